@@ -1,0 +1,474 @@
+#include "framework/DataRecord.h"
+
+#include "framework/FormatString.h"
+#include "framework/Path.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+#include <sys/stat.h>
+#include <unistd.h>
+
+int32_t nFileVersion = 0;
+int32_t nDataVersion = kCurrentDataVersion;
+int32_t bStripCR = 0;
+int32_t nDummy = 0;
+int16_t wDummy = 0;
+std::string strDummy;
+
+namespace {
+std::string g_lastError;
+}
+
+void SetDataVersion(int32_t version, int32_t stripCR)
+{
+    nDataVersion = version;
+    bStripCR = stripCR;
+}
+
+// ---------------------------------------------------------------- DataFile
+
+DataFile::~DataFile()
+{
+    if (fp_)
+        std::fclose(fp_);
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+}
+
+void DataFile::Fail(const std::string& reason)
+{
+    if (failed_)
+        return;
+    failed_ = true;
+    error_ = FormatString("%s: %s", name_.c_str(), reason.c_str());
+}
+
+bool DataFile::Read(void* data, size_t bytes)
+{
+    if (failed_ || mode_ != Mode::Read)
+        return false;
+    if (bytes > Remaining()) {
+        Fail(FormatString("the file ends early (%llu bytes wanted at offset %llu, %llu left)",
+                          static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(position_),
+                          static_cast<unsigned long long>(Remaining())));
+        return false;
+    }
+    if (bytes > 0 && std::fread(data, 1, bytes, fp_) != bytes) {
+        Fail("read error");
+        return false;
+    }
+    position_ += bytes;
+    return true;
+}
+
+bool DataFile::Write(const void* data, size_t bytes)
+{
+    if (failed_ || mode_ != Mode::Write)
+        return false;
+    if (bytes > 0 && std::fwrite(data, 1, bytes, fp_) != bytes) {
+        Fail("write error");
+        return false;
+    }
+    position_ += bytes;
+    return true;
+}
+
+int32_t DataFile::ReadCount(size_t minElementBytes)
+{
+    int32_t count = 0;
+    if (!ReadInt32(count))
+        return 0;
+    if (count < 0) {
+        Fail(FormatString("negative count %d at offset %llu", count,
+                          static_cast<unsigned long long>(position_ - 4)));
+        return 0;
+    }
+    if (minElementBytes > 0 && static_cast<uint64_t>(count) * minElementBytes > Remaining()) {
+        Fail(FormatString("count %d at offset %llu is more than the file holds", count,
+                          static_cast<unsigned long long>(position_ - 4)));
+        return 0;
+    }
+    return count;
+}
+
+bool DataFile::EnterNested()
+{
+    if (++depth_ > kMaxNesting) {
+        Fail(FormatString("records nested deeper than %d levels", kMaxNesting));
+        --depth_;
+        return false;
+    }
+    return true;
+}
+
+DataFile* OpenDataFileForRead(const char* fileName)
+{
+    std::string name = fileName && *fileName ? fileName : "err";
+    if (name.size() >= kMaxPath)
+        name.resize(kMaxPath - 1);
+    std::string path = ResolvePath(name);
+    struct stat st{};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        g_lastError = FormatString("%s: cannot open the file", name.c_str());
+        return nullptr;
+    }
+    FILE* fp = std::fopen(path.c_str(), "rb");
+    if (!fp) {
+        g_lastError = FormatString("%s: cannot open the file", name.c_str());
+        return nullptr;
+    }
+    DataFile* file = new DataFile;
+    file->fp_ = fp;
+    file->mode_ = DataFile::Mode::Read;
+    file->name_ = name;
+    file->size_ = static_cast<uint64_t>(st.st_size);
+    int32_t version = 0;
+    if (file->ReadInt32(version))
+        nFileVersion = version;
+    return file;
+}
+
+DataFile* OpenDataFileForWrite(const char* fileName)
+{
+    std::string name = fileName && *fileName ? fileName : "err";
+    std::string target = ResolvePath(name);
+    std::string temporary = target + ".tmpXXXXXX";
+    std::vector<char> pattern(temporary.begin(), temporary.end());
+    pattern.push_back(0);
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        g_lastError = FormatString("%s: cannot create the file", name.c_str());
+        return nullptr;
+    }
+    FILE* fp = ::fdopen(fd, "wb");
+    if (!fp) {
+        ::close(fd);
+        ::unlink(pattern.data());
+        g_lastError = FormatString("%s: cannot create the file", name.c_str());
+        return nullptr;
+    }
+    DataFile* file = new DataFile;
+    file->fp_ = fp;
+    file->mode_ = DataFile::Mode::Write;
+    file->name_ = name;
+    file->target_ = target;
+    file->temporary_ = pattern.data();
+    file->WriteInt32(nDataVersion);
+    return file;
+}
+
+int CloseDataFile(DataFile* file)
+{
+    if (!file)
+        return 0;
+    bool ok = !file->failed_;
+    if (file->mode_ == DataFile::Mode::Write) {
+        if (std::fflush(file->fp_) != 0 || ::fsync(::fileno(file->fp_)) != 0) {
+            file->Fail("write error");
+            ok = false;
+        }
+        if (std::fclose(file->fp_) != 0 && ok) {
+            file->Fail("write error");
+            ok = false;
+        }
+        file->fp_ = nullptr;
+        if (ok) {
+            // mkstemp makes the file private; a data file gets the usual permissions.
+            mode_t mask = ::umask(0);
+            ::umask(mask);
+            ::chmod(file->temporary_.c_str(), 0666 & ~mask);
+            if (::rename(file->temporary_.c_str(), file->target_.c_str()) != 0) {
+                file->Fail("cannot replace the file");
+                ok = false;
+            } else {
+                file->temporary_.clear();
+            }
+        }
+    }
+    g_lastError = ok ? std::string() : file->error_;
+    delete file;
+    return ok ? 1 : 0;
+}
+
+const std::string& LastDataFileError()
+{
+    return g_lastError;
+}
+
+int FindVersionedFile(std::string& out, const std::string& path, const char* extension)
+{
+    std::string base;
+    ChangeExtension(base, path, extension);
+    for (int n = 999; n >= 0; --n) {
+        std::string name = FormatString("%s_%d%d%d", base.c_str(), n / 100, n / 10 % 10, n % 10);
+        if (PathExists(name)) {
+            out = name;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int FindVersionedFile(char* out, const char* path, const char* extension)
+{
+    std::string found;
+    if (!FindVersionedFile(found, path ? path : "", extension))
+        return 0;
+    std::strncpy(out, found.c_str(), kMaxPath - 1);
+    out[kMaxPath - 1] = 0;
+    return 1;
+}
+
+// ---------------------------------------------------------------- DataRecord
+
+void DataRecord::ClearFields()
+{
+    m_fields.clear();
+    m_strings.clear();
+}
+
+void DataRecord::AddRaw(void* p, int32_t count, int8_t width)
+{
+    m_fields.push_back(FieldEntry{p, count, width});
+}
+
+void DataRecord::AddString(std::string* p, int32_t count)
+{
+    for (int32_t i = 0; i < count; ++i)
+        m_strings.push_back(StringEntry{p});
+}
+
+void DataRecord::Reset()
+{
+    RegisterFields(nDataVersion);
+    for (const FieldEntry& f : m_fields)
+        std::memset(f.pointer, 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+    for (const StringEntry& s : m_strings)
+        s.pointer->clear();
+}
+
+void DataRecord::CopyFrom(DataRecord& source)
+{
+    RegisterFields(nDataVersion);
+    source.RegisterFields(nDataVersion);
+    for (size_t i = 0; i < m_fields.size() && i < source.m_fields.size(); ++i) {
+        const FieldEntry& f = m_fields[i];
+        std::memmove(f.pointer, source.m_fields[i].pointer,
+                     static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+    }
+    for (size_t i = 0; i < m_strings.size() && i < source.m_strings.size(); ++i)
+        *m_strings[i].pointer = *source.m_strings[i].pointer;
+}
+
+namespace {
+
+bool ElementEqual(const void* a, const void* b, int width)
+{
+    switch (width) {
+    case 1:
+        return *static_cast<const uint8_t*>(a) == *static_cast<const uint8_t*>(b);
+    case 2: {
+        uint16_t x, y;
+        std::memcpy(&x, a, 2);
+        std::memcpy(&y, b, 2);
+        return x == y;
+    }
+    case 4: {
+        uint32_t x, y;
+        std::memcpy(&x, a, 4);
+        std::memcpy(&y, b, 4);
+        return x == y;
+    }
+    case 8: {
+        double x, y;
+        std::memcpy(&x, a, 8);
+        std::memcpy(&y, b, 8);
+        return x == y;
+    }
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+// Every element of a field is compared, so an edit of a later element of a
+// multi-element field counts as a change.
+int DataRecord::IsEqual(DataRecord& other)
+{
+    RegisterFields(nDataVersion);
+    other.RegisterFields(nDataVersion);
+    for (size_t i = 0; i < m_fields.size(); ++i) {
+        const FieldEntry& a = m_fields[i];
+        const FieldEntry& b = other.m_fields.CheckedAt(static_cast<int32_t>(i));
+        int32_t count = a.count < b.count ? a.count : b.count;
+        for (int32_t e = 0; e < count; ++e)
+            if (!ElementEqual(static_cast<const char*>(a.pointer) + e * a.width,
+                              static_cast<const char*>(b.pointer) + e * b.width, a.width))
+                return 0;
+    }
+    for (size_t i = 0; i < m_strings.size(); ++i) {
+        const std::string* a = m_strings[i].pointer;
+        const std::string* b = i < other.m_strings.size() ? other.m_strings[i].pointer : nullptr;
+        if (std::strcmp(a ? a->c_str() : "", b ? b->c_str() : "") != 0)
+            return 0;
+    }
+    return 1;
+}
+
+void DataRecord::Load(DataFile& file)
+{
+    RegisterFields(nFileVersion);
+    int32_t n = 0;
+    if (!file.ReadInt32(n))
+        return;
+    if (n < 0 || static_cast<size_t>(n) > m_fields.size()) {
+        file.Fail(FormatString("a record holds %d fields where its version %d has %d", n, nFileVersion,
+                               static_cast<int>(m_fields.size())));
+        return;
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const FieldEntry& f = m_fields[static_cast<size_t>(i)];
+        if (!file.Read(f.pointer, static_cast<size_t>(f.count) * static_cast<size_t>(f.width)))
+            return;
+    }
+    LoadStrings(file);
+    if (nDataVersion != nFileVersion)
+        RegisterFields(nDataVersion);
+}
+
+void DataRecord::LoadStrings(DataFile& file)
+{
+    int32_t m = 0;
+    if (!file.ReadInt32(m))
+        return;
+    if (m < 0 || static_cast<size_t>(m) > m_strings.size()) {
+        file.Fail(FormatString("a record holds %d strings where its version %d has %d", m, nFileVersion,
+                               static_cast<int>(m_strings.size())));
+        return;
+    }
+    std::string buffer;
+    for (int32_t i = 0; i < m; ++i) {
+        int32_t length = 0;
+        if (!file.ReadInt32(length))
+            return;
+        if (length < 1 || (length > 1 && static_cast<uint64_t>(length) > file.Remaining())) {
+            file.Fail(FormatString("bad string length %d at offset %llu", length,
+                                   static_cast<unsigned long long>(file.Position() - 4)));
+            return;
+        }
+        std::string& target = *m_strings[static_cast<size_t>(i)].pointer;
+        if (length == 1) {
+            target.clear();
+            continue;
+        }
+        buffer.resize(static_cast<size_t>(length));
+        if (!file.Read(buffer.data(), buffer.size()))
+            return;
+        size_t zero = buffer.find('\0');
+        if (zero == std::string::npos) {
+            file.Fail(FormatString("a string at offset %llu has no terminating zero",
+                                   static_cast<unsigned long long>(file.Position() - buffer.size())));
+            return;
+        }
+        target.assign(buffer, 0, zero);
+    }
+    if (bStripCR)
+        StripCR();
+}
+
+void DataRecord::Save(DataFile& file)
+{
+    RegisterFields(nDataVersion);
+    file.WriteInt32(static_cast<int32_t>(m_fields.size()));
+    for (const FieldEntry& f : m_fields)
+        file.Write(f.pointer, static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+    SaveStrings(file);
+}
+
+void DataRecord::SaveStrings(DataFile& file)
+{
+    file.WriteInt32(static_cast<int32_t>(m_strings.size()));
+    for (const StringEntry& s : m_strings) {
+        std::string& text = *s.pointer;
+        // A string ends at its first zero byte, in memory as well as in the file.
+        size_t zero = text.find('\0');
+        if (zero != std::string::npos)
+            text.erase(zero);
+        int32_t length = static_cast<int32_t>(text.size()) + 1;
+        file.WriteInt32(length);
+        if (length != 1)
+            file.Write(text.c_str(), static_cast<size_t>(length));
+    }
+}
+
+void DataRecord::StripCR()
+{
+    for (const StringEntry& s : m_strings) {
+        std::string& text = *s.pointer;
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    }
+}
+
+int DataRecord::Load(const char* fileName)
+{
+    DataFile* file = OpenDataFileForRead(fileName);
+    if (!file)
+        return 0;
+    Load(*file);
+    return CloseDataFile(file);
+}
+
+int DataRecord::Save(const char* fileName)
+{
+    DataFile* file = OpenDataFileForWrite(fileName);
+    if (!file)
+        return 0;
+    Save(*file);
+    return CloseDataFile(file);
+}
+
+int DataRecord::LoadVersionedFile(const char* path, const char* extension)
+{
+    char name[kMaxPath] = {};
+    if (!FindVersionedFile(name, path, extension))
+        return 0;
+    return Load(name);
+}
+
+// ---------------------------------------------------------------- plain lists
+
+void LoadByteList(CheckedVector<uint8_t>& list, DataFile& file)
+{
+    int32_t count = file.ReadCount(1);
+    if (file.Failed())
+        return;
+    list.resize(static_cast<size_t>(count), 0);
+    if (count > 0)
+        file.Read(list.data(), static_cast<size_t>(count));
+}
+
+void SaveByteList(CheckedVector<uint8_t>& list, DataFile& file)
+{
+    file.WriteInt32(static_cast<int32_t>(list.size()));
+    if (!list.empty())
+        file.Write(list.data(), list.size());
+}
+
+void LoadIntList(CheckedVector<int32_t>& list, DataFile& file)
+{
+    int32_t count = file.ReadCount(4);
+    if (file.Failed())
+        return;
+    list.resize(static_cast<size_t>(count), 0);
+    if (count > 0)
+        file.Read(list.data(), static_cast<size_t>(count) * 4);
+}
+
+void SaveIntList(CheckedVector<int32_t>& list, DataFile& file)
+{
+    file.WriteInt32(static_cast<int32_t>(list.size()));
+    if (!list.empty())
+        file.Write(list.data(), list.size() * 4);
+}

@@ -1,0 +1,204 @@
+#pragma once
+#include "framework/CheckedVector.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+// Versioned data files: a 32-bit data version, then the owner's records. Every record
+// derives from DataRecord and registers its plain members and strings per file version.
+
+extern int32_t nFileVersion;  // version of the file being read
+extern int32_t nDataVersion;  // version written and registered outside reading (680)
+extern int32_t bStripCR;      // non-zero: strings read lose their carriage returns
+extern int32_t nDummy;        // targets for members that older files hold and the
+extern int16_t wDummy;        // current layout drops, so that readers skip them
+extern std::string strDummy;
+
+constexpr int32_t kCurrentDataVersion = 680;
+
+void SetDataVersion(int32_t version, int32_t stripCR);
+
+// An open data file. Reads never run past the end: a short read, a count that the
+// remaining bytes cannot hold or a malformed string marks the file failed, and every
+// later read is skipped. Writes go to a temporary file that replaces the target only
+// when everything was written.
+class DataFile {
+public:
+    enum class Mode { Read, Write };
+
+    DataFile(const DataFile&) = delete;
+    DataFile& operator=(const DataFile&) = delete;
+    ~DataFile();
+
+    bool Read(void* data, size_t bytes);
+    bool Write(const void* data, size_t bytes);
+
+    // Reads a 32-bit count of elements that take at least `minElementBytes` each;
+    // a negative count or one the rest of the file cannot hold fails the file and yields 0.
+    int32_t ReadCount(size_t minElementBytes);
+    bool ReadInt32(int32_t& value) { return Read(&value, 4); }
+    bool WriteInt32(int32_t value) { return Write(&value, 4); }
+
+    void Fail(const std::string& reason);
+    bool Failed() const { return failed_; }
+    const std::string& Error() const { return error_; }
+    const std::string& Name() const { return name_; }
+    Mode GetMode() const { return mode_; }
+    uint64_t Remaining() const { return size_ - position_; }
+    uint64_t Position() const { return position_; }
+
+    // Nesting of record lists; a file nested deeper than kMaxNesting is refused.
+    static constexpr int kMaxNesting = 64;
+    bool EnterNested();
+    void LeaveNested() { --depth_; }
+
+private:
+    friend DataFile* OpenDataFileForRead(const char* fileName);
+    friend DataFile* OpenDataFileForWrite(const char* fileName);
+    friend int CloseDataFile(DataFile* file);
+    DataFile() = default;
+
+    FILE* fp_ = nullptr;
+    Mode mode_ = Mode::Read;
+    std::string name_;        // the stored name, for messages
+    std::string target_;      // the Linux path a write replaces
+    std::string temporary_;   // the Linux path a write goes to first
+    uint64_t size_ = 0;
+    uint64_t position_ = 0;
+    int depth_ = 0;
+    bool failed_ = false;
+    std::string error_;
+};
+
+DataFile* OpenDataFileForRead(const char* fileName);
+DataFile* OpenDataFileForWrite(const char* fileName);
+// Closes and deletes the file; returns 1 when every read or write succeeded (and, for
+// a write, the file was put in place), 0 otherwise. LastDataFileError() then says why.
+int CloseDataFile(DataFile* file);
+const std::string& LastDataFileError();
+
+int FindVersionedFile(char* out, const char* path, const char* extension);
+int FindVersionedFile(std::string& out, const std::string& path, const char* extension);
+
+class DataRecord {
+public:
+    struct FieldEntry {
+        void* pointer;
+        int32_t count;
+        int8_t width;
+    };
+    struct StringEntry {
+        std::string* pointer;
+    };
+
+    DataRecord() = default;
+    DataRecord(const DataRecord&) {}  // registries point into their own object: never copied
+    DataRecord& operator=(const DataRecord&)
+    {
+        RegisterFields(nDataVersion);
+        return *this;
+    }
+    virtual ~DataRecord() = default;
+
+    virtual void RegisterFields(int32_t version) const {}
+    virtual void RegisterFields(int32_t version) {}
+    virtual void Load(DataFile& file);
+    virtual void Save(DataFile& file);
+
+    void Reset();
+    void Init() { Reset(); }
+    void CopyFrom(DataRecord& source);
+    int IsEqual(DataRecord& other);
+    void LoadStrings(DataFile& file);
+    void SaveStrings(DataFile& file);
+    void StripCR();
+
+    int Load(const char* fileName);
+    int Save(const char* fileName);
+    int LoadVersionedFile(const char* path, const char* extension);
+
+    const CheckedVector<FieldEntry>& Fields() const { return m_fields; }
+    const CheckedVector<StringEntry>& Strings() const { return m_strings; }
+
+protected:
+    void ClearFields();
+    void AddField(int8_t* p, int32_t count = 1) { AddRaw(p, count, 1); }
+    void AddField(uint8_t* p, int32_t count = 1) { AddRaw(p, count, 1); }
+    void AddField(char* p, int32_t count = 1) { AddRaw(p, count, 1); }
+    void AddField(int16_t* p, int32_t count = 1) { AddRaw(p, count, 2); }
+    void AddField(uint16_t* p, int32_t count = 1) { AddRaw(p, count, 2); }
+    void AddField(int32_t* p, int32_t count = 1) { AddRaw(p, count, 4); }
+    void AddField(uint32_t* p, int32_t count = 1) { AddRaw(p, count, 4); }
+    void AddField(float* p, int32_t count = 1) { AddRaw(p, count, 4); }
+    void AddField(double* p, int32_t count = 1) { AddRaw(p, count, 8); }
+    void AddField(int64_t* p, int32_t count = 1) { AddRaw(p, count, 8); }
+    void AddString(std::string* p, int32_t count = 1);
+
+private:
+    void AddRaw(void* p, int32_t count, int8_t width);
+
+    CheckedVector<FieldEntry> m_fields;
+    CheckedVector<StringEntry> m_strings;
+};
+
+// Lists of records. The keeping form (database lists) keeps the elements the list
+// already held; the emptying form starts every element from a default one.
+enum class RecordListForm { Keep, Empty };
+
+template <typename T>
+void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form)
+{
+    // A record block is at least its two counts.
+    int32_t count = file.ReadCount(8);
+    if (file.Failed())
+        return;
+    if (!file.EnterNested())
+        return;
+    if (form == RecordListForm::Empty)
+        list.clear();
+    T prototype;
+    list.resize(static_cast<size_t>(count), prototype);
+    for (T& element : list) {
+        if (file.Failed())
+            break;
+        element.Load(file);
+    }
+    file.LeaveNested();
+}
+
+template <typename T>
+void WriteRecordVector(CheckedVector<T>& list, DataFile& file)
+{
+    file.WriteInt32(static_cast<int32_t>(list.size()));
+    for (T& element : list)
+        element.Save(file);
+}
+
+template <typename T>
+int LoadListFile(CheckedVector<T>& list, const char* fileName, RecordListForm form)
+{
+    DataFile* file = OpenDataFileForRead(fileName);
+    if (!file)
+        return 0;
+    ReadRecordVector(list, *file, form);
+    if (bStripCR)
+        for (T& element : list)
+            element.StripCR();
+    return CloseDataFile(file);
+}
+
+template <typename T>
+int SaveListFile(CheckedVector<T>& list, const char* fileName)
+{
+    DataFile* file = OpenDataFileForWrite(fileName);
+    if (!file)
+        return 0;
+    WriteRecordVector(list, *file);
+    return CloseDataFile(file);
+}
+
+void LoadByteList(CheckedVector<uint8_t>& list, DataFile& file);
+void SaveByteList(CheckedVector<uint8_t>& list, DataFile& file);
+void LoadIntList(CheckedVector<int32_t>& list, DataFile& file);
+void SaveIntList(CheckedVector<int32_t>& list, DataFile& file);

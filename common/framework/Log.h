@@ -1,0 +1,50 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The report log ("Report_Editor.txt", "Report_Game.txt") and the error-check log.
+// Each line is appended by opening, writing and closing the file.
+
+int CreateReportLog(const char* absoluteFileName);
+int WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int WriteLogBoth(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int WriteSystemReport();
+const std::string& ReportLogPath();
+
+void SetECLog(int enabled, const char* fileName);
+void WriteECLog(const char* text);
+int WriteECLogF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// System queries used by the report and by other parts of the programs.
+int GetOSName(char* text, int* major = nullptr, int* minor = nullptr);
+int IsOSVersionAtLeast(int major, int minor);
+
+struct MemoryStatus {
+    uint32_t dwLength = 32;
+    uint32_t dwMemoryLoad = 0;
+    uint64_t dwTotalPhys = 0;
+    uint64_t dwAvailPhys = 0;
+    uint64_t dwTotalPageFile = 0;
+    uint64_t dwAvailPageFile = 0;
+    uint64_t dwTotalVirtual = 0;
+    uint64_t dwAvailVirtual = 0;
+};
+void GetMemoryStatus(MemoryStatus& status);
+uint64_t GetFreePhysMemory();
+
+struct CPUInfo {
+    char brand[256] = {};
+    char vendor[256] = {};
+    int32_t mmx = 0;
+    int32_t sse = 0;
+    int32_t sse2 = 0;
+    int32_t amd3dnow = 0;
+    int32_t amd3dnowExt = 0;
+    double clock = 0.0;
+};
+void GetCPUName(CPUInfo& info);
+double MeasureCPUClock();
+
+// Free bytes for the caller on the folder's file system (none = current folder),
+// capped at 2147483647; 0 when it cannot be read.
+int32_t GetDiskFreeBytes(const char* rootPath = nullptr);

@@ -1,0 +1,310 @@
+#include "framework/Path.h"
+
+#include "framework/ShiftJis.h"
+
+#include <algorithm>
+#include <cstring>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool IsSeparatorAt(const std::string& s, size_t i, size_t& next)
+{
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (IsSjisLeadByte(c) && i + 1 < s.size() && IsSjisTrailByte(static_cast<unsigned char>(s[i + 1]))) {
+        next = i + 2;
+        return false;
+    }
+    next = i + 1;
+    return c == '\\' || c == '/';
+}
+
+// Position of the last separator, or npos.
+size_t LastSeparator(const std::string& s)
+{
+    size_t last = std::string::npos;
+    for (size_t i = 0, next = 0; i < s.size(); i = next)
+        if (IsSeparatorAt(s, i, next))
+            last = i;
+    return last;
+}
+
+// Position of the last '.', or npos. A '.' (0x2E) is never a trail byte.
+size_t LastDot(const std::string& s)
+{
+    return s.rfind('.');
+}
+
+// Position of the last '.' of the last component, or npos.
+size_t LastDotOfName(const std::string& s)
+{
+    size_t dot = LastDot(s);
+    size_t sep = LastSeparator(s);
+    if (dot == std::string::npos || (sep != std::string::npos && dot < sep))
+        return std::string::npos;
+    return dot;
+}
+
+bool IsAbsolute(const std::string& path)
+{
+    return !path.empty() && (path[0] == '/' || path[0] == '\\');
+}
+
+std::string CurrentDirectorySjis()
+{
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer))
+        return std::string();
+    return Utf8ToSjis(buffer);
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80) {
+            if (std::tolower(x) != std::tolower(y))
+                return false;
+        } else if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Exists(const std::string& linuxPath)
+{
+    struct stat st{};
+    return ::stat(linuxPath.c_str(), &st) == 0;
+}
+
+template <typename F>
+int BufferForm(char* path, F&& f)
+{
+    std::string s(path);
+    int r = f(s);
+    std::strncpy(path, s.c_str(), kMaxPath - 1);
+    path[kMaxPath - 1] = 0;
+    return r;
+}
+
+} // namespace
+
+std::vector<std::string> SplitPath(const std::string& path)
+{
+    std::vector<std::string> parts;
+    std::string current;
+    for (size_t i = 0, next = 0; i < path.size(); i = next) {
+        if (IsSeparatorAt(path, i, next)) {
+            if (!current.empty())
+                parts.push_back(current);
+            current.clear();
+        } else {
+            current.append(path, i, next - i);
+        }
+    }
+    if (!current.empty())
+        parts.push_back(current);
+    return parts;
+}
+
+std::string ResolvePath(const std::string& storedPath)
+{
+    std::string result = IsAbsolute(storedPath) ? "/" : "";
+    bool searching = true;
+    for (const std::string& part : SplitPath(storedPath)) {
+        std::string name = SjisToUtf8(part);
+        std::string candidate = result.empty() || result == "/" ? result + name : result + "/" + name;
+        if (searching && name != "." && name != ".." && !Exists(candidate)) {
+            // Find the entry whose name matches but for letter case.
+            std::string folder = result.empty() ? "." : result;
+            std::string found;
+            if (DIR* dir = opendir(folder.c_str())) {
+                std::vector<std::string> matches;
+                while (dirent* e = readdir(dir))
+                    if (EqualsNoCase(e->d_name, name))
+                        matches.push_back(e->d_name);
+                closedir(dir);
+                if (!matches.empty()) {
+                    std::sort(matches.begin(), matches.end());
+                    found = matches.front();
+                }
+            }
+            if (!found.empty())
+                candidate = result.empty() || result == "/" ? result + found : result + "/" + found;
+            else
+                searching = false;
+        }
+        result = candidate;
+    }
+    return result.empty() ? std::string(".") : result;
+}
+
+bool PathExists(const std::string& storedPath)
+{
+    return Exists(ResolvePath(storedPath));
+}
+
+int MakeRelativePath(std::string& path)
+{
+    if (!IsAbsolute(path))
+        return 1;
+    std::string cwd = CurrentDirectorySjis();
+    if (cwd.empty())
+        return 0;
+    std::vector<std::string> from = SplitPath(cwd);
+    std::vector<std::string> to = SplitPath(path);
+    size_t common = 0;
+    while (common < from.size() && common + 1 < to.size() && from[common] == to[common])
+        ++common;
+    std::string rel = common == from.size() ? "." : "";
+    for (size_t i = common; i < from.size(); ++i)
+        rel += rel.empty() ? ".." : "\\..";
+    for (size_t i = common; i < to.size(); ++i)
+        rel += "\\" + to[i];
+    path = rel;
+    return 1;
+}
+
+int MakeRelativePath(char* path)
+{
+    return BufferForm(path, [](std::string& s) { return MakeRelativePath(s); });
+}
+
+int MakeAbsolutePath(std::string& path)
+{
+    if (IsAbsolute(path))
+        return 1;
+    std::string cwd = CurrentDirectorySjis();
+    if (cwd.empty())
+        return 0;
+    std::string out = cwd;
+    for (const std::string& part : SplitPath(path)) {
+        if (part == ".")
+            continue;
+        out += "/" + part;
+    }
+    path = out;
+    return 1;
+}
+
+int MakeAbsolutePath(char* path)
+{
+    return BufferForm(path, [](std::string& s) { return MakeAbsolutePath(s); });
+}
+
+void StripDirectory(std::string& path)
+{
+    size_t sep = LastSeparator(path);
+    if (sep != std::string::npos)
+        path.erase(0, sep + 1);
+}
+
+void StripDirectory(char* path)
+{
+    BufferForm(path, [](std::string& s) { StripDirectory(s); return 1; });
+}
+
+void StripFileName(std::string& path)
+{
+    size_t sep = LastSeparator(path);
+    if (sep == std::string::npos)
+        path.clear();
+    else
+        path.erase(sep + 1);
+}
+
+void StripFileName(char* path)
+{
+    BufferForm(path, [](std::string& s) { StripFileName(s); return 1; });
+}
+
+// Only the last component's extension is changed: a '.' in a folder name is not an extension.
+int ChangeExtension(std::string& out, const std::string& path, const char* extension)
+{
+    out = path;
+    size_t dot = LastDotOfName(path);
+    if (dot == std::string::npos)
+        return 0;
+    if (extension)
+        out = path.substr(0, dot + 1) + extension;
+    else
+        out = path.substr(0, dot);
+    return 1;
+}
+
+int ChangeExtension(char* out, const char* path, const char* extension)
+{
+    std::string s;
+    int r = ChangeExtension(s, path ? path : "", extension);
+    std::strncpy(out, s.c_str(), kMaxPath - 1);
+    out[kMaxPath - 1] = 0;
+    return r;
+}
+
+int RemoveExtension(std::string& path)
+{
+    size_t dot = LastDotOfName(path);
+    if (dot == std::string::npos)
+        return 0;
+    path.erase(dot);
+    return 1;
+}
+
+int RemoveExtension(char* path)
+{
+    return BufferForm(path, [](std::string& s) { return RemoveExtension(s); });
+}
+
+int GetExtension(std::string& out, const std::string& path)
+{
+    size_t dot = LastDotOfName(path);
+    if (dot == std::string::npos)
+        return 0;
+    out = path.substr(dot + 1);
+    return 1;
+}
+
+int GetExtension(char* out, const char* path)
+{
+    std::string s;
+    if (!GetExtension(s, path ? path : ""))
+        return 0;
+    std::strncpy(out, s.c_str(), kMaxPath - 1);
+    out[kMaxPath - 1] = 0;
+    return 1;
+}
+
+int HasExtension(const char* path, const char* extension)
+{
+    std::string ext;
+    if (!path || !extension || !GetExtension(ext, path))
+        return 0;
+    return ext == extension ? 1 : 0;
+}
+
+int ListFiles(std::vector<std::string>& list, const char* folder, const char* extension)
+{
+    std::string base = folder ? folder : "";
+    std::string suffix = std::string(".") + (extension ? SjisToUtf8(extension) : "");
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(ResolvePath(base.empty() ? "." : base).c_str())) {
+        while (dirent* e = readdir(dir)) {
+            std::string name = e->d_name;
+            if (name.size() > suffix.size() &&
+                EqualsNoCase(name.substr(name.size() - suffix.size()), suffix))
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    // The directory order of Linux is arbitrary; sorted names keep the listing stable.
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names)
+        list.push_back(base + "\\" + Utf8ToSjis(name));
+    return names.empty() ? 0 : 1;
+}

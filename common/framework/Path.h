@@ -1,0 +1,36 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Paths are Shift-JIS byte strings with '\' separators, relative to the project folder
+// (the current directory). A '\' byte that is the trail byte of a double-byte
+// character is not a separator.
+
+constexpr int kMaxPath = 260;
+
+int MakeRelativePath(char* path);
+int MakeRelativePath(std::string& path);
+int MakeAbsolutePath(char* path);
+int MakeAbsolutePath(std::string& path);
+void StripDirectory(char* path);
+void StripDirectory(std::string& path);
+void StripFileName(char* path);
+void StripFileName(std::string& path);
+int ChangeExtension(char* out, const char* path, const char* extension);
+int ChangeExtension(std::string& out, const std::string& path, const char* extension);
+int RemoveExtension(char* path);
+int RemoveExtension(std::string& path);
+int GetExtension(char* out, const char* path);
+int GetExtension(std::string& out, const std::string& path);
+int HasExtension(const char* path, const char* extension);
+int ListFiles(std::vector<std::string>& list, const char* folder, const char* extension);
+
+// Splits a stored path into its components, Shift-JIS aware ('\' and '/' separate).
+std::vector<std::string> SplitPath(const std::string& path);
+
+// Turns a stored path into the Linux path (UTF-8) that opens it. Components that do
+// not exist as written are matched case-insensitively against the folder's entries.
+std::string ResolvePath(const std::string& storedPath);
+
+// True when a file or folder exists at the stored path.
+bool PathExists(const std::string& storedPath);

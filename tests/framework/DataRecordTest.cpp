@@ -1,0 +1,342 @@
+#include "framework/DataRecord.h"
+#include "framework/Path.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The record of the worked example: a 32-bit, a 16-bit, three bytes, a double and two
+// strings; `m_nLater` is only in files above version 118.
+class Sample : public DataRecord {
+public:
+    int32_t m_nValue = 7;
+    int16_t m_wValue = -1;
+    uint8_t m_bytes[3] = {1, 2, 3};
+    double m_dValue = 0.5;
+    std::string m_strA = "ab";
+    std::string m_strB;
+    int32_t m_nLater = 42;
+    bool m_bWithLater = false;
+
+    using DataRecord::Load;
+    using DataRecord::Save;
+
+    void RegisterFields(int32_t version) override
+    {
+        ClearFields();
+        AddField(&m_nValue);
+        AddField(&m_wValue);
+        AddField(m_bytes, 3);
+        AddField(&m_dValue);
+        if (m_bWithLater && version > 118)
+            AddField(&m_nLater);
+        AddString(&m_strA);
+        AddString(&m_strB);
+    }
+};
+
+const std::vector<unsigned char> kWorkedExample = {
+    0xA8, 0x02, 0x00, 0x00, 0x04, 0x00, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00, 0xFF, 0xFF,
+    0x01, 0x02, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xE0, 0x3F, 0x02, 0x00, 0x00,
+    0x00, 0x03, 0x00, 0x00, 0x00, 0x61, 0x62, 0x00, 0x01, 0x00, 0x00, 0x00};
+
+class DataRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetDataVersion(680, 0); }
+    TempDir dir;
+};
+
+TEST_F(DataRecordTest, WorkedExampleIsWrittenByteForByteAndReadBack)
+{
+    Sample record;
+    ASSERT_EQ(record.Save("a.dat"), 1);
+    EXPECT_EQ(ReadBytes("a.dat"), kWorkedExample);
+
+    Sample loaded;
+    loaded.m_nValue = 0;
+    loaded.m_wValue = 0;
+    loaded.m_bytes[1] = 9;
+    loaded.m_dValue = 0;
+    loaded.m_strA = "zz";
+    loaded.m_strB = "zz";
+    ASSERT_EQ(loaded.Load("a.dat"), 1);
+    EXPECT_EQ(nFileVersion, 680);
+    EXPECT_EQ(loaded.m_nValue, 7);
+    EXPECT_EQ(loaded.m_wValue, -1);
+    EXPECT_EQ(loaded.m_bytes[1], 2);
+    EXPECT_EQ(loaded.m_dValue, 0.5);
+    EXPECT_EQ(loaded.m_strA, "ab");
+    EXPECT_EQ(loaded.m_strB, "");
+}
+
+TEST_F(DataRecordTest, EveryPrefixOfAValidFileFailsCleanly)
+{
+    for (size_t length = 0; length < kWorkedExample.size(); ++length) {
+        WriteBytes("cut.dat", std::vector<unsigned char>(kWorkedExample.begin(), kWorkedExample.begin() + length));
+        Sample record;
+        EXPECT_EQ(record.Load("cut.dat"), 0) << "length " << length;
+        EXPECT_NE(LastDataFileError().find("cut.dat"), std::string::npos) << "length " << length;
+    }
+}
+
+TEST_F(DataRecordTest, MalformedCountsAndStringsAreRefused)
+{
+    struct Case {
+        const char* what;
+        size_t offset;
+        std::vector<unsigned char> bytes;
+    };
+    const Case cases[] = {
+        {"more fields than registered", 4, {0x05, 0, 0, 0}},
+        {"negative field count", 4, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"more strings than registered", 25, {0x03, 0, 0, 0}},
+        {"zero string length", 29, {0, 0, 0, 0}},
+        {"huge string length", 29, {0xFF, 0xFF, 0xFF, 0x7F}},
+        {"string without its zero", 35, {'c'}},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> bytes = kWorkedExample;
+        std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + static_cast<long>(c.offset));
+        WriteBytes("bad.dat", bytes);
+        Sample record;
+        EXPECT_EQ(record.Load("bad.dat"), 0) << c.what;
+        EXPECT_EQ(record.m_nValue, 7) << c.what; // nothing read into the wrong member
+    }
+}
+
+TEST_F(DataRecordTest, StringsEndAtTheirFirstZeroByte)
+{
+    Sample record;
+    record.m_strA = std::string("ab\0c", 4);
+    ASSERT_EQ(record.Save("z.dat"), 1);
+    EXPECT_EQ(record.m_strA, "ab");
+    std::vector<unsigned char> bytes = ReadBytes("z.dat");
+    ASSERT_EQ(bytes.size(), 40u);
+    EXPECT_EQ(bytes[29], 3);
+}
+
+TEST_F(DataRecordTest, CarriageReturnsAreStrippedOnlyWhenTheSwitchIsOn)
+{
+    Sample record;
+    record.m_strA = "A\r\nB";
+    ASSERT_EQ(record.Save("cr.dat"), 1);
+    Sample editor;
+    ASSERT_EQ(editor.Load("cr.dat"), 1);
+    EXPECT_EQ(editor.m_strA, "A\r\nB");
+    SetDataVersion(680, 1);
+    Sample game;
+    ASSERT_EQ(game.Load("cr.dat"), 1);
+    EXPECT_EQ(game.m_strA, "A\nB");
+}
+
+TEST_F(DataRecordTest, OlderVersionKeepsDefaultsOfLaterMembersAndIsRegisteredForTheCurrentOne)
+{
+    Sample writer;
+    writer.m_bWithLater = true;
+    writer.m_nValue = 11;
+    nDataVersion = 100; // write as an old program would
+    ASSERT_EQ(writer.Save("old.dat"), 1);
+    nDataVersion = 680;
+
+    Sample reader;
+    reader.m_bWithLater = true;
+    ASSERT_EQ(reader.Load("old.dat"), 1);
+    EXPECT_EQ(nFileVersion, 100);
+    EXPECT_EQ(reader.m_nValue, 11);
+    EXPECT_EQ(reader.m_nLater, 42);
+    EXPECT_EQ(reader.Fields().size(), 5u); // registered for 680 again
+}
+
+TEST_F(DataRecordTest, NewerVersionIsReadWithTheCurrentLayout)
+{
+    Sample writer;
+    writer.m_bWithLater = true;
+    writer.m_nLater = 5;
+    nDataVersion = 900;
+    ASSERT_EQ(writer.Save("new.dat"), 1);
+    nDataVersion = 680;
+    Sample reader;
+    reader.m_bWithLater = true;
+    ASSERT_EQ(reader.Load("new.dat"), 1);
+    EXPECT_EQ(nFileVersion, 900);
+    EXPECT_EQ(reader.m_nLater, 5);
+}
+
+TEST_F(DataRecordTest, ResetCopyAndEquality)
+{
+    Sample a;
+    a.Reset();
+    EXPECT_EQ(a.m_nValue, 0);
+    EXPECT_EQ(a.m_bytes[2], 0);
+    EXPECT_EQ(a.m_strA, "");
+
+    Sample b;
+    a.CopyFrom(b);
+    EXPECT_EQ(a.m_nValue, 7);
+    EXPECT_EQ(a.m_strA, "ab");
+    EXPECT_EQ(a.IsEqual(b), 1);
+
+    a.m_bytes[1] = 9; // a later element of a multi-element field is a change too
+    EXPECT_EQ(a.IsEqual(b), 0);
+    a.m_bytes[1] = 2;
+    a.m_strB = "x";
+    EXPECT_EQ(a.IsEqual(b), 0);
+}
+
+TEST_F(DataRecordTest, CopiedRecordDoesNotShareRegistries)
+{
+    Sample a;
+    a.m_nValue = 3;
+    Sample b(a);
+    b.m_nValue = 4;
+    ASSERT_EQ(b.Save("b.dat"), 1);
+    Sample c;
+    ASSERT_EQ(c.Load("b.dat"), 1);
+    EXPECT_EQ(c.m_nValue, 4);
+    EXPECT_EQ(a.m_nValue, 3);
+}
+
+TEST_F(DataRecordTest, EmptyNameOpensErrAndMissingFileFails)
+{
+    WriteBytes("err", kWorkedExample);
+    DataFile* file = OpenDataFileForRead("");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(nFileVersion, 680);
+    EXPECT_EQ(file->Name(), "err");
+    EXPECT_EQ(CloseDataFile(file), 1);
+    Sample record;
+    EXPECT_EQ(record.Load("missing.dat"), 0);
+    EXPECT_EQ(record.m_nValue, 7);
+}
+
+TEST_F(DataRecordTest, FailedSaveLeavesTheOldFileInPlace)
+{
+    Sample record;
+    ASSERT_EQ(record.Save("keep.dat"), 1);
+    DataFile* file = OpenDataFileForWrite("keep.dat");
+    ASSERT_NE(file, nullptr);
+    file->WriteInt32(1);
+    file->Fail("simulated full disk");
+    EXPECT_EQ(CloseDataFile(file), 0);
+    EXPECT_EQ(ReadBytes("keep.dat"), kWorkedExample);
+    EXPECT_EQ(record.Save("no-such-folder\\x.dat"), 0);
+    // no temporary files are left behind
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+class Node : public DataRecord {
+public:
+    int32_t m_nId = 0;
+    CheckedVector<Node> m_children;
+    using DataRecord::Load;
+    using DataRecord::Save;
+    void RegisterFields(int32_t) override
+    {
+        ClearFields();
+        AddField(&m_nId);
+    }
+    void Load(DataFile& f) override
+    {
+        DataRecord::Load(f);
+        ReadRecordVector(m_children, f, RecordListForm::Empty);
+    }
+    void Save(DataFile& f) override
+    {
+        DataRecord::Save(f);
+        WriteRecordVector(m_children, f);
+    }
+};
+
+TEST_F(DataRecordTest, RecordListsInBothForms)
+{
+    CheckedVector<Sample> list(2);
+    list[1].m_nValue = 8;
+    ASSERT_EQ(SaveListFile(list, "list.dat"), 1);
+    EXPECT_EQ(ReadBytes("list.dat").size(), 4u + 4u + 2 * 36u);
+
+    CheckedVector<Sample> keep(3);
+    keep[0].m_bWithLater = true;
+    keep[0].m_nLater = 99;
+    ASSERT_EQ(LoadListFile(keep, "list.dat", RecordListForm::Keep), 1);
+    ASSERT_EQ(keep.size(), 2u);
+    EXPECT_EQ(keep[0].m_nLater, 99); // kept: the keeping form does not rebuild elements
+    EXPECT_EQ(keep[1].m_nValue, 8);
+
+    CheckedVector<Sample> fresh(1);
+    fresh[0].m_bWithLater = true;
+    ASSERT_EQ(LoadListFile(fresh, "list.dat", RecordListForm::Empty), 1);
+    EXPECT_FALSE(fresh[0].m_bWithLater);
+
+    CheckedVector<Sample> none;
+    ASSERT_EQ(SaveListFile(none, "empty.dat"), 1);
+    ASSERT_EQ(LoadListFile(keep, "empty.dat", RecordListForm::Keep), 1);
+    EXPECT_TRUE(keep.empty());
+}
+
+TEST_F(DataRecordTest, ByteAndIntListsAndHugeCounts)
+{
+    struct Lists : DataRecord {
+        CheckedVector<uint8_t> bytes{1, 2};
+        CheckedVector<int32_t> ints{-5};
+        using DataRecord::Load;
+        using DataRecord::Save;
+        void Load(DataFile& f) override { LoadByteList(bytes, f); LoadIntList(ints, f); }
+        void Save(DataFile& f) override { SaveByteList(bytes, f); SaveIntList(ints, f); }
+    } lists;
+    ASSERT_EQ(lists.Save("l.dat"), 1);
+    EXPECT_EQ(ReadBytes("l.dat"), (std::vector<unsigned char>{0xA8, 2, 0, 0, 2, 0, 0, 0, 1, 2, 1, 0, 0, 0, 0xFB,
+                                                               0xFF, 0xFF, 0xFF}));
+    lists.bytes.clear();
+    lists.ints.clear();
+    ASSERT_EQ(lists.Load("l.dat"), 1);
+    EXPECT_EQ(lists.bytes, (CheckedVector<uint8_t>{1, 2}));
+    EXPECT_EQ(lists.ints, (CheckedVector<int32_t>{-5}));
+
+    WriteBytes("huge.dat", {0xA8, 2, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1});
+    EXPECT_EQ(lists.Load("huge.dat"), 0);
+    EXPECT_LE(lists.bytes.size(), 2u);
+}
+
+TEST_F(DataRecordTest, DeepNestingIsRefused)
+{
+    // Each level: one field block (4 + 4 bytes), no strings, then a list of one child.
+    std::vector<unsigned char> bytes = {0xA8, 2, 0, 0};
+    auto add32 = [&](int32_t v) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<unsigned char>(v >> (8 * i)));
+    };
+    const int levels = 100000;
+    for (int i = 0; i < levels; ++i) {
+        add32(1);
+        add32(i);
+        add32(0);
+        add32(1);
+    }
+    WriteBytes("deep.dat", bytes);
+    Node root;
+    EXPECT_EQ(root.Load("deep.dat"), 0);
+    EXPECT_NE(LastDataFileError().find("nested"), std::string::npos);
+}
+
+TEST_F(DataRecordTest, FindVersionedFilePicksTheHighestNumber)
+{
+    std::filesystem::create_directories("data/vekm");
+    char out[kMaxPath] = "unchanged";
+    EXPECT_EQ(FindVersionedFile(out, "data\\vekm\\a.vekm", "vekm"), 0);
+    EXPECT_STREQ(out, "unchanged");
+    for (const char* name : {"data/vekm/a.vekm_012", "data/vekm/a.vekm_680", "data/vekm/a.vekm_005"})
+        WriteBytes(name, {0});
+    ASSERT_EQ(FindVersionedFile(out, "data\\vekm\\a.vekm", "vekm"), 1);
+    EXPECT_STREQ(out, "data\\vekm\\a.vekm_680");
+    std::string found;
+    ASSERT_EQ(FindVersionedFile(found, "data\\vekm\\a.vekp", "vekm"), 1);
+    EXPECT_EQ(found, "data\\vekm\\a.vekm_680");
+}
+
+} // namespace

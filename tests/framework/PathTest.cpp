@@ -1,0 +1,120 @@
+#include "framework/DataRecord.h"
+#include "framework/Path.h"
+#include "framework/ShiftJis.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// "ソ" is 83 5C in Shift-JIS: its trail byte is the byte of a backslash.
+const std::string kSo = "\x83\x5C";
+
+TEST(PathTest, StringHelpers)
+{
+    struct Case {
+        std::string path;
+        const char* extension;
+        std::string changed;
+        int result;
+    };
+    const Case cases[] = {
+        {"data\\vekm\\a.vekm", "vekp", "data\\vekm\\a.vekp", 1},
+        {"data\\vekm\\a.vekm", nullptr, "data\\vekm\\a", 1},
+        {"my.folder\\file", "vekp", "my.folder\\file", 0}, // a dot in a folder is not an extension
+        {"noext", "x", "noext", 0},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(ChangeExtension(out, c.path, c.extension), c.result) << c.path;
+        EXPECT_EQ(out, c.changed) << c.path;
+        char buffer[kMaxPath];
+        EXPECT_EQ(ChangeExtension(buffer, c.path.c_str(), c.extension), c.result);
+        EXPECT_EQ(std::string(buffer), c.changed);
+    }
+
+    std::string p = "data\\vekm\\a.vekm";
+    StripFileName(p);
+    EXPECT_EQ(p, "data\\vekm\\");
+    p = "name";
+    StripFileName(p);
+    EXPECT_EQ(p, "");
+    p = "data\\" + kSo;
+    StripDirectory(p);
+    EXPECT_EQ(p, kSo); // the trail byte is no separator
+    p = "a\\b" + kSo;
+    StripFileName(p);
+    EXPECT_EQ(p, "a\\");
+
+    EXPECT_EQ(HasExtension("a.MID", "mid"), 0);
+    EXPECT_EQ(HasExtension("a.mid", "mid"), 1);
+    std::string ext;
+    EXPECT_EQ(GetExtension(ext, "x\\a.b.ogg"), 1);
+    EXPECT_EQ(ext, "ogg");
+    p = "x\\a.b.ogg";
+    EXPECT_EQ(RemoveExtension(p), 1);
+    EXPECT_EQ(p, "x\\a.b");
+}
+
+TEST(PathTest, RelativeAndAbsolutePaths)
+{
+    TempDir dir;
+    std::string rel = "bgm\\song.mid";
+    EXPECT_EQ(MakeRelativePath(rel), 1);
+    EXPECT_EQ(rel, "bgm\\song.mid");
+    std::string abs = rel;
+    ASSERT_EQ(MakeAbsolutePath(abs), 1);
+    EXPECT_EQ(abs, Utf8ToSjis(dir.Path()) + "/bgm/song.mid");
+    ASSERT_EQ(MakeRelativePath(abs), 1);
+    EXPECT_EQ(abs, ".\\bgm\\song.mid");
+    std::string outside = "/usr/share/x";
+    ASSERT_EQ(MakeRelativePath(outside), 1);
+    EXPECT_EQ(outside.rfind("..\\", 0), 0u);
+}
+
+TEST(PathTest, StoredPathsOpenLinuxFilesWhateverTheCase)
+{
+    TempDir dir;
+    std::filesystem::create_directories("bmp");
+    WriteBytes("bmp/chara.bmp", {1});
+    EXPECT_EQ(ResolvePath("bmp\\Chara.BMP"), "bmp/chara.bmp");
+    EXPECT_EQ(ResolvePath("BMP\\new.bmp"), "bmp/new.bmp");
+    EXPECT_EQ(ResolvePath("nothing\\x"), "nothing/x");
+
+    // A Shift-JIS name whose second byte is 0x5C.
+    std::string name = "data\\" + kSo + ".dat";
+    std::filesystem::create_directories("data");
+    std::string utf8 = SjisToUtf8(kSo);
+    EXPECT_EQ(utf8, "\xE3\x82\xBD");
+    WriteBytes("data/" + utf8 + ".dat", {0xA8, 2, 0, 0});
+    EXPECT_EQ(ResolvePath(name), "data/" + utf8 + ".dat");
+    DataFile* file = OpenDataFileForRead(name.c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(CloseDataFile(file), 1);
+}
+
+TEST(PathTest, ListFilesMatchesTheExtension)
+{
+    TempDir dir;
+    std::filesystem::create_directories("bgm");
+    for (const char* n : {"bgm/b.mid", "bgm/a.MID", "bgm/c.ogg"})
+        WriteBytes(n, {0});
+    std::vector<std::string> list;
+    ASSERT_EQ(ListFiles(list, "bgm", "mid"), 1);
+    EXPECT_EQ(list, (std::vector<std::string>{"bgm\\a.MID", "bgm\\b.mid"}));
+    std::vector<std::string> none;
+    EXPECT_EQ(ListFiles(none, "bgm", "wav"), 0);
+}
+
+TEST(ShiftJisTest, ConvertsAtTheEdges)
+{
+    const std::string hajime = "\x82\xCD\x82\xB6\x82\xDF\x82\xA9\x82\xE7"; // はじめから
+    EXPECT_EQ(SjisToUtf8(hajime), "はじめから");
+    std::string back;
+    EXPECT_TRUE(Utf8ToSjis("はじめから", back));
+    EXPECT_EQ(back, hajime);
+    EXPECT_FALSE(Utf8ToSjis("\xF0\x9F\x98\x80", back)); // an emoji has no Shift-JIS form
+    EXPECT_EQ(SjisToUtf8("\xFF"), "\xEF\xBF\xBD");
+}
+
+} // namespace
