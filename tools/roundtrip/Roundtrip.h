@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// One kind of project file that pellicor-roundtrip can read and write again.
+struct RoundtripKind {
+    const char* description;
+    // True when a file of this name (the last path component) is of this kind.
+    bool (*matches)(const std::string& fileName);
+    // Reads `in` and writes `out`; on failure returns false with a reason naming the file
+    // and writes nothing.
+    bool (*run)(const std::string& in, const std::string& out, std::string& error);
+};
+
+std::vector<RoundtripKind>& RoundtripKinds();
+
+struct RoundtripRegistrar {
+    explicit RoundtripRegistrar(const RoundtripKind& kind) { RoundtripKinds().push_back(kind); }
+};
+
+// Case-insensitive comparison of ASCII file names.
+bool SameFileName(const std::string& a, const std::string& b);
+// True when the name ends with the suffix, ignoring ASCII case.
+bool EndsWithNoCase(const std::string& name, const std::string& suffix);
