@@ -1,0 +1,49 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <thread>
+
+constexpr uint32_t WM_QUIT = 0x0012;
+
+struct ThreadMessage {
+    uint32_t message = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
+};
+
+// A worker thread with its own message queue. Suspension and termination are
+// cooperative: a worker stops at its pause points (PeekMessage, PausePoint), which
+// block while it is suspended and, once Exit has given up waiting, end the thread by
+// unwinding it. A thread is never killed from outside.
+class cThread {
+public:
+    using ThreadFunc = unsigned (*)(void*);
+
+    cThread() = default;
+    cThread(const cThread&) = delete;
+    cThread& operator=(const cThread&) = delete;
+    ~cThread() { Exit(); }
+
+    int Start(ThreadFunc function, void* argument);
+    int Suspend();
+    int Resume();
+    void Wait();
+    void Exit();
+
+    bool HasThread() const { return m_hThread.joinable(); }
+    bool HasEnded() const;
+    uint32_t ThreadId() const { return m_nThreadId; }
+    int PostMessage(uint32_t message, uintptr_t wParam = 0, intptr_t lParam = 0);
+
+    // On a worker thread: takes its next message (false when none); a pause point.
+    static bool PeekMessage(ThreadMessage& message);
+    // On a worker thread: blocks while the thread is suspended.
+    static void PausePoint();
+
+    struct Shared;
+
+private:
+    uint32_t m_nThreadId = 0;
+    std::thread m_hThread;
+    std::shared_ptr<Shared> m_pShared;
+};

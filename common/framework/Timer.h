@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+
+// Milliseconds of a steady clock as a wrapping 32-bit count; compare times by
+// unsigned difference. Tests may replace the source.
+uint32_t timeGetTime();
+void SetTimeSource(std::function<uint32_t()> source); // empty: the steady clock again
+void SleepMs(uint32_t ms);
+
+// Frame timing: the frames-per-second counter and the frame pacer. Each program uses
+// one instance (FrameTiming()) from one thread.
+class cFrameTimer {
+public:
+    // count 1: count this frame; 0: only ask. Returns the frames of the last full second.
+    uint32_t GetFps(int count);
+    // True when a frame is due; the next one is due 1000 / fps ms (integer) after this
+    // answer. fps 0 is unpaced.
+    bool CheckFrameTime(uint32_t fps);
+
+private:
+    bool m_bFpsStarted = false;
+    uint32_t m_nSecondStart = 0;
+    uint32_t m_nFramesThisSecond = 0;
+    uint32_t m_nFps = 0;
+    bool m_bPacerStarted = false;
+    uint32_t m_nNextFrameDue = 0;
+};
+
+cFrameTimer& FrameTiming();
+uint32_t GetFps(int count);
+bool CheckFrameTime(uint32_t fps);
+
+// The millisecond stopwatch.
+uint32_t StartStopwatch();
+uint32_t StopwatchElapsed();

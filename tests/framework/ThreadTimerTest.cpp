@@ -1,0 +1,143 @@
+#include "framework/Thread.h"
+#include "framework/Timer.h"
+
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Worker {
+    std::atomic<int> turns{0};
+    std::atomic<bool> sawQuit{false};
+    bool honourQuit = true;
+};
+
+unsigned Loop(void* p)
+{
+    auto* w = static_cast<Worker*>(p);
+    for (;;) {
+        ThreadMessage msg;
+        while (cThread::PeekMessage(msg)) {
+            if (msg.message == WM_QUIT) {
+                w->sawQuit = true;
+                if (w->honourQuit)
+                    return 0;
+            }
+        }
+        ++w->turns;
+        SleepMs(1);
+    }
+}
+
+TEST(ThreadTest, ExitOnANeverStartedThreadReturnsAtOnce)
+{
+    cThread t;
+    t.Exit();
+    EXPECT_FALSE(t.HasThread());
+    EXPECT_EQ(t.PostMessage(WM_QUIT), 0);
+    EXPECT_EQ(t.Resume(), 1);
+    EXPECT_EQ(t.Suspend(), 1);
+}
+
+TEST(ThreadTest, ExitStopsALoopThroughItsQueueEvenWhenSuspended)
+{
+    Worker w;
+    cThread t;
+    ASSERT_EQ(t.Start(Loop, &w), 1);
+    while (w.turns < 3)
+        SleepMs(1);
+    t.Suspend();
+    SleepMs(20);
+    int frozen = w.turns;
+    SleepMs(20);
+    EXPECT_LE(w.turns - frozen, 1); // stopped at its pause point
+    t.Exit();
+    EXPECT_TRUE(w.sawQuit);
+    EXPECT_FALSE(t.HasThread());
+}
+
+TEST(ThreadTest, AThreadThatIgnoresQuitIsEndedAfter200Polls)
+{
+    Worker w;
+    w.honourQuit = false;
+    cThread t;
+    ASSERT_EQ(t.Start(Loop, &w), 1);
+    uint32_t start = timeGetTime();
+    t.Exit();
+    EXPECT_GE(timeGetTime() - start, 200u);
+    EXPECT_FALSE(t.HasThread());
+}
+
+TEST(ThreadTest, AThreadSuspendedTwiceIsStillEnded)
+{
+    Worker w;
+    w.honourQuit = false;
+    cThread t;
+    ASSERT_EQ(t.Start(Loop, &w), 1);
+    t.Suspend();
+    t.Suspend();
+    t.Exit();
+    EXPECT_FALSE(t.HasThread());
+}
+
+unsigned OneJob(void* p)
+{
+    *static_cast<int*>(p) = 42;
+    return 0;
+}
+
+TEST(ThreadTest, WaitJoinsAThreadThatEndsByItself)
+{
+    int result = 0;
+    cThread t;
+    ASSERT_EQ(t.Start(OneJob, &result), 1);
+    t.Wait();
+    EXPECT_EQ(result, 42);
+    EXPECT_FALSE(t.HasThread());
+    ASSERT_EQ(t.Start(OneJob, &result), 1); // idle again: can start anew
+    t.Wait();
+}
+
+class FakeClock : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetTimeSource([this] { return now; });
+    }
+    void TearDown() override { SetTimeSource(nullptr); }
+    uint32_t now = 0xFFFFFF00u; // close to the wrap of the 32-bit clock
+};
+
+TEST_F(FakeClock, CheckFrameTimePacesAt16MsPerFrameAcrossTheWrap)
+{
+    cFrameTimer timer;
+    int frames = 0;
+    for (int ms = 0; ms < 160; ++ms, ++now)
+        frames += timer.CheckFrameTime(60) ? 1 : 0;
+    EXPECT_EQ(frames, 10); // at 0, 16, 32, ... 144
+    EXPECT_TRUE(timer.CheckFrameTime(0));
+    EXPECT_TRUE(timer.CheckFrameTime(0));
+}
+
+TEST_F(FakeClock, GetFpsDoesNotCountTheFrameThatClosesASecond)
+{
+    cFrameTimer timer;
+    EXPECT_EQ(timer.GetFps(0), 0u);
+    for (int i = 0; i < 60; ++i, now += 16) // 60 calls within the first second
+        timer.GetFps(1);
+    now += 100;
+    EXPECT_EQ(timer.GetFps(1), 60u); // this call closes the second and is not counted
+    EXPECT_EQ(timer.GetFps(0), 60u);
+    for (int i = 0; i < 10; ++i, now += 100)
+        timer.GetFps(1);
+    EXPECT_EQ(timer.GetFps(1), 10u); // ten counted; this eleventh call closes the second
+}
+
+TEST_F(FakeClock, Stopwatch)
+{
+    StartStopwatch();
+    now += 1234;
+    EXPECT_EQ(StopwatchElapsed(), 1234u);
+}
+
+} // namespace
