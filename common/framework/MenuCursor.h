@@ -1,0 +1,60 @@
+#pragma once
+#include "framework/CheckedVector.h"
+
+#include <cstdint>
+
+// A stack of cursor positions: a nested menu opens with its own level and, on
+// return, the level below comes back.
+class cMenuCursor {
+public:
+    struct Level {
+        int32_t v[4] = {0, 0, 0, 0}; // column, row, x, y as the menus use them
+    };
+
+    cMenuCursor() { Reset(); }
+    void Reset();
+    void Push(int mode);
+    void Pop(int mode);
+
+    Level& Current() { return m_levels.CheckedAt(static_cast<int32_t>(m_levels.size()) - 1); }
+    // The level below the top, or null with one level.
+    Level* Previous()
+    {
+        return m_levels.size() < 2 ? nullptr : &m_levels.CheckedAt(static_cast<int32_t>(m_levels.size()) - 2);
+    }
+    size_t Depth() const { return m_levels.size(); }
+
+private:
+    CheckedVector<Level> m_levels;
+};
+
+struct AnimeStep {
+    int32_t frame = 0; // a frame value, or -1 hold, -2 loop, -3 switch (animation in `wait`)
+    int32_t wait = 0;
+    int32_t lock = 0;
+};
+
+// Plays a frame animation from a table of step lists, one call per frame.
+class cAnimeCounter {
+public:
+    using Table = CheckedVector<CheckedVector<AnimeStep>>;
+
+    void SetTable(const Table& table);
+    int SetAnime(int32_t anime, int force);
+    int32_t Advance();
+    int32_t GetFrame();
+    int32_t Anime() const { return m_nAnime; }
+    int32_t Step() const { return m_nStep; }
+
+private:
+    AnimeStep& CurrentStep() { return m_table.CheckedAt(m_nAnime).CheckedAt(m_nStep); }
+
+    Table m_table;
+    int32_t m_nAnime = 0;
+    int32_t m_nStep = 0;
+    int32_t m_nCount = 0;
+};
+
+// Moves (x, y) toward the target cell in at most ten steps of 0.1 x speed along a
+// straight line; true when the point has arrived.
+bool StepToward(double& x, double& y, int32_t targetX, int32_t targetY, double speed);
