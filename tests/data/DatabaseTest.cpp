@@ -389,7 +389,7 @@ TEST_F(DatabaseTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     ASSERT_EQ(saveFailures.size(), 1u);
     EXPECT_NE(saveFailures[0].find("Sound.dat " + Sjis("の保存に失敗しました！")), std::string::npos);
     EXPECT_NE(saveFailures[0].find("Bgm.dat"), std::string::npos);
-    EXPECT_EQ(ReadBytes(LinuxPath("data\\database\\Bgm.dat")).size() > 8, true);
+    EXPECT_GT(ReadBytes(LinuxPath("data\\database\\Bgm.dat")).size(), 8u);
     // No temporary file is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(LinuxPath("data\\database")))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
@@ -446,7 +446,7 @@ TEST_F(DatabaseTest, AHugeCountIsRefusedBeforeAnyAllocation)
 
 // ---------------------------------------------------------------- migrations
 
-// One record of `kind` in a list file of `version`.
+// An old-version list file and what its records hold once read.
 struct MigrationCase {
     const char* what;
     DatabaseFile which;
