@@ -1,0 +1,120 @@
+#include "data/DatabaseAnime.h"
+
+const char* const AnimeSetEntryNames[kAnimeSetCount] = {
+    "\x97\xA7\x82\xBF",                  // 立ち
+    "\x97\xA7\x82\xBF\x88\xDA\x93\xAE",  // 立ち移動
+    "\x94\xF2\x8Ds",                     // 飛行
+    "\x94\xF2\x8Ds\x88\xDA\x93\xAE",     // 飛行移動
+};
+
+// ---------------------------------------------------------------- cEdAnimeFrame
+
+cEdAnimeFrame::cEdAnimeFrame()
+{
+    RegisterFields(nDataVersion);
+    Reset();
+}
+
+void cEdAnimeFrame::RegisterFields(int32_t version)
+{
+    ClearFields();
+    AddField(&m_nFrame);
+    AddField(&m_nTime);
+    AddField(&m_bCommand);
+}
+
+void cEdAnimeFrame::Reset()
+{
+    DataRecord::Reset();
+    m_nTime = 1;
+}
+
+// ---------------------------------------------------------------- cEdAnime
+
+cEdAnime::cEdAnime()
+{
+    RegisterFields(nDataVersion);
+    Reset();
+}
+
+void cEdAnime::RegisterFields(int32_t version)
+{
+    ClearFields();
+    if (version >= 55) {
+        AddField(&m_wSampleNo);
+        AddField(&m_bySampleKind);
+        AddField(&m_wSampleStart);
+    }
+    AddString(&m_strName);
+}
+
+void cEdAnime::Reset()
+{
+    DataRecord::Reset();
+    m_Frames.clear();
+    m_Frames.emplace_back();
+    m_bySampleKind = 1;
+}
+
+void cEdAnime::Load(DataFile& file)
+{
+    DataRecord::Load(file);
+    ReadRecordVector(m_Frames, file, RecordListForm::Keep);
+}
+
+void cEdAnime::Save(DataFile& file)
+{
+    DataRecord::Save(file);
+    WriteRecordVector(m_Frames, file);
+}
+
+// ---------------------------------------------------------------- cEdAnimeSet
+
+cEdAnimeSet::cEdAnimeSet()
+{
+    RegisterFields(nDataVersion);
+    Reset();
+}
+
+void cEdAnimeSet::RegisterFields(int32_t version)
+{
+    ClearFields();
+    AddField(&m_nInvincibleShift);
+    AddField(&m_nBlockShift);
+    if (version >= 119)
+        AddField(&m_nFlyShift);
+    AddString(&m_strName);
+}
+
+void cEdAnimeSet::Reset()
+{
+    DataRecord::Reset();
+    m_nInvincibleShift = 4;
+    m_nBlockShift = 8;
+    m_nFlyShift = 0;
+    m_Animes.resize(kAnimeSetCount);
+    for (int32_t i = 0; i < kAnimeSetCount; ++i)
+        m_Animes[static_cast<size_t>(i)].m_strName = AnimeSetEntryNames[i];
+}
+
+void cEdAnimeSet::Load(DataFile& file)
+{
+    DataRecord::Load(file);
+    ReadRecordVector(m_Animes, file, RecordListForm::Keep);
+    if (file.Failed())
+        return;
+    // Sets before 128 held other animations than the four of today's sets.
+    if (nFileVersion < 128) {
+        m_Animes.resize(kAnimeSetCount);
+        m_Animes[kAnimeSetFly].m_strName = AnimeSetEntryNames[kAnimeSetFly];
+        m_Animes[kAnimeSetFlyMove].m_strName = AnimeSetEntryNames[kAnimeSetFlyMove];
+    }
+    if (nFileVersion < 119)
+        m_nFlyShift = 0;
+}
+
+void cEdAnimeSet::Save(DataFile& file)
+{
+    DataRecord::Save(file);
+    WriteRecordVector(m_Animes, file);
+}

@@ -1,0 +1,122 @@
+#include "data/DatabaseEffect.h"
+
+// ---------------------------------------------------------------- cEdEffectFrame
+
+cEdEffectFrame::cEdEffectFrame()
+{
+    RegisterFields(nDataVersion);
+    Reset();
+}
+
+void cEdEffectFrame::RegisterFields(int32_t version)
+{
+    ClearFields();
+    AddField(&m_nFrame);
+    AddField(&m_nTime);
+}
+
+void cEdEffectFrame::Reset()
+{
+    DataRecord::Reset();
+    m_nTime = 1;
+}
+
+// ---------------------------------------------------------------- cEdEffect
+
+cEdEffect::cEdEffect()
+{
+    RegisterFields(nDataVersion);
+    Reset();
+}
+
+void cEdEffect::RegisterFields(int32_t version)
+{
+    ClearFields();
+    if (version >= 151)
+        AddField(&m_bNameFromFile);
+    AddField(&m_nWidth);
+    AddField(&m_nHeight);
+    AddField(&m_bEnlarge);
+    AddString(&m_strName);
+    AddString(&m_strFileName);
+}
+
+void cEdEffect::Reset()
+{
+    DataRecord::Reset();
+    m_nWidth = 32;
+    m_nHeight = 32;
+    m_bEnlarge = 0;
+}
+
+void cEdEffect::Load(DataFile& file)
+{
+    DataRecord::Load(file);
+    ReadRecordVector(m_Frames, file, RecordListForm::Keep);
+    // A flag stored before 153 is discarded.
+    if (nFileVersion < 153)
+        m_bNameFromFile = 0;
+}
+
+void cEdEffect::Save(DataFile& file)
+{
+    DataRecord::Save(file);
+    WriteRecordVector(m_Frames, file);
+}
+
+// ---------------------------------------------------------------- cEdKindEffect
+
+void cEdKindEffect::RegisterFields(int32_t version)
+{
+    ClearFields();
+    AddField(&m_nKind);
+    AddField(m_nParams, kEffectParamCount);
+    AddString(&m_strName);
+}
+
+void cEdKindEffect::Reset()
+{
+    DataRecord::Reset();
+    m_nKind = 1;
+}
+
+void cEdKindEffect::SetParamDefault(const ParamDescriptor& descriptor, int parameter)
+{
+    m_nParams[parameter - 1] = descriptor.defaultValue;
+}
+
+// Files up to 510 had no roughness parameters: those get their descriptors' defaults.
+
+cEdCharaEffect::cEdCharaEffect()
+{
+    RegisterFields(nDataVersion);
+    Reset();
+}
+
+void cEdCharaEffect::Load(DataFile& file)
+{
+    DataRecord::Load(file);
+    if (file.Failed() || nFileVersion > 510)
+        return;
+    if (m_nKind == kCharaEffectWaveH || m_nKind == kCharaEffectWaveV)
+        SetParamDefault(CharaEffectParamDesc(m_nKind, 5), 5);
+    else if (m_nKind == kCharaEffectCircle)
+        SetParamDefault(CharaEffectParamDesc(m_nKind, 4), 4);
+}
+
+cEdScrEffect::cEdScrEffect()
+{
+    RegisterFields(nDataVersion);
+    Reset();
+}
+
+void cEdScrEffect::Load(DataFile& file)
+{
+    DataRecord::Load(file);
+    if (file.Failed() || nFileVersion > 510)
+        return;
+    if (m_nKind == kScrEffectWaveH || m_nKind == kScrEffectWaveV)
+        SetParamDefault(ScrEffectParamDesc(m_nKind, 5), 5);
+    else if (m_nKind == kScrEffectCircle)
+        SetParamDefault(ScrEffectParamDesc(m_nKind, 4), 4);
+}

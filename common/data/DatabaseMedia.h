@@ -1,0 +1,39 @@
+#pragma once
+#include "framework/DataRecord.h"
+
+#include <cstdint>
+#include <string>
+
+// Database lists that only name files: "Picture.dat" (bitmaps of the picture command),
+// "Sound.dat" (wave files) and "Bgm.dat" (MIDI or ogg music). Each entry is a name, a
+// file name relative to the project folder and a flag keeping the name equal to it.
+class cEdFileEntry : public DataRecord {
+public:
+    std::string m_strName;
+    int32_t m_bNameFromFile = 0;  // ファイル名と同じ (files from 151, kept from 153)
+    std::string m_strFileName;    // パス
+
+    using DataRecord::Load;
+    using DataRecord::RegisterFields;
+    using DataRecord::Save;
+    void RegisterFields(int32_t version) override;
+    void Load(DataFile& file) override;
+
+protected:
+    cEdFileEntry() = default;
+};
+
+class cEdPicture : public cEdFileEntry {
+public:
+    cEdPicture();
+};
+
+class cEdSound : public cEdFileEntry {
+public:
+    cEdSound();
+};
+
+class cEdBgm : public cEdFileEntry {
+public:
+    cEdBgm();
+};
