@@ -92,6 +92,44 @@ int32_t DataFile::ReadCount(size_t minElementBytes)
     return count;
 }
 
+bool DataFile::ReadString(std::string& text)
+{
+    int32_t length = 0;
+    if (!ReadInt32(length))
+        return false;
+    if (length < 1 || (length > 1 && static_cast<uint64_t>(length) > Remaining())) {
+        Fail(FormatString("bad string length %d at offset %llu", length,
+                          static_cast<unsigned long long>(position_ - 4)));
+        return false;
+    }
+    if (length == 1) {
+        text.clear();
+        return true;
+    }
+    std::string buffer(static_cast<size_t>(length), '\0');
+    if (!Read(buffer.data(), buffer.size()))
+        return false;
+    size_t zero = buffer.find('\0');
+    if (zero == std::string::npos) {
+        Fail(FormatString("a string at offset %llu has no terminating zero",
+                          static_cast<unsigned long long>(position_ - buffer.size())));
+        return false;
+    }
+    text.assign(buffer, 0, zero);
+    return true;
+}
+
+bool DataFile::WriteString(std::string& text)
+{
+    size_t zero = text.find('\0');
+    if (zero != std::string::npos)
+        text.erase(zero);
+    int32_t length = static_cast<int32_t>(text.size()) + 1;
+    if (!WriteInt32(length))
+        return false;
+    return length == 1 || Write(text.c_str(), static_cast<size_t>(length));
+}
+
 bool DataFile::EnterNested()
 {
     if (++depth_ > kMaxNesting) {
@@ -348,32 +386,9 @@ void DataRecord::LoadStrings(DataFile& file)
                                static_cast<int>(m_strings.size())));
         return;
     }
-    std::string buffer;
-    for (int32_t i = 0; i < m; ++i) {
-        int32_t length = 0;
-        if (!file.ReadInt32(length))
+    for (int32_t i = 0; i < m; ++i)
+        if (!file.ReadString(*m_strings[static_cast<size_t>(i)].pointer))
             return;
-        if (length < 1 || (length > 1 && static_cast<uint64_t>(length) > file.Remaining())) {
-            file.Fail(FormatString("bad string length %d at offset %llu", length,
-                                   static_cast<unsigned long long>(file.Position() - 4)));
-            return;
-        }
-        std::string& target = *m_strings[static_cast<size_t>(i)].pointer;
-        if (length == 1) {
-            target.clear();
-            continue;
-        }
-        buffer.resize(static_cast<size_t>(length));
-        if (!file.Read(buffer.data(), buffer.size()))
-            return;
-        size_t zero = buffer.find('\0');
-        if (zero == std::string::npos) {
-            file.Fail(FormatString("a string at offset %llu has no terminating zero",
-                                   static_cast<unsigned long long>(file.Position() - buffer.size())));
-            return;
-        }
-        target.assign(buffer, 0, zero);
-    }
     if (bStripCR)
         StripCR();
 }
@@ -390,17 +405,8 @@ void DataRecord::Save(DataFile& file)
 void DataRecord::SaveStrings(DataFile& file)
 {
     file.WriteInt32(static_cast<int32_t>(m_strings.size()));
-    for (const StringEntry& s : m_strings) {
-        std::string& text = *s.pointer;
-        // A string ends at its first zero byte, in memory as well as in the file.
-        size_t zero = text.find('\0');
-        if (zero != std::string::npos)
-            text.erase(zero);
-        int32_t length = static_cast<int32_t>(text.size()) + 1;
-        file.WriteInt32(length);
-        if (length != 1)
-            file.Write(text.c_str(), static_cast<size_t>(length));
-    }
+    for (const StringEntry& s : m_strings)
+        file.WriteString(*s.pointer);
 }
 
 void DataRecord::StripCR()

@@ -39,6 +39,11 @@ public:
     int32_t ReadCount(size_t minElementBytes);
     bool ReadInt32(int32_t& value) { return Read(&value, 4); }
     bool WriteInt32(int32_t value) { return Write(&value, 4); }
+    // A stored string: a 32-bit length + 1, then, when that is not 1, the text and its
+    // zero. Reading leaves `text` unchanged on failure. Writing cuts `text` at its first
+    // zero byte, in memory as well as in the file.
+    bool ReadString(std::string& text);
+    bool WriteString(std::string& text);
 
     void Fail(const std::string& reason);
     bool Failed() const { return failed_; }
