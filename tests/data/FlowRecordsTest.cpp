@@ -750,6 +750,7 @@ cEdCommand FullCommand()
     command.m_strText = "hello";
     command.m_params.assign(17, 0);
     command.m_params[7] = 30;
+    command.m_params[15] = 1;  // removes a message: the text is kept all the same
     command.m_wTime = 12;
     CreateMove(command.m_pMove);
     command.m_pMove->m_wAngle = 45;
@@ -777,6 +778,7 @@ TEST_F(FlowRecordsTest, CommandsRoundTripAndEveryShortenedFileFailsCleanly)
     cEdCommand loaded;
     ASSERT_EQ(loaded.Load("full.dat"), 1);
     EXPECT_TRUE(loaded == command);
+    EXPECT_EQ(loaded.m_strText, "hello");
 
     std::vector<unsigned char> bytes = ReadBytes("full.dat");
     for (size_t length = 0; length < bytes.size(); ++length) {
