@@ -2,7 +2,6 @@
 
 #include "data/GameTables.h"
 #include "data/SaveDataLinks.h"
-#include "framework/FormatString.h"
 #include "framework/Path.h"
 
 #include <cstdio>
