@@ -1,0 +1,76 @@
+#include "data/DefaultData.h"
+
+#include "data/GameTables.h"
+#include "framework/Path.h"
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+// データが存在しません！デフォルトデータを作成しますか？\n
+const char* const kDefaultDataQuestion =
+    "\x83\x66\x81\x5b\x83\x5e\x82\xaa\x91\xb6\x8d\xdd\x82\xb5\x82\xdc\x82\xb9\x82\xf1\x81\x49"
+    "\x83\x66\x83\x74\x83\x48\x83\x8b\x83\x67\x83\x66\x81\x5b\x83\x5e\x82\xf0\x8d\xec\x90\xac"
+    "\x82\xb5\x82\xdc\x82\xb7\x82\xa9\x81\x48\n";
+// デフォルトデータ作成の確認
+const char* const kDefaultDataQuestionTitle =
+    "\x83\x66\x83\x74\x83\x48\x83\x8b\x83\x67\x83\x66\x81\x5b\x83\x5e\x8d\xec\x90\xac\x82\xcc\x8a\x6d\x94\x46";
+
+namespace {
+
+bool IsFolder(const std::string& storedPath)
+{
+    std::error_code ec;
+    return fs::is_directory(ResolvePath(storedPath), ec);
+}
+
+// Copies the folder tree; any error (a file that cannot be read or written, a link
+// or special file that cannot be reproduced) makes the whole copy fail.
+bool CopyTree(const fs::path& from, const fs::path& to)
+{
+    std::error_code ec;
+    fs::copy(from, to, fs::copy_options::recursive, ec);
+    return !ec;
+}
+
+} // namespace
+
+int CreateDefaultData(const YesNoQuestion& ask)
+{
+    const std::string data = PathTable[PATH_DATA];
+    const std::string defaults = PathTable[PATH_DEFAULT];
+    if (IsFolder(data))
+        return 1;
+    if (!IsFolder(defaults))
+        return 0;
+    if (!ask || !ask(kDefaultDataQuestion, kDefaultDataQuestionTitle))
+        return 0;
+
+    // The data folder is made beside the other project folders, under a temporary name.
+    fs::path source = ResolvePath(defaults);
+    fs::path target = ResolvePath(data);
+    std::string pattern = (target.parent_path() / ".data.tmpXXXXXX").string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back(0);
+    if (!::mkdtemp(name.data()))
+        return 0;
+    fs::path temporary = name.data();
+    std::error_code ec;
+    if (CopyTree(source, temporary)) {
+        // mkdtemp makes a private folder; the data folder gets the usual permissions.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        fs::permissions(temporary, static_cast<fs::perms>(0777 & ~mask), ec);
+        if (!ec) {
+            fs::rename(temporary, target, ec);
+            if (!ec)
+                return 1;
+        }
+    }
+    fs::remove_all(temporary, ec);
+    return 0;
+}

@@ -1,0 +1,60 @@
+#include "GameDataFixtures.h"
+#include "support/Roundtrip.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The tool has no character record yet, so its save files hold no stored character.
+std::vector<unsigned char> SaveWithoutStoredCharacters()
+{
+    SaveFile file;
+    file.storedCharas = 0;
+    file.entryName = "a\r\nb";
+    return file.Build().data;
+}
+
+std::vector<unsigned char> OptionFile(const std::string& name)
+{
+    Bytes b;
+    b.I32(680).I32(4).I32(3).I32(0).I32(10).I32(2).I32(1).Str(name);
+    return b.data;
+}
+
+TEST(SaveDataKindsTest, UserFilesRoundTripUnchanged)
+{
+    TempDir dir;
+    const std::pair<const char*, std::vector<unsigned char>> cases[] = {
+        {"Story07.dat", SaveWithoutStoredCharacters()},
+        {"story99.DAT", SaveWithoutStoredCharacters()},
+        {"Challenge.dat", SaveWithoutStoredCharacters()},
+        {"Option.dat", OptionFile("name\r\n")},
+    };
+    for (const auto& [name, bytes] : cases) {
+        WriteBytes(name, bytes);
+        std::string error;
+        ASSERT_EQ(RunRoundtrip(name, "out.dat", &error), 0) << name << ": " << error;
+        EXPECT_EQ(ReadBytes("out.dat"), bytes) << name;
+        std::filesystem::remove("out.dat");
+    }
+}
+
+TEST(SaveDataKindsTest, ADamagedFileIsRefusedByName)
+{
+    TempDir dir;
+    std::vector<unsigned char> bytes = OptionFile("x");
+    bytes.resize(bytes.size() - 3);
+    WriteBytes("Option.dat", bytes);
+    std::string error;
+    EXPECT_EQ(RunRoundtrip("Option.dat", "out.dat", &error), 1);
+    EXPECT_NE(error.find("Option.dat"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists("out.dat"));
+    // "Story" without a slot number is no save file.
+    WriteBytes("Story.dat", SaveWithoutStoredCharacters());
+    EXPECT_EQ(RunRoundtrip("Story.dat", "out.dat", &error), 1);
+    EXPECT_NE(error.find("not a kind"), std::string::npos);
+}
+
+} // namespace

@@ -1,0 +1,53 @@
+// The game's user files: story slots, the challenge progress and the options.
+#include "data/OptionData.h"
+#include "data/SaveData.h"
+#include "framework/DataRecord.h"
+#include "roundtrip/Roundtrip.h"
+
+#include <cctype>
+
+namespace {
+
+// "Story" + slot digits + ".dat"
+bool IsStorySlot(const std::string& name)
+{
+    const std::string prefix = "Story", suffix = ".dat";
+    if (name.size() <= prefix.size() + suffix.size() || !SameFileName(name.substr(0, prefix.size()), prefix) ||
+        !EndsWithNoCase(name, suffix))
+        return false;
+    for (size_t i = prefix.size(); i < name.size() - suffix.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(name[i])))
+            return false;
+    return true;
+}
+
+bool IsChallengeFile(const std::string& name)
+{
+    return SameFileName(name, "Challenge.dat");
+}
+
+bool IsOptionFile(const std::string& name)
+{
+    return SameFileName(name, "Option.dat");
+}
+
+template <typename Record>
+bool RunRecord(const std::string& in, const std::string& out, std::string& error)
+{
+    Record record;
+    if (!record.Load(in.c_str())) {
+        error = LastDataFileError();
+        return false;
+    }
+    if (!record.Save(out.c_str())) {
+        error = LastDataFileError();
+        return false;
+    }
+    return true;
+}
+
+const RoundtripRegistrar storySlot({"story save slot", IsStorySlot, RunRecord<cSaveData>});
+const RoundtripRegistrar challenge({"challenge progress", IsChallengeFile, RunRecord<cSaveData>});
+const RoundtripRegistrar options({"options", IsOptionFile, RunRecord<cOptionData>});
+
+} // namespace
