@@ -28,17 +28,17 @@ int32_t cBgmManager::Init(int32_t slotCount, char (*oggNames)[kBgmOggNameSize],
                           char (*midiNames)[kBgmMidiNameSize], int32_t bgmCount)
 {
     m_MidiSet.Clear();
-    if (!m_Vox.Load()) {
+    // Without the ogg plug-in the error box has been shown and 0 is answered, but MIDI
+    // music still plays: only ogg requests are refused.
+    const int32_t result = m_Vox.Load();
+    if (!result)
         WriteECLog("m_Vox.Init\x8E\xB8\x94s\x81I"); // "m_Vox.Init失敗！"
-        m_bReady = 0;
-        return 0;
-    }
     CreateSlots(slotCount);
     m_OggNames = oggNames;
     m_MidiNames = midiNames;
     m_FileTypes.assign(static_cast<size_t>(bgmCount > 0 ? bgmCount : 0), Undecided);
     m_bReady = 1;
-    return 1;
+    return result;
 }
 
 void cBgmManager::CreateSlots(int32_t count)
@@ -66,7 +66,7 @@ int32_t cBgmManager::SetFile(int32_t bgm, const char* path)
         type = Undecided;
         return 0;
     }
-    // A name longer than its table entry is refused: both names are emptied.
+    // A name longer than its table entry is refused and the entry left empty.
     if (extension == "mid" || extension == "MID") {
         std::string midiName;
         ChangeExtension(midiName, name, "mid");
