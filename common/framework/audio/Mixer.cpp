@@ -12,7 +12,7 @@ float VolumeToGain(int32_t hundredthsOfDecibel)
     return static_cast<float>(std::pow(10.0, hundredthsOfDecibel / 2000.0));
 }
 
-void ReadInterpolated(const float* samples, int64_t frames, int channels, double position,
+void ReadInterpolated(const float* samples, int64_t frames, int channels, double position, bool wrap,
                       float& left, float& right)
 {
     left = right = 0.0f;
@@ -23,7 +23,7 @@ void ReadInterpolated(const float* samples, int64_t frames, int channels, double
         return;
     float t = static_cast<float>(position - static_cast<double>(index));
     const float* a = samples + index * channels;
-    const float* b = index + 1 < frames ? a + channels : nullptr;
+    const float* b = index + 1 < frames ? a + channels : (wrap ? samples : nullptr);
     auto at = [&](int channel) {
         float va = a[channel];
         float vb = b ? b[channel] : 0.0f;
@@ -112,7 +112,7 @@ bool Mixer::MixVoice(Voice& voice, float* stereo, int frames)
             voice.position = std::fmod(voice.position, static_cast<double>(length));
         }
         float left, right;
-        ReadInterpolated(sound.samples.data(), length, sound.channels, voice.position, left, right);
+        ReadInterpolated(sound.samples.data(), length, sound.channels, voice.position, voice.loop, left, right);
         stereo[2 * i] += left * voice.gain;
         stereo[2 * i + 1] += right * voice.gain;
         voice.position += step;

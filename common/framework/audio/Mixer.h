@@ -92,6 +92,7 @@ Mixer& TheMixer();
 
 // Reads a sample at `position` frames of an interleaved buffer by linear interpolation,
 // as the left and right of the mix (mono is copied to both; channels past two are
-// dropped). `frames` is the buffer's length; positions past the end read silence.
-void ReadInterpolated(const float* samples, int64_t frames, int channels, double position,
+// dropped). `frames` is the buffer's length; past the end lies silence, or the start
+// again when `wrap` is set.
+void ReadInterpolated(const float* samples, int64_t frames, int channels, double position, bool wrap,
                       float& left, float& right);
