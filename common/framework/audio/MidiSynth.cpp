@@ -1,0 +1,183 @@
+#include "framework/audio/MidiSynth.h"
+
+#include <algorithm>
+#include <fluidsynth.h>
+#include <sys/stat.h>
+
+namespace {
+
+class FluidMidiSynth : public IMidiSynth {
+public:
+    FluidMidiSynth(fluid_settings_t* settings, fluid_synth_t* synth) : settings_(settings), synth_(synth) {}
+    ~FluidMidiSynth() override
+    {
+        delete_fluid_synth(synth_);
+        delete_fluid_settings(settings_);
+    }
+
+    void ShortMessage(uint32_t message) override
+    {
+        const int status = message & 0xFF;
+        const int channel = status & 0x0F;
+        const int d1 = (message >> 8) & 0x7F;
+        const int d2 = (message >> 16) & 0x7F;
+        switch (status & 0xF0) {
+        case 0x80: fluid_synth_noteoff(synth_, channel, d1); break;
+        case 0x90: fluid_synth_noteon(synth_, channel, d1, d2); break;
+        case 0xA0: fluid_synth_key_pressure(synth_, channel, d1, d2); break;
+        case 0xB0: fluid_synth_cc(synth_, channel, d1, d2); break;
+        case 0xC0: fluid_synth_program_change(synth_, channel, d1); break;
+        case 0xD0: fluid_synth_channel_pressure(synth_, channel, d1); break;
+        case 0xE0: fluid_synth_pitch_bend(synth_, channel, d1 | (d2 << 7)); break;
+        default: break; // system messages mean nothing to the synthesiser
+        }
+    }
+
+    void LongMessage(const uint8_t* data, size_t length) override
+    {
+        if (length < 2 || data[0] != 0xF0)
+            return;
+        size_t body = length - 1;
+        if (data[length - 1] == 0xF7)
+            --body;
+        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(body), nullptr, nullptr,
+                          nullptr, 0);
+    }
+
+    void NotesOff() override
+    {
+        for (int channel = 0; channel < 16; ++channel)
+            fluid_synth_cc(synth_, channel, 64, 0);
+        fluid_synth_all_notes_off(synth_, -1);
+    }
+    void SoundOff() override
+    {
+        fluid_synth_all_sounds_off(synth_, -1);
+        for (int channel = 0; channel < 16; ++channel)
+            fluid_synth_cc(synth_, channel, 121, 0);
+    }
+    void SystemReset() override { fluid_synth_system_reset(synth_); }
+    bool Active() const override { return fluid_synth_get_active_voice_count(synth_) > 0; }
+
+    void Render(float* stereo, int frames) override
+    {
+        scratch_.resize(static_cast<size_t>(frames) * 2);
+        fluid_synth_write_float(synth_, frames, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+        for (size_t i = 0; i < scratch_.size(); ++i)
+            stereo[i] += scratch_[i];
+    }
+
+private:
+    fluid_settings_t* settings_;
+    fluid_synth_t* synth_;
+    std::vector<float> scratch_;
+};
+
+bool FileExists(const char* path)
+{
+    struct stat st;
+    return ::stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+} // namespace
+
+std::unique_ptr<IMidiSynth> CreateFluidMidiSynth(std::string& error)
+{
+    // Only errors of FluidSynth are worth a line on the console.
+    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) {
+        error = "FluidSynth settings could not be made";
+        return nullptr;
+    }
+    fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
+    fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (!synth) {
+        delete_fluid_settings(settings);
+        error = "FluidSynth could not be started";
+        return nullptr;
+    }
+    std::string font = PELLICOR_SOUNDFONT;
+    if (!FileExists(font.c_str())) {
+        char* fallback = nullptr;
+        if (fluid_settings_dupstr(settings, "synth.default-soundfont", &fallback) == FLUID_OK && fallback) {
+            font = fallback;
+            fluid_free(fallback);
+        }
+    }
+    if (fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+        delete_fluid_synth(synth);
+        delete_fluid_settings(settings);
+        error = "no General MIDI sound font (" + font + ")";
+        return nullptr;
+    }
+    return std::make_unique<FluidMidiSynth>(settings, synth);
+}
+
+MidiOutput& MidiOutput::Instance()
+{
+    // Never destroyed: players held by static objects may still close their streams
+    // while the program exits.
+    static MidiOutput* output = new MidiOutput;
+    return *output;
+}
+
+bool MidiOutput::Acquire(std::string& error)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!synth_) {
+            synth_ = CreateFluidMidiSynth(error);
+            if (!synth_)
+                return false;
+        }
+        if (inMixer_)
+            return true;
+        inMixer_ = true;
+    }
+    TheMixer().AddSource(this);
+    return true;
+}
+
+void MidiOutput::UseSynth(std::unique_ptr<IMidiSynth> synth)
+{
+    std::lock_guard lock(mutex_);
+    synth_ = std::move(synth);
+}
+
+void MidiOutput::AttachLocked(IMidiSequence* sequence)
+{
+    if (std::find(sequences_.begin(), sequences_.end(), sequence) == sequences_.end())
+        sequences_.push_back(sequence);
+}
+
+void MidiOutput::DetachLocked(IMidiSequence* sequence)
+{
+    sequences_.erase(std::remove(sequences_.begin(), sequences_.end(), sequence), sequences_.end());
+}
+
+void MidiOutput::MixInto(float* stereo, int frames)
+{
+    std::lock_guard lock(mutex_);
+    if (!synth_ || (sequences_.empty() && !synth_->Active()))
+        return;
+    for (IMidiSequence* s : sequences_) {
+        s->BeginBlock();
+        s->Advance(0, *synth_);
+    }
+    int done = 0;
+    while (done < frames) {
+        int64_t step = frames - done;
+        for (IMidiSequence* s : sequences_)
+            step = std::min(step, s->FramesToNextEvent());
+        step = std::max<int64_t>(step, 1);
+        synth_->Render(stereo + 2 * done, static_cast<int>(step));
+        done += static_cast<int>(step);
+        for (IMidiSequence* s : sequences_)
+            s->Advance(static_cast<int>(step), *synth_);
+    }
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include "framework/audio/Mixer.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+// A General MIDI synthesiser that takes MIDI messages and renders 44100 Hz stereo.
+class IMidiSynth {
+public:
+    virtual ~IMidiSynth() = default;
+    // A short message packed as status | data1 << 8 | data2 << 16.
+    virtual void ShortMessage(uint32_t message) = 0;
+    // A system-exclusive message from its F0 byte.
+    virtual void LongMessage(const uint8_t* data, size_t length) = 0;
+    virtual void NotesOff() = 0;    // every channel: sustain and notes off
+    virtual void SoundOff() = 0;    // every channel: sound cut at once, controllers reset
+    virtual void SystemReset() = 0; // General MIDI defaults
+    virtual bool Active() const = 0; // some voice still sounds
+    // Adds `frames` stereo frames into `stereo`.
+    virtual void Render(float* stereo, int frames) = 0;
+};
+
+// FluidSynth with the TimGM6mb sound font (or FluidSynth's default sound font).
+// Null with `error` set when it cannot be made.
+std::unique_ptr<IMidiSynth> CreateFluidMidiSynth(std::string& error);
+
+// Something that sends timed MIDI messages to the shared synthesiser. Every call is
+// made with the MIDI output's lock held.
+class IMidiSequence {
+public:
+    virtual ~IMidiSequence() = default;
+    // Called once at the start of every rendered block.
+    virtual void BeginBlock() {}
+    // Frames until the next message is due; kNever when none is waiting.
+    virtual int64_t FramesToNextEvent() = 0;
+    // Moves the clock on by `frames` and sends every message that has come due.
+    virtual void Advance(int frames, IMidiSynth& synth) = 0;
+
+    static constexpr int64_t kNever = INT64_MAX;
+};
+
+// The one synthesiser of the program, mixed as a music source of the mixer, and the
+// sequences that feed it. One lock guards the synthesiser and every attached sequence.
+class MidiOutput : public IAudioSource {
+public:
+    static MidiOutput& Instance();
+
+    // Makes the synthesiser on first use and joins the mixer; false with `error` set
+    // when no synthesiser can be had. Must not be called with Lock() held.
+    bool Acquire(std::string& error);
+    // Replaces the synthesiser (null: FluidSynth is made again at the next Acquire).
+    void UseSynth(std::unique_ptr<IMidiSynth> synth);
+
+    std::mutex& Lock() { return mutex_; }
+    // With Lock() held:
+    void AttachLocked(IMidiSequence* sequence);
+    void DetachLocked(IMidiSequence* sequence);
+    IMidiSynth* SynthLocked() { return synth_.get(); }
+
+    void MixInto(float* stereo, int frames) override;
+
+private:
+    MidiOutput() = default;
+
+    std::mutex mutex_;
+    std::unique_ptr<IMidiSynth> synth_;
+    std::vector<IMidiSequence*> sequences_;
+    bool inMixer_ = false;
+};

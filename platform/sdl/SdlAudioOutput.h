@@ -1,0 +1,30 @@
+#pragma once
+#include "framework/audio/Mixer.h"
+
+#include <cstdint>
+#include <string>
+
+// Plays a mixer on the SDL sound device: 44100 Hz stereo, 16-bit, in small blocks so
+// that sound is not late. With SDL_AUDIODRIVER=dummy the device runs silently.
+class SdlAudioOutput {
+public:
+    explicit SdlAudioOutput(Mixer& mixer = TheMixer()) : mixer_(mixer) {}
+    ~SdlAudioOutput() { Close(); }
+    SdlAudioOutput(const SdlAudioOutput&) = delete;
+    SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
+
+    // False with `error` set when no device can be opened.
+    bool Open(std::string& error, int blockFrames = 512);
+    void Close();
+    bool IsOpen() const { return device_ != 0; }
+    // Frames handed to the device so far.
+    uint64_t FramesPlayed() const;
+
+private:
+    static void Callback(void* self, uint8_t* stream, int length);
+
+    Mixer& mixer_;
+    uint32_t device_ = 0;
+    bool initialisedAudio_ = false;
+    uint64_t frames_ = 0;
+};

@@ -1,0 +1,97 @@
+#include "AudioFixtures.h"
+
+#include "framework/audio/Mixer.h"
+#include "framework/audio/WaveFile.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void AppendLe(Bytes& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A RIFF WAVE file: "fmt " chunk of 16 bytes, then the "data" chunk.
+Bytes MakeWav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& samples)
+{
+    Bytes out;
+    Append(out, {'R', 'I', 'F', 'F'});
+    AppendLe(out, static_cast<uint32_t>(4 + 8 + 16 + 8 + samples.size()), 4);
+    Append(out, {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    AppendLe(out, 16, 4);
+    AppendLe(out, tag, 2);
+    AppendLe(out, channels, 2);
+    AppendLe(out, rate, 4);
+    AppendLe(out, rate * channels * bits / 8, 4);
+    AppendLe(out, channels * bits / 8, 2);
+    AppendLe(out, bits, 2);
+    Append(out, {'d', 'a', 't', 'a'});
+    AppendLe(out, static_cast<uint32_t>(samples.size()), 4);
+    out.insert(out.end(), samples.begin(), samples.end());
+    return out;
+}
+
+} // namespace
+
+TEST(WaveFile, ReadsPcmSamplesAndRefusesEverythingElse)
+{
+    WaveFormat format;
+    PcmSound sound;
+    std::string error;
+    ASSERT_TRUE(ParseWave(MakeWav(1, 2, 22050, 16, {0x00, 0x40, 0x00, 0xC0}), format, sound, error)) << error;
+    EXPECT_EQ(sound.rate, 22050);
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.samples, (std::vector<float>{0.5f, -0.5f}));
+    ASSERT_TRUE(ParseWave(MakeWav(1, 1, 8000, 8, {0x80, 0xC0, 0x00}), format, sound, error));
+    EXPECT_EQ(sound.samples, (std::vector<float>{0.0f, 0.5f, -1.0f}));
+
+    EXPECT_FALSE(ParseWave(MakeWav(3, 1, 8000, 32, {0, 0, 0, 0}), format, sound, error));
+    EXPECT_EQ(error, "not PCM");
+    const Bytes whole = MakeWav(1, 1, 8000, 16, {1, 2, 3, 4});
+    for (size_t size = 0; size < whole.size(); ++size)
+        EXPECT_FALSE(ParseWave(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), format, sound,
+                               error))
+            << size;
+}
+
+TEST(Mixer, VoicesAreResampledScaledLoopedAndClipped)
+{
+    Mixer mixer;
+    auto sound = std::make_shared<PcmSound>();
+    sound->rate = 22050; // half the mixing rate: each sample lasts two frames
+    sound->channels = 1;
+    sound->samples = {0.5f, 0.5f, 0.5f, 0.5f};
+    int ended = 0;
+    VoiceParams once;
+    once.onEnd = [&] { ++ended; };
+    const int32_t voice = mixer.PlayVoice(sound, once);
+    VoiceParams quieter;
+    quieter.volume = -600; // about half
+    quieter.loop = true;
+    const int32_t looping = mixer.PlayVoice(sound, quieter);
+
+    std::vector<float> out(2 * 16);
+    mixer.Render(out.data(), 16);
+    EXPECT_FLOAT_EQ(out[0], 0.5f + 0.5f * VolumeToGain(-600));
+    EXPECT_FLOAT_EQ(out[2 * 6 + 1], out[0]);                    // the first voice's last sample
+    EXPECT_FLOAT_EQ(out[2 * 7], 0.25f + 0.5f * VolumeToGain(-600)); // it fades to silence, the loop wraps
+    EXPECT_FLOAT_EQ(out[2 * 8], 0.5f * VolumeToGain(-600));      // 8 frames: the first has ended
+    EXPECT_FLOAT_EQ(out[2 * 15], 0.5f * VolumeToGain(-600));     // the loop goes on
+    EXPECT_EQ(ended, 1);
+    EXPECT_FALSE(mixer.VoicePlaying(voice));
+    EXPECT_TRUE(mixer.VoicePlaying(looping));
+    EXPECT_NEAR(VolumeToGain(-600), 0.501, 0.001);
+    EXPECT_EQ(VolumeToGain(-10000), 0.0f);
+
+    mixer.SetVoiceVolume(looping, 0);
+    mixer.PlayVoice(sound, VoiceParams{});
+    mixer.PlayVoice(sound, VoiceParams{});
+    std::vector<int16_t> s16(2 * 4);
+    mixer.RenderS16(s16.data(), 4);
+    EXPECT_EQ(s16[0], 32767); // three voices of 0.5 clip at full scale
+    mixer.StopVoice(looping);
+    EXPECT_FALSE(mixer.VoicePlaying(looping));
+    EXPECT_EQ(mixer.PlayVoice(std::make_shared<PcmSound>(), VoiceParams{}), 0);
+}

@@ -1,0 +1,98 @@
+#pragma once
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+#include <vorbis/vorbisenc.h>
+#include <vorbis/vorbisfile.h>
+
+// A short stereo tone encoded to an ogg file with libvorbisenc.
+inline bool EncodeOggTone(const std::string& path, int frames, int rate = 44100)
+{
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    vorbis_info info;
+    vorbis_info_init(&info);
+    if (vorbis_encode_init_vbr(&info, 2, rate, 0.4f) != 0) {
+        std::fclose(out);
+        return false;
+    }
+    vorbis_comment comment;
+    vorbis_comment_init(&comment);
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    vorbis_analysis_init(&dsp, &info);
+    vorbis_block_init(&dsp, &block);
+    ogg_stream_state stream;
+    ogg_stream_init(&stream, 1);
+    ogg_packet header, commentHeader, codeHeader;
+    vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
+    ogg_stream_packetin(&stream, &header);
+    ogg_stream_packetin(&stream, &commentHeader);
+    ogg_stream_packetin(&stream, &codeHeader);
+    ogg_page page;
+    auto writePage = [&] {
+        std::fwrite(page.header, 1, static_cast<size_t>(page.header_len), out);
+        std::fwrite(page.body, 1, static_cast<size_t>(page.body_len), out);
+    };
+    while (ogg_stream_flush(&stream, &page))
+        writePage();
+    auto encodeBlocks = [&] {
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet packet;
+            while (vorbis_bitrate_flushpacket(&dsp, &packet)) {
+                ogg_stream_packetin(&stream, &packet);
+                while (ogg_stream_pageout(&stream, &page))
+                    writePage();
+            }
+        }
+    };
+    const int chunk = 1024;
+    for (int done = 0; done < frames; done += chunk) {
+        int n = std::min(chunk, frames - done);
+        float** buffer = vorbis_analysis_buffer(&dsp, n);
+        for (int i = 0; i < n; ++i) {
+            double t = static_cast<double>(done + i) / rate;
+            buffer[0][i] = static_cast<float>(0.4 * std::sin(2 * M_PI * 440 * t));
+            buffer[1][i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 660 * t));
+        }
+        vorbis_analysis_wrote(&dsp, n);
+        encodeBlocks();
+    }
+    vorbis_analysis_wrote(&dsp, 0); // end of stream
+    encodeBlocks();
+    while (ogg_stream_flush(&stream, &page))
+        writePage();
+    ogg_stream_clear(&stream);
+    vorbis_block_clear(&block);
+    vorbis_dsp_clear(&dsp);
+    vorbis_comment_clear(&comment);
+    vorbis_info_clear(&info);
+    return std::fclose(out) == 0;
+}
+
+// Every frame of an ogg file as interleaved stereo floats.
+inline std::vector<float> DecodeOgg(const std::string& path)
+{
+    std::vector<float> out;
+    OggVorbis_File file;
+    if (ov_fopen(path.c_str(), &file) != 0)
+        return out;
+    for (;;) {
+        float** pcm;
+        int section;
+        long n = ov_read_float(&file, &pcm, 4096, &section);
+        if (n <= 0)
+            break;
+        for (long i = 0; i < n; ++i) {
+            out.push_back(pcm[0][i]);
+            out.push_back(pcm[1][i]);
+        }
+    }
+    ov_clear(&file);
+    return out;
+}

@@ -1,0 +1,19 @@
+#include "sdl/SdlAudioOutput.h"
+
+#include <chrono>
+#include <gtest/gtest.h>
+#include <thread>
+
+TEST(SdlAudioOutput, PullsTheMixerOnTheDummyDevice)
+{
+    Mixer mixer;
+    SdlAudioOutput output(mixer);
+    std::string error;
+    ASSERT_TRUE(output.Open(error)) << error;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output.FramesPlayed() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(output.FramesPlayed(), 0u);
+    output.Close();
+    EXPECT_FALSE(output.IsOpen());
+}
