@@ -334,6 +334,7 @@ LRESULT cDialog::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM
     switch (message) {
     case WM_DESTROY:
         m_HScroll.m_hWnd = m_VScroll.m_hWnd = m_PagePicture.m_hWnd = nullptr;
+        m_Hook.m_hWnd = nullptr;
         RestoreOwners();
         break;
     case WM_SIZE:

@@ -144,6 +144,21 @@ uint32_t ScrollRequestOf(int action)
     }
 }
 
+// A bar's user actions reach `target` as WM_HSCROLL / WM_VSCROLL requests. The position
+// changes only when the owner sets it, as with the system's bars.
+void ConnectScrollRequests(QScrollBar* bar, HWND target, LPARAM source)
+{
+    uint32_t message = bar->orientation() == Qt::Horizontal ? WM_HSCROLL : WM_VSCROLL;
+    QPointer<QWidget> notify(target);
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, message, notify, source](int action) {
+        int requested = bar->sliderPosition();
+        bar->setSliderPosition(bar->value());
+        uint32_t request = ScrollRequestOf(action);
+        if (request != SB_ENDSCROLL && notify)
+            SendMessage(notify, message, MakeWParam(request, static_cast<uint32_t>(requested)), source);
+    });
+}
+
 // Sends a control's notifications to its dialog and refuses text that Shift-JIS cannot hold.
 class ControlNotifier : public QObject {
 public:
@@ -283,17 +298,7 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify)
         });
         QObject::connect(list, &QListWidget::itemDoubleClicked, notifier, [notifier] { notifier->Command(LBN_DBLCLK); });
     } else if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
-        uint32_t message = bar->orientation() == Qt::Horizontal ? WM_HSCROLL : WM_VSCROLL;
-        QPointer<QWidget> target(notify);
-        QObject::connect(bar, &QAbstractSlider::actionTriggered, bar, [bar, message, target](int action) {
-            // The position changes only when the owner sets it, as with the system's bars.
-            int requested = bar->sliderPosition();
-            bar->setSliderPosition(bar->value());
-            uint32_t request = ScrollRequestOf(action);
-            if (request != SB_ENDSCROLL && target)
-                SendMessage(target, message, MakeWParam(request, static_cast<uint32_t>(requested)),
-                            reinterpret_cast<LPARAM>(bar));
-        });
+        ConnectScrollRequests(bar, notify, reinterpret_cast<LPARAM>(bar));
     }
     widget->show();
     return widget;
@@ -687,15 +692,7 @@ HWND GetScrollBarWidget(HWND window, int bar)
             scroll->setGeometry(0, window->height() - extent, window->width(), extent);
         else
             scroll->setGeometry(window->width() - extent, 0, extent, window->height());
-        uint32_t message = bar == SB_HORZ ? WM_HSCROLL : WM_VSCROLL;
-        QPointer<QWidget> target(window);
-        QObject::connect(scroll, &QAbstractSlider::actionTriggered, scroll, [scroll, message, target](int action) {
-            int requested = scroll->sliderPosition();
-            scroll->setSliderPosition(scroll->value());
-            uint32_t request = ScrollRequestOf(action);
-            if (request != SB_ENDSCROLL && target)
-                SendMessage(target, message, MakeWParam(request, static_cast<uint32_t>(requested)), 0);
-        });
+        ConnectScrollRequests(scroll, window, 0);
         scroll->show();
     }
     return scroll;

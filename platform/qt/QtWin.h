@@ -127,8 +127,6 @@ enum class CtrlType {
     HScrollBar,
     VScrollBar,
     Picture,
-    Slider,
-    Spin,
 };
 
 struct ControlTemplate {

@@ -426,7 +426,7 @@ void cWindow::AddAccelerator(HWND target, int resourceId)
     m_Accelerators.push_back({table, target});
 }
 
-void cWindow::AddStdToolButtons(const ToolButton* buttons, int count)
+void cWindow::AddButtons(const ToolButton* buttons, int count, const std::function<QIcon(int)>& icon)
 {
     auto* toolbar = qobject_cast<QToolBar*>(m_hToolbar);
     if (!toolbar || !buttons)
@@ -436,7 +436,7 @@ void cWindow::AddStdToolButtons(const ToolButton* buttons, int count)
             toolbar->addSeparator();
             continue;
         }
-        QAction* action = toolbar->addAction(StandardToolIcon(buttons[i].iBitmap), QString());
+        QAction* action = toolbar->addAction(icon(buttons[i].iBitmap), QString());
         action->setObjectName(QString::number(buttons[i].idCommand));
         action->setCheckable(buttons[i].fsStyle & TBSTYLE_CHECK);
         action->setChecked(buttons[i].fsState & TBSTATE_CHECKED);
@@ -449,32 +449,19 @@ void cWindow::AddStdToolButtons(const ToolButton* buttons, int count)
     }
 }
 
+void cWindow::AddStdToolButtons(const ToolButton* buttons, int count)
+{
+    AddButtons(buttons, count, StandardToolIcon);
+}
+
 void cWindow::AddToolButtons(const ToolButton* buttons, int count, const char* bitmapFile)
 {
-    auto* toolbar = qobject_cast<QToolBar*>(m_hToolbar);
-    if (!toolbar || !buttons)
-        return;
+    // The strip holds one 16 x 15 image per button.
     cBitmap strip;
-    bool loaded = strip.Load(bitmapFile, 24, 0, 0, 0) != 0;
-    for (int i = 0; i < count; ++i) {
-        if (buttons[i].fsStyle & TBSTYLE_SEP) {
-            toolbar->addSeparator();
-            continue;
-        }
-        QIcon icon;
-        if (loaded)
-            icon = QIcon(QPixmap::fromImage(strip.Image().copy(16 * buttons[i].iBitmap, 0, 16, 15)));
-        QAction* action = toolbar->addAction(icon, QString());
-        action->setObjectName(QString::number(buttons[i].idCommand));
-        action->setCheckable(buttons[i].fsStyle & TBSTYLE_CHECK);
-        action->setChecked(buttons[i].fsState & TBSTATE_CHECKED);
-        action->setEnabled(buttons[i].fsState & TBSTATE_ENABLED);
-        HWND window = m_hWnd;
-        int command = buttons[i].idCommand;
-        QObject::connect(action, &QAction::triggered, toolbar,
-                         [window, command] { SendMessage(window, WM_COMMAND, MakeWParam(command, 0), 0); });
-        AddToolTip(buttons[i], -1);
-    }
+    bool loaded = m_hToolbar && strip.Load(bitmapFile, 24, 0, 0, 0) != 0;
+    AddButtons(buttons, count, [&](int index) {
+        return loaded ? QIcon(QPixmap::fromImage(strip.Image().copy(16 * index, 0, 16, 15))) : QIcon();
+    });
 }
 
 void cWindow::AddToolTip(const ToolButton& button, int index)

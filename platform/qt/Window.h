@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -176,6 +177,7 @@ public:
     int32_t m_bCentre = 0;
 
 protected:
+    void AddButtons(const ToolButton* buttons, int count, const std::function<QIcon(int)>& icon);
     // Wraps a new widget: messages go to this object from now on.
     void AttachWidget(HWND window);
     // Lets the widget go without destroying it (the object is going away first).

@@ -25,10 +25,10 @@ public:
     int RemoveDialog(cWindow* window);
     // Enters a sheet with the opener's variable that holds it.
     template <typename Sheet>
-    void AddSheet(Sheet*& variable)
+    void AddSheet(cPropSheet* sheet, Sheet*& variable)
     {
         Sheet** holder = &variable;
-        AddSheetEntry(variable, [holder] {
+        AddSheetEntry(sheet, [holder] {
             Sheet* sheet = *holder;
             *holder = nullptr;
             delete sheet;
