@@ -97,6 +97,11 @@ void SetECLog(int enabled, const char* fileName)
     g_ecLog.path = fileName ? fileName : "";
 }
 
+int IsECLogEnabled()
+{
+    return g_ecLog.enabled;
+}
+
 void WriteECLog(const char* text)
 {
     if (!g_ecLog.enabled)

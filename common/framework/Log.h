@@ -12,6 +12,7 @@ int WriteSystemReport();
 const std::string& ReportLogPath();
 
 void SetECLog(int enabled, const char* fileName);
+int IsECLogEnabled();
 void WriteECLog(const char* text);
 int WriteECLogF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

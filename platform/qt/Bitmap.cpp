@@ -1,0 +1,629 @@
+#include "Bitmap.h"
+
+#include "QtWin.h"
+#include "framework/MessageBox.h"
+#include "framework/Path.h"
+
+#include <QPainter>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+GlobalPaletteState g_palette;
+
+const char* const kCannotRead = "%s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";  // が読み込めません！
+const char* const kUnsupported =  // の読み込みに失敗しました！\n256色と24bit色以外の形式には対応していません。
+    "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n"
+    "256\x90""F\x82\xC6""24bit\x90""F\x88\xC8\x8AO\x82\xCC\x8C`\x8E\xAE\x82\xC9\x82\xCD\x91\xCE\x89\x9E\x82\xB5"
+    "\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81""B";
+
+bool ReadFile(const std::string& storedPath, std::string& bytes)
+{
+    std::ifstream in(ResolvePath(storedPath), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+uint32_t U32(const std::string& b, size_t at)
+{
+    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+}
+
+uint16_t U16(const std::string& b, size_t at)
+{
+    return static_cast<uint16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+}
+
+QVector<QRgb> PictureTable()
+{
+    QVector<QRgb> table(256);
+    for (int i = 0; i < 256; ++i) {
+        const RgbQuad& q = g_palette.table[i];
+        table[i] = qRgb(q.red, q.green, q.blue);
+    }
+    table[0] = qRgb(0, 0, 0);
+    table[255] = qRgb(255, 255, 255);
+    return table;
+}
+
+QImage::Format FormatOf(int bits)
+{
+    switch (bits) {
+    case 8: return QImage::Format_Indexed8;
+    case 24: return QImage::Format_BGR888;
+    default: return QImage::Format_RGB32;
+    }
+}
+
+int BytesPerPixel(int bits)
+{
+    return bits == 8 ? 1 : bits == 24 ? 3 : 4;
+}
+
+// Pixel as 0x00RRGGBB.
+uint32_t ColourAt(const QImage& image, int x, int y)
+{
+    const uchar* row = image.constScanLine(y);
+    switch (image.format()) {
+    case QImage::Format_Indexed8: return image.color(row[x]) & 0xFFFFFF;
+    case QImage::Format_BGR888: return row[3 * x] | row[3 * x + 1] << 8 | row[3 * x + 2] << 16;
+    default: return reinterpret_cast<const QRgb*>(row)[x] & 0xFFFFFF;
+    }
+}
+
+int NearestIndex(const QImage& image, uint32_t rgb)
+{
+    int best = 0;
+    long bestDistance = -1;
+    for (int i = 0; i < image.colorCount(); ++i) {
+        QRgb c = image.color(i);
+        long dr = qRed(c) - static_cast<int>((rgb >> 16) & 0xFF);
+        long dg = qGreen(c) - static_cast<int>((rgb >> 8) & 0xFF);
+        long db = qBlue(c) - static_cast<int>(rgb & 0xFF);
+        long distance = dr * dr + dg * dg + db * db;
+        if (bestDistance < 0 || distance < bestDistance) {
+            bestDistance = distance;
+            best = i;
+        }
+    }
+    return best;
+}
+
+void PutColour(QImage& image, int x, int y, uint32_t rgb)
+{
+    uchar* row = image.scanLine(y);
+    switch (image.format()) {
+    case QImage::Format_Indexed8: row[x] = static_cast<uchar>(NearestIndex(image, rgb)); break;
+    case QImage::Format_BGR888:
+        row[3 * x] = rgb & 0xFF;
+        row[3 * x + 1] = (rgb >> 8) & 0xFF;
+        row[3 * x + 2] = (rgb >> 16) & 0xFF;
+        break;
+    default: reinterpret_cast<QRgb*>(row)[x] = 0xFF000000u | rgb; break;
+    }
+}
+
+uint32_t FromColourRef(uint32_t colourRef)
+{
+    return ((colourRef & 0xFF) << 16) | (colourRef & 0xFF00) | ((colourRef >> 16) & 0xFF);
+}
+
+// Raw value of a pixel (index or 0x00RRGGBB) and its raster operation with another.
+uint32_t RawAt(const QImage& image, int x, int y)
+{
+    if (image.format() == QImage::Format_Indexed8)
+        return image.constScanLine(y)[x];
+    return ColourAt(image, x, y);
+}
+
+void PutRaw(QImage& image, int x, int y, uint32_t value)
+{
+    if (image.format() == QImage::Format_Indexed8)
+        image.scanLine(y)[x] = static_cast<uchar>(value);
+    else
+        PutColour(image, x, y, value);
+}
+
+// One pixel of a copy: same formats combine raw values, others go through colours.
+void CopyPixel(QImage& dest, int dx, int dy, const QImage& source, const QImage* mask, int sx, int sy)
+{
+    bool sameFormat = dest.format() == source.format();
+    if (sameFormat) {
+        uint32_t value = RawAt(source, sx, sy);
+        if (mask)
+            value |= RawAt(dest, dx, dy) & RawAt(*mask, sx, sy);
+        PutRaw(dest, dx, dy, value);
+        return;
+    }
+    uint32_t value = ColourAt(source, sx, sy);
+    if (mask)
+        value |= ColourAt(dest, dx, dy) & ColourAt(*mask, sx, sy);
+    PutColour(dest, dx, dy, value);
+}
+
+}  // namespace
+
+GlobalPaletteState& GlobalPalette()
+{
+    return g_palette;
+}
+
+int ReadBmpPalette(RgbQuad* table, const char* path)
+{
+    std::string name = path ? path : "";
+    if (!MakeAbsolutePath(name))
+        return 0;
+    std::string bytes;
+    if (!ReadFile(name, bytes) || bytes.size() < 54 + 256 * 4)
+        return 0;
+    for (int i = 0; i < 256; ++i) {
+        size_t at = 54 + 4 * static_cast<size_t>(i);
+        table[i] = {static_cast<uint8_t>(bytes[at]), static_cast<uint8_t>(bytes[at + 1]),
+                    static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 3])};
+    }
+    return 1;
+}
+
+int LoadGlobalPalette(const char* path)
+{
+    return ReadBmpPalette(g_palette.table, path);
+}
+
+void SetTransIndexByColor(uint32_t colour)
+{
+    g_palette.transColour8 = colour;
+    for (int i = 0; i < 256; ++i) {
+        const RgbQuad& q = g_palette.table[i];
+        if (q.blue == (colour & 0xFF) && q.green == ((colour >> 8) & 0xFF) && q.red == ((colour >> 16) & 0xFF)) {
+            g_palette.transIndex = static_cast<uint8_t>(i);
+            return;
+        }
+    }
+}
+
+void SetTransColor24(uint32_t colour)
+{
+    g_palette.transColour24 = colour;
+}
+
+void SetMaskIndexByColor(uint8_t blue, uint8_t green, uint8_t red)
+{
+    for (int i = 0; i < 256; ++i) {
+        const RgbQuad& q = g_palette.table[i];
+        if (q.blue == blue && q.green == green && q.red == red) {
+            g_palette.maskIndex = static_cast<uint8_t>(i);
+            return;
+        }
+    }
+}
+
+BmpCheck CheckBmpLayout(const std::string& b, BmpLayout& layout)
+{
+    if (b.size() < 18 || b[0] != 'B' || b[1] != 'M')
+        return BmpCheck::Damaged;
+    uint32_t offset = U32(b, 10);
+    uint32_t headerSize = U32(b, 14);
+    bool core = headerSize == 12;
+    if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
+        return headerSize == 16 || headerSize == 64 ? BmpCheck::Unsupported : BmpCheck::Damaged;
+    if (b.size() < 14 + static_cast<size_t>(headerSize))
+        return BmpCheck::Damaged;
+    int64_t width, height;
+    uint16_t planes, bits;
+    uint32_t compression = 0, colours = 0;
+    if (core) {
+        width = U16(b, 18);
+        height = U16(b, 20);
+        planes = U16(b, 22);
+        bits = U16(b, 24);
+    } else {
+        width = static_cast<int32_t>(U32(b, 18));
+        height = static_cast<int32_t>(U32(b, 22));
+        planes = U16(b, 26);
+        bits = U16(b, 28);
+        compression = U32(b, 30);
+        colours = U32(b, 46);
+    }
+    if (planes != 1)
+        return BmpCheck::Damaged;
+    if (bits != 8 && bits != 24 && bits != 32)
+        return BmpCheck::Unsupported;
+    if (compression != 0)
+        return BmpCheck::Unsupported;
+    layout.topDown = height < 0;
+    if (height < 0)
+        height = -height;
+    if (width <= 0 || height <= 0 || width > 0x7FFF || height > 0x7FFF)
+        return BmpCheck::Damaged;
+    size_t entrySize = core ? 3 : 4;
+    if (bits == 8 && colours > 256)
+        return BmpCheck::Damaged;
+    uint64_t tableEntries = colours ? colours : (bits == 8 ? 256 : 0);
+    uint64_t tableEnd = 14 + static_cast<uint64_t>(headerSize) + tableEntries * entrySize;
+    if (offset < 14 + headerSize || tableEnd > offset || offset > b.size())
+        return BmpCheck::Damaged;
+    uint64_t rowBytes = static_cast<uint64_t>(width) * (bits / 8);
+    uint64_t stride = (rowBytes + 3) / 4 * 4;
+    if (offset + stride * static_cast<uint64_t>(height - 1) + rowBytes > b.size())
+        return BmpCheck::Damaged;
+    layout.width = static_cast<int>(width);
+    layout.height = static_cast<int>(height);
+    layout.bitsPerPixel = bits;
+    layout.pixelOffset = offset;
+    layout.stride = static_cast<uint32_t>(stride);
+    layout.colours = colours;
+    return BmpCheck::Ok;
+}
+
+cBitmap::~cBitmap()
+{
+    ReleasePen();
+    Release();
+    font_.reset();
+}
+
+int cBitmap::Create(int width, int height, int bitsPerPixel, int withMask)
+{
+    if (width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32))
+        return 0;
+    QImage image(width, height, FormatOf(bitsPerPixel));
+    if (image.isNull())
+        return 0;
+    QImage mask;
+    if (withMask) {
+        mask = QImage(width, height, image.format());
+        if (mask.isNull())
+            return 0;
+    }
+    if (bitsPerPixel == 8) {
+        image.setColorTable(PictureTable());
+        image.fill(255);
+        if (withMask) {
+            mask.setColorTable(PictureTable());
+            mask.fill(255);
+        }
+    } else {
+        image.fill(Qt::white);
+        if (withMask)
+            mask.fill(Qt::white);
+    }
+    image_ = std::move(image);
+    mask_ = std::move(mask);
+    width_ = width;
+    height_ = height;
+    bits_ = bitsPerPixel;
+    return 1;
+}
+
+void cBitmap::Release()
+{
+    image_ = QImage();
+    mask_ = QImage();
+    width_ = height_ = bits_ = 0;
+}
+
+int cBitmap::Load(const char* path, int bitsPerPixel, int withMask, int cellWidth, int cellHeight)
+{
+    BmpLoadRequest request;
+    std::snprintf(request.fileName, sizeof request.fileName, "%s", path ? path : "");
+    request.bitsPerPixel = bitsPerPixel;
+    request.withMask = withMask;
+    request.cellWidth = cellWidth;
+    request.cellHeight = cellHeight;
+    return LoadBmp(request);
+}
+
+int cBitmap::LoadBmp(const BmpLoadRequest& request)
+{
+    std::string name(request.fileName, strnlen(request.fileName, sizeof request.fileName));
+    if (name == "E") {
+        if (!Create(request.width, request.height, request.bitsPerPixel, request.withMask)) {
+            ErrMesBoxF(kCannotRead, name.c_str());
+            return 0;
+        }
+        return 1;
+    }
+    std::string bytes;
+    if (!ReadFile(name, bytes)) {
+        ErrMesBoxF(kCannotRead, name.c_str());
+        return 0;
+    }
+    if (!ReadPixels(name, bytes, request.withMask))
+        return 0;
+    Mirror(request.cellWidth, request.cellHeight);
+    if (request.withMask)
+        BuildMask();
+    if (bits_ != 8) {
+        uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
+        for (int y = 0; y < height_; ++y)
+            for (int x = 0; x < width_; ++x)
+                if (ColourAt(image_, x, y) == trans)
+                    PutColour(image_, x, y, 0);
+    }
+    return 1;
+}
+
+bool cBitmap::ReadPixels(const std::string& name, const std::string& bytes, int withMask)
+{
+    BmpLayout layout;
+    switch (CheckBmpLayout(bytes, layout)) {
+    case BmpCheck::Ok: break;
+    case BmpCheck::Unsupported: ErrMesBoxF(kUnsupported, name.c_str()); return false;
+    case BmpCheck::Damaged: ErrMesBoxF(kCannotRead, name.c_str()); return false;
+    }
+    int bytesPerPixel = BytesPerPixel(layout.bitsPerPixel);
+    if (layout.bitsPerPixel == 8 && layout.colours != 0) {
+        // An index beyond the file's own table means a damaged file.
+        for (int i = 0; i < layout.height; ++i) {
+            const char* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
+            for (int x = 0; x < layout.width; ++x)
+                if (static_cast<uint8_t>(row[x]) >= layout.colours) {
+                    ErrMesBoxF(kCannotRead, name.c_str());
+                    return false;
+                }
+        }
+    }
+    if (!Create(layout.width, layout.height, layout.bitsPerPixel, withMask)) {
+        if (layout.bitsPerPixel == 8)
+            ErrMesBoxF(kCannotRead, name.c_str());
+        return false;
+    }
+    for (int i = 0; i < layout.height; ++i) {
+        const char* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
+        int y = layout.topDown ? i : layout.height - 1 - i;
+        uchar* line = image_.scanLine(y);
+        if (bytesPerPixel == 4) {
+            auto* pixels = reinterpret_cast<QRgb*>(line);
+            for (int x = 0; x < layout.width; ++x)
+                pixels[x] = 0xFF000000u | (U32(bytes, static_cast<size_t>(row - bytes.data()) + 4 * static_cast<size_t>(x)) & 0xFFFFFF);
+        } else {
+            std::memcpy(line, row, static_cast<size_t>(layout.width) * static_cast<size_t>(bytesPerPixel));
+        }
+    }
+    return true;
+}
+
+void cBitmap::Mirror(int cellWidth, int cellHeight)
+{
+    if (cellWidth <= 0 && cellHeight <= 0)
+        return;
+    int cw = cellWidth > 0 ? cellWidth : width_;
+    int ch = cellHeight > 0 ? cellHeight : height_;
+    bool flipX = cellWidth > 0;
+    bool flipY = cellHeight > 0;
+    QImage source = image_.copy();
+    for (int top = 0; top + ch <= height_; top += ch)
+        for (int left = 0; left + cw <= width_; left += cw)
+            for (int y = 0; y < ch; ++y)
+                for (int x = 0; x < cw; ++x) {
+                    int sx = flipX ? left + cw - 1 - x : left + x;
+                    int sy = flipY ? top + ch - 1 - y : top + y;
+                    PutRaw(image_, left + x, top + y, RawAt(source, sx, sy));
+                }
+}
+
+void cBitmap::BuildMask()
+{
+    if (mask_.isNull())
+        return;
+    uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            if (bits_ == 8)
+                mask_.scanLine(y)[x] = image_.constScanLine(y)[x] == g_palette.transIndex ? 255 : g_palette.maskIndex;
+            else
+                PutColour(mask_, x, y, ColourAt(image_, x, y) == trans ? 0xFFFFFF : 0);
+        }
+}
+
+uint32_t cBitmap::Pixel(int x, int y) const
+{
+    if (image_.isNull() || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return 0;
+    return RawAt(image_, x, y);
+}
+
+uint32_t cBitmap::MaskPixel(int x, int y) const
+{
+    if (mask_.isNull() || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return 0;
+    return RawAt(mask_, x, y);
+}
+
+void cBitmap::Blt(int x, int y, int width, int height, const cBitmap& source, int sx, int sy, int withoutMask)
+{
+    StretchBlt(x, y, width, height, source, sx, sy, width, height, withoutMask);
+}
+
+void cBitmap::StretchBlt(int x, int y, int width, int height, const cBitmap& source, int sx, int sy, int sw, int sh,
+                         int withoutMask)
+{
+    if (image_.isNull() || source.image_.isNull() || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
+        return;
+    const QImage* mask = withoutMask || source.mask_.isNull() ? nullptr : &source.mask_;
+    for (int j = 0; j < height; ++j) {
+        int dy = y + j;
+        int py = sy + static_cast<int>(static_cast<int64_t>(j) * sh / height);
+        if (dy < 0 || dy >= height_ || py < 0 || py >= source.height_)
+            continue;
+        for (int i = 0; i < width; ++i) {
+            int dx = x + i;
+            int px = sx + static_cast<int>(static_cast<int64_t>(i) * sw / width);
+            if (dx < 0 || dx >= width_ || px < 0 || px >= source.width_)
+                continue;
+            CopyPixel(image_, dx, dy, source.image_, mask, px, py);
+        }
+    }
+}
+
+void cBitmap::Fill(uint32_t colour)
+{
+    SetPen(PS_SOLID, 1, colour);
+    for (int y = 0; y < height_; ++y)
+        Line(0, y, width_, y);
+}
+
+void cBitmap::Fill(uint8_t blue, uint8_t green, uint8_t red)
+{
+    Fill(Rgb(red, green, blue));
+}
+
+int cBitmap::CreateFont(const char* face, int width, int height)
+{
+    auto font = std::make_unique<QFont>(SjisToQString(face ? face : ""));
+    font->setPixelSize(height > 0 ? height : 12);
+    if (width > 0 && height > 0)
+        font->setStretch(std::clamp(width * 200 / height, 1, 4000));
+    font->setWeight(QFont::Normal);
+    font->setStyleStrategy(QFont::NoAntialias);
+    font_ = std::move(font);
+    return 1;
+}
+
+void cBitmap::DrawText(int x, int y, const char* text, uint32_t colour, int backgroundMode)
+{
+    if (image_.isNull() || !text)
+        return;
+    QFont font = font_ ? *font_ : QFont(QStringLiteral("IPAGothic"));
+    if (!font_) {
+        font.setPixelSize(12);
+        font.setStyleStrategy(QFont::NoAntialias);
+    }
+    std::string all(text);
+    size_t start = 0;
+    for (int line = 0; start <= all.size(); ++line) {
+        size_t end = all.find('\n', start);
+        std::string part = all.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (!part.empty() && part.back() == '\r')
+            part.pop_back();
+        QString value = SjisToQString(part);
+        if (!value.isEmpty()) {
+            QFontMetrics metrics(font);
+            int w = std::max(1, metrics.horizontalAdvance(value));
+            int h = std::max(1, metrics.height());
+            QImage glyphs(w, h, QImage::Format_ARGB32);
+            glyphs.fill(Qt::transparent);
+            {
+                QPainter painter(&glyphs);
+                painter.setFont(font);
+                painter.setPen(Qt::black);
+                painter.drawText(0, metrics.ascent(), value);
+            }
+            int top = y + 20 * line;
+            for (int gy = 0; gy < h; ++gy)
+                for (int gx = 0; gx < w; ++gx) {
+                    int px = x + gx, py = top + gy;
+                    if (px < 0 || py < 0 || px >= width_ || py >= height_)
+                        continue;
+                    if (qAlpha(glyphs.pixel(gx, gy)) >= 128)
+                        PutColour(image_, px, py, FromColourRef(colour));
+                    else if (backgroundMode == OPAQUE)
+                        PutColour(image_, px, py, 0xFFFFFF);
+                }
+        }
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+}
+
+void cBitmap::DrawTextF(int x, int y, const char* format, ...)
+{
+    char buffer[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    DrawText(x, y, buffer, Rgb(255, 255, 255), TRANSPARENT);
+}
+
+int cBitmap::SetPen(int style, int width, uint32_t colour)
+{
+    ReleasePen();
+    pen_ = std::make_unique<Pen>();
+    pen_->style = style;
+    pen_->width = width < 1 ? 1 : width;
+    pen_->colour = colour;
+    return 1;
+}
+
+void cBitmap::ReleasePen()
+{
+    pen_.reset();
+}
+
+void cBitmap::Plot(QImage& image, int x, int y, uint32_t raw)
+{
+    if (x >= 0 && y >= 0 && x < width_ && y < height_)
+        PutRaw(image, x, y, raw);
+}
+
+// A line from the first point up to, but not including, the second (as LineTo draws it).
+void cBitmap::DrawLine(int x1, int y1, int x2, int y2, int& dotPhase)
+{
+    if (image_.isNull())
+        return;
+    Pen pen = pen_ ? *pen_ : Pen{};
+    uint32_t rgb = FromColourRef(pen.colour);
+    uint32_t raw = bits_ == 8 ? static_cast<uint32_t>(NearestIndex(image_, rgb)) : rgb;
+    int dx = std::abs(x2 - x1), sx = x1 < x2 ? 1 : -1;
+    int dy = -std::abs(y2 - y1), sy = y1 < y2 ? 1 : -1;
+    int error = dx + dy;
+    int x = x1, y = y1;
+    while (x != x2 || y != y2) {
+        bool on = pen.style == PS_SOLID || (pen.style == PS_DOT ? (dotPhase % 6) < 3 : (dotPhase % 24) < 18);
+        ++dotPhase;
+        if (on) {
+            int half = (pen.width - 1) / 2;
+            for (int j = 0; j < pen.width; ++j)
+                for (int i = 0; i < pen.width; ++i)
+                    Plot(image_, x - half + i, y - half + j, raw);
+        }
+        int e2 = 2 * error;
+        if (e2 >= dy) {
+            error += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            error += dx;
+            y += sy;
+        }
+    }
+}
+
+void cBitmap::Line(int x1, int y1, int x2, int y2)
+{
+    int phase = 0;
+    DrawLine(x1, y1, x2, y2, phase);
+}
+
+void cBitmap::Frame(int x, int y, int width, int height)
+{
+    int phase = 0;
+    DrawLine(x, y, x + width, y, phase);
+    DrawLine(x + width, y, x + width, y + height, phase);
+    DrawLine(x + width, y + height, x, y + height, phase);
+    DrawLine(x, y + height, x, y, phase);
+}
+
+void cBitmap::Grid(int x, int y, int width, int height, int cellWidth, int cellHeight, uint32_t colour)
+{
+    if (cellWidth == 0 || cellHeight == 0)
+        return;
+    SetPen(PS_SOLID, 1, colour);
+    for (int k = 0; k <= width / cellWidth; ++k)
+        Line(x + k * cellWidth, y, x + k * cellWidth, y + height);
+    Line(x + width - 1, y, x + width - 1, y + height);
+    for (int k = 0; k <= height / cellHeight; ++k)
+        Line(x, y + k * cellHeight, x + width, y + k * cellHeight);
+    Line(x, y + height - 1, x + width, y + height - 1);
+    ReleasePen();
+}

@@ -1,0 +1,127 @@
+#pragma once
+#include <QFont>
+#include <QImage>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// Off-screen pictures of 8, 24 or 32 bits per pixel over QImage, with an optional
+// transparency mask of the same format. 8-bit pictures share one global 256-colour
+// table. Pen and text colours are COLORREF values (red in the low byte); the
+// transparent colours are in pixel byte order (blue in the low byte).
+
+struct RgbQuad {
+    uint8_t blue = 0, green = 0, red = 0, reserved = 0;
+};
+
+struct GlobalPaletteState {
+    uint32_t transColour8 = 0;
+    RgbQuad table[256];
+    uint8_t transIndex = 0;
+    uint8_t maskIndex = 0;
+    uint32_t transColour24 = 0;
+};
+GlobalPaletteState& GlobalPalette();
+
+int LoadGlobalPalette(const char* path);
+int ReadBmpPalette(RgbQuad* table, const char* path);
+void SetTransIndexByColor(uint32_t colour);
+void SetTransColor24(uint32_t colour);
+void SetMaskIndexByColor(uint8_t blue, uint8_t green, uint8_t red);
+
+inline uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b)
+{
+    return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);
+}
+
+constexpr int PS_SOLID = 0;
+constexpr int PS_DASH = 1;
+constexpr int PS_DOT = 2;
+constexpr int TRANSPARENT = 1;
+constexpr int OPAQUE = 2;
+
+struct BmpLoadRequest {
+    char fileName[260] = {};
+    int bitsPerPixel = 0;   // of a blank picture
+    int withMask = 0;
+    int cellWidth = 0;      // mirroring; 0 none
+    int cellHeight = 0;
+    int width = 0;          // of a blank picture
+    int height = 0;
+};
+
+class cBitmap {
+public:
+    cBitmap() = default;
+    ~cBitmap();
+    cBitmap(const cBitmap&) = delete;
+    cBitmap& operator=(const cBitmap&) = delete;
+
+    int Create(int width, int height, int bitsPerPixel, int withMask);
+    int Load(const char* path, int bitsPerPixel, int withMask, int cellWidth, int cellHeight);
+    int LoadBmp(const BmpLoadRequest& request);
+    void Release();
+
+    void Blt(int x, int y, int width, int height, const cBitmap& source, int sx, int sy, int withoutMask = 0);
+    void StretchBlt(int x, int y, int width, int height, const cBitmap& source, int sx, int sy, int sw, int sh,
+                    int withoutMask = 0);
+
+    void Fill(uint32_t colour);
+    void Fill(uint8_t blue, uint8_t green, uint8_t red);
+    int CreateFont(const char* face, int width, int height);
+    void DrawText(int x, int y, const char* text, uint32_t colour, int backgroundMode);
+    void DrawTextF(int x, int y, const char* format, ...) __attribute__((format(printf, 4, 5)));
+    int SetPen(int style, int width, uint32_t colour);
+    void ReleasePen();
+    void Line(int x1, int y1, int x2, int y2);
+    void Frame(int x, int y, int width, int height);
+    void Grid(int x, int y, int width, int height, int cellWidth, int cellHeight, uint32_t colour);
+
+    bool IsEmpty() const { return image_.isNull(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BitsPerPixel() const { return bits_; }
+    uint8_t* Bits() { return image_.isNull() ? nullptr : image_.bits(); }
+    int Pitch() const { return static_cast<int>(image_.bytesPerLine()); }
+    const QImage& Image() const { return image_; }
+    const QImage* Mask() const { return mask_.isNull() ? nullptr : &mask_; }
+    // Pixel value: the index of an 8-bit picture, else 0x00RRGGBB (blue in the low byte).
+    uint32_t Pixel(int x, int y) const;
+    uint32_t MaskPixel(int x, int y) const;
+
+private:
+    struct Pen {
+        int style = PS_SOLID;
+        int width = 1;
+        uint32_t colour = 0;
+    };
+    void Plot(QImage& image, int x, int y, uint32_t raw);
+    void DrawLine(int x1, int y1, int x2, int y2, int& dotPhase);
+    bool ReadPixels(const std::string& name, const std::string& bytes, int withMask);
+    void Mirror(int cellWidth, int cellHeight);
+    void BuildMask();
+
+    QImage image_;
+    QImage mask_;
+    int width_ = 0;
+    int height_ = 0;
+    int bits_ = 0;
+    std::unique_ptr<QFont> font_;
+    std::unique_ptr<Pen> pen_;
+};
+
+// Checks a BMP file's headers against its bytes. On success fills the layout; otherwise
+// says whether the format is one the reader does not take (depth or compression) or
+// the file is damaged.
+struct BmpLayout {
+    int width = 0;
+    int height = 0;
+    bool topDown = false;
+    int bitsPerPixel = 0;
+    uint32_t pixelOffset = 0;
+    uint32_t stride = 0;
+    uint32_t colours = 0;  // declared colour count (0: a full table)
+};
+enum class BmpCheck { Ok, Unsupported, Damaged };
+BmpCheck CheckBmpLayout(const std::string& bytes, BmpLayout& layout);

@@ -1,0 +1,195 @@
+#pragma once
+#include "framework/WinMessages.h"
+
+#include <QEvent>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The window layer over Qt Widgets: a window handle is a QWidget, messages are
+// delivered to the object kept in the widget's "WND_TARGET" property, and dialogs are
+// built from tables of their controls keyed by resource number. Every control's
+// objectName is its id.
+
+using HWND = QWidget*;
+
+struct MSG {
+    HWND hwnd = nullptr;
+    uint32_t message = WM_NULL;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;  // keys held when the message came
+};
+
+// Receives the messages of a widget.
+class cMessageTarget {
+public:
+    virtual ~cMessageTarget() = default;
+    virtual LRESULT ReceiveMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) = 0;
+};
+
+void SetMessageTarget(HWND window, cMessageTarget* target);
+cMessageTarget* GetMessageTarget(HWND window);
+LRESULT SendMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
+bool PostMessage(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam);
+// True for the event that carries a posted message.
+bool IsPostedMessageEvent(const QEvent* event);
+// Delivers the posted messages (the message loop does this on its own).
+void DeliverPostedMessages();
+
+// Window properties (SetProp / GetProp).
+void SetProp(HWND window, const char* name, void* value);
+void* GetProp(HWND window, const char* name);
+void RemoveProp(HWND window, const char* name);
+
+// Window styles.
+constexpr uint32_t WS_OVERLAPPED = 0x00000000;
+constexpr uint32_t WS_POPUP = 0x80000000;
+constexpr uint32_t WS_CHILD = 0x40000000;
+constexpr uint32_t WS_VISIBLE = 0x10000000;
+constexpr uint32_t WS_DISABLED = 0x08000000;
+constexpr uint32_t WS_CAPTION = 0x00C00000;
+constexpr uint32_t WS_BORDER = 0x00800000;
+constexpr uint32_t WS_DLGFRAME = 0x00400000;
+constexpr uint32_t WS_VSCROLL = 0x00200000;
+constexpr uint32_t WS_HSCROLL = 0x00100000;
+constexpr uint32_t WS_SYSMENU = 0x00080000;
+constexpr uint32_t WS_THICKFRAME = 0x00040000;
+constexpr uint32_t WS_MINIMIZEBOX = 0x00020000;
+constexpr uint32_t WS_MAXIMIZEBOX = 0x00010000;
+constexpr uint32_t WS_OVERLAPPEDWINDOW = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// The style bits of a window; WS_VISIBLE and WS_DISABLED follow the widget.
+uint32_t GetWindowStyle(HWND window);
+void SetWindowStyle(HWND window, uint32_t style);
+
+// System metrics used by the frame geometry.
+enum SystemMetric {
+    SM_CXVSCROLL = 2,
+    SM_CYHSCROLL = 3,
+    SM_CYCAPTION = 4,
+    SM_CXDLGFRAME = 7,
+    SM_CYDLGFRAME = 8,
+    SM_CYMENU = 15,
+    SM_CXFRAME = 32,
+    SM_CYFRAME = 33,
+};
+int GetSystemMetrics(int metric);
+
+// The window that has the keyboard focus's top level, and the focus itself.
+HWND GetActiveWindow();
+HWND GetFocus();
+bool ShowWindow(HWND window, bool show);
+bool EnableWindow(HWND window, bool enable);
+bool IsWindowEnabled(HWND window);
+bool IsWindowVisible(HWND window);
+void DestroyWindow(HWND window);
+
+// Keys held right now as the key filter saw them (GetAsyncKeyState); tests may set them.
+bool IsAsyncKeyDown(uint32_t virtualKey);
+void SetAsyncKeyDown(uint32_t virtualKey, bool down);
+// Mouse buttons held right now; tests may replace the source.
+struct MouseButtons {
+    bool left = false;
+    bool right = false;
+};
+using MouseButtonSource = MouseButtons (*)();
+void SetMouseButtonSource(MouseButtonSource source);
+MouseButtons GetMouseButtons();
+
+// Qt key to virtual key (0 when there is none).
+uint32_t VirtualKeyFromQt(int qtKey);
+int QtKeyFromVirtual(uint32_t virtualKey);
+
+// Shift-JIS bytes to and from the toolkit's text; CR LF becomes a line feed and back.
+QString SjisToQString(const std::string& sjis);
+bool QStringToSjis(const QString& text, std::string& sjis);  // false when Shift-JIS cannot hold it
+std::string QStringToSjisLossy(const QString& text);
+// Byte position in the Shift-JIS form (CR LF line breaks) of a position in the text, and back.
+int SjisOffsetOf(const QString& text, int position);
+int QStringPositionOf(const QString& text, int sjisOffset);
+
+// Dialog resources: each dialog is a table of its controls keyed by its number.
+enum class CtrlType {
+    Button,
+    DefaultButton,
+    CheckBox,
+    RadioButton,
+    GroupBox,
+    Static,
+    Edit,
+    MultiLineEdit,
+    ComboBox,
+    ListBox,
+    HScrollBar,
+    VScrollBar,
+    Picture,
+};
+
+struct ControlTemplate {
+    uint16_t id = 0xFFFF;
+    CtrlType type = CtrlType::Static;
+    int x = 0, y = 0, width = 0, height = 0;  // pixels in the client area
+    std::string text;                         // Shift-JIS
+    uint32_t style = 0;                       // WS_DISABLED, WS_VISIBLE are honoured
+};
+
+struct DialogTemplate {
+    uint16_t id = 0;
+    std::string caption;  // Shift-JIS
+    int width = 0, height = 0;
+    uint32_t style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
+    std::vector<ControlTemplate> controls;
+};
+
+void RegisterDialogTemplate(const DialogTemplate& dialog);
+const DialogTemplate* FindDialogTemplate(uint16_t id);
+
+// Builds the controls of a template into a window. Their changes reach `notify` as
+// WM_COMMAND (and WM_HSCROLL / WM_VSCROLL for scroll bars), for user changes only.
+void BuildControls(HWND window, const DialogTemplate& dialog, HWND notify);
+HWND GetDlgItem(HWND dialog, int id);
+int GetDlgCtrlID(HWND control);
+uint16_t ControlIdOf(HWND control);
+
+// The text of a control in Shift-JIS, and setting it without any change notification.
+std::string GetWindowTextSjis(HWND control);
+void SetWindowTextSjis(HWND control, const std::string& text);
+
+// Selection of an edit control in Shift-JIS byte offsets (EM_GETSEL / EM_SETSEL).
+void GetEditSelection(HWND control, int& start, int& end);
+void SetEditSelection(HWND control, int start, int end);
+
+// Scroll bars: a control's own bar (SB_CTL) or a window's bar (SB_HORZ, SB_VERT).
+struct ScrollInfo {
+    int minimum = 0;
+    int maximum = 0;
+    int page = 0;
+    int position = 0;
+};
+HWND GetScrollBarWidget(HWND window, int bar);
+void SetScrollRange(HWND window, int bar, int minimum, int maximum);
+void SetScrollPage(HWND window, int bar, int page);
+int SetScrollPos(HWND window, int bar, int position);
+int GetScrollPos(HWND window, int bar);
+ScrollInfo GetScrollInfo(HWND window, int bar);
+
+// Accelerator tables keyed by resource number.
+constexpr uint8_t FVIRTKEY = 0x01;
+constexpr uint8_t FSHIFT = 0x04;
+constexpr uint8_t FCONTROL = 0x08;
+constexpr uint8_t FALT = 0x10;
+struct Accel {
+    uint8_t flags = FVIRTKEY;
+    uint16_t key = 0;
+    uint16_t command = 0;
+};
+using AcceleratorTable = std::vector<Accel>;
+using HACCEL = const AcceleratorTable*;
+void RegisterAcceleratorTable(int id, const AcceleratorTable& table);
+HACCEL LoadAccelerators(int id);
+// Sends WM_COMMAND (high word 1) for a key down that the table holds; 1 when it did.
+int TranslateAccelerator(HWND window, HACCEL table, const MSG& message);

@@ -1,0 +1,414 @@
+#include "Dialog.h"
+#include "PropSheet.h"
+#include "QtTestApp.h"
+#include "framework/MessageBox.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint16_t kThreeControls = 500;
+constexpr uint16_t kScrolled = 501;
+constexpr uint16_t kPlain = 502;
+
+DialogTemplate Template(uint16_t id, const char* caption, int width, int height, std::vector<ControlTemplate> controls)
+{
+    DialogTemplate layout;
+    layout.id = id;
+    layout.caption = caption;
+    layout.width = width;
+    layout.height = height;
+    layout.controls = std::move(controls);
+    return layout;
+}
+
+void RegisterTemplates()
+{
+    RegisterDialogTemplate(Template(kThreeControls, "three", 300, 200,
+                                    {
+                                        {1000, CtrlType::DefaultButton, 10, 160, 80, 24, "OK", 0},
+                                        {1001, CtrlType::Button, 100, 160, 80, 24, "\xB7\xAC\xDD\xBE\xD9", 0},  // ｷｬﾝｾﾙ
+                                        {1100, CtrlType::MultiLineEdit, 10, 10, 200, 100, "", 0},
+                                    }));
+    RegisterDialogTemplate(Template(kScrolled, "scrolled", 200, 200,
+                                    {
+                                        {1008, CtrlType::HScrollBar, 0, 0, 10, 10, "", 0},
+                                        {1009, CtrlType::VScrollBar, 0, 0, 10, 10, "", 0},
+                                    }));
+    RegisterDialogTemplate(Template(kPlain, "page", 120, 80, {}));
+}
+
+class QtWindows : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        RegisterTemplates();
+    }
+    void TearDown() override { QApplication::processEvents(); }
+    ScriptedMessageBoxes boxes;
+    cWindowRegistry registry;
+};
+
+// A dialog that binds a text field and counts what reaches it.
+class TextDialog : public cDialog {
+public:
+    TextDialog(cWindowRegistry* registry, std::string* text) : cDialog(kThreeControls, nullptr, 0, registry), text_(text) {}
+    void OnInitDialog() override
+    {
+        cDialog::OnInitDialog();
+        TextBinding binding;
+        binding.id = 1100;
+        binding.target = text_;
+        binding.lineWidth = 10;
+        binding.lineCount = 2;
+        field.Attach(this, binding);
+        m_Controls.push_back(&field);
+    }
+    void OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        ++commands;
+        if (LoWord(wParam) == 1000) {
+            ControlsToData();
+            Close(1);
+            return;
+        }
+        if (LoWord(wParam) == 1001) {
+            Close(0);
+            return;
+        }
+        cDialog::OnCommand(wParam, lParam);
+        if (reenter)
+            nested = SendMessage(m_hWnd, WM_COMMAND, MakeWParam(1000, 0), 0);
+    }
+    void OnPaint() override { ++paints; }
+    cCtrlText field;
+    int commands = 0;
+    int paints = 0;
+    bool reenter = false;
+    LRESULT nested = -1;
+
+private:
+    std::string* text_;
+};
+
+class ScrollDialog : public cDialog {
+public:
+    explicit ScrollDialog(cWindowRegistry* registry) : cDialog(kScrolled, nullptr, 0, registry) {}
+    void OnInitDialog() override
+    {
+        cDialog::OnInitDialog();
+        m_HScroll.SetRange(0, 99);
+        m_HScroll.SetPage(10);
+        m_VScroll.SetRange(0, 99);
+        m_VScroll.SetPage(20);
+    }
+    void OnPaint() override { ++paints; }
+    int paints = 0;
+};
+
+}  // namespace
+
+TEST_F(QtWindows, DialogIsBuiltFromItsTableAndControlsAreFoundById)
+{
+    std::string text = "hello";
+    TextDialog dialog(&registry, &text);
+    dialog.Create(0, 1);
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(GetProp(dialog.m_hWnd, "DLG_CLASS"), &dialog);
+    for (int id : {1000, 1001, 1100}) {
+        HWND control = GetDlgItem(dialog.m_hWnd, id);
+        ASSERT_NE(control, nullptr) << id;
+        EXPECT_EQ(control->objectName(), QString::number(id));
+        EXPECT_EQ(GetDlgCtrlID(control), id);
+    }
+    EXPECT_EQ(GetWindowTextSjis(GetDlgItem(dialog.m_hWnd, 1001)), "\xB7\xAC\xDD\xBE\xD9");
+    EXPECT_EQ(GetDlgItem(dialog.m_hWnd, 1234), nullptr);
+    ASSERT_EQ(registry.Windows().size(), 1u);
+
+    // Attaching writes the text without raising a change; a click reaches OnCommand.
+    EXPECT_EQ(dialog.commands, 0);
+    EXPECT_EQ(dialog.field.m_nMaxLength, 4096);
+    static_cast<QPushButton*>(GetDlgItem(dialog.m_hWnd, 1001))->click();
+    EXPECT_EQ(dialog.commands, 1);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    dialog.Destroy();
+}
+
+TEST_F(QtWindows, TypingIntoTheTextFieldWrapsAndRefusesExtraLinesAndForeignText)
+{
+    std::string text = "abcdefghij";
+    TextDialog dialog(&registry, &text);
+    dialog.Create(0, 1);
+    auto* edit = static_cast<QPlainTextEdit*>(GetDlgItem(dialog.m_hWnd, 1100));
+    ASSERT_NE(edit, nullptr);
+    QTextCursor cursor = edit->textCursor();
+    cursor.movePosition(QTextCursor::End);
+    edit->setTextCursor(cursor);
+    edit->insertPlainText("k");
+    EXPECT_EQ(edit->toPlainText(), "abcdefghij\nk");
+    EXPECT_EQ(edit->textCursor().position(), 12);
+    edit->insertPlainText("\n");  // a third line
+    EXPECT_EQ(edit->toPlainText(), "abcdefghij\nk");
+    edit->insertPlainText(QString::fromUtf8("\xF0\x9F\x98\x80"));  // no Shift-JIS form
+    EXPECT_EQ(edit->toPlainText(), "abcdefghij\nk");
+    static_cast<QPushButton*>(GetDlgItem(dialog.m_hWnd, 1000))->click();
+    EXPECT_EQ(text, "abcdefghij\r\nk");
+}
+
+TEST_F(QtWindows, OpenFlagsHideAndDisableTheRegisteredWindowsUntilClose)
+{
+    std::string a, b;
+    TextDialog first(&registry, &a), second(&registry, &b);
+    first.Create(0, 1);
+    second.Create(0, 1);
+    TextDialog modal(&registry, &b);
+    bool hidden = false, disabled = false;
+    QTimer::singleShot(0, [&] {
+        hidden = first.m_hWnd->isHidden() && second.m_hWnd->isHidden();
+        disabled = !first.m_hWnd->isEnabled() && !second.m_hWnd->isEnabled();
+        EXPECT_EQ(modal.DoModal(0), 0);  // already open
+        modal.Close(7);
+    });
+    EXPECT_EQ(modal.DoModal(2 + 4), 7);
+    EXPECT_TRUE(hidden);
+    EXPECT_TRUE(disabled);
+    EXPECT_FALSE(first.m_hWnd->isHidden());
+    EXPECT_TRUE(first.m_hWnd->isEnabled());
+    EXPECT_TRUE(second.m_hWnd->isEnabled());
+    EXPECT_EQ(modal.m_hWnd, nullptr);
+}
+
+TEST_F(QtWindows, CommandArrivingDuringACommandIsIgnored)
+{
+    std::string text;
+    TextDialog dialog(&registry, &text);
+    dialog.Create(0, 1);
+    dialog.reenter = true;
+    SendMessage(dialog.m_hWnd, WM_COMMAND, MakeWParam(1100, EN_KILLFOCUS), 0);
+    EXPECT_EQ(dialog.nested, 0);
+    EXPECT_NE(dialog.m_hWnd, nullptr);  // the nested OK never ran
+}
+
+TEST_F(QtWindows, FrameGeometryFollowsStyleBarsAndToolbarRows)
+{
+    cWindow window;
+    window.SetFrameParams(0, 0, 100, 100, 640, 480, WS_CAPTION | WS_THICKFRAME, 0, 0, 0, 0);
+    MINMAXINFO info;
+    window.GetMinMaxInfo(info);
+    int frameX = 2 * GetSystemMetrics(SM_CXFRAME);
+    int frameY = GetSystemMetrics(SM_CYCAPTION) + 2 * GetSystemMetrics(SM_CYFRAME);
+    EXPECT_EQ(info.ptMinTrackSize.x, 100 + frameX);
+    EXPECT_EQ(info.ptMinTrackSize.y, 100 + frameY);
+    EXPECT_EQ(info.ptMaxTrackSize.x, 640 + frameX);
+    EXPECT_EQ(info.ptMaxTrackSize.y, 480 + frameY);
+
+    cWindow bars;
+    bars.SetFrameParams(300, 200, 0, 0, 0, 0, WS_DLGFRAME, 0, 2, 1, 3);
+    int hbar = GetSystemMetrics(SM_CYHSCROLL), vbar = GetSystemMetrics(SM_CXVSCROLL);
+    EXPECT_EQ(bars.m_nDrawTop, 56);
+    EXPECT_EQ(bars.m_rcClient.right, 300 + vbar);
+    EXPECT_EQ(bars.m_rcClient.bottom, 200 + hbar + 20 + 56);
+    EXPECT_EQ(bars.m_nDrawWidth, 300);
+    EXPECT_EQ(bars.m_nDrawHeight, 200);
+    EXPECT_EQ(bars.m_rcWindowSize.right, 300 + vbar + 2 * GetSystemMetrics(SM_CXDLGFRAME));
+}
+
+TEST_F(QtWindows, PlaceKeepsTheWindowInsideTheWorkArea)
+{
+    QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    std::string text;
+    TextDialog dialog(&registry, &text);
+    dialog.SetFrameParams(200, 100, 0, 0, 0, 0, WS_POPUP, 0, 0, 0, 0);
+    dialog.Create(0, 1);
+    POINT before = dialog.GetPos();
+    dialog.Place();  // no request, no parent: stays
+    EXPECT_EQ(dialog.GetPos().x, before.x);
+    dialog.m_nReqX = work.right() + 50;
+    dialog.m_nReqY = -30;
+    dialog.Place();
+    EXPECT_EQ(dialog.m_nPosX, work.x() + work.width() - dialog.m_rcWindowSize.right);
+    EXPECT_EQ(dialog.m_rcWindowSize.right, 200 + dialog.m_nFrameLeft + dialog.m_nFrameRight);
+    EXPECT_EQ(dialog.m_nPosY, 0);
+    EXPECT_EQ(dialog.GetPos().x, dialog.m_nPosX);
+}
+
+TEST_F(QtWindows, PressedEdgeReachesOneUpdateOnly)
+{
+    static MouseButtons buttons;
+    SetMouseButtonSource([] { return buttons; });
+    cMouseState::ResetLatches();
+    cMouseState first, second;
+    first.Update(7);
+    buttons.left = true;
+    first.Update(7);
+    second.Update(7);
+    EXPECT_EQ(first.leftPressed, 1);
+    EXPECT_EQ(second.leftPressed, 0);
+    first.Update(7);
+    EXPECT_EQ(first.leftPressed, 0);
+    buttons.left = false;
+    first.Update(7);
+    EXPECT_EQ(first.leftReleased, 1);
+    first.Update(7);
+    EXPECT_EQ(first.leftReleased, 0);
+    SetMouseButtonSource(nullptr);
+}
+
+TEST_F(QtWindows, ScrollKeysMoveTheDialogsOwnBarsAndRepaint)
+{
+    ScrollDialog dialog(&registry);
+    dialog.SetFrameParams(150, 150, 0, 0, 0, 0, WS_POPUP, 0, 0, 0, 3);
+    dialog.Create(0, 1);
+    ASSERT_NE(dialog.m_VScroll.m_hWnd, nullptr);
+    SendMessage(dialog.m_hWnd, WM_KEYDOWN, VK_NEXT, 0);
+    DeliverPostedMessages();
+    EXPECT_EQ(dialog.m_VScroll.GetPos(), 20);
+    EXPECT_EQ(dialog.paints, 1);
+    SendMessage(dialog.m_hWnd, WM_HOOKED_KEY, VK_END, 0);  // the hook's key becomes a key down
+    DeliverPostedMessages();
+    EXPECT_EQ(dialog.m_HScroll.GetPos(), 10);
+    SendMessage(dialog.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+    SendMessage(dialog.m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+    DeliverPostedMessages();
+    EXPECT_EQ(dialog.m_HScroll.GetPos(), 8);
+    // The scroll bar sits along the drawing area and eats right clicks.
+    EXPECT_EQ(dialog.m_VScroll.m_hWnd->x(), dialog.m_nDrawWidth);
+    EXPECT_EQ(GetProp(dialog.m_VScroll.m_hWnd, "CTRL_SCROLL_CLASS"), &dialog.m_VScroll);
+}
+
+TEST_F(QtWindows, DragBeyondTheEdgeScrollsByDistance)
+{
+    ScrollDialog dialog(&registry);
+    dialog.SetFrameParams(150, 150, 0, 0, 0, 0, WS_POPUP, 0, 0, 0, 3);
+    dialog.Create(0, 1);
+    dialog.m_HScroll.ScrollBy(50);
+    int h = -1, v = -1;
+    dialog.m_Mouse.x = -40;
+    dialog.m_Mouse.y = 10;
+    for (int i = 0; i < 3; ++i)
+        dialog.DragScroll(&h, &v);
+    EXPECT_EQ(h, 47);
+    EXPECT_EQ(v, -1);
+    dialog.m_Mouse.x = -10;
+    int steps = 0;
+    for (int i = 0; i < 16; ++i) {
+        int before = h;
+        dialog.DragScroll(&h, &v);
+        steps += h != before;
+    }
+    EXPECT_EQ(steps, 2);
+    EXPECT_EQ(h, 45);
+}
+
+TEST_F(QtWindows, HookPostsDialogKeysButLeavesTabAndComposition)
+{
+    std::string text;
+    TextDialog dialog(&registry, &text);
+    dialog.Create(0, 1);
+    QApplication::setActiveWindow(dialog.m_hWnd);
+    QApplication::processEvents();
+    ASSERT_EQ(GetActiveWindow(), dialog.m_hWnd);
+
+    struct Seen : public cMessageTarget {
+        cMessageTarget* inner = nullptr;
+        std::vector<std::pair<uint32_t, WPARAM>> messages;
+        LRESULT ReceiveMessage(HWND w, uint32_t m, WPARAM wp, LPARAM lp) override
+        {
+            messages.push_back({m, wp});
+            return inner->ReceiveMessage(w, m, wp, lp);
+        }
+    } seen;
+    seen.inner = GetMessageTarget(dialog.m_hWnd);
+    SetMessageTarget(dialog.m_hWnd, &seen);
+
+    cHook::HookProc(0, VK_TAB, 1);
+    cHook::HookProc(0, VK_DOWN, 1);
+    cHook::SetComposing(true);
+    cHook::HookProc(0, VK_RETURN, 1);
+    cHook::SetComposing(false);
+    cHook::HookProc(0, 'A', 1);
+    DeliverPostedMessages();
+    SetMessageTarget(dialog.m_hWnd, seen.inner);
+    std::vector<std::pair<uint32_t, WPARAM>> keys;
+    for (auto& m : seen.messages)
+        if (m.first == WM_HOOKED_KEY || m.first == WM_KEYDOWN)
+            keys.push_back(m);
+    EXPECT_EQ(keys, (std::vector<std::pair<uint32_t, WPARAM>>{
+                        {WM_HOOKED_KEY, VK_DOWN}, {WM_KEYDOWN, VK_DOWN}, {WM_KEYDOWN, 'A'}}));
+    EXPECT_EQ(cHook::IsDialogKey(VK_F8), 1);
+    EXPECT_EQ(cHook::IsDialogKey(VK_F1 + 8), 0);
+}
+
+TEST_F(QtWindows, AcceleratorsApplyToTheActiveWindowOnly)
+{
+    RegisterAcceleratorTable(77, {{FVIRTKEY | FCONTROL, 'S', 4242}});
+    struct Saver : public TextDialog {
+        using TextDialog::TextDialog;
+        int saves = 0;
+        void OnCommand(WPARAM wParam, LPARAM lParam) override
+        {
+            if (LoWord(wParam) == 4242)
+                ++saves;
+            else
+                TextDialog::OnCommand(wParam, lParam);
+        }
+    };
+    std::string a, b;
+    Saver first(&registry, &a), second(&registry, &b);
+    first.Create(0, 1);
+    second.Create(0, 1);
+    first.AddAccelerator(first.m_hWnd, 77);
+    second.AddAccelerator(second.m_hWnd, 77);
+    QApplication::setActiveWindow(second.m_hWnd);
+    QApplication::processEvents();
+    MSG key;
+    key.message = WM_KEYDOWN;
+    key.wParam = 'S';
+    key.modifiers = Qt::ControlModifier;
+    EXPECT_EQ(registry.PreTranslate(key), 1);
+    EXPECT_EQ(first.saves, 0);
+    EXPECT_EQ(second.saves, 1);
+    key.modifiers = Qt::NoModifier;
+    EXPECT_EQ(registry.PreTranslate(key), 0);
+}
+
+TEST_F(QtWindows, SheetShowsItsPagesAndIsDeletedAfterTheUserClosesIt)
+{
+    struct Sheet : public cPropSheet {
+        Sheet(cWindowRegistry* registry, Sheet*& holder) : cPropSheet(1, nullptr, registry)
+        {
+            for (int i = 0; i < 3; ++i) {
+                pages[i] = std::make_unique<cDialog>(kPlain, nullptr, 2, registry);
+                m_Pages.push_back(pages[i].get());
+            }
+            m_pRegistryKey = this;
+            registry->AddSheet(this, holder);
+        }
+        std::unique_ptr<cDialog> pages[3];
+    };
+    Sheet* sheet = nullptr;
+    sheet = new Sheet(&registry, sheet);
+    sheet->Create();
+    ASSERT_NE(sheet->m_hSheetWnd, nullptr);
+    EXPECT_EQ(sheet->GetCurPage(), 0);
+    sheet->SetCurPage(2);
+    EXPECT_EQ(sheet->GetCurPage(), 2);
+    EXPECT_EQ(PropSheetCurrentPage(sheet->m_hSheetWnd), sheet->pages[2]->m_hWnd);
+    EXPECT_EQ(sheet->pages[1]->m_hSheetWnd, sheet->m_hSheetWnd);
+    EXPECT_EQ(registry.Windows().size(), 3u);
+
+    sheet->m_hSheetWnd->close();
+    EXPECT_EQ(registry.PreTranslate(MSG{}), 1);
+    EXPECT_EQ(sheet, nullptr);
+    EXPECT_TRUE(registry.Sheets().empty());
+    EXPECT_TRUE(registry.Windows().empty());
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
