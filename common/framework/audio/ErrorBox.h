@@ -2,11 +2,10 @@
 #include <functional>
 #include <string>
 
-// How the sound code shows an error box. The program installs its message box; until
-// then the text goes to the report log.
+// How the sound code shows an error box: the program's error box unless a handler is set.
 using AudioErrorBoxHandler = std::function<void(const std::string& text)>;
 void SetAudioErrorBox(AudioErrorBoxHandler handler);
 void ShowAudioErrorBox(const std::string& text);
 
-// "メモリが不足しています！" in an error box, then the program is asked to close.
+// The out-of-memory box, then the program is asked to close.
 void ReportAudioOutOfMemory();
