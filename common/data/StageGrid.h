@@ -64,13 +64,15 @@ bool MapCellOnResize(const GridShape& before, const GridShape& after, int32_t ex
                      int32_t& column, int32_t& row);
 
 // Rebuilds `cells` (a list of `before`'s shape) at `after`'s shape: every cell that both
-// grids hold is carried over to its new place, all others become `empty`.
+// grids hold is carried over to its new place, all others become `empty`. `after` must
+// be consistent; nothing is carried over from a `before` that is not.
 template <typename T>
 void ResizeCells(CheckedVector<T>& cells, const GridShape& before, const GridShape& after, int32_t expandLeft,
                  int32_t expandUp, const T& empty)
 {
     CheckedVector<T> resized(static_cast<size_t>(after.CellCount()), empty);
-    for (int32_t row = 0; row < before.height; ++row) {
+    int32_t rows = before.IsConsistent() ? before.height : 0;
+    for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < before.width; ++column) {
             int32_t from = CellIndex(column, row, before.exponent);
             int32_t newColumn = column, newRow = row;

@@ -206,6 +206,9 @@ TEST_F(WorldMapTest, GridsThatDisagreeWithTheirCellsAreRefused)
         cWorldMap map;
         EXPECT_EQ(map.Load("bad.dat"), 0);
         EXPECT_NE(LastDataFileError().find("bad.dat"), std::string::npos) << LastDataFileError();
+        // What the failed load left can still be given a new size.
+        ASSERT_EQ(map.SetSize(20, 15), 1);
+        EXPECT_EQ(map.m_Cells.size(), 480u);
     }
 }
 
