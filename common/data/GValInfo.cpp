@@ -1,0 +1,32 @@
+#include "data/GValInfo.h"
+
+cGValInfo::cGValInfo()
+{
+    RegisterFields(kCurrentDataVersion);
+    Reset();
+}
+
+void cGValInfo::RegisterFields(int32_t version)
+{
+    ClearFields();
+    AddString(&m_strName);
+}
+
+void ResetStageVariableNames(GValInfoList& names)
+{
+    names.assign(static_cast<size_t>(kStageVariableCount), cGValInfo());
+}
+
+int LoadGValInfoFile(GValInfoList& names, const char* fileName)
+{
+    GValInfoList loaded;
+    if (!LoadListFile(loaded, fileName, RecordListForm::Empty))
+        return 0;
+    names.swap(loaded);
+    return 1;
+}
+
+int SaveGValInfoFile(GValInfoList& names, const char* fileName)
+{
+    return SaveListFile(names, fileName);
+}
