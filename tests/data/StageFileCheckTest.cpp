@@ -142,8 +142,9 @@ TEST(StageFileCheckTest, WithoutAUsableBackupTheDamagedStageIsKeptAndRefused)
         EXPECT_EQ(check.errorText, Utf8ToSjis("ステージファイル .\\data\\vekm\\s.vekm_680 が破損しています！"));
         EXPECT_EQ(ReadBytes(stage.onDisk), stage.damaged);
         EXPECT_EQ(FileCount("data/vekm"), 1u);
-        if (backup)
+        if (backup) {
             EXPECT_EQ(ReadBytes("data/work/s.vekm_680"), damagedBackup);
+        }
     }
 }
 
