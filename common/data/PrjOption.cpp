@@ -132,15 +132,20 @@ void cPrjOption::Load(DataFile& file)
 
 void cPrjOption::Migrate(int32_t v)
 {
+    // Only the lists the file held are migrated: files before 70 have no common-to-placed
+    // lists, which keep their defaults, already in the current layout.
+    auto migrated = [v](int32_t situation) { return situation != kSituationCommonToPlaced || v >= 70; };
     // Inserts a tick at `position` into the lists of one class: 0 for new stage palette
     // entries, 1 for placed definitions.
-    auto insert = [this](int32_t type, int32_t position) {
+    auto insert = [this, &migrated](int32_t type, int32_t position) {
         for (int32_t situation = 0; situation < kSituationCount; ++situation)
-            m_bbInherit[situation][type].ShiftUp(position, situation == kSituationStage ? 0 : 1);
+            if (migrated(situation))
+                m_bbInherit[situation][type].ShiftUp(position, situation == kSituationStage ? 0 : 1);
     };
-    auto forClass = [this](int32_t type, auto&& change) {
+    auto forClass = [this, &migrated](int32_t type, auto&& change) {
         for (int32_t situation = 0; situation < kSituationCount; ++situation)
-            change(m_bbInherit[situation][type]);
+            if (migrated(situation))
+                change(m_bbInherit[situation][type]);
     };
     if (v <= 80)
         forClass(kInheritTypeChara, [](CheckedVector<uint8_t>& t) { Pad(t, cEdChara::kInheritGroupCount); });
