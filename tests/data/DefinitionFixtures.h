@@ -7,6 +7,7 @@
 #include "data/RecordBytes.h"
 #include "data/ValidationContext.h"
 #include "framework/DataRecord.h"
+#include "support/Roundtrip.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,17 @@ protected:
             EXPECT_NE(LastDataFileError().find("cut.dat"), std::string::npos) << "length " << length;
             unchanged(record, length);
         }
+    }
+
+    // pellicor-roundtrip reads the file of this name in the project folder and writes
+    // the same bytes again.
+    void ExpectToolKeepsBytes(const std::string& name)
+    {
+        std::string in = dir.Path() + "/" + name;
+        std::string out = dir.Path() + "/roundtrip.out";
+        std::string error;
+        ASSERT_EQ(RunRoundtrip(in, out, &error), 0) << name << ": " << error;
+        EXPECT_EQ(ReadBytes(out), ReadBytes(in)) << name;
     }
 
     ValidationContext& Context() { return CurrentValidationContext(); }

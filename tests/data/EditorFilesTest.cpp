@@ -1,7 +1,6 @@
 #include "data/DefinitionFixtures.h"
 #include "data/EditConfig.h"
 #include "data/PrjOption.h"
-#include "support/Roundtrip.h"
 
 #include <sstream>
 
@@ -189,8 +188,9 @@ TEST_F(EditorFilesTest, ProjectOptionMigrationsMoveTheTicksOfTheListsAFileHeld)
             };
             EXPECT_EQ(ticks(cPrjOption::kSituationStage), Ticks(expected[type][0])) << type;
             EXPECT_EQ(ticks(cPrjOption::kSituationStageToPlaced), Ticks(expected[type][1])) << type;
-            if (c.version >= 70)
+            if (c.version >= 70) {
                 EXPECT_EQ(ticks(cPrjOption::kSituationCommonToPlaced), Ticks(expected[type][1])) << type;
+            }
         }
         EXPECT_EQ(options.m_nOldVersionPolicy, c.policy == 1 ? 1 : 0);
         EXPECT_EQ(options.m_nSource[cPrjOption::kSituationStage][0], 2);
@@ -249,13 +249,8 @@ TEST_F(EditorFilesTest, EditorFilesRoundTripByteForByteThroughTheTool)
     options.m_nOldVersionPolicy = 2;
     ASSERT_EQ(options.Save("PrjOption.dat"), 1);
 
-    for (const char* name : {"EditConfig.dat", "PrjOption.dat"}) {
-        std::string in = dir.Path() + "/" + name;
-        std::string out = dir.Path() + "/out.bin";
-        std::string error;
-        ASSERT_EQ(RunRoundtrip(in, out, &error), 0) << name << ": " << error;
-        EXPECT_EQ(ReadBytes(out), ReadBytes(in)) << name;
-    }
+    ExpectToolKeepsBytes("EditConfig.dat");
+    ExpectToolKeepsBytes("PrjOption.dat");
     std::vector<unsigned char> bytes = ReadBytes("EditConfig.dat");
     EXPECT_EQ(bytes.size(), 4u + 4 + 17 * 4 + 4 + (4 + 26) + (4 + 27) + 1 * 4 + (4 + 8) + 11 * (4 + 24 + 4));
 }

@@ -167,8 +167,9 @@ TEST_F(InheritTest, SetInheritStoresTheSourceAndTicksOrClearsAnInvalidOne)
         EXPECT_EQ(def.m_cInheritKind, c.expectedKind) << c.type << c.kind << c.index;
         EXPECT_EQ(def.m_wInheritIndex, c.expectedIndex) << c.type << c.kind << c.index;
         EXPECT_EQ(def.m_bbInherit.size(), c.expectedTicks) << c.type << c.kind << c.index;
-        if (c.expectedIndex == 0 && c.kind != 0)
+        if (c.expectedIndex == 0 && c.kind != 0) {
             EXPECT_EQ(def.m_bbInherit, CheckedVector<uint8_t>(c.expectedTicks, 0));
+        }
         EXPECT_EQ(def.m_strName, c.expectedName) << c.type << c.kind << c.index;
     }
 }

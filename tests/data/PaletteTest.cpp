@@ -1,7 +1,7 @@
 #include "data/DefinitionFixtures.h"
 #include "data/Palette.h"
 #include "data/PrjOption.h"
-#include "support/Roundtrip.h"
+#include "data/ValidationSetup.h"
 
 namespace {
 
@@ -246,8 +246,9 @@ TEST_F(PaletteTest, AStagePaletteFileCarriesItsListsToAnotherStageWithCarriageRe
         EXPECT_EQ(otherCharas[1].m_strName, strip ? "chara\nline" : "chara\r\nline");
         EXPECT_TRUE(otherBlocks == blocks);
         EXPECT_TRUE(otherItems == items);
-        if (!strip)
+        if (!strip) {
             EXPECT_TRUE(otherCharas == charas);
+        }
     }
     std::vector<unsigned char> bytes = ReadBytes("pal.vekp");
     for (size_t length = 0; length < bytes.size(); length += 7) {
@@ -269,11 +270,25 @@ TEST_F(PaletteTest, PaletteFilesOfEveryRecordRoundTripByteForByteThroughTheTool)
     ASSERT_EQ(common.Save("CommonPalette.vekc"), 1);
     FillLists(stage, true);
     ASSERT_EQ(SaveStagePaletteFile("stage.vekp", stage), 1);
-    for (const char* name : {"CommonPalette.vekc", "stage.vekp"}) {
-        std::string in = dir.Path() + "/" + name;
-        std::string out = dir.Path() + "/out.bin";
-        std::string error;
-        ASSERT_EQ(RunRoundtrip(in, out, &error), 0) << name << ": " << error;
-        EXPECT_EQ(ReadBytes(out), ReadBytes(in)) << name;
-    }
+    ExpectToolKeepsBytes("CommonPalette.vekc");
+    ExpectToolKeepsBytes("stage.vekp");
+}
+
+TEST_F(PaletteTest, TheValidationContextTakesTheDatabaseAndPaletteSizes)
+{
+    cDatabase database;
+    database.m_Sounds.resize(7);
+    database.m_SwordTypes.resize(2);
+    database.m_SwordTypes[1].m_Positions.resize(3);
+    database.m_SwordTypes[1].m_Positions[2].m_nTime = 40;
+    FillLists(common.Lists(), false);
+    ValidationContext context;
+    FillValidationContext(context, database, common.Lists(), stage);
+    EXPECT_EQ(context.nSounds, 7);
+    EXPECT_EQ(context.nAnimeSets, static_cast<int32_t>(database.m_AnimeSets.size()));
+    EXPECT_EQ(context.nBmpCharaExc, static_cast<int32_t>(database.m_BmpCharaExcs.size()));
+    EXPECT_EQ(context.SwordTypeCount(), 2);
+    EXPECT_EQ(context.SwordTypeLength(1), 41);
+    EXPECT_EQ(context.commonPalette.nCharas, 3);
+    EXPECT_EQ(context.stagePalette.nItems, 1);
 }
