@@ -72,17 +72,6 @@ void ValidateDefinition(cEdItem& def, const ValidationContext& context, bool sec
         def.ValidateCommands(context);
 }
 
-// Every definition validates, blocks first, then characters, then items; with `second`
-// each then runs the second check of its class.
-void ValidateLists(const PaletteLists& lists, bool second)
-{
-    const ValidationContext& context = CurrentValidationContext();
-    ForEachList(lists, [&](auto& list, int32_t) {
-        for (auto& def : list)
-            ValidateDefinition(def, context, second);
-    });
-}
-
 // A copy of three lists, put back when a read fails part-way.
 struct SavedLists {
     explicit SavedLists(const PaletteLists& lists)
@@ -114,6 +103,15 @@ void ReadPaletteLists(const PaletteLists& lists, DataFile& file, ValidationConte
     ForEachList(lists, [&](auto& list, int32_t type) {
         ReadRecordVector(list, file, RecordListForm::Empty,
                          [&](const auto& sized) { sizes.*SizeSlot(type) = static_cast<int32_t>(sized.size()); });
+    });
+}
+
+void ValidatePaletteLists(const PaletteLists& lists, bool second)
+{
+    const ValidationContext& context = CurrentValidationContext();
+    ForEachList(lists, [&](auto& list, int32_t) {
+        for (auto& def : list)
+            ValidateDefinition(def, context, second);
     });
 }
 
@@ -196,12 +194,12 @@ void cPalette::Validate()
     const PaletteLists lists = Lists();
     ForEachList(lists, [](auto& list, int32_t) { CompleteList(list, [](auto&) {}); });
     CurrentValidationContext().commonPalette = PaletteSizesOf(lists);
-    ValidateLists(lists, true);
+    ValidatePaletteLists(lists, true);
 }
 
 void cPalette::ValidateAll(int32_t flag)
 {
-    ValidateLists(Lists(), flag != 0);
+    ValidatePaletteLists(Lists(), flag != 0);
 }
 
 int LoadStagePaletteFile(const char* path, const PaletteLists& lists, int32_t stripCR)
@@ -224,7 +222,7 @@ int LoadStagePaletteFile(const char* path, const PaletteLists& lists, int32_t st
         return 0;
     }
     CompleteStagePalette(lists);
-    ValidateLists(lists, true);
+    ValidatePaletteLists(lists, true);
     return 1;
 }
 

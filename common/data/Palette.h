@@ -49,6 +49,11 @@ ValidationContext::PaletteSizes PaletteSizesOf(const PaletteLists& lists);
 void ReadPaletteLists(const PaletteLists& lists, DataFile& file, ValidationContext::PaletteSizes& sizes);
 void WritePaletteLists(const PaletteLists& lists, DataFile& file);
 
+// Every definition validates against the current validation context, blocks first, then
+// characters, then items; with `second` each then runs the second check of its class (a
+// block's given item, a character's flows, an item's commands).
+void ValidatePaletteLists(const PaletteLists& lists, bool second);
+
 // Entry 0 of each list becomes a reset definition, whatever the file held there.
 void ResetDefaultEntries(const PaletteLists& lists);
 
