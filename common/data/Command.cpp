@@ -1,5 +1,7 @@
 #include "data/Command.h"
 
+#include "data/ItemCommands.h"
+
 namespace {
 
 template <typename T>
@@ -158,14 +160,8 @@ int32_t cEdCommand::ParamCount(int32_t table, int32_t kind)
 {
     if (table == 0)
         return kind >= 0 && kind < kCommandKindCount ? CommandKindNames[kind].value : -1;
-    if (table == 1) {
-        if (kind == FCMD_NONE)
-            return 0;
-        if (kind == FCMD_FLOW_CHANGE)
-            return 2;
-        if (kind >= 2 && kind < kFlowCommandKindCount)
-            return CommandKindNames[kind + kItemCommandKindOffset].value;
-    }
+    if (table == 1)
+        return kind >= 0 && kind < kFlowCommandKindCount ? ItemCommandNames[kind]->value : -1;
     return -1;
 }
 

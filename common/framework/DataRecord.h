@@ -151,8 +151,10 @@ private:
 // already held; the emptying form starts every element from a default one.
 enum class RecordListForm { Keep, Empty };
 
-template <typename T>
-void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form)
+// `sized` runs once the list has its new size, before any element is read (records
+// that validate against the size of the list they are read into need it).
+template <typename T, typename Sized>
+void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form, Sized&& sized)
 {
     // A record block is at least its two counts.
     int32_t count = file.ReadCount(8);
@@ -164,12 +166,19 @@ void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm for
         list.clear();
     T prototype;
     list.resize(static_cast<size_t>(count), prototype);
+    sized(list);
     for (T& element : list) {
         if (file.Failed())
             break;
         element.Load(file);
     }
     file.LeaveNested();
+}
+
+template <typename T>
+void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form)
+{
+    ReadRecordVector(list, file, form, [](const CheckedVector<T>&) {});
 }
 
 template <typename T>

@@ -1,0 +1,27 @@
+// The editor's own files: "PrjOption.dat" and "EditConfig.dat".
+#include "data/EditConfig.h"
+#include "data/PrjOption.h"
+#include "roundtrip/Roundtrip.h"
+
+namespace {
+
+template <typename T>
+bool RoundtripRecord(const std::string& in, const std::string& out, std::string& error)
+{
+    T record;
+    if (!record.Load(in.c_str()) || !record.Save(out.c_str())) {
+        error = LastDataFileError();
+        return false;
+    }
+    return true;
+}
+
+// The tool knows no screen: placements are only kept off negative positions.
+const RoundtripRegistrar editConfig({"editor settings (EditConfig.dat)",
+                                     [](const std::string& name) { return SameFileName(name, "EditConfig.dat"); },
+                                     RoundtripRecord<cEditConfig>});
+const RoundtripRegistrar prjOption({"project options (PrjOption.dat)",
+                                    [](const std::string& name) { return SameFileName(name, "PrjOption.dat"); },
+                                    RoundtripRecord<cPrjOption>});
+
+} // namespace
