@@ -1,4 +1,7 @@
 #include "GameDataFixtures.h"
+#include "data/Chara.h"
+#include "data/Command.h"
+#include "data/GameSaveLinks.h"
 #include "support/Roundtrip.h"
 #include "support/TempDir.h"
 
@@ -7,7 +10,7 @@
 
 namespace {
 
-// The tool has no character record yet, so its save files hold no stored character.
+// A file built from the layout; its stock holds no stored character.
 std::vector<unsigned char> SaveWithoutStoredCharacters()
 {
     SaveFile file;
@@ -39,6 +42,35 @@ TEST(SaveDataKindsTest, UserFilesRoundTripUnchanged)
         EXPECT_EQ(ReadBytes("out.dat"), bytes) << name;
         std::filesystem::remove("out.dat");
     }
+}
+
+TEST(SaveDataKindsTest, ASlotHoldingAStoredCharacterRoundTripsUnchanged)
+{
+    TempDir dir;
+    SetDataVersion(680, 0);
+    SetStockCharaType(&EdCharaStockType());
+    {
+        cSaveData save;
+        auto& hero = dynamic_cast<cEdChara&>(*save.m_StockChara[0].Chara());
+        hero.m_strName = "\x8E\xE5\x90\x6C\x8C\xF6";  // 主人公
+        hero.m_wGraphic = 4;
+        hero.m_nHp = 50;
+        hero.m_wEffect = 1;
+        hero.m_flows.resize(1);
+        hero.m_flows[0].m_strMemo = "memo\r\n";
+        hero.m_flows[0].m_commands.resize(1);
+        hero.m_flows[0].m_commands[0].m_cKind = CMD_WAIT;
+        save.m_bStockValid = 1;
+        save.m_StockStored.assign(25, 1);
+        save.m_StockChara[0].m_nHp = 33;
+        ASSERT_EQ(save.Save("Story12.dat"), 1);
+    }
+    SetStockCharaType(nullptr);
+    const std::vector<unsigned char> bytes = ReadBytes("Story12.dat");
+    ASSERT_GT(bytes.size(), 6000u);
+    std::string error;
+    ASSERT_EQ(RunRoundtrip("Story12.dat", "out.dat", &error), 0) << error;
+    EXPECT_EQ(ReadBytes("out.dat"), bytes);
 }
 
 TEST(SaveDataKindsTest, ADamagedFileIsRefusedByName)

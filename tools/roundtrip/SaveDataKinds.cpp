@@ -1,4 +1,7 @@
-// The game's user files: story slots, the challenge progress and the options.
+// The game's user files: story slots, the challenge progress and the options. Stored
+// characters are read as character definitions; without a project, the save data is
+// kept inside the new-project world map and challenge world count.
+#include "data/GameSaveLinks.h"
 #include "data/OptionData.h"
 #include "data/SaveData.h"
 #include "framework/DataRecord.h"
@@ -46,8 +49,14 @@ bool RunRecord(const std::string& in, const std::string& out, std::string& error
     return true;
 }
 
-const RoundtripRegistrar storySlot({"story save slot", IsStorySlot, RunRecord<cSaveData>});
-const RoundtripRegistrar challenge({"challenge progress", IsChallengeFile, RunRecord<cSaveData>});
+bool RunSaveData(const std::string& in, const std::string& out, std::string& error)
+{
+    SetStockCharaType(&EdCharaStockType());
+    return RunRecord<cSaveData>(in, out, error);
+}
+
+const RoundtripRegistrar storySlot({"story save slot", IsStorySlot, RunSaveData});
+const RoundtripRegistrar challenge({"challenge progress", IsChallengeFile, RunSaveData});
 const RoundtripRegistrar options({"options", IsOptionFile, RunRecord<cOptionData>});
 
 } // namespace
