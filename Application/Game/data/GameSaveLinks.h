@@ -12,6 +12,8 @@ class cWorldMap;
 class cGameSaveDataProject : public cSaveDataProject {
 public:
     cGameSaveDataProject(const cSystemData& system, const cWorldMap& map, const int32_t& gameMode);
+    // The mode is read on every call: it must outlive the view.
+    cGameSaveDataProject(const cSystemData&, const cWorldMap&, int32_t&&) = delete;
 
     int32_t MapWidth() const override;
     int32_t MapHeight() const override;
