@@ -76,12 +76,15 @@ int LoadStageFile(cStage& stage, cThread& thread, const std::string& path, int32
     // In-memory settings that a file of any version leaves as they were.
     job.stage.m_nWheelDirection = stage.m_nWheelDirection;
     if (thread.Start(LoadStageFileThread, &job)) {
-        while (!thread.HasEnded()) {
+        // A quit that is already waiting abandons the load even when the worker is quick.
+        for (;;) {
             if (pump && pump()) {
                 WriteECLog("msg.message == WM_QUIT");
                 thread.Exit();
                 return 0;
             }
+            if (thread.HasEnded())
+                break;
             SleepMs(1);
         }
         thread.Exit();

@@ -523,3 +523,37 @@ TEST_F(StageTest, StagePaletteChangesReachThePlacedDefinitions)
 }
 
 } // namespace
+
+namespace {
+
+TEST(StageNamesTest, TheOptionNameTablesHoldTheirTextsAndEndEmpty)
+{
+    struct Case {
+        const char* const* table;
+        size_t count;
+        size_t sample;
+        const char* utf8;
+    } cases[] = {
+        {StageScrollKindNames, 2, 0, "主人公の位置に合わせてスクロール"},
+        {StageExpandXNames, 2, 1, "左方向へ拡張（または左を削除）"},
+        {StageExpandYNames, 2, 0, "下方向へ拡張（または下を削除）"},
+        {HitLevelNames, 19, 9, "レベル10 (速度制限=600)"},
+        {HitLevelNames, 19, 10, "レベル1 (速度制限=600)"},
+        {HitLevelNames, 19, 2, "レベル3 (速度制限=180)"},
+        {HitPrecisionNames, 6, 0, "最大 (当たり判定レベルと同じ)"},
+        {HitPrecisionNames, 6, 3, "3 (対応速度=最大180)"},
+        {RangePositionNames, 2, 0, "中央"},
+        {RangePositionShortNames, 2, 1, "下"},
+        {RangeDisplayNames, 3, 2, "枠のみ表示"},
+        {RangeColorNames, 8, 5, "青紫"},
+        {WheelDirectionNames, 2, 1, "垂直方向"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(std::string(c.table[c.sample]), Utf8ToSjis(c.utf8));
+        for (size_t i = 0; i < c.count; ++i)
+            EXPECT_NE(std::string(c.table[i]), "") << c.utf8 << " " << i;
+        EXPECT_EQ(std::string(c.table[c.count]), "") << c.utf8;
+    }
+}
+
+} // namespace
