@@ -81,6 +81,8 @@ public:
     cEdChara& operator=(const cEdChara& other) = default;
 
     void Reset();
+    // An empty cell: a reset definition with graphic number 0.
+    void Clear() { *this = cEdChara(); }
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;

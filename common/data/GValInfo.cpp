@@ -17,7 +17,7 @@ void ResetStageVariableNames(GValInfoList& names)
     names.assign(static_cast<size_t>(kStageVariableCount), cGValInfo());
 }
 
-int LoadGValInfoFile(GValInfoList& names, const char* fileName)
+int ReadGValInfo(GValInfoList& names, const char* fileName)
 {
     GValInfoList loaded;
     if (!LoadListFile(loaded, fileName, RecordListForm::Empty))

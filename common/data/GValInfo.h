@@ -28,5 +28,5 @@ void ResetStageVariableNames(GValInfoList& names);
 
 // The common-variable names; each answers 0 when the file cannot be read or written
 // (LastDataFileError() says why). A failed load leaves the list as it was.
-int LoadGValInfoFile(GValInfoList& names, const char* fileName = kGValInfoFileName);
+int ReadGValInfo(GValInfoList& names, const char* fileName = kGValInfoFileName);
 int SaveGValInfoFile(GValInfoList& names, const char* fileName = kGValInfoFileName);

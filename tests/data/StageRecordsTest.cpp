@@ -179,7 +179,7 @@ TEST_F(StageRecordsTest, VariableNamesRoundTripThroughGValInfoDat)
     EXPECT_EQ(ReadBytes("GValInfo.dat"), bytes);
 
     GValInfoList loaded(2);
-    ASSERT_EQ(LoadGValInfoFile(loaded), 1);
+    ASSERT_EQ(ReadGValInfo(loaded), 1);
     ASSERT_EQ(loaded.size(), 255u);
     EXPECT_EQ(loaded[3].m_strName, Utf8ToSjis("コイン"));
 }
@@ -194,11 +194,11 @@ TEST_F(StageRecordsTest, ACutGValInfoDatFailsAndLeavesTheNames)
         WriteBytes("cut.dat", std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
         GValInfoList kept(2);
         kept[0].m_strName = "kept";
-        EXPECT_EQ(LoadGValInfoFile(kept, "cut.dat"), 0) << length;
+        EXPECT_EQ(ReadGValInfo(kept, "cut.dat"), 0) << length;
         ASSERT_EQ(kept.size(), 2u);
         EXPECT_EQ(kept[0].m_strName, "kept");
     }
-    EXPECT_EQ(LoadGValInfoFile(names, "missing.dat"), 0);
+    EXPECT_EQ(ReadGValInfo(names, "missing.dat"), 0);
     EXPECT_NE(LastDataFileError().find("missing.dat"), std::string::npos);
 }
 
@@ -210,7 +210,7 @@ TEST_F(StageRecordsTest, TheGameReadsNamesWithoutCarriageReturns)
     for (int strip : {0, 1}) {
         SetDataVersion(680, strip);
         GValInfoList loaded;
-        ASSERT_EQ(LoadGValInfoFile(loaded, "names.dat"), 1);
+        ASSERT_EQ(ReadGValInfo(loaded, "names.dat"), 1);
         EXPECT_EQ(loaded[0].m_strName, strip ? "A\nB" : "A\r\nB");
     }
 }

@@ -28,7 +28,7 @@ bool MatchesGValInfo(const std::string& fileName)
 bool RoundtripGValInfo(const std::string& in, const std::string& out, std::string& error)
 {
     GValInfoList names;
-    if (!LoadGValInfoFile(names, in.c_str()) || !SaveGValInfoFile(names, out.c_str())) {
+    if (!ReadGValInfo(names, in.c_str()) || !SaveGValInfoFile(names, out.c_str())) {
         error = LastDataFileError();
         return false;
     }

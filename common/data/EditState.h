@@ -1,0 +1,138 @@
+#pragma once
+#include "data/Block.h"
+#include "data/Chara.h"
+#include "data/Item.h"
+#include "data/WorldMap.h"
+#include "framework/CheckedVector.h"
+
+#include <boost/shared_ptr.hpp>
+#include <cstdint>
+#include <string>
+
+// The editor's edit states: how the stage view and the world map windows are being
+// used. The editing that reads and changes them belongs to the editor application.
+
+// A palette selection remembered per layer: position and size in entries.
+struct cSelectRect {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 1;
+    int32_t height = 1;
+
+    void Reset() { *this = cSelectRect(); }
+};
+
+class cStageEditState {
+public:
+    std::string m_strStagePath;  // empty until a stage is opened or saved
+
+    // View state.
+    int32_t m_bStageOpen = 0;
+    int32_t bStageModified = 0;
+    int32_t bCommonPaletteModified = 0;
+    int32_t m_bWorldMapModified = 0;
+    int32_t m_nLayer = 0;      // 0 blocks, 1 characters, 2 items
+    int32_t m_nUserLayer = 0;  // the layer the user chose
+    int32_t m_nPenTool = 0;    // 0 pen, 1 line, 2 rectangle, 3 fill, 4 parameter edit
+    int32_t m_nViewMode = 0;
+    int32_t m_nPaletteClickMode = 0;
+
+    // The cells the pen paints.
+    CheckedVector<cEdBlock> m_PenBlocks;
+    CheckedVector<cEdChara> m_PenCharas;
+    CheckedVector<cEdItem> m_PenItems;
+
+    // The definition copied in a palette window and the line and rectangle tools' end cell.
+    int32_t m_bCopyHeld = 0;
+    int32_t m_nCopySourceIndex = 0;
+    int32_t m_nCopySourcePalette = 0;
+    int32_t m_bCut = 0;
+    int32_t m_nPreviewColumn = 0;
+    int32_t m_nPreviewRow = 0;
+    boost::shared_ptr<cEdBlock> m_pCopyBlock;
+    boost::shared_ptr<cEdChara> m_pCopyChara;
+    boost::shared_ptr<cEdItem> m_pCopyItem;
+
+    // Valid snapshots on the undo and redo stacks.
+    int32_t m_nUndoCount = 0;
+    int32_t m_nRedoCount = 0;
+
+    // Selection.
+    int32_t m_nSelPalette = 0;
+    int32_t m_nSelIndex = 0;
+    int32_t m_nPickColumn = -1;  // start cell of a right-button pick
+    int32_t m_nPickRow = -1;
+    int32_t m_nPatternWidth = 1;  // size of the pen pattern in cells
+    int32_t m_nPatternHeight = 1;
+    int32_t m_bDragging = 0;
+
+    // The palette selection of each layer (blocks, characters, items), kept by Reset.
+    cSelectRect m_LayerSlots[3];
+
+    // Snapshots of whole cell layers; masks say which layers a snapshot holds (bit 0
+    // blocks, bit 1 characters, bit 2 items).
+    CheckedVector<CheckedVector<cEdBlock>> m_UndoBlocks, m_RedoBlocks;
+    CheckedVector<CheckedVector<cEdChara>> m_UndoCharas, m_RedoCharas;
+    CheckedVector<CheckedVector<cEdItem>> m_UndoItems, m_RedoItems;
+    CheckedVector<int32_t> m_UndoMasks, m_RedoMasks;
+
+    cStageEditState();
+    cStageEditState(const cStageEditState&) = delete;
+    cStageEditState& operator=(const cStageEditState&) = delete;
+
+    // View state, selection and copies back to their start; the pen pattern one default
+    // cell per layer; the stage path empty. The layer slots and the undo history stay.
+    void Reset();
+};
+
+class cWorldMapEditState {
+public:
+    static constexpr int32_t kPatternColumns = 200;  // the largest world map
+    static constexpr int32_t kPatternRows = 150;
+
+    // One per palette mode (0 chips, 1 events).
+    struct ModeSlot {
+        int32_t tool = 0;
+        int32_t pickState = 0;
+        int32_t selIndex = 0;
+        int32_t templateRow = 0;
+        int32_t patternWidth = 1;
+        int32_t patternHeight = 1;
+    };
+
+    int32_t m_nPaletteMode = 0;  // 0 map chips, 1 events
+    int32_t m_nTool = 0;         // the pen
+    int32_t m_nPickState = 0;    // a right-button pick started in the window
+
+    // Chip numbers the pen stamps, 200 per row; its top-left width x height part is used.
+    CheckedVector<int32_t> m_ChipPattern;
+
+    cWorldMapEvent m_CurrentEvent;  // the event the pen places
+    int32_t m_bClipboardHeld = 0;
+    int32_t m_bPickActive = 0;
+    cWorldMapEvent m_Clipboard;
+
+    // Selection.
+    int32_t m_nSelIndex = 0;  // chip or template; -1 none
+    int32_t m_nTemplateRow = 0;
+    int32_t m_nPickColumn = -1;
+    int32_t m_nPickRow = -1;
+    int32_t m_nPatternWidth = 1;
+    int32_t m_nPatternHeight = 1;
+    int32_t m_bDragging = 0;
+
+    ModeSlot m_ModeSlots[2];
+
+    // Each step: a copy of the whole cell grid and of the placed events.
+    CheckedVector<CheckedVector<int32_t>> m_UndoCells, m_RedoCells;
+    CheckedVector<CheckedVector<cWorldMapEvent>> m_UndoEvents, m_RedoEvents;
+
+    cWorldMapEditState();
+    cWorldMapEditState(const cWorldMapEditState&) = delete;
+    cWorldMapEditState& operator=(const cWorldMapEditState&) = delete;
+
+    // Back to the start for `map` (none: a map without events): with placed events the
+    // event mode selects template 0 and the pen takes a copy of it, else it selects
+    // nothing. The undo and redo steps are dropped.
+    void Reset(const cWorldMap* map);
+};

@@ -1,0 +1,816 @@
+#include "data/Stage.h"
+
+#include "data/Palette.h"
+#include "data/PrjOption.h"
+#include "data/StageFileCheck.h"
+#include "data/ValidationContext.h"
+#include "framework/FormatString.h"
+#include "framework/Log.h"
+#include "framework/MessageBox.h"
+
+#include <algorithm>
+#include <utility>
+
+const char* const StageScrollKindNames[3] = {
+    "\x8E\xE5\x90l\x8C\xF6\x82\xCC\x88\xCA\x92u\x82\xC9\x8D\x87\x82\xED\x82\xB9\x82\xC4\x83X\x83N\x83\x8D\x81[\x83"
+    "\x8B",                                                  // 主人公の位置に合わせてスクロール
+    "\x83I\x81[\x83g\x83X\x83N\x83\x8D\x81[\x83\x8B",        // オートスクロール
+    "",
+};
+const char* const StageExpandXNames[3] = {
+    // 右方向へ拡張（または右を削除）
+    "\x89" "E\x95\xFB\x8C\xFC\x82\xD6\x8Ag\x92\xA3\x81i\x82\xDC\x82\xBD\x82\xCD\x89" "E\x82\xF0\x8D\xED\x8F\x9C\x81j",
+    // 左方向へ拡張（または左を削除）
+    "\x8D\xB6\x95\xFB\x8C\xFC\x82\xD6\x8Ag\x92\xA3\x81i\x82\xDC\x82\xBD\x82\xCD\x8D\xB6\x82\xF0\x8D\xED\x8F\x9C\x81j",
+    "",
+};
+const char* const StageExpandYNames[3] = {
+    // 下方向へ拡張（または下を削除）
+    "\x89\xBA\x95\xFB\x8C\xFC\x82\xD6\x8Ag\x92\xA3\x81i\x82\xDC\x82\xBD\x82\xCD\x89\xBA\x82\xF0\x8D\xED\x8F\x9C\x81j",
+    // 上方向へ拡張（または上を削除）
+    "\x8F\xE3\x95\xFB\x8C\xFC\x82\xD6\x8Ag\x92\xA3\x81i\x82\xDC\x82\xBD\x82\xCD\x8F\xE3\x82\xF0\x8D\xED\x8F\x9C\x81j",
+    "",
+};
+
+// レベルN (速度制限=L)
+#define HIT_LEVEL(n, limit) "\x83\x8C\x83x\x83\x8B" #n " (\x91\xAC\x93x\x90\xA7\x8C\xC0=" #limit ")"
+const char* const HitLevelNames[20] = {
+    HIT_LEVEL(1, 60),   HIT_LEVEL(2, 120),  HIT_LEVEL(3, 180),  HIT_LEVEL(4, 240),  HIT_LEVEL(5, 300),
+    HIT_LEVEL(6, 360),  HIT_LEVEL(7, 420),  HIT_LEVEL(8, 480),  HIT_LEVEL(9, 540),  HIT_LEVEL(10, 600),
+    HIT_LEVEL(1, 600),  HIT_LEVEL(2, 600),  HIT_LEVEL(3, 600),  HIT_LEVEL(4, 600),  HIT_LEVEL(5, 600),
+    HIT_LEVEL(6, 600),  HIT_LEVEL(7, 600),  HIT_LEVEL(8, 600),  HIT_LEVEL(9, 600),  "",
+};
+#undef HIT_LEVEL
+
+// N (対応速度=最大S)
+#define HIT_PRECISION(n, speed) #n " (\x91\xCE\x89\x9E\x91\xAC\x93x=\x8D\xC5\x91\xE5" #speed ")"
+const char* const HitPrecisionNames[7] = {
+    // 最大 (当たり判定レベルと同じ)
+    "\x8D\xC5\x91\xE5 (\x93\x96\x82\xBD\x82\xE8\x94\xBB\x92\xE8\x83\x8C\x83x\x83\x8B\x82\xC6\x93\xAF\x82\xB6)",
+    "1 (\x91\xCE\x89\x9E\x91\xAC\x93x=60)",  // 1 (対応速度=60)
+    HIT_PRECISION(2, 120),
+    HIT_PRECISION(3, 180),
+    HIT_PRECISION(4, 240),
+    HIT_PRECISION(5, 300),
+    "",
+};
+#undef HIT_PRECISION
+
+const char* const RangePositionNames[3] = {"\x92\x86\x89\x9B", "\x89\xBA", ""};  // 中央, 下
+const char* const RangePositionShortNames[3] = {"\x92\x86", "\x89\xBA", ""};     // 中, 下
+const char* const RangeDisplayNames[4] = {
+    "\x95\\\x8E\xA6\x82\xB5\x82\xC8\x82\xA2",  // 表示しない
+    "\x95\\\x8E\xA6\x82\xB7\x82\xE9",          // 表示する
+    "\x98g\x82\xCC\x82\xDD\x95\\\x8E\xA6",     // 枠のみ表示
+    "",
+};
+const char* const RangeColorNames[9] = {
+    "\x90\xD4",      // 赤
+    "\x97\xCE",      // 緑
+    "\x90\xC2",      // 青
+    "\x89\xA9",      // 黄
+    "\x90\xD4\x8E\x87",  // 赤紫
+    "\x90\xC2\x8E\x87",  // 青紫
+    "\x8D\x95",      // 黒
+    "\x93\xF8",      // 虹
+    "",
+};
+const char* const WheelDirectionNames[3] = {
+    "\x90\x85\x95\xBD\x95\xFB\x8C\xFC",  // 水平方向
+    "\x90\x82\x92\xBC\x95\xFB\x8C\xFC",  // 垂直方向
+    "",
+};
+
+namespace {
+
+// While a stage reads, writes or validates itself, the stage palette that kind-2
+// inheritance sources and the validation's stage palette sizes refer to is its own;
+// afterwards both are as before, unless they were this stage's already.
+class OwnStagePalette {
+public:
+    explicit OwnStagePalette(cStage& stage)
+        : own_(stage.Palette()), saved_(StagePaletteLists()), sizes_(CurrentValidationContext().stagePalette)
+    {
+        StagePaletteLists() = own_;
+    }
+    ~OwnStagePalette()
+    {
+        StagePaletteLists() = saved_;
+        if (saved_.blocks != own_.blocks)
+            CurrentValidationContext().stagePalette = sizes_;
+    }
+    OwnStagePalette(const OwnStagePalette&) = delete;
+    OwnStagePalette& operator=(const OwnStagePalette&) = delete;
+
+private:
+    PaletteLists own_;
+    PaletteLists saved_;
+    ValidationContext::PaletteSizes sizes_;
+};
+
+template <typename T>
+void Release(CheckedVector<T>& list)
+{
+    CheckedVector<T>().swap(list);
+}
+
+template <typename T>
+void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shape)
+{
+    // A cell index and a record block of two counts at the least.
+    int32_t count = file.ReadCount(12);
+    for (int32_t i = 0; i < count && !file.Failed(); ++i) {
+        int32_t index = 0;
+        if (!file.ReadInt32(index))
+            return;
+        if (!shape.ContainsIndex(index)) {
+            file.Fail(FormatString("cell index %d lies outside the stage of %d x %d cells", index, shape.width,
+                                   shape.height));
+            return;
+        }
+        cells[static_cast<size_t>(index)].Load(file);
+    }
+}
+
+template <typename T>
+void LoadPlainList(CheckedVector<T>& list, DataFile& file)
+{
+    int32_t count = file.ReadCount(12);
+    if (file.Failed())
+        return;
+    list.assign(static_cast<size_t>(count), T());
+    for (T& record : list) {
+        int32_t ignored = 0;
+        if (!file.ReadInt32(ignored))
+            return;
+        record.Load(file);
+        if (file.Failed())
+            return;
+    }
+}
+
+// Every record of a list, each after a cell index of 0.
+template <typename T>
+void SaveWholeList(CheckedVector<T>& list, DataFile& file)
+{
+    file.WriteInt32(static_cast<int32_t>(list.size()));
+    for (T& record : list) {
+        file.WriteInt32(0);
+        record.Save(file);
+    }
+}
+
+// The non-empty visible cells in row-major order, their inheritance applied.
+template <typename T, typename Visit>
+void ForEachPlaced(CheckedVector<T>& cells, const GridShape& shape, Visit&& visit)
+{
+    for (int32_t row = 0; row < shape.height; ++row)
+        for (int32_t column = 0; column < shape.width; ++column) {
+            int32_t index = CellIndex(column, row, shape.exponent);
+            if (index < static_cast<int32_t>(cells.size()) && !cells[static_cast<size_t>(index)].IsEmpty())
+                visit(cells[static_cast<size_t>(index)], index, column, row);
+        }
+}
+
+// Writes the placed definitions of one layer; `before` runs on each just before it is
+// written.
+template <typename T, typename Before>
+void SavePlaced(CheckedVector<T>& cells, DataFile& file, const GridShape& shape, Before&& before)
+{
+    int32_t count = 0;
+    ForEachPlaced(cells, shape, [&](T& def, int32_t, int32_t, int32_t) {
+        def.ApplyInherit();
+        ++count;
+    });
+    file.WriteInt32(count);
+    ForEachPlaced(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row) {
+        def.m_wCol = static_cast<int16_t>(column);
+        def.m_wRow = static_cast<int16_t>(row);
+        before(def, index);
+        file.WriteInt32(index);
+        def.Save(file);
+    });
+}
+
+} // namespace
+
+cStage::cStage(StageForm form) : m_form(form)
+{
+    RegisterFields(kCurrentDataVersion);
+    Reset();
+}
+
+void cStage::RegisterFields(int32_t version)
+{
+    ClearFields();
+    auto range = [this](HitRange& r) {
+        AddField(&r.width);
+        AddField(&r.height);
+    };
+    AddField(&m_nWidth);
+    AddField(&m_nPitch);
+    AddField(&m_nPitchShift);
+    AddField(&m_nHeight);
+    AddField(&m_bScrollLimitLeft);
+    AddField(&m_bScrollLimitRight);
+    AddField(&m_bScrollLimitTop);
+    AddField(&m_bScrollLimitBottom);
+    AddField(&m_nScrollLeft);
+    AddField(&m_nScrollRight);
+    AddField(&m_nScrollTop);
+    AddField(&m_nScrollBottom);
+    AddField(&m_nFrameRate);
+    AddField(&m_bTimeLimit);
+    AddField(&m_nTimeLimit);
+    AddField(&m_nWarningTime);
+    AddField(&m_nScrollKindX);
+    AddField(&m_nScrollKindY);
+    AddField(&m_nAutoScrollX);
+    AddField(&m_nAutoScrollY);
+    AddField(&m_dGravity);
+    AddField(&m_nHitLevel);
+    AddField(&m_nHitPrecision);
+    AddField(&m_nBgm);
+    if (version >= 166)
+        AddField(&m_bBgmLoop);
+    if (version >= 199)
+        AddField(&m_bBgmKeep);
+    AddField(&m_bUseZ);
+    AddField(&m_bTakeStock);
+    AddField(&m_bStoreStock);
+    if (version >= 183)
+        AddField(&m_bStatusWindow);
+    if (version >= 184)
+        AddField(&m_bSkipClearWait);
+    AddField(&m_bShowStageNo);
+    if (version >= 225)
+        AddField(&m_bShowReady);
+    AddField(&m_bShowClear);
+    AddField(&m_bShowGameOver);
+    if (version >= 200) {
+        range(m_HeroWalkBlock);
+        range(m_HeroFlyBlock);
+    }
+    range(m_HeroWalkChara);
+    if (version >= 155)
+        range(m_HeroFlyChara);
+    range(m_HeroShot);
+    range(m_HeroItem);
+    if (version >= 200) {
+        AddField(&m_nHeroWalkBlockPos);
+        AddField(&m_nHeroFlyBlockPos);
+    }
+    if (version >= 155) {
+        AddField(&m_nHeroWalkCharaPos);
+        AddField(&m_nHeroFlyCharaPos);
+    }
+    if (version >= 200)
+        AddField(&m_nHeroBlockShow);
+    AddField(&m_nHeroCharaShow);
+    AddField(&m_nHeroShotShow);
+    AddField(&m_nHeroItemShow);
+    if (version >= 200)
+        AddField(&m_nHeroBlockColor);
+    AddField(&m_nHeroCharaColor);
+    AddField(&m_nHeroShotColor);
+    AddField(&m_nHeroItemColor);
+    if (version >= 200) {
+        range(m_EnemyWalkBlock);
+        range(m_EnemyFlyBlock);
+    }
+    range(m_EnemyWalkChara);
+    if (version >= 155)
+        range(m_EnemyFlyChara);
+    range(m_EnemyShot);
+    if (version >= 200) {
+        AddField(&m_nEnemyWalkBlockPos);
+        AddField(&m_nEnemyFlyBlockPos);
+    }
+    if (version >= 155) {
+        AddField(&m_nEnemyWalkCharaPos);
+        AddField(&m_nEnemyFlyCharaPos);
+    }
+    range(m_ItemChara);
+    range(m_HeroShotChara);
+    range(m_HeroShotShot);
+    range(m_EnemyShotChara);
+    range(m_EnemyShotShot);
+    AddField(&m_nUndoCount);
+    AddField(&m_nWidthDots);
+    AddField(&m_nHeightDots);
+    AddField(&m_nHitSteps);
+    AddField(&m_dHitSteps);
+    AddField(&m_dHitSteps2);
+    AddField(&m_dSpeedLimit);
+    AddField(&m_dGravityStep);
+    AddField(&m_dSpeedLimitStep);
+    AddField(&m_nHitSteps8);
+    AddField(&m_bNoDamageOffScreen);
+    AddField(&m_nHeroNoDamageSame);
+    AddField(&m_nHeroNoDamageAny);
+    AddField(&m_nEnemyNoDamageSame);
+    AddField(&m_nEnemyNoDamageAny);
+    AddString(&m_strName);
+}
+
+void cStage::SetDefaults()
+{
+    m_nFrameRate = 60;
+    m_bTimeLimit = 0;
+    m_nTimeLimit = 200;
+    m_nWarningTime = 20;
+    m_dGravity = 0.4;
+    m_nHitLevel = 10;
+    m_nHitPrecision = 0;
+    m_bUseZ = 1;
+    m_bStatusWindow = 1;
+    m_bShowStageNo = 0;
+    m_bShowReady = 1;
+    m_bShowClear = 1;
+    m_bShowGameOver = 1;
+    m_bNoDamageOffScreen = 1;
+    m_nHeroNoDamageSame = 30;
+    m_nHeroNoDamageAny = 0;
+    m_nEnemyNoDamageSame = 30;
+    m_nEnemyNoDamageAny = 0;
+
+    m_HeroWalkBlock = {16, 24};
+    m_HeroFlyBlock = {16, 16};
+    m_HeroWalkChara = {16, 24};
+    m_HeroFlyChara = {16, 16};
+    m_HeroShot = {12, 8};
+    m_HeroItem = {16, 16};
+    m_nHeroWalkBlockPos = 1;
+    m_nHeroFlyBlockPos = 0;
+    m_nHeroWalkCharaPos = 1;
+    m_nHeroFlyCharaPos = 0;
+    m_EnemyWalkBlock = {16, 24};
+    m_EnemyFlyBlock = {16, 16};
+    m_EnemyWalkChara = {12, 24};
+    m_EnemyFlyChara = {12, 16};
+    m_EnemyShot = {30, 30};
+    m_nEnemyWalkBlockPos = 1;
+    m_nEnemyFlyBlockPos = 0;
+    m_nEnemyWalkCharaPos = 1;
+    m_nEnemyFlyCharaPos = 0;
+    m_ItemChara = {28, 28};
+    m_HeroShotChara = {16, 16};
+    m_HeroShotShot = {16, 16};
+    m_EnemyShotChara = {16, 16};
+    m_EnemyShotShot = {16, 16};
+    m_nUndoCount = 1;
+}
+
+void cStage::Reset()
+{
+    DataRecord::Reset();
+    Release(m_Blocks);
+    Release(m_Charas);
+    Release(m_Items);
+    m_PaletteBlocks.assign(1, cEdBlock());
+    m_PaletteCharas.assign(1, cEdChara());
+    m_PaletteItems.assign(1, cEdItem());
+    SetDefaults();
+    ResetStageBackgrounds(m_Backgrounds);
+    m_RankingFlags.assign(kRankingFlagCount, 1);
+    ResetStageSlots(m_Slots);
+    if (m_form == StageForm::Game)
+        return;
+    SetSize(20, 15, 0, 0);
+    ResetStageVariableNames(m_VarNames);
+}
+
+GridShape cStage::Shape() const
+{
+    GridShape shape;
+    shape.width = m_nWidth;
+    shape.height = m_nHeight;
+    shape.pitch = m_nPitch;
+    shape.exponent = m_nPitchShift;
+    return shape;
+}
+
+// ---------------------------------------------------------------- file body
+
+void cStage::Load(DataFile& file)
+{
+    OwnStagePalette own(*this);
+    DataRecord::Load(file);
+    LoadIntList(m_RankingFlags, file);
+    LoadStageSlots(m_Slots, file);
+    ReadPaletteLists(Palette(), file, CurrentValidationContext().stagePalette);
+    if (file.Failed())
+        return;
+    ResetDefaultEntries(Palette());
+    LoadCells(file);
+    ReadRecordVector(m_Backgrounds, file, RecordListForm::Empty);
+    ReadRecordVector(m_VarNames, file, RecordListForm::Empty);
+    if (nFileVersion >= kFirstMarkedStageVersion) {
+        int32_t marker = 0;
+        file.ReadInt32(marker);
+    }
+    if (file.Failed())
+        return;
+    if (nFileVersion < kCurrentDataVersion)
+        Migrate(nFileVersion);
+    Validate();
+}
+
+void cStage::LoadCells(DataFile& file)
+{
+    // The grid is built from the size read: a size no editor makes is refused before
+    // anything is allocated.
+    if (m_nWidth < 1 || m_nWidth > kMaxStageCells || m_nHeight < 1 || m_nHeight > kMaxStageCells) {
+        file.Fail(FormatString("the stage size %d x %d is outside 1 to %d cells", m_nWidth, m_nHeight,
+                               kMaxStageCells));
+        return;
+    }
+    if (m_form == StageForm::Game) {
+        LoadPlainList(m_Blocks, file);
+        LoadPlainList(m_Charas, file);
+        LoadPlainList(m_Items, file);
+        return;
+    }
+    Release(m_Blocks);
+    Release(m_Charas);
+    Release(m_Items);
+    SetSize(m_nWidth, m_nHeight, 0, 0);
+    const GridShape shape = Shape();
+    LoadCellList(m_Blocks, file, shape);
+    LoadCellList(m_Charas, file, shape);
+    LoadCellList(m_Items, file, shape);
+}
+
+void cStage::Migrate(int32_t version)
+{
+    if (version < 155) {
+        m_HeroFlyChara = m_HeroWalkChara;
+        m_EnemyFlyChara = m_EnemyWalkChara;
+        m_nHeroWalkCharaPos = 0;
+        m_nHeroFlyCharaPos = 0;
+        m_nEnemyWalkCharaPos = 0;
+        m_nEnemyFlyCharaPos = 0;
+    }
+    if (version < 166)
+        m_bBgmLoop = 1;
+    if (version < 181) {
+        m_RankingFlags.resize(kRankingFlagCount, 0);
+        m_RankingFlags[kRankHpLeft] = 0;
+        m_RankingFlags[kRankSpLeft] = 0;
+    }
+    if (version < 183)
+        m_bStatusWindow = 1;
+    if (version < 184)
+        m_bSkipClearWait = 0;
+    if (version < 199)
+        m_bBgmKeep = 0;
+    if (version < 200) {
+        m_HeroWalkBlock = {16, 24};
+        m_HeroFlyBlock = {16, 16};
+        m_nHeroWalkBlockPos = 1;
+        m_nHeroFlyBlockPos = 0;
+        m_nHeroBlockShow = 0;
+        m_nHeroBlockColor = 5;
+        m_EnemyWalkBlock = {16, 30};
+        m_EnemyFlyBlock = {16, 30};
+        m_nEnemyWalkBlockPos = 1;
+        m_nEnemyFlyBlockPos = 1;
+    }
+    if (version < 208)
+        m_nWheelDirection = 0;
+    if (version < 225)
+        m_bShowReady = 0;
+}
+
+void cStage::Save(DataFile& file)
+{
+    OwnStagePalette own(*this);
+    Validate();
+    DataRecord::Save(file);
+    SaveIntList(m_RankingFlags, file);
+    SaveStageSlots(m_Slots, file);
+    WritePaletteLists(Palette(), file);
+    SaveCells(file);
+    WriteRecordVector(m_Backgrounds, file);
+    WriteRecordVector(m_VarNames, file);
+    file.WriteInt32(kStageEndMarker);
+}
+
+void cStage::SaveCells(DataFile& file)
+{
+    if (m_form == StageForm::Game) {
+        SaveWholeList(m_Blocks, file);
+        SaveWholeList(m_Charas, file);
+        SaveWholeList(m_Items, file);
+        return;
+    }
+    const GridShape shape = Shape();
+    // The position of each placed item among the items written.
+    CheckedVector<int32_t> itemOrder(m_Items.size(), -1);
+    int32_t written = 0;
+    ForEachPlaced(m_Items, shape, [&](cEdItem&, int32_t index, int32_t, int32_t) {
+        itemOrder[static_cast<size_t>(index)] = written++;
+    });
+    SavePlaced(m_Blocks, file, shape, [](cEdBlock&, int32_t) {});
+    SavePlaced(m_Charas, file, shape, [&](cEdChara& chara, int32_t index) {
+        int32_t carried = -1;
+        if (chara.m_cControl == 1 && chara.m_bCarryItem && static_cast<size_t>(index) < itemOrder.size())
+            carried = itemOrder[static_cast<size_t>(index)];
+        chara.m_nCarriedItem = carried;
+    });
+    SavePlaced(m_Items, file, shape, [](cEdItem&, int32_t) {});
+}
+
+void cStage::SaveWithSettingsOf(DataFile& file, cStage& settings)
+{
+    OwnStagePalette own(*this);
+    Validate();
+    settings.DataRecord::Save(file);
+    SaveIntList(settings.m_RankingFlags, file);
+    SaveStageSlots(settings.m_Slots, file);
+    WritePaletteLists(Palette(), file);
+    SaveWholeList(m_Blocks, file);
+    SaveWholeList(m_Charas, file);
+    SaveWholeList(m_Items, file);
+    WriteRecordVector(settings.m_Backgrounds, file);
+    WriteRecordVector(settings.m_VarNames, file);
+    file.WriteInt32(kStageEndMarker);
+}
+
+// ---------------------------------------------------------------- validation
+
+void cStage::ClampScrollLimits()
+{
+    m_nScrollLeft = std::min(m_nScrollLeft, m_nWidth - 20);
+    m_nScrollRight = std::min(m_nScrollRight, m_nWidth - 1);
+    m_nScrollTop = std::min(m_nScrollTop, m_nHeight - 15);
+    m_nScrollBottom = std::min(m_nScrollBottom, m_nHeight - 1);
+}
+
+void cStage::ValidateSettings()
+{
+    ClampScrollLimits();
+    SetHitLevel(m_nHitLevel);
+    if (!IndexBelow(m_nBgm, CurrentValidationContext().nBgms))
+        m_nBgm = 0;
+}
+
+void cStage::Validate()
+{
+    OwnStagePalette own(*this);
+    ValidateSettings();
+    CompleteStagePalette(Palette());
+    ValidateAll(1);
+}
+
+void cStage::ValidateAll(int32_t flag)
+{
+    OwnStagePalette own(*this);
+    ValidatePaletteLists(Palette(), flag != 0);
+    ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, flag != 0);
+}
+
+void cStage::SetHitLevel(int32_t level)
+{
+    // The level is a position in HitLevelNames plus one; outside it the steps per
+    // frame would be 0 (a division by zero) or out of all bounds.
+    level = std::clamp(level, 1, 19);
+    m_nHitLevel = level;
+    const bool highLimit = level >= 11;
+    const int32_t n = highLimit ? level - 10 : level;
+    m_nHitSteps = n;
+    m_dHitSteps = n;
+    m_dHitSteps2 = static_cast<double>(n) * n;
+    m_nHitSteps6 = 6 * n;
+    m_dSpeedLimit = highLimit ? 60.0 : 6.0 * n;
+    m_dSpeedLimitStep = m_dSpeedLimit / n;
+    m_dGravityStep = m_dGravity / m_dHitSteps2;
+    m_nHitSteps8 = 8 * n;
+}
+
+// ---------------------------------------------------------------- inheritance
+
+void cStage::ApplyInheritBlocks()
+{
+    OwnStagePalette own(*this);
+    ApplyInheritPass(m_PaletteBlocks, m_Blocks);
+}
+
+void cStage::ApplyInheritCharas()
+{
+    OwnStagePalette own(*this);
+    ApplyInheritPass(m_PaletteCharas, m_Charas);
+}
+
+void cStage::ApplyInheritItems()
+{
+    OwnStagePalette own(*this);
+    ApplyInheritPass(m_PaletteItems, m_Items);
+}
+
+void cStage::RefreshStageInheritBlocks()
+{
+    OwnStagePalette own(*this);
+    RefreshStageInherit(m_Blocks);
+}
+
+void cStage::RefreshStageInheritCharas()
+{
+    OwnStagePalette own(*this);
+    RefreshStageInherit(m_Charas);
+}
+
+void cStage::RefreshStageInheritItems()
+{
+    OwnStagePalette own(*this);
+    RefreshStageInherit(m_Items);
+}
+
+// ---------------------------------------------------------------- settings and palette
+
+void cStage::AssignSettings(cStage& other, int32_t releaseCells)
+{
+    CopyFrom(other);
+    m_Backgrounds = other.m_Backgrounds;
+    m_VarNames = other.m_VarNames;
+    m_Slots = other.m_Slots;
+    m_RankingFlags = other.m_RankingFlags;
+    if (!releaseCells)
+        return;
+    Release(m_Blocks);
+    Release(m_Charas);
+    Release(m_Items);
+    Release(m_PaletteBlocks);
+    Release(m_PaletteCharas);
+    Release(m_PaletteItems);
+}
+
+int cStage::LoadPaletteFile(const char* path, int32_t stripCR)
+{
+    OwnStagePalette own(*this);
+    if (!LoadStagePaletteFile(path, Palette(), stripCR))
+        return 0;
+    RefreshStageInherit(m_Blocks);
+    RefreshStageInherit(m_Charas);
+    RefreshStageInherit(m_Items);
+    return 1;
+}
+
+int cStage::SavePaletteFile(const char* path)
+{
+    return SaveStagePaletteFile(path, Palette());
+}
+
+void cStage::TakeLoaded(cStage&& loaded)
+{
+    std::string path = std::move(m_strLoadPath);
+    const int32_t findNewest = m_bFindNewest;
+    const int32_t succeeded = m_bLoaded;
+    *this = std::move(loaded);
+    m_strLoadPath = std::move(path);
+    m_bFindNewest = findNewest;
+    m_bLoaded = succeeded;
+    if (StagePaletteLists().blocks == &m_PaletteBlocks)
+        CurrentValidationContext().stagePalette = PaletteSizesOf(Palette());
+}
+
+// ---------------------------------------------------------------- grid
+
+int cStage::SetSize(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp)
+{
+    WriteECLog("SetSize In");
+    const GridShape after = GridShape::OfSize(width, height);
+    if (width <= 0 || height <= 0 || !after.IsConsistent()) {
+        DebugMesBoxF("%s", "SetSize()\x82\xC5 0 \x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I");  // SetSize()で 0 を指定しました！
+        return 0;
+    }
+    const GridShape before = Shape();
+    // A hero outside the part of the stage that stays is put into cell 0.
+    bool heroCut = false;
+    cEdChara hero;
+    int32_t column = -1, row = -1;
+    FindHero(column, row);
+    if (column >= 0) {
+        int32_t newColumn = column, newRow = row;
+        if (!MapCellOnResize(before, after, expandLeft, expandUp, newColumn, newRow)) {
+            heroCut = true;
+            hero = m_Charas[static_cast<size_t>(CellIndex(column, row, before.exponent))];
+        }
+    }
+    ResizeCells(m_Blocks, before, after, expandLeft, expandUp, cEdBlock());
+    ResizeCells(m_Charas, before, after, expandLeft, expandUp, cEdChara());
+    ResizeCells(m_Items, before, after, expandLeft, expandUp, cEdItem());
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nWidthDots = width * 32;
+    m_nHeightDots = height * 32;
+    m_nPitch = after.pitch;
+    m_nPitchShift = after.exponent;
+    if (heroCut)
+        m_Charas[0] = hero;
+    ClampScrollLimits();
+    return 1;
+}
+
+void cStage::FindHero(int32_t& column, int32_t& row) const
+{
+    column = -1;
+    row = -1;
+    const GridShape shape = Shape();
+    if (!shape.IsConsistent())
+        return;
+    for (int32_t y = 0; y < shape.height; ++y)
+        for (int32_t x = 0; x < shape.width; ++x) {
+            int32_t index = CellIndex(x, y, shape.exponent);
+            if (index < static_cast<int32_t>(m_Charas.size()) && IsHero(m_Charas[static_cast<size_t>(index)])) {
+                column = x;
+                row = y;
+                return;
+            }
+        }
+}
+
+int32_t cStage::FindHeroIndex() const
+{
+    for (size_t i = 0; i < m_Charas.size(); ++i)
+        if (IsHero(m_Charas[i]))
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+bool cStage::HasHero() const
+{
+    if (m_form == StageForm::Game)
+        return FindHeroIndex() != -1;
+    int32_t column = -1, row = -1;
+    FindHero(column, row);
+    return column != -1;
+}
+
+void cStage::PutChara(int32_t index, const cEdChara& definition)
+{
+    if (index < 0 || static_cast<size_t>(index) >= m_Charas.size()) {
+        m_Charas.CheckedAt(index);  // reports the bad index
+        return;
+    }
+    cEdChara copy = definition;
+    // The control is the cell's own, never inherited.
+    if (copy.m_bbInherit.size() > 1)
+        copy.m_bbInherit[1] = 0;
+    cEdChara& target = m_Charas[static_cast<size_t>(index)];
+    const GridShape shape = Shape();
+    if (!IsHero(copy) && IsHero(target)) {
+        int32_t to = 0;
+        bool found = false;
+        for (int32_t y = 0; y < shape.height && !found; ++y)
+            for (int32_t x = 0; x < shape.width && !found; ++x) {
+                int32_t cell = CellIndex(x, y, shape.exponent);
+                if (cell != index && cell < static_cast<int32_t>(m_Charas.size()) &&
+                    m_Charas[static_cast<size_t>(cell)].IsEmpty()) {
+                    to = cell;
+                    found = true;
+                }
+            }
+        m_Charas[static_cast<size_t>(to)] = target;
+    } else if (IsHero(copy) && !IsHero(target)) {
+        int32_t column = -1, row = -1;
+        FindHero(column, row);
+        if (column >= 0) {
+            cEdChara empty;
+            m_Charas[static_cast<size_t>(CellIndex(column, row, shape.exponent))] =
+                m_PaletteCharas.empty() ? empty : m_PaletteCharas[0];
+        }
+    }
+    m_Charas[static_cast<size_t>(index)] = std::move(copy);
+}
+
+void cStage::PutCharaAt(int32_t column, int32_t row, const cEdChara& definition)
+{
+    PutChara(CellIndex(column, row, m_nPitchShift), definition);
+}
+
+void cStage::EnsureHero(const cEdChara& definition, int32_t sourceIndex)
+{
+    if (HasHero())
+        return;
+    OwnStagePalette own(*this);
+    cEdChara hero = definition;
+    if (const cPrjOption* options = CurrentProjectOptions())
+        SetInherit(&hero, kInheritTypeChara,
+                   options->m_nSource[cPrjOption::kSituationCommonToPlaced][kInheritTypeChara], sourceIndex,
+                   options->m_bbInherit[cPrjOption::kSituationCommonToPlaced][kInheritTypeChara]);
+    PutChara(0, hero);
+}
+
+void cStage::RemoveExtraHeroes()
+{
+    const GridShape shape = Shape();
+    int32_t last = -1;
+    ForEachPlaced(m_Charas, shape, [&](cEdChara& chara, int32_t index, int32_t, int32_t) {
+        if (!IsHero(chara))
+            return;
+        if (last >= 0)
+            m_Charas[static_cast<size_t>(last)].Clear();
+        last = index;
+    });
+}
