@@ -3,8 +3,7 @@
 
 int main(int argc, char** argv)
 {
-    // Headless whatever starts the tests (CTest hands only the first of its
-    // environment entries through); a value given from outside is kept.
+    // Headless whatever starts the tests; a value given from outside is kept.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
