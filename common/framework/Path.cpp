@@ -291,7 +291,9 @@ int HasExtension(const char* path, const char* extension)
 int ListFiles(std::vector<std::string>& list, const char* folder, const char* extension)
 {
     std::string base = folder ? folder : "";
-    std::string suffix = std::string(".") + (extension ? SjisToUtf8(extension) : "");
+    std::string suffix = ".";
+    if (extension)
+        suffix += SjisToUtf8(extension);
     std::vector<std::string> names;
     if (DIR* dir = opendir(ResolvePath(base.empty() ? "." : base).c_str())) {
         while (dirent* e = readdir(dir)) {

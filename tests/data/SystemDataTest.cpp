@@ -52,7 +52,7 @@ void MakeNonDefault(cSystemData& s)
         cSysStatusItem& item = s.m_StatusItems[i];
         item.m_bShow = 2;
         item.m_bSymbol = 3;
-        item.m_strLabel = "L" + std::to_string(i);
+        item.m_strLabel = std::to_string(i).insert(0, 1, 'L');
         item.m_bShowNumber = 4;
         item.m_nDigits = 9;
         item.m_nLowThreshold = 55;
