@@ -5,17 +5,6 @@
 
 namespace {
 
-template <typename T>
-bool RoundtripRecord(const std::string& in, const std::string& out, std::string& error)
-{
-    T record;
-    if (!record.Load(in.c_str()) || !record.Save(out.c_str())) {
-        error = LastDataFileError();
-        return false;
-    }
-    return true;
-}
-
 // The tool knows no screen: placements are only kept off negative positions.
 const RoundtripRegistrar editConfig({"editor settings (EditConfig.dat)",
                                      [](const std::string& name) { return SameFileName(name, "EditConfig.dat"); },

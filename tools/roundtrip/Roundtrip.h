@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/DataRecord.h"
+
 #include <string>
 #include <vector>
 
@@ -17,6 +19,18 @@ std::vector<RoundtripKind>& RoundtripKinds();
 struct RoundtripRegistrar {
     explicit RoundtripRegistrar(const RoundtripKind& kind) { RoundtripKinds().push_back(kind); }
 };
+
+// Reads `in` into a new record of type T and writes it to `out` (the run of most kinds).
+template <typename T>
+bool RoundtripRecord(const std::string& in, const std::string& out, std::string& error)
+{
+    T record;
+    if (!record.Load(in.c_str()) || !record.Save(out.c_str())) {
+        error = LastDataFileError();
+        return false;
+    }
+    return true;
+}
 
 // Case-insensitive comparison of ASCII file names.
 bool SameFileName(const std::string& a, const std::string& b);

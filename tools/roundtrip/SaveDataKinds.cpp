@@ -4,7 +4,6 @@
 #include "data/GameSaveLinks.h"
 #include "data/OptionData.h"
 #include "data/SaveData.h"
-#include "framework/DataRecord.h"
 #include "roundtrip/Roundtrip.h"
 
 #include <cctype>
@@ -34,29 +33,14 @@ bool IsOptionFile(const std::string& name)
     return SameFileName(name, "Option.dat");
 }
 
-template <typename Record>
-bool RunRecord(const std::string& in, const std::string& out, std::string& error)
-{
-    Record record;
-    if (!record.Load(in.c_str())) {
-        error = LastDataFileError();
-        return false;
-    }
-    if (!record.Save(out.c_str())) {
-        error = LastDataFileError();
-        return false;
-    }
-    return true;
-}
-
 bool RunSaveData(const std::string& in, const std::string& out, std::string& error)
 {
     SetStockCharaType(&EdCharaStockType());
-    return RunRecord<cSaveData>(in, out, error);
+    return RoundtripRecord<cSaveData>(in, out, error);
 }
 
 const RoundtripRegistrar storySlot({"story save slot", IsStorySlot, RunSaveData});
 const RoundtripRegistrar challenge({"challenge progress", IsChallengeFile, RunSaveData});
-const RoundtripRegistrar options({"options", IsOptionFile, RunRecord<cOptionData>});
+const RoundtripRegistrar options({"options", IsOptionFile, RoundtripRecord<cOptionData>});
 
 } // namespace

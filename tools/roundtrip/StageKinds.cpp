@@ -20,16 +20,6 @@ bool MatchesStage(const std::string& fileName)
     return EndsWithNoCase(fileName.substr(0, digits), suffix);
 }
 
-bool RoundtripStage(const std::string& in, const std::string& out, std::string& error)
-{
-    cStage stage;
-    if (!stage.Load(in.c_str()) || !stage.Save(out.c_str())) {
-        error = LastDataFileError();
-        return false;
-    }
-    return true;
-}
-
-const RoundtripRegistrar stage({"stage file (*.vekm_NNN)", MatchesStage, RoundtripStage});
+const RoundtripRegistrar stage({"stage file (*.vekm_NNN)", MatchesStage, RoundtripRecord<cStage>});
 
 } // namespace

@@ -1,4 +1,5 @@
-// "System.dat": the system data record.
+// "System.dat": the system data record. No database is read here, so the BGM numbers
+// are not checked.
 #include "data/SystemData.h"
 #include "roundtrip/Roundtrip.h"
 
@@ -9,21 +10,6 @@ bool MatchesSystemData(const std::string& fileName)
     return SameFileName(fileName, "System.dat");
 }
 
-bool RoundtripSystemData(const std::string& in, const std::string& out, std::string& error)
-{
-    // No database is read here, so the BGM numbers are not checked.
-    cSystemData system;
-    if (!system.Load(in.c_str())) {
-        error = LastDataFileError();
-        return false;
-    }
-    if (!system.Save(out.c_str())) {
-        error = LastDataFileError();
-        return false;
-    }
-    return true;
-}
-
-const RoundtripRegistrar registrar({"system data (System.dat)", MatchesSystemData, RoundtripSystemData});
+const RoundtripRegistrar registrar({"system data (System.dat)", MatchesSystemData, RoundtripRecord<cSystemData>});
 
 } // namespace

@@ -10,16 +10,6 @@ bool MatchesWorldMap(const std::string& fileName)
     return SameFileName(fileName, "WorldMap.dat");
 }
 
-bool RoundtripWorldMap(const std::string& in, const std::string& out, std::string& error)
-{
-    cWorldMap map;
-    if (!map.Load(in.c_str()) || !map.Save(out.c_str())) {
-        error = LastDataFileError();
-        return false;
-    }
-    return true;
-}
-
 bool MatchesGValInfo(const std::string& fileName)
 {
     return SameFileName(fileName, "GValInfo.dat");
@@ -35,7 +25,7 @@ bool RoundtripGValInfo(const std::string& in, const std::string& out, std::strin
     return true;
 }
 
-const RoundtripRegistrar worldMap({"world map (WorldMap.dat)", MatchesWorldMap, RoundtripWorldMap});
+const RoundtripRegistrar worldMap({"world map (WorldMap.dat)", MatchesWorldMap, RoundtripRecord<cWorldMap>});
 const RoundtripRegistrar gvalInfo({"common-variable names (GValInfo.dat)", MatchesGValInfo, RoundtripGValInfo});
 
 } // namespace
