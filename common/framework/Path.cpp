@@ -60,22 +60,6 @@ std::string CurrentDirectorySjis()
     return Utf8ToSjis(buffer);
 }
 
-bool EqualsNoCase(const std::string& a, const std::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        unsigned char x = static_cast<unsigned char>(a[i]);
-        unsigned char y = static_cast<unsigned char>(b[i]);
-        if (x < 0x80 && y < 0x80) {
-            if (std::tolower(x) != std::tolower(y))
-                return false;
-        } else if (x != y) {
-            return false;
-        }
-    }
-    return true;
-}
 
 bool Exists(const std::string& linuxPath)
 {
@@ -143,6 +127,28 @@ std::string ResolvePath(const std::string& storedPath)
         result = candidate;
     }
     return result.empty() ? std::string(".") : result;
+}
+
+bool EqualsNoCase(const std::string& a, const std::string& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x < 0x80 && y < 0x80) {
+            if (std::tolower(x) != std::tolower(y))
+                return false;
+        } else if (x != y) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool EndsWithNoCase(const std::string& name, const std::string& suffix)
+{
+    return name.size() >= suffix.size() && EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
 bool PathExists(const std::string& storedPath)
@@ -298,8 +304,7 @@ int ListFiles(std::vector<std::string>& list, const char* folder, const char* ex
     if (DIR* dir = opendir(ResolvePath(base.empty() ? "." : base).c_str())) {
         while (dirent* e = readdir(dir)) {
             std::string name = e->d_name;
-            if (name.size() > suffix.size() &&
-                EqualsNoCase(name.substr(name.size() - suffix.size()), suffix))
+            if (name.size() > suffix.size() && EndsWithNoCase(name, suffix))
                 names.push_back(name);
         }
         closedir(dir);

@@ -32,5 +32,9 @@ std::vector<std::string> SplitPath(const std::string& path);
 // not exist as written are matched case-insensitively against the folder's entries.
 std::string ResolvePath(const std::string& storedPath);
 
+// File names compared as the system does: ASCII letters in either case, other bytes exactly.
+bool EqualsNoCase(const std::string& a, const std::string& b);
+bool EndsWithNoCase(const std::string& name, const std::string& suffix);
+
 // True when a file or folder exists at the stored path.
 bool PathExists(const std::string& storedPath);

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/DataRecord.h"
+#include "framework/Path.h"
 
 #include <string>
 #include <vector>
@@ -32,7 +33,8 @@ bool RoundtripRecord(const std::string& in, const std::string& out, std::string&
     return true;
 }
 
-// Case-insensitive comparison of ASCII file names.
-bool SameFileName(const std::string& a, const std::string& b);
-// True when the name ends with the suffix, ignoring ASCII case.
-bool EndsWithNoCase(const std::string& name, const std::string& suffix);
+// File names of a kind compare without regard to ASCII case.
+inline bool SameFileName(const std::string& a, const std::string& b)
+{
+    return EqualsNoCase(a, b);
+}
