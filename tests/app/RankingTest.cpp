@@ -1,5 +1,6 @@
 #include "app/Ranking.h"
 
+#include "support/Bytes.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,25 +9,13 @@
 
 namespace {
 
-// Little-endian writer for hand-made ranking files.
-struct Bytes {
-    std::vector<unsigned char> data;
-    Bytes& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& Entry(int32_t used, int32_t value, const std::string& name)
-    {
-        I32(2).I32(used).I32(value).I32(1).I32(static_cast<int32_t>(name.size()) + 1);
-        if (!name.empty()) {
-            data.insert(data.end(), name.begin(), name.end());
-            data.push_back(0);
-        }
-        return *this;
-    }
-};
+// A ranking entry as stored.
+Bytes Entry(int32_t used, int32_t value, const std::string& name)
+{
+    Bytes b;
+    b.I32(2).I32(used).I32(value).I32(1).Str(name);
+    return b;
+}
 
 RankingTable FilledTable(int32_t order, const std::vector<int32_t>& values)
 {
@@ -123,7 +112,7 @@ TEST(RankingFile, ResetSetIs2096BytesAndRoundTrips)
     ASSERT_EQ(bytes.size(), 2096u);
     // An empty name is its length field 1 and no bytes: the first entry ends at 16 + 16 + 20.
     Bytes expected;
-    expected.I32(680).I32(0).I32(0).I32(5).I32(1).I32(1).I32(0).I32(20).Entry(0, 0, "");
+    expected.I32(680).I32(0).I32(0).I32(5).I32(1).I32(1).I32(0).I32(20).Add(Entry(0, 0, ""));
     EXPECT_TRUE(std::equal(expected.data.begin(), expected.data.end(), bytes.begin()));
 
     set.m_Tables[RANK_CLEAR_TIME].Insert("\x83\x41\x83\x43", 12345);  // Shift-JIS name
@@ -144,7 +133,7 @@ TEST(RankingFile, Version180WithThreeTablesGrowsToFive)
     file.I32(180).I32(0).I32(0).I32(3);
     for (int32_t t = 0; t < 3; ++t) {
         file.I32(1).I32(t == 2 ? 0 : 1).I32(0).I32(2);
-        file.Entry(1, 10 + t, "ab").Entry(0, 0, "");
+        file.Add(Entry(1, 10 + t, "ab")).Add(Entry(0, 0, ""));
     }
     WriteBytes("user_data/free/s.rkg", file.data);
     RankingSet set;
