@@ -1,5 +1,6 @@
 #include "audio/AudioFixtures.h"
 #include "data/Database.h"
+#include "data/OptionData.h"
 #include "data/SystemData.h"
 #include "headless/sound/HeadlessSoundDevice.h"
 #include "sdl/sound/SdlSoundDevice.h"
@@ -160,6 +161,19 @@ TEST_F(SoundLayer, PlaysTheSamplesAtTheBufferVolumeOnBothSidesOfAMonoSound)
     DSSOUNDDATA stereo = LoadOne(MakeWav(1, 2, kMixRate, 16, Pcm16({8192, -8192})), 1);
     DS_Play(stereo, 0);
     EXPECT_EQ(Render(1), (std::vector<float>{0.25f, -0.25f}));
+}
+
+TEST_F(SoundLayer, EveryOptionVolumeStepScalesTheSamples)
+{
+    for (int32_t step : SeVolumeSteps) {
+        DSSOUNDDATA sound = LoadOne(ShortWav({16384}), 1, step);
+        mixer.StopAllVoices();
+        DS_Play(sound, 0);
+        const std::vector<float> out = Render(1);
+        const float expected = step == kVolumeMin ? 0.0f : step == 0 ? 0.5f : 0.5f * std::pow(10.0f, step / 2000.0f);
+        EXPECT_NEAR(out[0], expected, 1e-6) << step;
+        EXPECT_EQ(out[1], out[0]);
+    }
 }
 
 TEST_F(SoundLayer, BuffersTakeTurnsSoThatPlaysOverlap)

@@ -11,19 +11,8 @@ namespace {
 
 uint32_t g_stopwatchValue = 0;
 uint32_t g_cycleCounter = 0;
-IDrawingLayerInfo* g_drawingLayer = nullptr;
 
 } // namespace
-
-void SetDrawingLayerInfo(IDrawingLayerInfo* info)
-{
-    g_drawingLayer = info;
-}
-
-IDrawingLayerInfo* DrawingLayerInfo()
-{
-    return g_drawingLayer;
-}
 
 uint32_t GetStopwatch(int recompute)
 {
@@ -101,7 +90,7 @@ cFramePacer& FramePacer()
 
 bool CheckFrameTimeAvg(uint32_t rate, int display, DDSURFACEDATA* sheet)
 {
-    return FramePacer().CheckFrameTimeAvg(rate, display, sheet, g_drawingLayer);
+    return FramePacer().CheckFrameTimeAvg(rate, display, sheet, DrawingLayerInfo());
 }
 
 int AddNumberSuffix(std::string& destination, const std::string& path, int d1, int d2)
