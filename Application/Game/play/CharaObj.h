@@ -1,0 +1,197 @@
+#pragma once
+#include "data/Chara.h"
+#include "play/AnimeLayer.h"
+#include "play/EffectRun.h"
+#include "play/FieldObj.h"
+#include "play/FlowRun.h"
+
+#include <cstdint>
+#include <list>
+
+class cBlockCell;
+class cItemObj;
+class cShotObj;
+
+// A hit box of a character: a rectangle relative to the truncated position.
+struct cHitBox {
+    RectD rect;
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
+    int32_t w = 0;
+    int32_t h = 0;
+    int32_t baseOffsetX = 0;  // the same four at size factor 1
+    int32_t baseOffsetY = 0;
+    int32_t baseW = 0;
+    int32_t baseH = 0;
+
+    void Set(int32_t x, int32_t y, int32_t width, int32_t height);  // current and base
+    void Scale(int32_t factor);                                      // current = base * factor
+    void UpdateX(double x);
+    void UpdateY(double y);
+};
+
+// The HP or SP bar shown over a character after a change.
+struct cGauge {
+    int32_t count = 0;      // frames left on screen
+    double lost = 0.0;      // the changed part, dots (negative after a loss)
+    double shrink = 0.0;    // per frame
+    int32_t length = 0;     // current length, dots of a 50-dot bar
+};
+
+// No-damage steps left against one attacker.
+struct cImmuneEntry {
+    cCharaObj* attacker = nullptr;
+    int32_t steps = 0;
+};
+
+// A running character: the base of the non-hero characters and the hero.
+class cCharaObj : public cFieldObj {
+public:
+    cCharaObj* m_pTarget = nullptr;
+    CheckedVector<cCharaObj*> m_vTargetedBy;
+    CheckedVector<cShotObj*> m_vShotsTargeting;
+    cEdChara m_Def;
+    int32_t m_nFlowSerial = 0;
+    FlowRunList m_Flows;
+    CheckedVector<uint8_t> m_GroupRunning;   // 27 entries, by flow group
+    CheckedVector<uint8_t> m_GroupReleased;
+    CheckedVector<uint8_t> m_GroupStarted;
+    int32_t m_bReleaseGroups = 0;
+    int32_t m_bDeleteFlows = 0;
+    double m_dStartX = 0.0;
+    double m_dStartY = 0.0;
+    int32_t m_bAnimeSet = 0;
+    double m_dImpactX = 0.0;
+    double m_dImpactY = 0.0;
+    int32_t m_bImpact = 0;
+    double m_dImpactYApplied = 0.0;
+    int32_t m_bHoldGravity = 0;
+    int32_t m_nLastWallSide = 0;   // 0 left, 1 right, -1 none yet
+    int32_t m_bFalling = 0;
+    int32_t m_bInAir = 0;
+    int32_t m_bJumping = 0;
+    int32_t m_bRiseEnded = 0;
+    int32_t m_nAirSteps = 0;
+    cBlockCell* m_pFloorProbe = nullptr;
+    cBlockCell* m_pFloor = nullptr;
+    cBlockCell* m_pPrevFloor = nullptr;
+    int32_t m_nModeChangeWait = 0;
+    int32_t m_bHoldScrX = 0;
+    int32_t m_bHoldScrY = 0;
+    int32_t m_nHoldScrX = 0;
+    int32_t m_nHoldScrY = 0;
+    int32_t m_bDead = 0;
+    int32_t m_nDeathFrames = 0;
+    int32_t m_bContactL = 0;
+    int32_t m_bContactR = 0;
+    int32_t m_bContactU = 0;
+    int32_t m_bContactD = 0;
+    int32_t m_bCharaBelow = 0;
+    int32_t m_bRiding = 0;
+    int32_t m_nRiddenId = 0;
+    RectD m_RiddenRect;
+    RectD m_PrevRect;
+    int32_t m_nHp = 0;
+    cGauge m_HpGauge;
+    int32_t m_nSp = 0;
+    cGauge m_SpGauge;
+    CheckedVector<int32_t> m_vVar;  // 9 entries; 1 to 8 are the variables
+    int32_t m_nImmune = 0;
+    std::list<cImmuneEntry> m_ImmuneList;
+    std::list<cAnimeLayer> m_AnimeLayers;  // front: the most recent
+    cEffectRun m_EffectRun;
+    int32_t m_bErase = 0;
+    int32_t m_nSightR = 0;
+    int32_t m_bHidden = 0;
+    cHitBox m_BoxChara;
+    cHitBox m_BoxShot;
+
+    static constexpr int32_t kFlowGroupSlots = 27;
+    static constexpr int32_t kCharaVarCount = 9;
+
+    cCharaObj();
+    cCharaObj(const cCharaObj& other);
+    cCharaObj& operator=(const cCharaObj& other);
+    ~cCharaObj() override;
+
+    // The common initialisation from a definition (or none) and a placement.
+    void Init(const cEdChara* def, double startX, double startY, int16_t cloneNo);
+    void SetHitBox(int32_t bottomAligned, int32_t w, int32_t h);
+
+    void KeepFeetOnResize(int32_t factor, int32_t oldFactor) override;
+    void SetScreenCenter(int32_t x, int32_t y) override;
+    void SetScreenCenterStop(int32_t x, int32_t y, cCommandRun& run) override;
+    void SetScreenCenterX(int32_t x) override;
+    void SetScreenCenterXStop(int32_t x, cCommandRun& run) override;
+    void SetScreenCenterY(int32_t y) override;
+    void SetScreenCenterYStop(int32_t y, cCommandRun& run) override;
+
+    // Slot 13: a member-by-member copy with the flow runs relinked to the new copy.
+    virtual void AssignChara(const cCharaObj& other);
+    virtual cItemObj* GetCarriedItem() { return nullptr; }
+    using cFieldObj::ClampX;
+    using cFieldObj::ClampY;
+    virtual int ClampX() { return 0; }
+    virtual int ClampY() { return 0; }
+    virtual int MoveX() { return 0; }
+    virtual int MoveY() { return 0; }
+    virtual int Update(int32_t /*dying*/) { return 0; }
+    virtual void Jump(cCommandRun& /*run*/) {}
+
+    // Motion operations.
+    void SetCellPos(int32_t column, int32_t row);
+    void SetCellPosX(int32_t column);
+    void SetCellPosY(int32_t row);
+    void PlaceAtCell(int32_t column, int32_t row);
+    void ClearContacts();
+    void ApplyGravity();
+    bool IsSupported() const;
+    void LandOnBlock();
+    void HitCeiling();
+    void LeaveRide(int32_t flag);
+    void SavePrevRect();
+    void RestorePrevRect();
+    void KeepPrevFloor() { m_pPrevFloor = m_pFloor; }
+    int ChangeHp(int32_t delta, int32_t force, int32_t showGauge);
+    void ChangeSp(int32_t delta, int32_t showGauge);
+    void ShowHpChange(int32_t delta);
+    void ShowSpChange(int32_t delta);
+    void SetImpact(int8_t strength, double dx, double dy);
+    void SplitImpact(int32_t strength, double dx, double dy);
+    void TakeCharaImpact(const cCharaObj& attacker);
+    void TakeShotImpact(const cShotObj& shot);
+    void ApplyImpactY();
+    void DecayImpactX();
+    void DecayImpactY();
+    bool TouchesHittingBlock() const;
+
+    // Running flows.
+    int BuildFlows(CheckedVector<cEdFlow>& flows, int32_t facing, int32_t insert, int32_t position);
+    void CopyFlowRuns(const FlowRunList& runs);
+    void RelinkFlows();
+    void DeleteFlowRun(int32_t index);
+    int DeleteFlowsById(int32_t id);
+    void ResetFlowLatches();
+    void StartFlowAnimes();
+    // The flow part of an update: 1 when the update must end at once. With `dying` only
+    // flows of the death trigger advance; with `checkErase` an erase request also ends it.
+    int RunFlowStep(int32_t dying, int32_t checkErase);
+    // Flow deletions and group releases requested during the step.
+    void ServeFlowRequests();
+    // The key-condition gate of a flow start.
+    bool CheckFlowKeys(cFlowRun& run);
+    // The direction entry held on the input device of `playerNo` (0 none, 1 to 9).
+    int32_t HeldDirectionKey(int32_t playerNo);
+
+    bool IsFlying() const { return m_Def.m_cFlight != 0; }
+    bool IsBlockChara() const { return m_Def.m_cBlock != 0; }
+    int32_t SizeFactor() const { return m_Def.m_cGiant; }
+};
+
+// Unit conversions of stored values into values per logic step.
+int32_t HblToDot(int8_t hbl);
+double PercentToFrameRate(int16_t percent);
+double JumpSpeedForDots(const cCharaObj& chara, double height);
+double JumpSpeedForHeight(const cCharaObj& chara, int8_t hbl);
+int32_t JumpStepsToTop(double speed);
+int32_t JumpFramesForHeight(const cCharaObj& chara, int8_t hbl);

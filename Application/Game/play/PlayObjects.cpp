@@ -1,0 +1,17 @@
+#include "play/PlayObjects.h"
+
+#include "framework/Log.h"
+#include "play/PlayScene.h"
+
+PlayScene* g_pPlayScene = nullptr;
+
+HeroList Player;
+CharaList Charas;
+ItemList Items;
+BlockMapCells BlockMap;
+
+void ReportMissingOperation(const char* name)
+{
+    WriteLog("%s: not available in this version", name);
+    RequestFatalClose();
+}
