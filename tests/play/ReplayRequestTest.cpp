@@ -8,6 +8,8 @@
 #include "headless/input/HeadlessInput.h"
 
 #include <sys/stat.h>
+#include <chrono>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -27,6 +29,31 @@ public:
     }
     std::vector<std::pair<uint32_t, int>> sent;
     cReplayRequests* requests = nullptr;
+};
+
+// A window thread that takes its time: the request returns at once and is handled on
+// another thread a little later.
+class SlowWindow : public IWindowRequests {
+public:
+    ~SlowWindow() override
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+    LRESULT SendRequest(uint32_t message, WPARAM, LPARAM) override
+    {
+        if (message != WM_GAME_OPEN_REPLAY)
+            return 0;
+        if (worker.joinable())
+            worker.join();
+        worker = std::thread([this] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            requests->OnOpenReplay();
+        });
+        return 0;
+    }
+    cReplayRequests* requests = nullptr;
+    std::thread worker;
 };
 
 class ReplayRequestTest : public StageTest {
@@ -179,4 +206,17 @@ TEST_F(ReplayRequestTest, OpeningLoadsTheCurrentBufferAndTheProgress)
     EXPECT_FALSE(requests.AskOpenReplay());
     EXPECT_EQ(closeRequests, 1);
     EXPECT_EQ(buffers[0].m_nRandSeed, 77u);
+}
+
+TEST_F(ReplayRequestTest, GameThreadWaitsForTheWindowThread)
+{
+    RecordSomething(buffers[1], kDirUp);
+    ASSERT_EQ(WriteReplayFile(buffers[1], "user_data\\vekr\\r.vekr_680", running, loaded, starts[1]), 1);
+    SlowWindow slow;
+    cReplayRequests waiting(slow, ReplayObjects{{&buffers[0], &buffers[1]}, {&starts[0], &starts[1]}, &running,
+                                                &loaded, &progress});
+    slow.requests = &waiting;
+    dialogs.Answer("user_data\\vekr\\r.vekr_680");
+    EXPECT_TRUE(waiting.AskOpenReplay());
+    EXPECT_EQ(buffers[0].m_DirStates, (CheckedVector<uint16_t>{kDirUp}));
 }

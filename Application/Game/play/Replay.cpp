@@ -7,6 +7,7 @@
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/Thread.h"
 #include "input/InputBackend.h"
 
 #include <chrono>
@@ -254,8 +255,11 @@ void cReplayRequests::WaitForWindow(uint32_t message, int32_t wParam)
 {
     m_bDone = 0;
     m_Window.SendRequest(message, static_cast<WPARAM>(wParam), 0);
-    while (!m_bDone)
+    // A pause point, so that a closing program can still end the game thread here.
+    while (!m_bDone) {
+        cThread::PausePoint();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 int cReplayRequests::CheckReplaySaveKeys(int32_t gameMode, int32_t replayKeysEnabled)
