@@ -37,8 +37,8 @@ void WriteValues(const CheckedVector<T>& list, DataFile& file)
         file.Write(list.data(), list.size() * sizeof(T));
 }
 
-template <typename T>
-void AppendRun(CheckedVector<uint16_t>& states, CheckedVector<int32_t>& lengths, T state)
+// A frame's state extends the last run when it is the same, else starts a run.
+void AppendRun(CheckedVector<uint16_t>& states, CheckedVector<int32_t>& lengths, uint16_t state)
 {
     if (!states.empty() && !lengths.empty() && states.back() == state && lengths.back() < INT32_MAX) {
         ++lengths.back();
