@@ -1,9 +1,9 @@
 #pragma once
+#include "framework/WinMessages.h"
+
 #include <cstdint>
 #include <memory>
 #include <thread>
-
-constexpr uint32_t WM_QUIT = 0x0012;
 
 struct ThreadMessage {
     uint32_t message = 0;

@@ -33,6 +33,18 @@ bool RoundtripRecord(const std::string& in, const std::string& out, std::string&
     return true;
 }
 
+// True when `fileName` ends with `suffix` (such as ".vekm_") and three digits.
+inline bool HasVersionedSuffix(const std::string& fileName, const std::string& suffix)
+{
+    if (fileName.size() < suffix.size() + 3)
+        return false;
+    const size_t digits = fileName.size() - 3;
+    for (size_t i = digits; i < fileName.size(); ++i)
+        if (fileName[i] < '0' || fileName[i] > '9')
+            return false;
+    return EndsWithNoCase(fileName.substr(0, digits), suffix);
+}
+
 // File names of a kind compare without regard to ASCII case.
 inline bool SameFileName(const std::string& a, const std::string& b)
 {

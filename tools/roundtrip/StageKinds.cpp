@@ -4,20 +4,11 @@
 #include "data/Stage.h"
 #include "roundtrip/Roundtrip.h"
 
-#include <cctype>
-
 namespace {
 
 bool MatchesStage(const std::string& fileName)
 {
-    const std::string suffix = ".vekm_";
-    if (fileName.size() < suffix.size() + 3)
-        return false;
-    const size_t digits = fileName.size() - 3;
-    for (size_t i = digits; i < fileName.size(); ++i)
-        if (!std::isdigit(static_cast<unsigned char>(fileName[i])))
-            return false;
-    return EndsWithNoCase(fileName.substr(0, digits), suffix);
+    return HasVersionedSuffix(fileName, ".vekm_");
 }
 
 const RoundtripRegistrar stage({"stage file (*.vekm_NNN)", MatchesStage, RoundtripRecord<cStage>});

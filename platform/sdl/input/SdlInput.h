@@ -1,0 +1,28 @@
+#pragma once
+#include "input/InputBackend.h"
+
+#include <map>
+#include <mutex>
+
+// The keyboard state and the joysticks through SDL2. Joystick axes (-32768..32767) are
+// moved to the range 0..65535 the game expects; joystick numbers are SDL device
+// indexes, opened on first read and again after an unplug.
+class SdlInput : public IInputBackend {
+public:
+    SdlInput();
+    ~SdlInput() override;
+    SdlInput(const SdlInput&) = delete;
+    SdlInput& operator=(const SdlInput&) = delete;
+
+    bool IsKeyDown(int32_t virtualKey) override;
+    bool ReadJoystick(int32_t number, JoystickState& state) override;
+
+    // The SDL scancode of a virtual-key code; 0 when the key has none.
+    static int ScancodeOf(int32_t virtualKey);
+    static uint32_t AxisPosition(int16_t axis) { return static_cast<uint32_t>(static_cast<int32_t>(axis) + 32768); }
+
+private:
+    std::mutex mutex_;
+    bool joysticksReady_ = false;
+    std::map<int32_t, void*> open_;  // SDL_Joystick by number
+};
