@@ -25,6 +25,19 @@ struct Direct3DPair {
     }
 };
 
+// The DirectDraw pixel path: false when a lock fails; at 8 bits nothing is mixed
+// without a blend table.
+template <class Loop>
+bool DirectDrawPixels(DDSURFACEDATA* dst, DDSURFACEDATA* src, const uint8_t* blendTable, Loop loop)
+{
+    FxPairLock lock(dst, src);
+    if (!lock.IsLocked())
+        return false;
+    if (nDDBpp != 8 || blendTable)
+        loop(lock);
+    return true;
+}
+
 } // namespace
 
 bool DDAlphaBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, DDSURFACEDATA* lpSrcSD,
@@ -54,13 +67,9 @@ bool DDAlphaBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nWidth, in
             fx::AlphaPixels(lock.mode, lock.dst, x, y, nWidth, nHeight, lock.src, pair.sx, pair.sy, nMode, nullptr);
         return true;
     }
-    FxPairLock lock(lpDstSD, lpSrcSD);
-    if (!lock.IsLocked())
-        return false;
-    if (nDDBpp == 8 && !lpBlendTable)
-        return true; // no blend table loaded: nothing to mix with
-    fx::AlphaPixels(lock.mode, lock.dst, x, y, nWidth, nHeight, lock.src, sx, sy, nMode, lpBlendTable);
-    return true;
+    return DirectDrawPixels(lpDstSD, lpSrcSD, lpBlendTable, [&](const FxPairLock& lock) {
+        fx::AlphaPixels(lock.mode, lock.dst, x, y, nWidth, nHeight, lock.src, sx, sy, nMode, lpBlendTable);
+    });
 }
 
 bool DDHalfBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, DDSURFACEDATA* lpSrcSD,
@@ -105,14 +114,10 @@ bool DDColorChangeBlt(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nWid
     }
     if (nLevel == 0)
         return true;
-    FxPairLock lock(lpDstSD, lpSrcSD);
-    if (!lock.IsLocked())
-        return false;
-    if (nDDBpp == 8 && !lpBlendTable)
-        return true; // no blend table loaded: nothing to mix with
-    fx::ColourChangePixels(lock.mode, lock.dst, x, y, nWidth, nHeight, lock.src, sx, sy, nMode, colour, palNum,
-                           lpBlendTable, nLevel);
-    return true;
+    return DirectDrawPixels(lpDstSD, lpSrcSD, lpBlendTable, [&](const FxPairLock& lock) {
+        fx::ColourChangePixels(lock.mode, lock.dst, x, y, nWidth, nHeight, lock.src, sx, sy, nMode, colour, palNum,
+                               lpBlendTable, nLevel);
+    });
 }
 
 int32_t DDChangeColor(DDSURFACEDATA* lpDstSD, int32_t x, int32_t y, int32_t nWidth, int32_t nHeight, int32_t nAlpha,
