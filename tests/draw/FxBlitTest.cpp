@@ -84,6 +84,23 @@ TEST_F(FxBlitTest, Direct3DTakesThePixelPathForSystemSources)
     EXPECT_EQ(PixelAt(target, 1, 1), 0xFF203040u);
 }
 
+TEST_F(FxBlitTest, SixteenBitFullScreenBackBufferIsWrittenInItsOwnLayout)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DFull, 16));
+    DDSURFACEDATA* picture = Surface(4, 4, 0, DTMEMORYTYPE_SYSTEM);
+    // Texture 1-5-5-5: red 20, green 31, blue 2; back buffer 5-6-5: red 10, green 40, blue 30.
+    Paint(picture, [](int32_t, int32_t) { return 1u << 15 | 20u << 10 | 31u << 5 | 2u; });
+    Paint(&BackBuffer, [](int32_t, int32_t) { return 10u << 11 | 40u << 5 | 30u; });
+    DDHalfBlt(&BackBuffer, 0, 0, 4, 4, picture, 0, 0, 0, nullptr);
+    EXPECT_EQ(PixelAt(&BackBuffer, 2, 2), 15u << 11 | 51u << 5 | 16u);
+    EXPECT_EQ(PixelAt(&BackBuffer, 4, 2), 10u << 11 | 40u << 5 | 30u);
+    // The lens and the mosaic move the texture's pixels to the back buffer's layout.
+    DDLensBlt(&BackBuffer, 10, 10, 1, 0, picture, 1, 1, 0, 0);
+    EXPECT_EQ(PixelAt(&BackBuffer, 10, 10), 20u << 11 | 62u << 5 | 2u);
+    DDMosaicBlt(&BackBuffer, 20, 20, 2, 2, 2, picture, 0, 0, 0);
+    EXPECT_EQ(PixelAt(&BackBuffer, 21, 21), 20u << 11 | 62u << 5 | 2u);
+}
+
 TEST_F(FxBlitTest, ColorChangeLevelFiveGivesThePureColourUnderDirect3D)
 {
     ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
