@@ -142,6 +142,12 @@ TEST_F(FxBlitTest, ChangeColorTintsTheWholeTargetUnderDirect3D)
     Paint(screen, [](int32_t, int32_t) { return 0xFF000000u; });
     DDChangeColorEx(screen, 0, 0, 8, 6, white, 255, 255, 0, 0);
     EXPECT_EQ(PixelAt(screen, 3, 3) & 0xFFFFFF, 0u);
+    // As the game calls it: the back buffer tinted by itself, half strength blue.
+    Paint(&BackBuffer, [](int32_t, int32_t) { return 0xFF000000u; });
+    EXPECT_EQ(DDChangeColor(&BackBuffer, 0, 0, 640, 480, 128, 0, 0, 255), 1);
+    EXPECT_NEAR(static_cast<double>(PixelAt(&BackBuffer, 0, 0) & 0xFF), 127.0, 1.0);
+    EXPECT_NEAR(static_cast<double>(PixelAt(&BackBuffer, 639, 479) & 0xFF), 127.0, 1.0);
+    EXPECT_EQ(PixelAt(&BackBuffer, 320, 240) & 0xFFFF00, 0u);
 }
 
 TEST_F(FxBlitTest, ChangeColorIsNotAvailableUnderDirectDraw)
