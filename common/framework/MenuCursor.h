@@ -16,6 +16,15 @@ public:
     void Push(int mode);
     void Pop(int mode);
 
+    // Direction bits of the menu keys.
+    enum : uint16_t { KeyLeft = 1, KeyRight = 2, KeyUp = 4, KeyDown = 8 };
+    // Moves over a grid of columns x rows with wrap-around; sets the draw position.
+    void MoveGrid(uint16_t keys, int32_t x0, int32_t y0, int32_t dx, int32_t dy, int32_t columns, int32_t rows);
+    // Moves in a scrolling list (the row when vertical, else the column) without wrap;
+    // first is the first visible entry, kept in view; paging moves by visible - 1.
+    void MoveList(uint16_t keys, int vertical, int32_t& first, int32_t base, int32_t step, int32_t fixed,
+                  int32_t visible, int32_t count, int paging);
+
     Level& Current() { return m_levels.CheckedAt(static_cast<int32_t>(m_levels.size()) - 1); }
     // The level below the top, or null with one level.
     Level* Previous()
@@ -40,7 +49,12 @@ public:
     using Table = CheckedVector<CheckedVector<AnimeStep>>;
 
     void SetTable(const Table& table);
+    // Builds the table from a null-terminated list of step arrays; each array ends at
+    // its first negative frame, which is kept as its last step.
+    void BuildTable(const AnimeStep* const* arrays);
     int SetAnime(int32_t anime, int force);
+    // As SetAnime, but the running animation is left running (1).
+    int ChangeAnime(int32_t anime, int force);
     int32_t Advance();
     int32_t GetFrame();
     int32_t Anime() const { return m_nAnime; }
