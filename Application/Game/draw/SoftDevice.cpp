@@ -497,8 +497,8 @@ HRESULT cSoftDevice3D::GetBackBuffer(uint32_t, uint32_t index, uint32_t, cSoftIm
 
 HRESULT cSoftDevice3D::GetRenderTargetData(cSoftImage* target, cSoftImage* system)
 {
-    if (!target || !system || target->Width() != system->Width() || target->Height() != system->Height() ||
-        target->Format() != system->Format())
+    if (!target || !system || system->IsLocked() || target->Width() != system->Width() ||
+        target->Height() != system->Height() || target->Format() != system->Format())
         return D3DERR_INVALIDCALL;
     for (int32_t y = 0; y < target->Height(); ++y)
         std::memcpy(system->Row(y), target->Row(y), static_cast<size_t>(target->Pitch()));
