@@ -6,6 +6,12 @@ namespace {
 
 using DrawContextTest = DrawTest;
 
+void ReleaseImage(cSoftImage*& image)
+{
+    image->Release();
+    image = nullptr;
+}
+
 TEST_F(DrawContextTest, Direct3DRefusesDepthsOtherThan16And32AndDirectDrawTakesOver)
 {
     for (int32_t bpp : {8, 24}) {
@@ -195,9 +201,12 @@ TEST_F(DrawContextTest, AnEightBitFrameIsShownThroughThePalette)
 TEST_F(DrawContextTest, ALostDisplayLosesTheDeviceUntilItIsResetWithoutDevicePoolTextures)
 {
     ASSERT_TRUE(Start(DrawMode::D3DFull, 32));
+    GamePalette[1] = PALETTEENTRY{255, 255, 255, 0};
     display.SetLost(true);
     EXPECT_EQ(lpDevice->Present(), D3DERR_DEVICELOST);
     EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    DDFillRect(&BackBuffer, 0, 0, 8, 8, 1);  // a lost device draws nothing
+    EXPECT_EQ(BackBuffer.lpDT->lpSurface->GetARGB(1, 1), 0xFF000000u);
     display.SetLost(false);
     EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(lpDevice->Reset(lpDTCon->d3dpp), D3DERR_INVALIDCALL);  // VirBackBuffer and WorkSD still live
@@ -205,7 +214,12 @@ TEST_F(DrawContextTest, ALostDisplayLosesTheDeviceUntilItIsResetWithoutDevicePoo
     DDReleaseSurface(&WorkSD);
     EXPECT_EQ(lpDevice->Reset(lpDTCon->d3dpp), D3D_OK);
     EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3D_OK);
+    ReleaseImage(BackBuffer.lpDT->lpSurface);
+    lpDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &BackBuffer.lpDT->lpSurface);
+    DDSetRenderStates();
+    DDFillRect(&BackBuffer, 0, 0, 8, 8, 1);
     EXPECT_EQ(lpDevice->Present(), D3D_OK);
+    EXPECT_EQ(display.FramePixel(1, 1), 0xFFFFFFu);
 }
 
 TEST_F(DrawContextTest, TheDialogBoxDeviceFollowsTheSceneAndTheCursor)

@@ -548,7 +548,7 @@ HRESULT cSoftDevice3D::Clear(uint32_t count, const RECT* rects, uint32_t flags, 
 {
     if (!m_pRenderTarget)
         return D3DERR_INVALIDCALL;
-    if (!(flags & D3DCLEAR_TARGET))
+    if (!(flags & D3DCLEAR_TARGET) || m_bLost)
         return D3D_OK;
     cSoftImage& target = *m_pRenderTarget;
     RECT whole{0, 0, target.Width(), target.Height()};
@@ -652,6 +652,8 @@ bool FetchVertex(const cSoftVertexBuffer* vb, uint32_t offset, uint32_t stride, 
 
 HRESULT cSoftDevice3D::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitives)
 {
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
     if (type != D3DPT_TRIANGLESTRIP || !m_pStream || m_dwFVF != kQuadFVF)
         return D3DERR_INVALIDCALL;
     DDVERTEX v[3];
@@ -667,6 +669,8 @@ HRESULT cSoftDevice3D::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
 HRESULT cSoftDevice3D::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t, uint32_t,
                                             uint32_t startIndex, uint32_t primitives)
 {
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
     if (type != D3DPT_TRIANGLESTRIP || !m_pStream || !m_pIndices || m_dwFVF != kQuadFVF)
         return D3DERR_INVALIDCALL;
     if (static_cast<uint64_t>(startIndex + primitives + 2) * 2 > m_pIndices->Size())
@@ -685,6 +689,8 @@ HRESULT cSoftDevice3D::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, u
 
 HRESULT cSoftDevice3D::DrawPrimitiveUP(uint32_t type, uint32_t primitives, const DDVERTEX* vertices)
 {
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
     if (type != D3DPT_TRIANGLESTRIP || !vertices)
         return D3DERR_INVALIDCALL;
     for (uint32_t i = 0; i < primitives; ++i)
