@@ -50,6 +50,8 @@ TEST_F(DrawContextTest, EachModeStartsWithItsFormatsAndSurfaces)
         ASSERT_TRUE(Start(c.mode, c.bpp));
         EXPECT_EQ(bDDInitialized, 1);
         EXPECT_EQ(GetDisplayState().active, 1);
+        EXPECT_EQ(GetDisplayState().window, nullptr);  // the headless display has no owner widget for boxes
+        EXPECT_EQ(GetDisplayState().windowed, c.mode == DrawMode::D3DWindow || c.mode == DrawMode::DDWindow);
         EXPECT_EQ(pfSurface.nRedShift, c.surface.nRedShift);
         EXPECT_EQ(pfSurface.nGreenShift, c.surface.nGreenShift);
         EXPECT_EQ(pfSurface.dwGreenMask, c.surface.dwGreenMask);
@@ -231,6 +233,12 @@ TEST_F(DrawContextTest, TheDialogBoxDeviceFollowsTheSceneAndTheCursor)
     DDEndScene();
     EXPECT_EQ(lpDTCon->bInScene, 0);
     EXPECT_FALSE(lpDevice->IsInScene());
+    // A box over the full-screen picture goes through the dialog-box mode of the layer.
+    ASSERT_TRUE(DDBeginScene());
+    ErrMesBox("full screen");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].owner, nullptr);
+    EXPECT_EQ(lpDTCon->bInScene, 0);  // the scene was ended first
 }
 
 }  // namespace
