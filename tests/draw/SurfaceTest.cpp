@@ -285,3 +285,41 @@ TEST_F(SurfaceTest, ReloadingAndSizeQueriesWorkOnlyUnderDirectDraw)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SurfaceTest, RestoreModeRemakesDeviceTexturesKeepingNumberAndRegistration)
+{
+    WriteFile("s.bmp", MakeBmp24(4, 4, std::vector<uint32_t>(16, 0x224466)));
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    DDSURFACEDATA file, empty, system;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&file, "s.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_NORT, nullptr, nullptr, 0, 0, 0),
+              0u);
+    EXPECT_NE(ECLog().find("DTMEMORYTYPE_VIDEO_NORT"), std::string::npos);
+    ASSERT_TRUE(DDCreateSurface(&empty, 8, 8, 1, 0, 0, nullptr, 0));
+    ASSERT_TRUE(DDCreateSurface(&system, 8, 8, 1, 0, DTMEMORYTYPE_SYSTEM, nullptr, 0));
+    DDFillSurfaceColor(&system, 0xFF010203);
+    int32_t number = file.lpDT->nNumber;
+    size_t registered = RegisteredSurfaces().size();
+    // What a device reset does first: the device textures go, the system one stays.
+    for (DDSURFACEDATA* sd : {&file, &empty}) {
+        sd->lpDT->lpTexture->Release();
+        sd->lpDT->lpTexture = nullptr;
+        sd->lpDT->lpSurface->Release();
+        sd->lpDT->lpSurface = nullptr;
+    }
+    EXPECT_EQ(DDCreateSurfaceFromFile(&file, file.szFileName, 1, 32, 0, file.lpDT->nMemoryType, nullptr, nullptr, 0, 0,
+                                      1),
+              0u);
+    EXPECT_TRUE(DDCreateSurface(&empty, 8, 8, 1, 0, empty.lpDT->nMemoryType, nullptr, 1));
+    EXPECT_TRUE(DDCreateSurface(&system, 8, 8, 1, 0, system.lpDT->nMemoryType, nullptr, 1));
+    EXPECT_EQ(file.lpDT->nNumber, number);
+    EXPECT_EQ(RegisteredSurfaces().size(), registered);
+    EXPECT_EQ(Pixel(file, 3, 3), 0xFF224466u);
+    EXPECT_NE(empty.lpDT->lpSystemSurface, nullptr);  // kept
+    EXPECT_EQ(Pixel(system, 1, 1), 0xFF010203u);      // system memory survives
+    for (DDSURFACEDATA* sd : {&file, &empty, &system})
+        DDReleaseSurface(sd);
+}
+
+}  // namespace
