@@ -191,6 +191,20 @@ TEST_F(BlitGolden, ASystemMemorySourceIsCopiedAndConvertedForTheFullScreenBackBu
     DDReleaseSurface(&system);
 }
 
+TEST_F(BlitGolden, AReleasedSourceDrawsNothing)
+{
+    Prepare(DrawMode::D3DWindow, 32);
+    DDSURFACEDATA gone;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&gone, "sprite.bmp", 1, 32, 1, 0, nullptr, nullptr, 0, 0, 0), 0u);
+    DDReleaseSurface(&gone);
+    DDAllocDT(&gone);  // a part without device objects, as after a lost device
+    gone.nWidth = gone.nTexWidth = 4;
+    gone.nHeight = gone.nTexHeight = 2;
+    DDBlt(&scene.target, 0, 0, 4, 2, &gone, 0, 0, kBltOpaque);
+    EXPECT_EQ(RawPixel(scene.target, 1, 0), ground);
+    DDReleaseSurface(&gone);
+}
+
 TEST_F(BlitGolden, ABlitWhileTheBatchIsOpenIsCollectedWithItsState)
 {
     Prepare(DrawMode::D3DWindow, 32);
