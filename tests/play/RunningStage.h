@@ -43,6 +43,8 @@ public:
             set.m_Animes.push_back(anime);
         }
         Database.m_AnimeSets.assign(1, set);
+        CharaEffectParams.assign(4, cEffectParam{});
+        CharaEffectParamsReversed.assign(4, cEffectParam{});
         SetFatalCloseHook([this] { ++closeRequests; });
     }
 
