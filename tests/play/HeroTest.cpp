@@ -4,10 +4,12 @@
 #include "play/FlowRun.h"
 #include "play/HeroObj.h"
 #include "play/ItemCommands.h"
+#include "play/KeyCondNow.h"
 #include "play/StageRun.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,18 @@ cEdChara HeroDef()
     return def;
 }
 
+// Walking block range 16 x 24 and character box 12 x 20, both on the cell bottom;
+// shot box 10 x 8 and item box 20 x 20.
+void SetWalkingRanges()
+{
+    CurStage.m_HeroWalkBlock = {16, 24};
+    CurStage.m_nHeroWalkBlockPos = 1;
+    CurStage.m_HeroWalkChara = {12, 20};
+    CurStage.m_nHeroWalkCharaPos = 1;
+    CurStage.m_HeroShot = {10, 8};
+    CurStage.m_HeroItem = {20, 20};
+}
+
 // The hero as element 0 of the hero list, created at (x, y).
 cHeroObj& MakeHero(const cEdChara& def, double x = 1000, double y = 600)
 {
@@ -36,12 +50,7 @@ cHeroObj& MakeHero(const cEdChara& def, double x = 1000, double y = 600)
 TEST(Hero, CreationTakesTheStageRangesAndSortsTheHitDisplay)
 {
     RunningStage stage;
-    CurStage.m_HeroWalkBlock = {16, 24};
-    CurStage.m_nHeroWalkBlockPos = 1;
-    CurStage.m_HeroWalkChara = {12, 20};
-    CurStage.m_nHeroWalkCharaPos = 1;
-    CurStage.m_HeroShot = {10, 8};
-    CurStage.m_HeroItem = {20, 20};
+    SetWalkingRanges();
     CurStage.m_nHeroBlockShow = 2;
     CurStage.m_nHeroItemColor = 3;
     cEdChara def = HeroDef();
@@ -438,6 +447,114 @@ TEST(Hero, ItemContactsAreRememberedUntilForgotten)
     hero.ForgetItemContact(&a);
     EXPECT_TRUE(hero.IsNewItemContact(&a));
     EXPECT_FALSE(hero.IsNewItemContact(&b));
+}
+
+TEST(Hero, HitDisplayPositionsColoursAndCounter)
+{
+    RunningStage stage;
+    SetWalkingRanges();
+    CurStage.m_nHeroBlockShow = 1;
+    CurStage.m_nHeroBlockColor = 1;
+    CurStage.m_nHeroShotShow = 2;
+    cHeroObj& hero = MakeHero(HeroDef());
+    hero.m_nScrLeft = 100;
+    hero.m_nScrTop = 200;
+
+    struct Drawn {
+        int32_t mode, x, y, w, h, colour;
+    };
+    std::vector<Drawn> drawn;
+    const auto record = [&drawn](int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour) {
+        drawn.push_back(Drawn{mode, x, y, w, h, colour});
+    };
+    for (int frame = 0; frame < 9; ++frame) {
+        drawn.clear();
+        hero.StepHitDisplay(0, record);
+    }
+    // Largest first: the hit rectangle (filled), then the shot box (frame); the others are off.
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].mode, 1);
+    EXPECT_EQ(drawn[0].x, 108);
+    EXPECT_EQ(drawn[0].y, 208);
+    EXPECT_EQ(drawn[0].w, 16);
+    EXPECT_EQ(drawn[0].colour, 212 + 1);  // ninth frame: counter 8
+    EXPECT_EQ(drawn[1].mode, 2);
+    EXPECT_EQ(drawn[1].x, 108 + hero.m_BoxShot.offsetX);
+    EXPECT_EQ(drawn[1].y, 208 + hero.m_BoxShot.offsetY);
+    EXPECT_EQ(drawn[1].colour, 208 + 1);
+
+    // A cycling palette keeps the colour; the counter wraps after 32 frames.
+    for (int frame = 9; frame < 32; ++frame)
+        hero.StepHitDisplay(1, record);
+    EXPECT_EQ(drawn.back().colour, 208);
+    EXPECT_EQ(hero.m_HitDisplay[0].frame, 0);
+}
+
+TEST(Hero, SightWindowFollowsTheHeroAndLooksAhead)
+{
+    RunningStage stage;
+    cEdChara def = HeroDef();
+    def.m_cSight = 0;
+    def.m_cSightRange = 4;  // 64 dots
+    cHeroObj& hero = MakeHero(def);
+    hero.m_nScrLeft = 300;
+    hero.m_nScrTop = 200;
+    int32_t x = -1, y = -1;
+    EXPECT_FALSE(hero.SightWindow(1280, 960, x, y));
+
+    struct Case {
+        int8_t kind;
+        int32_t dir;
+        int32_t x;
+    };
+    const Case cases[] = {{1, 1, 640 - 16 - 300}, {2, 1, 640 - 16 - 300 + 16 - 64}, {4, 0, 640 - 16 - 300 - 16 + 64}};
+    for (const Case& c : cases) {
+        hero.m_Def.m_cSight = c.kind;
+        hero.m_nDir = c.dir;
+        ASSERT_TRUE(hero.SightWindow(1280, 960, x, y));
+        EXPECT_EQ(x, c.x) << int(c.kind);
+        EXPECT_EQ(y, 480 - 16 - 200) << int(c.kind);
+    }
+    // Far to the left the window stops at the mask's edge.
+    hero.m_nScrLeft = 700;
+    hero.m_nScrTop = -400;
+    hero.SightWindow(1280, 960, x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 480);
+}
+
+TEST(Hero, PresentKeyConditionTable)
+{
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> states;  // entries 0.. with 0 untested, 1 pressed, 2 released
+        int8_t judge;
+        std::vector<int32_t> down;
+        bool holds;
+    };
+    const std::vector<Case> cases = {
+        {"nothing tested, all", {}, 0, {}, true},
+        {"nothing tested, one or more", {}, 1, {}, false},
+        {"pressed key down", {0, 0, 1}, 0, {2}, true},
+        {"pressed key up", {0, 0, 1}, 0, {}, false},
+        {"released key up", {0, 0, 2}, 0, {}, true},
+        {"all: one of two misses", {0, 1, 1}, 0, {1}, false},
+        {"one or more: one of two", {0, 1, 1}, 1, {1}, true},
+        {"exactly one: both pressed fails", {0, 1, 1}, 2, {1, 2}, false},
+        {"exactly one: one pressed", {0, 1, 1}, 2, {2}, true},
+        {"action key Z with a direction", {0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 0, {2, 11}, true},
+    };
+    for (const Case& c : cases) {
+        cEdKeyCond condition;
+        condition.m_keyStates.assign(19, 0);
+        for (size_t i = 0; i < c.states.size(); ++i)
+            condition.m_keyStates[i] = c.states[i];
+        condition.m_cJudge = c.judge;
+        const auto pressed = [&c](int32_t entry) {
+            return std::find(c.down.begin(), c.down.end(), entry) != c.down.end();
+        };
+        EXPECT_EQ(KeyCondHoldsOn(condition, pressed), c.holds) << c.name;
+    }
 }
 
 }  // namespace
