@@ -557,4 +557,31 @@ TEST(Hero, PresentKeyConditionTable)
     }
 }
 
+TEST(Hero, CopiesPointIntoTheirOwnDefinition)
+{
+    RunningStage stage;
+    cEdChara def = HeroDef();
+    cEdFlow flow;
+    cEdCommand wait;
+    wait.m_cKind = CMD_WAIT;
+    flow.m_commands.push_back(wait);
+    def.m_flows.push_back(flow);
+    cHeroObj& hero = MakeHero(def);
+    hero.m_DeferredFlowChanges.push_back(wait);
+    hero.m_nJumpHold = 3;
+    hero.m_dFloorValue = 0.5;
+    cItemObj touched;
+    hero.m_Touching.push_back(&touched);
+
+    const cHeroObj copy(hero);
+    ASSERT_EQ(copy.m_Flows.size(), 1u);
+    EXPECT_EQ(copy.m_Flows[0].m_lpFlow, &copy.m_Def.m_flows[0]);
+    EXPECT_EQ(copy.m_Flows[0].m_vCommands[0].m_lpCommand, &copy.m_Def.m_flows[0].m_commands[0]);
+    EXPECT_EQ(copy.m_DeferredFlowChanges.size(), 1u);
+    EXPECT_EQ(copy.m_nJumpHold, 3);
+    EXPECT_EQ(copy.m_dFloorValue, 0.5);
+    EXPECT_EQ(copy.m_HitDisplay.size(), 4u);
+    EXPECT_FALSE(copy.IsNewItemContact(&touched));
+}
+
 }  // namespace
