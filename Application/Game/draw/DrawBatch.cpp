@@ -29,13 +29,6 @@ bool SameRun(const DDDRAWREQUEST& a, const DDDRAWREQUEST& b) {
            a.nColorOp == b.nColorOp && a.nAlphaOp == b.nAlphaOp && a.zero == b.zero;
 }
 
-uint32_t OrderBase(const DDDrawBatch& batch, const DDSURFACEDATA* src) {
-    for (const auto& entry : batch.order)
-        if (entry.first == src)
-            return entry.second;
-    return 0;
-}
-
 // Builds the run's vertex and index buffers; false when either can't be made or filled.
 bool FillRunBuffers(DDDrawBatch& batch, const DDDRAWREQUEST* run, size_t n) {
     batch.vertices.resize(4 * n);
@@ -96,11 +89,6 @@ bool DrawRun(DDDrawBatch& batch, const DDDRAWREQUEST* run, size_t n) {
 
 }  // namespace
 
-DDDrawBatch& TheDrawBatch() {
-    static DDDrawBatch batch;
-    return batch;
-}
-
 void DDBeginBatch(int32_t bSort) {
     if (!lpDTCon)
         return;
@@ -121,28 +109,6 @@ void DDBatchSourceOrder(DDSURFACEDATA* sd) {
         if (entry.first == sd)
             return;
     batch.order.emplace_back(sd, kOrderBaseStep * static_cast<uint32_t>(batch.order.size() + 1));
-}
-
-void DDBatchAppend(DDSURFACEDATA* dst, DDSURFACEDATA* src, int32_t x, int32_t y, int32_t w, int32_t h, int32_t sx,
-                   int32_t sy, int32_t sw, int32_t sh, int32_t nMode) {
-    DDDrawBatch& batch = TheDrawBatch();
-    DDDRAWREQUEST r;
-    r.key = (batch.bSort ? OrderBase(batch, src) : 0) + batch.nCounter++;
-    r.dst = dst;
-    r.src = src;
-    r.x = x;
-    r.y = y;
-    r.w = w;
-    r.h = h;
-    r.sx = sx;
-    r.sy = sy;
-    r.sw = sw;
-    r.sh = sh;
-    r.nMode = nMode;
-    r.dwDiffuse = lpDTCon->dwDiffuse;
-    r.nColorOp = lpDTCon->nColorOp;
-    r.nAlphaOp = lpDTCon->nAlphaOp;
-    batch.requests.push_back(r);
 }
 
 void DDFlushBatch() {

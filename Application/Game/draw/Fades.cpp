@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdio>
 
+uint8_t DDBlendTable[kBlendTableSize];
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -56,7 +58,7 @@ bool DrawFadeQuad(double angle) {
         return true;  // nothing drawn; the fade still steps
     std::copy(quad, quad + 4, static_cast<DDVERTEX*>(data));
     vb->Unlock();
-    if (!DDBeginScene() || !DDSetRenderTarget(0, target))
+    if (!lpDevice || !DDBeginScene() || !DDSetRenderTarget(0, target))
         return false;
     lpDevice->SetStreamSource(0, vb, 0, sizeof(DDVERTEX));
     lpDevice->SetFVF(kQuadFVF);

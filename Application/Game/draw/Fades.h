@@ -9,6 +9,9 @@
 // from a palette picture, and the 8-bit blend table.
 
 constexpr size_t kBlendTableSize = 65536;
+// The 8-bit blend table: entry [a x 256 + b] is the palette index of colour a (already
+// there) mixed with colour b (laid over it).
+extern uint8_t DDBlendTable[kBlendTableSize];
 
 // One step of a fade to black (angle 90 -> 0) or from black (0 -> 90); true on the
 // call that ends the fade. Direct3D lays a black quad over the back buffer; DirectDraw

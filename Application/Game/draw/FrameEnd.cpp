@@ -4,6 +4,7 @@
 #include "draw/DrawContext.h"
 #include "draw/PaletteFill.h"
 #include "framework/Log.h"
+#include "framework/MessageBox.h"
 #include "framework/Timer.h"
 
 namespace {
@@ -15,13 +16,6 @@ bool PaceFrame(uint32_t nRate, int nDisplay, DDSURFACEDATA* lpSheet) {
     if (g_pacer)
         return g_pacer(nRate, nDisplay, lpSheet);
     return CheckFrameTime(nRate);
-}
-
-// EndScene when a scene is open.
-void EndFrameScene() {
-    if (lpDTCon->bInScene && lpDevice)
-        lpDevice->EndScene();
-    lpDTCon->bInScene = 0;
 }
 
 bool HasFile(const DDSURFACEDATA* sd) { return !sd->szFileName.empty() && sd->szFileName != "E"; }
@@ -46,37 +40,6 @@ void ReleaseAndClear(T*& object) {
 void DDSetFramePacer(DDFramePacer pacer) { g_pacer = pacer; }
 void DDSetFontList(IDDFontList* list) { g_pFontList = list; }
 
-void DDUseVirtualBackBuffer(int32_t bOn) {
-    if (!lpDTCon)
-        return;
-    if (!bOn && lpDTCon->bVirBackBuffer && VirBackBuffer.lpDT && VirBackBuffer.lpDT->lpSurface)
-        DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
-    lpDTCon->bVirBackBuffer = bOn;
-    lpDTCon->lpRestTarget = bOn ? &BackBuffer : &VirBackBuffer;
-    if (lpDTCon->lpRestTarget->lpDT && lpDTCon->lpRestTarget->lpDT->lpSurface)
-        DDSetRenderTarget(0, lpDTCon->lpRestTarget);
-}
-
-bool DDRedirectBackBuffer(DDSURFACEDATA** sd) {
-    if (lpDTCon && lpDTCon->bVirBackBuffer && *sd == &BackBuffer) {
-        *sd = &VirBackBuffer;
-        return true;
-    }
-    return false;
-}
-
-void DDCopyVirtualBackBuffer(DDSURFACEDATA* dst, DDSURFACEDATA* src) {
-    if (!lpDTCon)
-        return;
-    lpDTCon->bCopyingVirBack = 1;
-    DDSetAlphaOp(D3DTOP_DISABLE);
-    DDBlt(dst, 0, 0, src->nWidth, src->nHeight, src, 0, 0, kBltOpaque);
-    DDResetAlphaOp();
-    lpDTCon->bCopyingVirBack = 0;
-}
-
-bool IsRealBackBuffer(const DDSURFACEDATA* sd) { return sd == &BackBuffer && nDDWindowMode == 0; }
-
 bool DDFlip(uint32_t nRate, int nDisplay, DDSURFACEDATA* lpSheet) {
     if (!lpDTCon)
         return true;
@@ -85,7 +48,7 @@ bool DDFlip(uint32_t nRate, int nDisplay, DDSURFACEDATA* lpSheet) {
     if (!bDDVSync)
         while (!PaceFrame(nRate, nDisplay, lpSheet))
             SleepMs(1);
-    EndFrameScene();
+    DDEndScene();
     const HRESULT hr = lpDevice ? lpDevice->Present() : D3DERR_DEVICELOST;
     if (hr == D3DERR_DEVICELOST) {
         if (nDDWindowMode == 0 && hDDWnd)
