@@ -238,7 +238,14 @@ TEST_P(DistortionTest, DepthRotationSqueezesAndTurnsToTheBackFace) {
         EXPECT_EQ(sawBack, c.backFace);
         EXPECT_EQ(sawFront, !c.backFace);
     }
-    DDDepthRotBlt(&dst, 4, 4, 16, 12, &src, 0, 0, &back, 0, 0, kSrcW, kSrcH, kBltOpaque, 0, 2);
+}
+
+TEST_P(DistortionTest, UndefinedCasesDrawNothing) {
+    DDDepthRotBlt(&dst, 4, 4, 16, 12, &src, 0, 0, &src, 0, 0, kSrcW, kSrcH, kBltOpaque, 0, 2);  // no such axis
+    DDDepthRotBlt(&dst, 4, 4, 1, 12, &src, 0, 0, &src, 0, 0, kSrcW, kSrcH, kBltOpaque, 5, 0);   // nothing to squeeze
+    DDDepthRotBlt(&dst, 4, 4, 16, 1, &src, 0, 0, &src, 0, 0, kSrcW, kSrcH, kBltOpaque, 5, 1);
+    DDDrawNumber(&dst, 2, 2, 2, 2, &src, 0, 2, kBltOpaque, -12, 3, 0);  // negative values
+    ExpectPicture([](int32_t, int32_t) -> Pos { return std::nullopt; });
 }
 
 TEST_P(DistortionTest, FrameStripsAndFramedBlit) {

@@ -32,7 +32,7 @@ protected:
     uint32_t SCode(int32_t x, int32_t y) { return PositionCode(nDDBpp, x, y, d3d); }
 
     bool d3d = false;
-    DDSURFACEDATA s, t, u, dst;
+    DDSURFACEDATA s, t, u, dst, rest;
     uint32_t tCode = 0, uCode = 0;
 };
 
@@ -107,6 +107,26 @@ TEST_P(Direct3DBatchTest, ClippedBlitsAreBatchedAfterClipping) {
     EXPECT_EQ(At(0, 12), SCode(2, 0));
     EXPECT_EQ(At(3, 15), SCode(5, 3));
     EXPECT_EQ(At(4, 12), 0u);
+}
+
+TEST_P(Direct3DBatchTest, ARunIsDrawnOnceEvenWhenTheRestingTargetCannotBeSetAgain) {
+    // Half-transparent t three times over one spot: each draw darkens what is there, so a
+    // request drawn twice shows. The resting target is made a texture that can't be one.
+    ASSERT_TRUE(Make(rest, 4, 4, 0, 1, DTMEMORYTYPE_SYSTEM));
+    lpDTCon->lpRestTarget = &rest;
+    DDSetDiffuse(0x80FFFFFFu);
+    DDSetAlphaOp(D3DTOP_MODULATE);
+    for (int k = 0; k < 3; ++k)
+        DDBlt(&dst, 0, 0, 4, 4, &t, 0, 0, kBltTransparent);
+    DDBeginBatch(0);
+    for (int k = 0; k < 3; ++k)
+        DDBlt(&dst, 8, 0, 4, 4, &t, 0, 0, kBltTransparent);
+    DDFlushBatch();
+    DDResetDiffuse();
+    DDResetAlphaOp();
+    lpDTCon->lpRestTarget = &VirBackBuffer;
+    EXPECT_NE(At(1, 1), 0u);
+    EXPECT_EQ(At(9, 1), At(1, 1)) << "the batch draws what the three blits draw";
 }
 
 TEST_P(DrawBatchTest, DirectDrawBlitsDrawAtOnceAndTheBatchStaysClosed) {

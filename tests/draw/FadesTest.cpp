@@ -33,7 +33,10 @@ void FinishFade(bool out) {
 
 class Direct3DFadeTest : public SmallLayerTest {};
 class DirectDrawFadeTest : public SmallLayerTest {};
-class FadeUnPalTest : public SmallLayerTest {};
+class FadeUnPalTest : public SmallLayerTest {
+protected:
+    DDSURFACEDATA m_small;
+};
 
 }  // namespace
 
@@ -136,6 +139,18 @@ TEST_F(DirectDrawFadeTest, EightBitsBlendsThePaletteAndSetsTheRange) {
     EXPECT_EQ(shown[255].peRed, 0);
 }
 
+TEST_F(FadeUnPalTest, MixesOnlyWhatASmallerSourceCovers) {
+    ASSERT_TRUE(StartSmall(LayerMode{false, 32, "DD32"}, 8, 8));
+    ASSERT_TRUE(Make(m_small, 4, 4));
+    ASSERT_TRUE(WritePixels(m_small, std::vector<uint32_t>(16, 0x00FFFFFFu)));
+    DDFillRect(&BackBuffer, 0, 0, 8, 8, 100);
+    EXPECT_EQ(DDFade_UnPal(&BackBuffer, 128, 0, 0, 0, &m_small), 1);
+    const std::vector<uint32_t> pixels = ReadPixels(BackBuffer);
+    EXPECT_EQ(pixels.at(3 * 8 + 3) & 0xFFFFFFu, 0x7F7F7Fu);
+    EXPECT_EQ(pixels.at(3 * 8 + 4) & 0xFFFFFFu, 0x646464u) << "beyond the source the picture stays";
+    EXPECT_EQ(pixels.at(7 * 8 + 0) & 0xFFFFFFu, 0x646464u);
+}
+
 TEST_F(FadeUnPalTest, DoesNothingUnderDirect3D) {
     ASSERT_TRUE(StartSmall(kD3D32, 8, 8));
     DDFillRect(&BackBuffer, 0, 0, 8, 8, 255);
@@ -205,5 +220,19 @@ TEST_P(PaletteFromPictureTest, ReadsTheBlockBelowRowEight) {
 
 const LayerMode kPaletteModes[] = {
     LayerMode{true, 32, "D3D32"}, LayerMode{true, 16, "D3D16"}, LayerMode{false, 32, "DD32"}, LayerMode{false, 16, "DD16"}};
+TEST_P(PaletteFromPictureTest, APictureTooSmallForTheBlockKeepsTheEntriesItLacks) {
+    ASSERT_TRUE(StartSmall(GetParam(), 16, 16));
+    ASSERT_TRUE(Make(m_picture, 8, 10, 0, 1, DTMEMORYTYPE_SYSTEM));
+    ASSERT_TRUE(WritePixels(m_picture, std::vector<uint32_t>(80, GetParam().bpp == 16 ? 0xFFFFu : 0xFFFFFFFFu)));
+    std::array<PALETTEENTRY, 256> pal;
+    pal.fill({9, 9, 9, 9});
+    EXPECT_EQ(DDSetPalette_UnPal(pal.data(), &m_picture), 1);
+    EXPECT_NE(pal[7].peRed, 9) << "column 7 of row 8 exists";
+    EXPECT_EQ(pal[8].peRed, 9);
+    EXPECT_NE(pal[16 + 7].peRed, 9);
+    EXPECT_EQ(pal[32].peRed, 9) << "row 10 is past the picture";
+    EXPECT_EQ(pal[255].peRed, 9);
+}
+
 INSTANTIATE_TEST_SUITE_P(Modes, PaletteFromPictureTest, testing::ValuesIn(kPaletteModes),
                          LayerModeName);

@@ -74,6 +74,7 @@ TEST(RotatePalette, TurnsTheRangeByDirection) {
         {4, 0, {208, 209, 210, 211}},
         {0, 1, {208, 209, 210, 211}},
         {1, 2, {208, 209, 210, 211}},  // other directions leave the copy unturned
+        {5, 1, {208, 209, 210, 211}},  // more places than the range holds: only copied
     };
     for (int32_t bpp : {8, 16, 32}) {
         DepthGuard depth(bpp);

@@ -130,7 +130,10 @@ void DDFlushBatch() {
                 ++i;  // the run starts again at the next request
                 continue;
             }
-            i = DDSetRenderTarget(0, lpDTCon->lpRestTarget) ? end : i + 1;
+            // The run is drawn: the walk goes on after it even when the resting target
+            // can't be set again, so that no request is drawn twice.
+            DDSetRenderTarget(0, lpDTCon->lpRestTarget);
+            i = end;
         }
     }
     ReleaseRunBuffers(batch);
