@@ -6,6 +6,12 @@ namespace {
 
 using DrawContextTest = DrawTest;
 
+void ReleaseImage(cSoftImage*& image)
+{
+    image->Release();
+    image = nullptr;
+}
+
 TEST_F(DrawContextTest, Direct3DRefusesDepthsOtherThan16And32AndDirectDrawTakesOver)
 {
     for (int32_t bpp : {8, 24}) {
@@ -44,6 +50,8 @@ TEST_F(DrawContextTest, EachModeStartsWithItsFormatsAndSurfaces)
         ASSERT_TRUE(Start(c.mode, c.bpp));
         EXPECT_EQ(bDDInitialized, 1);
         EXPECT_EQ(GetDisplayState().active, 1);
+        EXPECT_EQ(GetDisplayState().window, nullptr);  // the headless display has no owner widget for boxes
+        EXPECT_EQ(GetDisplayState().windowed, c.mode == DrawMode::D3DWindow || c.mode == DrawMode::DDWindow);
         EXPECT_EQ(pfSurface.nRedShift, c.surface.nRedShift);
         EXPECT_EQ(pfSurface.nGreenShift, c.surface.nGreenShift);
         EXPECT_EQ(pfSurface.dwGreenMask, c.surface.dwGreenMask);
@@ -195,9 +203,12 @@ TEST_F(DrawContextTest, AnEightBitFrameIsShownThroughThePalette)
 TEST_F(DrawContextTest, ALostDisplayLosesTheDeviceUntilItIsResetWithoutDevicePoolTextures)
 {
     ASSERT_TRUE(Start(DrawMode::D3DFull, 32));
+    GamePalette[1] = PALETTEENTRY{255, 255, 255, 0};
     display.SetLost(true);
     EXPECT_EQ(lpDevice->Present(), D3DERR_DEVICELOST);
     EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3DERR_DEVICELOST);
+    DDFillRect(&BackBuffer, 0, 0, 8, 8, 1);  // a lost device draws nothing
+    EXPECT_EQ(BackBuffer.lpDT->lpSurface->GetARGB(1, 1), 0xFF000000u);
     display.SetLost(false);
     EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(lpDevice->Reset(lpDTCon->d3dpp), D3DERR_INVALIDCALL);  // VirBackBuffer and WorkSD still live
@@ -205,7 +216,12 @@ TEST_F(DrawContextTest, ALostDisplayLosesTheDeviceUntilItIsResetWithoutDevicePoo
     DDReleaseSurface(&WorkSD);
     EXPECT_EQ(lpDevice->Reset(lpDTCon->d3dpp), D3D_OK);
     EXPECT_EQ(lpDevice->TestCooperativeLevel(), D3D_OK);
+    ReleaseImage(BackBuffer.lpDT->lpSurface);
+    lpDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &BackBuffer.lpDT->lpSurface);
+    DDSetRenderStates();
+    DDFillRect(&BackBuffer, 0, 0, 8, 8, 1);
     EXPECT_EQ(lpDevice->Present(), D3D_OK);
+    EXPECT_EQ(display.FramePixel(1, 1), 0xFFFFFFu);
 }
 
 TEST_F(DrawContextTest, TheDialogBoxDeviceFollowsTheSceneAndTheCursor)
@@ -217,6 +233,12 @@ TEST_F(DrawContextTest, TheDialogBoxDeviceFollowsTheSceneAndTheCursor)
     DDEndScene();
     EXPECT_EQ(lpDTCon->bInScene, 0);
     EXPECT_FALSE(lpDevice->IsInScene());
+    // A box over the full-screen picture goes through the dialog-box mode of the layer.
+    ASSERT_TRUE(DDBeginScene());
+    ErrMesBox("full screen");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].owner, nullptr);
+    EXPECT_EQ(lpDTCon->bInScene, 0);  // the scene was ended first
 }
 
 }  // namespace

@@ -112,7 +112,10 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
         return Fail(error, name, "not a BMP file");
     uint32_t offBits = Read32(data + 10);
     uint32_t headerSize = Read32(data + 14);
-    if (headerSize < 12 || headerSize > size - 14)
+    // Known headers: OS/2 core (12), OS/2 2.x (16 to 64), Windows (40, 52, 56, 108, 124).
+    bool knownSize = headerSize == 12 || (headerSize >= 16 && headerSize <= 64) || headerSize == 108 ||
+                     headerSize == 124;
+    if (!knownSize || headerSize > size - 14)
         return Fail(error, name, "bad header size");
     const uint8_t* h = data + 14;
     int64_t width, height;

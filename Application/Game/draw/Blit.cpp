@@ -310,8 +310,8 @@ uint32_t DDBltStretch(DDSURFACEDATA* dst, int32_t x, int32_t y, int32_t w, int32
         DDRedirectBackBuffer(&dst);
         DDRedirectBackBuffer(&src);
     }
-    if (!dst->lpDT || !src->lpDT)
-        return 0;
+    if (!dst->lpDT || !src->lpDT || !src->lpDT->lpSurface)
+        return 0;  // nothing to draw from (a released or lost surface)
     if (dst->lpDT->bRenderTarget && src->lpDT->nMemoryType != DTMEMORYTYPE_SYSTEM) {
         if (!DDClipBlt(dst, &x, &y, &w, &h, src, &sx, &sy, &sw, &sh))
             return 0;

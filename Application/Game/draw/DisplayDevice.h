@@ -35,4 +35,7 @@ public:
     virtual void ShowNormal() = 0;
     virtual int32_t ShowCursor(bool show) = 0;  // the new display count
     virtual void SetWindowStyle(bool popupTopmost) = 0;
+    // The window that owns message boxes shown over the game (a widget of the dialog
+    // layer), or null when boxes have no owner.
+    virtual void* DialogOwner() const { return nullptr; }
 };

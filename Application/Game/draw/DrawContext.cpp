@@ -462,7 +462,7 @@ bool DDInit(int32_t bUseD3D, IDisplayDevice* hWnd, int32_t nWidth, int32_t nHeig
     bDDInitialized = 1;
     bDDEverStarted = 1;
     DisplayState& display = GetDisplayState();
-    display.window = hWnd;
+    display.window = hWnd ? hWnd->DialogOwner() : nullptr;  // boxes take it as their owner widget
     display.windowed = nDDWindowMode;
     display.device = &g_DialogBoxDevice;
     display.active = 1;

@@ -497,8 +497,8 @@ HRESULT cSoftDevice3D::GetBackBuffer(uint32_t, uint32_t index, uint32_t, cSoftIm
 
 HRESULT cSoftDevice3D::GetRenderTargetData(cSoftImage* target, cSoftImage* system)
 {
-    if (!target || !system || target->Width() != system->Width() || target->Height() != system->Height() ||
-        target->Format() != system->Format())
+    if (!target || !system || system->IsLocked() || target->Width() != system->Width() ||
+        target->Height() != system->Height() || target->Format() != system->Format())
         return D3DERR_INVALIDCALL;
     for (int32_t y = 0; y < target->Height(); ++y)
         std::memcpy(system->Row(y), target->Row(y), static_cast<size_t>(target->Pitch()));
@@ -548,7 +548,7 @@ HRESULT cSoftDevice3D::Clear(uint32_t count, const RECT* rects, uint32_t flags, 
 {
     if (!m_pRenderTarget)
         return D3DERR_INVALIDCALL;
-    if (!(flags & D3DCLEAR_TARGET))
+    if (!(flags & D3DCLEAR_TARGET) || m_bLost)
         return D3D_OK;
     cSoftImage& target = *m_pRenderTarget;
     RECT whole{0, 0, target.Width(), target.Height()};
@@ -652,8 +652,18 @@ bool FetchVertex(const cSoftVertexBuffer* vb, uint32_t offset, uint32_t stride, 
 
 HRESULT cSoftDevice3D::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitives)
 {
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
     if (type != D3DPT_TRIANGLESTRIP || !m_pStream || m_dwFVF != kQuadFVF)
         return D3DERR_INVALIDCALL;
+    DDVERTEX quad[4];
+    if (primitives == 2) {
+        for (uint32_t k = 0; k < 4; ++k)
+            if (!FetchVertex(m_pStream, m_nStreamOffset, m_nStride, startVertex + k, quad[k]))
+                return D3DERR_INVALIDCALL;
+        if (DrawAlignedQuad(quad))
+            return D3D_OK;
+    }
     DDVERTEX v[3];
     for (uint32_t i = 0; i < primitives; ++i) {
         for (uint32_t k = 0; k < 3; ++k)
@@ -667,17 +677,29 @@ HRESULT cSoftDevice3D::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32
 HRESULT cSoftDevice3D::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t, uint32_t,
                                             uint32_t startIndex, uint32_t primitives)
 {
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
     if (type != D3DPT_TRIANGLESTRIP || !m_pStream || !m_pIndices || m_dwFVF != kQuadFVF)
         return D3DERR_INVALIDCALL;
     if (static_cast<uint64_t>(startIndex + primitives + 2) * 2 > m_pIndices->Size())
         return D3DERR_INVALIDCALL;
+    auto fetch = [&](uint32_t i, DDVERTEX& vertex) {
+        int64_t index = static_cast<int64_t>(baseVertex) + m_pIndices->Index(startIndex + i);
+        return index >= 0 && FetchVertex(m_pStream, m_nStreamOffset, m_nStride, static_cast<uint32_t>(index), vertex);
+    };
+    DDVERTEX quad[4];
+    if (primitives == 2) {
+        for (uint32_t k = 0; k < 4; ++k)
+            if (!fetch(k, quad[k]))
+                return D3DERR_INVALIDCALL;
+        if (DrawAlignedQuad(quad))
+            return D3D_OK;
+    }
     DDVERTEX v[3];
     for (uint32_t i = 0; i < primitives; ++i) {
-        for (uint32_t k = 0; k < 3; ++k) {
-            int64_t index = static_cast<int64_t>(baseVertex) + m_pIndices->Index(startIndex + i + k);
-            if (index < 0 || !FetchVertex(m_pStream, m_nStreamOffset, m_nStride, static_cast<uint32_t>(index), v[k]))
+        for (uint32_t k = 0; k < 3; ++k)
+            if (!fetch(i + k, v[k]))
                 return D3DERR_INVALIDCALL;
-        }
         DrawTriangle(v[0], v[1], v[2]);
     }
     return D3D_OK;
@@ -685,11 +707,46 @@ HRESULT cSoftDevice3D::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, u
 
 HRESULT cSoftDevice3D::DrawPrimitiveUP(uint32_t type, uint32_t primitives, const DDVERTEX* vertices)
 {
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
     if (type != D3DPT_TRIANGLESTRIP || !vertices)
         return D3DERR_INVALIDCALL;
     for (uint32_t i = 0; i < primitives; ++i)
         DrawTriangle(vertices[i], vertices[i + 1], vertices[i + 2]);
     return D3D_OK;
+}
+
+bool cSoftDevice3D::DrawAlignedQuad(const DDVERTEX* q)
+{
+    // A strip (left, top), (left, bottom), (right, top), (right, bottom) of one colour
+    // covers exactly the pixel centres inside it: drawn row by row.
+    if (q[0].x != q[1].x || q[2].x != q[3].x || q[0].y != q[2].y || q[1].y != q[3].y || q[0].u != q[1].u ||
+        q[2].u != q[3].u || q[0].v != q[2].v || q[1].v != q[3].v)
+        return false;
+    if (q[1].diffuse != q[0].diffuse || q[2].diffuse != q[0].diffuse || q[3].diffuse != q[0].diffuse)
+        return false;
+    cSoftImage* target = m_pRenderTarget;
+    if (!target)
+        return true;
+    double left = std::min(q[0].x, q[2].x), right = std::max(q[0].x, q[2].x);
+    double top = std::min(q[0].y, q[1].y), bottom = std::max(q[0].y, q[1].y);
+    if (left == right || top == bottom)
+        return true;
+    // Pixel centres on the right or bottom edge belong to the next quad.
+    int32_t x0 = static_cast<int32_t>(std::max(0.0, std::ceil(left)));
+    int32_t x1 = static_cast<int32_t>(std::min(static_cast<double>(target->Width()), std::ceil(right)));
+    int32_t y0 = static_cast<int32_t>(std::max(0.0, std::ceil(top)));
+    int32_t y1 = static_cast<int32_t>(std::min(static_cast<double>(target->Height()), std::ceil(bottom)));
+    double uAtLeft = q[0].x == left ? q[0].u : q[2].u, uAtRight = q[0].x == left ? q[2].u : q[0].u;
+    double vAtTop = q[0].y == top ? q[0].v : q[1].v, vAtBottom = q[0].y == top ? q[1].v : q[0].v;
+    for (int32_t py = y0; py < y1; ++py) {
+        float v = static_cast<float>(vAtTop + (py - top) / (bottom - top) * (vAtBottom - vAtTop));
+        for (int32_t px = x0; px < x1; ++px) {
+            float u = static_cast<float>(uAtLeft + (px - left) / (right - left) * (uAtRight - uAtLeft));
+            WriteBlended(px, py, ShadePixel(q[0].diffuse, u, v));
+        }
+    }
+    return true;
 }
 
 void cSoftDevice3D::DrawTriangle(const DDVERTEX& a, const DDVERTEX& b, const DDVERTEX& c)

@@ -392,6 +392,7 @@ public:
 private:
     ~cSoftDevice3D();
     void DrawTriangle(const DDVERTEX& a, const DDVERTEX& b, const DDVERTEX& c);
+    bool DrawAlignedQuad(const DDVERTEX* quad);  // false: not an axis-aligned quad of one colour
     uint32_t ShadePixel(uint32_t diffuse, float u, float v) const;
     void WriteBlended(int32_t x, int32_t y, uint32_t argb);
 

@@ -264,10 +264,11 @@ bool DDCreateSurface(DDSURFACEDATA* sd, int32_t nWidth, int32_t nHeight, int32_t
         }
         if (bColorKey == 1 && FAILED(DDSetColorKey(sd->lpDDPart->lpSurface, DDCKEY_SRCBLT, dwColorKey, dwColorKey)))
             WriteLogBoth("SetColorKey Err");
-        DDFillRect(sd, 0, 0, nWidth, nHeight, 0);
+        // The size first, so that the fill covers the new surface whatever the record held.
         sd->nWidth = sd->nTexWidth = nWidth;
         sd->nHeight = sd->nTexHeight = nHeight;
         sd->nMemoryType = memoryType;
+        DDFillRect(sd, 0, 0, nWidth, nHeight, 0);
         return true;
     }
 
