@@ -38,6 +38,12 @@ protected:
     DDSURFACEDATA m_small;
 };
 
+// The palette picture: 16 x 24, index i at column i % 16, row 8 + i / 16.
+class PaletteFromPictureTest : public SmallLayerTest, public testing::WithParamInterface<LayerMode> {
+protected:
+    DDSURFACEDATA m_picture;
+};
+
 }  // namespace
 
 TEST_F(Direct3DFadeTest, OutDrawsBlackOfGrowingOpacityAndEndsAtAngleZero) {
@@ -158,12 +164,6 @@ TEST_F(FadeUnPalTest, DoesNothingUnderDirect3D) {
     EXPECT_EQ(ReadPixels(BackBuffer).at(0) & 0xFFFFFFu, 0xFFFFFFu);
 }
 
-// The palette picture: 16 x 24, index i at column i % 16, row 8 + i / 16.
-class PaletteFromPictureTest : public SmallLayerTest, public testing::WithParamInterface<LayerMode> {
-protected:
-    DDSURFACEDATA m_picture;
-};
-
 TEST_P(PaletteFromPictureTest, ReadsTheBlockBelowRowEight) {
     const LayerMode mode = GetParam();
     ASSERT_TRUE(StartSmall(mode, 16, 16));
@@ -218,6 +218,7 @@ TEST_P(PaletteFromPictureTest, ReadsTheBlockBelowRowEight) {
     }
 }
 
+namespace {
 const LayerMode kPaletteModes[] = {
     LayerMode{true, 32, "D3D32"}, LayerMode{true, 16, "D3D16"}, LayerMode{false, 32, "DD32"}, LayerMode{false, 16, "DD16"}};
 TEST_P(PaletteFromPictureTest, APictureTooSmallForTheBlockKeepsTheEntriesItLacks) {
@@ -236,3 +237,4 @@ TEST_P(PaletteFromPictureTest, APictureTooSmallForTheBlockKeepsTheEntriesItLacks
 
 INSTANTIATE_TEST_SUITE_P(Modes, PaletteFromPictureTest, testing::ValuesIn(kPaletteModes),
                          LayerModeName);
+}  // namespace

@@ -25,6 +25,18 @@ struct PacerGuard {
     ~PacerGuard() { DDSetFramePacer(nullptr); }
 };
 
+class FontListSpy : public IDDFontList {
+public:
+    int32_t FontCount() const override { return 2; }
+    void OnLostDevice(int32_t i, HRESULT* hrFont, HRESULT* hrSprite) override {
+        lost.push_back(i);
+        *hrFont = D3D_OK;
+        *hrSprite = i == 1 ? E_FAIL : D3D_OK;
+    }
+    void RestoreFont(int32_t i) override { restored.push_back(i); }
+    std::vector<int32_t> lost, restored;
+};
+
 class VirtualBackBufferTest : public SmallLayerTest {};
 class FlipTest : public SmallLayerTest {};
 class DeviceLossTest : public SmallLayerTest {
@@ -154,18 +166,6 @@ TEST_F(DeviceLossTest, WindowedLossDoesNotMinimise) {
     EXPECT_TRUE(DDRestoreSurface());
     EXPECT_TRUE(DDFlip(60, 0, nullptr));
 }
-
-class FontListSpy : public IDDFontList {
-public:
-    int32_t FontCount() const override { return 2; }
-    void OnLostDevice(int32_t i, HRESULT* hrFont, HRESULT* hrSprite) override {
-        lost.push_back(i);
-        *hrFont = D3D_OK;
-        *hrSprite = i == 1 ? E_FAIL : D3D_OK;
-    }
-    void RestoreFont(int32_t i) override { restored.push_back(i); }
-    std::vector<int32_t> lost, restored;
-};
 
 TEST_F(DeviceLossTest, FontsDropTheirDeviceObjectsAndRebuildAfterTheReset) {
     ASSERT_TRUE(StartSmall(kD3D32, 16, 16));

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace frametest {
+
 // The drawing situations: Direct3D at 16 and 32 bits, DirectDraw at 8, 16 and 32 bits.
 struct LayerMode {
     bool d3d;
@@ -142,3 +144,7 @@ inline bool WritePositionCodes(DDSURFACEDATA& sd, bool d3d) {
             pixels.push_back(PositionCode(nDDBpp, x, y, d3d));
     return WritePixels(sd, pixels);
 }
+
+}  // namespace frametest
+
+using namespace frametest;
