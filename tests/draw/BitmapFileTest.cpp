@@ -89,14 +89,16 @@ TEST(BitmapFile, BrokenSuiteFilesAreRefusedOrReadSafely)
             EXPECT_FALSE(loaded);
             EXPECT_NE(error.find(name), std::string::npos);
         }
-        if (loaded)
+        if (loaded) {
             EXPECT_EQ(bmp.vPixels.size(), static_cast<size_t>(bmp.nWidth) * bmp.nHeight);
+        }
     }
     for (const std::string& name : FilesIn("q")) {
         SCOPED_TRACE(name);
         cBitmapFile bmp;
-        if (Load(kSuite + "q/" + name, bmp))
+        if (Load(kSuite + "q/" + name, bmp)) {
             EXPECT_EQ(bmp.vPixels.size(), static_cast<size_t>(bmp.nWidth) * bmp.nHeight);
+        }
     }
 }
 

@@ -49,9 +49,10 @@ TEST_F(BlitTest, ClippingTable)
         int32_t v[8];
         std::copy(std::begin(c.in), std::end(c.in), v);
         EXPECT_EQ(DDClipBlt(&dst, &v[0], &v[1], &v[2], &v[3], &src, &v[4], &v[5], &v[6], &v[7]), c.draws);
-        if (c.draws)
+        if (c.draws) {
             for (int i = 0; i < 8; ++i)
                 EXPECT_EQ(v[i], c.out[i]) << i;
+        }
     }
 }
 

@@ -189,14 +189,16 @@ TEST_F(FillTest, SetTransTakesTheTopLeftPixelOfTheFile)
         ResetLayerGlobals();
         ASSERT_TRUE(Start(c.mode, c.bpp));
         ASSERT_TRUE(SetTrans("pal.bmp"));
-        if (!lpDTCon && c.bpp == 8)
+        if (!lpDTCon && c.bpp == 8) {
             EXPECT_EQ(dwColorKey, 5u);
+        }
         if (!lpDTCon && c.bpp == 32) {
             EXPECT_EQ(dwColorKey, 0x0A141Eu);
             EXPECT_EQ(lpDDCon->rgbTransmit.rgbtGreen, 20);
         }
-        if (lpDTCon && c.bpp == 32)
+        if (lpDTCon && c.bpp == 32) {
             EXPECT_EQ(lpDTCon->dwTransmit_32, 0xFF0A141Eu);
+        }
         if (lpDTCon && c.bpp == 16) {
             EXPECT_EQ(dwColorKey, 0x8000u | 1 << 10 | 2 << 5 | 3);
             EXPECT_EQ(lpDTCon->rgbKey_16.rgbtRed, 1);

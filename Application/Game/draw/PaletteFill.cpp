@@ -1,4 +1,5 @@
 #include "draw/PaletteFill.h"
+#include "draw/Fades.h"
 
 #include "draw/BitmapFile.h"
 #include "draw/Blit.h"
@@ -72,43 +73,6 @@ uint32_t ColorToPixel16(uint32_t argb, const PIXELFORMATSHIFTS& pf, bool doubleG
 
 }  // namespace
 
-int32_t DDSetPalette_UnPal(PALETTEENTRY* lpPalEntries, DDSURFACEDATA* lpSrcSD) __attribute__((weak));
-int32_t DDSetPalette_UnPal(PALETTEENTRY* lpPalEntries, DDSURFACEDATA* lpSrcSD)
-{
-    DDPixelLock lock(lpSrcSD, nDDBpp);
-    if (!lock.IsLocked())
-        return 1;
-    int32_t width = lock.m_lpSD->nWidth, height = lock.m_lpSD->nHeight;
-    for (int32_t i = 0; i < 256; ++i) {
-        int32_t x = i % 16, y = 8 + i / 16;
-        if (x >= width || y >= height)
-            continue;
-        PALETTEENTRY& e = lpPalEntries[i];
-        if (nDDBpp == 16) {
-            uint32_t p = lock.Row16(y)[x];
-            if (lpDTCon && ((p >> pfSurface.nAlphaShift) & pfSurface.dwAlphaMask) == 0)
-                continue;
-            uint32_t r = (p >> pfSurface.nRedShift) & pfSurface.dwRedMask;
-            uint32_t g = (p >> pfSurface.nGreenShift) & pfSurface.dwGreenMask;
-            uint32_t b = (p >> pfSurface.nBlueShift) & pfSurface.dwBlueMask;
-            if (lpDTCon) {
-                r = r * 255 / pfSurface.dwRedMask;
-                g = g * 255 / pfSurface.dwGreenMask;
-                b = b * 255 / pfSurface.dwBlueMask;
-            }
-            e.peRed = static_cast<uint8_t>(r);
-            e.peGreen = static_cast<uint8_t>(g);
-            e.peBlue = static_cast<uint8_t>(b);
-        } else if (nDDBpp == 32) {
-            uint32_t p = lock.Row32(y)[x];
-            if (lpDTCon && (p >> 24) == 0)
-                continue;
-            e = PALETTEENTRY{static_cast<uint8_t>(p >> 16), static_cast<uint8_t>(p >> 8), static_cast<uint8_t>(p),
-                             static_cast<uint8_t>(p >> 24)};
-        }
-    }
-    return 1;
-}
 
 bool DDLoadPaletteFromFile(PALETTEENTRY* pal, const std::string& szFileName, int32_t)
 {
