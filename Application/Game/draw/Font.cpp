@@ -544,9 +544,10 @@ void Font::DrawTextLines(DDSURFACEDATA* surface, int32_t x, int32_t y, const std
             pixel = static_cast<uint32_t>(m_nColorNumber) & 0xFF;
             break;
         case 16:
-            pixel = (r * pfSurface.dwRedMask / 255) << pfSurface.nRedShift |
-                    (g * pfSurface.dwGreenMask / 255) << pfSurface.nGreenShift |
-                    (b * pfSurface.dwBlueMask / 255) << pfSurface.nBlueShift;
+            // As the system does: the top bits of each 8-bit component.
+            pixel = (r * (pfSurface.dwRedMask + 1) / 256) << pfSurface.nRedShift |
+                    (g * (pfSurface.dwGreenMask + 1) / 256) << pfSurface.nGreenShift |
+                    (b * (pfSurface.dwBlueMask + 1) / 256) << pfSurface.nBlueShift;
             break;
         default:
             pixel = r << 16 | g << 8 | b;
