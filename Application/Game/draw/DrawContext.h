@@ -57,6 +57,7 @@ struct DDCONDATA {
     RGBTRIPLE rgbTransmit;
     RGBTRIPLE rgbKey_16;
     int32_t nFontCount = 0;
+    int32_t bKey16Set = 0;  // rgbKey_16 was set by the start-up (no pixel matches it before)
 };
 
 // Error codes of the DirectDraw start-up and of DDCreateSurfaceFromFile; 0 success.

@@ -240,6 +240,9 @@ public:
     std::vector<cSoftImage*> m_vAttached;      // flip chain of a primary surface
 
     HRESULT IsLost() const { return m_bLost ? DDERR_SURFACELOST : DD_OK; }
+    // Counts the image in the video memory in use (and, in the device pool, among the
+    // resources a device reset waits for) until it is deleted.
+    void CountVideoMemory(bool devicePool);
     HRESULT Restore();  // contents are lost: cleared to 0
     // Swaps its pixels with the first attached back buffer (the flip chain turns).
     HRESULT Flip();
@@ -254,6 +257,8 @@ private:
     int32_t m_nPitch;
     std::vector<uint8_t> m_vData;
     bool m_bLocked = false;
+    bool m_bCountsVideo = false;
+    bool m_bDevicePool = false;
 };
 
 // Converts between 0xAARRGGBB and a pixel of a 16-bit format (5-bit components widened
@@ -261,9 +266,12 @@ private:
 uint32_t ARGBToPixel16(uint32_t argb, D3DFORMAT format);
 uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format);
 
-class cSoftVertexBuffer {
+// Bytes of a vertex or index buffer, locked for writing.
+class cSoftBuffer {
 public:
-    explicit cSoftVertexBuffer(uint32_t bytes) : m_vData(bytes) {}
+    explicit cSoftBuffer(uint32_t bytes) : m_vData(bytes) {}
+    cSoftBuffer(const cSoftBuffer&) = delete;
+    cSoftBuffer& operator=(const cSoftBuffer&) = delete;
     int32_t AddRef() { return ++m_nRef; }
     int32_t Release();
     uint32_t Size() const { return static_cast<uint32_t>(m_vData.size()); }
@@ -272,28 +280,24 @@ public:
     HRESULT Unlock();
     const uint8_t* Data() const { return m_vData.data(); }
 
+protected:
+    virtual ~cSoftBuffer() = default;
+
 private:
-    ~cSoftVertexBuffer() = default;
     int32_t m_nRef = 1;
     std::vector<uint8_t> m_vData;
     bool m_bLocked = false;
 };
 
-class cSoftIndexBuffer {
+class cSoftVertexBuffer : public cSoftBuffer {
 public:
-    explicit cSoftIndexBuffer(uint32_t bytes) : m_vData(bytes) {}
-    int32_t AddRef() { return ++m_nRef; }
-    int32_t Release();
-    uint32_t Size() const { return static_cast<uint32_t>(m_vData.size()); }
-    HRESULT Lock(uint32_t offset, uint32_t size, void** data);
-    HRESULT Unlock();
-    uint16_t Index(uint32_t i) const;  // 0 past the end
+    using cSoftBuffer::cSoftBuffer;
+};
 
-private:
-    ~cSoftIndexBuffer() = default;
-    int32_t m_nRef = 1;
-    std::vector<uint8_t> m_vData;
-    bool m_bLocked = false;
+class cSoftIndexBuffer : public cSoftBuffer {
+public:
+    using cSoftBuffer::cSoftBuffer;
+    uint16_t Index(uint32_t i) const;  // 0 past the end
 };
 
 struct D3DPRESENT_PARAMETERS {
@@ -404,6 +408,7 @@ private:
     uint32_t m_dwFVF = 0;
     bool m_bInScene = false;
     uint32_t m_nPresents = 0;
+    bool m_bLost = false;
     uint32_t m_RenderState[kRenderStateCount] = {};
     uint32_t m_StageState[2][kTextureStageStateCount] = {};
     std::vector<uint32_t> m_vPresentFrame;
@@ -422,6 +427,15 @@ private:
     ~cSoftDirect3D() = default;
     int32_t m_nRef = 1;
 };
+// The capabilities every software device reports (tests change them).
+D3DCAPS9& SoftDeviceCaps();
+// Video memory: textures in the device and managed pools and DirectDraw video surfaces
+// count against the limit (0: no limit); creation beyond it fails as out of video memory.
+void SetSoftVideoMemoryLimit(uint64_t bytes);
+uint64_t SoftVideoMemoryInUse();
+// Live device-pool textures (a device reset fails while any exists).
+int32_t SoftDevicePoolCount();
+
 // Null when the display device offers no Direct3D.
 cSoftDirect3D* Direct3DCreate9(IDisplayDevice* display, int32_t sdkVersion);
 
@@ -493,6 +507,8 @@ private:
     IDisplayDevice* m_pDisplay;
     uint32_t m_dwCoopFlags = 0;
     int32_t m_nBpp = 32;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
     std::vector<uint32_t> m_vFrame;
 };
 cSoftDirectDraw* DirectDrawCreateEx(IDisplayDevice* display);
