@@ -4,6 +4,8 @@
 #include "globals/GameGlobals.h"
 #include "support/TempDir.h"
 
+#include <fstream>
+
 using namespace fonttest;
 
 namespace {
@@ -47,8 +49,9 @@ TEST_P(FontDraw, SpacesAndLineFeedsOnlyMoveThePen)
     ExpectGlyphInCell(0, 16, 16, 16, 'C', 2, 16, 8, 16);
 }
 
-// Every code of the half-width cache from 16 on, except the double-byte pairs that the
-// fixed-pitch layout makes of lead bytes, holds its own glyph in slot (code).
+// The printable ASCII codes and the half-width katakana hold their own glyphs in slot
+// (code); the lines of lead bytes (0x80-0x9F, 0xE0-0xFF) are laid out as double-byte
+// pairs and do not.
 TEST_P(FontDraw, HalfWidthCacheSlotsHoldTheirCodes)
 {
     Font font;
@@ -57,7 +60,7 @@ TEST_P(FontDraw, HalfWidthCacheSlotsHoldTheirCodes)
     EXPECT_EQ(256, half.m_nCapacity);
     uint32_t empty = Pixel(&half.m_Surface, 0, 0);
     for (unsigned code = 0x21; code < 0x100; ++code) {
-        if (IsSjisLeadByte(static_cast<unsigned char>(code)) || code == 0x7F || (code >= 0x80 && code < 0xA1))
+        if (code == 0x7F || (code >= 0x80 && code < 0xA1) || code >= 0xE0)
             continue;
         int32_t x = (code % 16) * 16, y = (code / 16) * 16;
         ExpectGlyphOn(&half.m_Surface, empty, x, y, 16, 16, code, x + 2, y, 8, 16);
@@ -127,8 +130,10 @@ TEST_P(FontDraw, WrappedTextGetsABoxSizedToItAndItsIndent)
     EXPECT_EQ(frame, Pixel(&target, 19, 19));
     EXPECT_EQ(frame, Pixel(&target, 60, 52));
     EXPECT_EQ(background, Pixel(&target, 61, 53));
-    ExpectGlyphInCell(28, 20, 16, 16, 'A', 30, 20, 8, 16);
-    ExpectGlyphInCell(28, 36, 16, 16, 'C', 30, 36, 8, 16);
+    uint32_t box = FillPixel(kBoxColor);
+    ExpectGlyphOn(&target, box, 28, 20, 16, 16, 'A', 30, 20, 8, 16);
+    ExpectGlyphOn(&target, box, 28, 36, 16, 16, 'C', 30, 36, 8, 16);
+    ExpectGlyphOn(&target, box, 20, 20, 8, 32, 0, 0, 0, 0, 0);
 }
 
 TEST_P(FontDraw, DigitSheetShowsTheTenDigitsInCells)
@@ -226,6 +231,7 @@ TEST_P(FontCaches, AddedCharactersTakeTheNextSlotInReadingOrder)
 TEST_P(FontCaches, CacheWithoutCellSizeIsLoggedAndNotBuilt)
 {
     TempDir dir;
+    std::ofstream("EC_Game.txt").flush();  // an earlier test may have begun the log already
     SetECLog(1, "EC_Game.txt");
     Font font;
     CreateFont(font, 16, 0, 16, 1);

@@ -2,6 +2,15 @@
 
 #include "draw/Blit.h"
 #include "draw/DrawBatch.h"
+// The draw batch and the frame blits come with their own source files; until they are
+// part of the library the blits draw at once and the box is drawn here.
+#if __has_include("draw/DrawBatch.cpp")
+#define FONT_DRAW_BATCH 1
+#endif
+#if __has_include("draw/Distortion.h")
+#include "draw/Distortion.h"
+#define FONT_FRAMED_BLT 1
+#endif
 #include "draw/DrawContext.h"
 #include "draw/PaletteFill.h"
 #include "draw/VirtualBackBuffer.h"
@@ -85,10 +94,29 @@ bool HasDevicePart(const DDSURFACEDATA* sd)
     return sd && (lpDTCon ? sd->lpDT != nullptr : sd->lpDDPart != nullptr);
 }
 
-// The copy of a picture with a frame about it (the text boxes' blit).
+void BeginBatch(int32_t sort)
+{
+#ifdef FONT_DRAW_BATCH
+    DDBeginBatch(sort);
+#else
+    (void)sort;
+#endif
+}
+
+void FlushBatch()
+{
+#ifdef FONT_DRAW_BATCH
+    DDFlushBatch();
+#endif
+}
+
+// The copy of a picture with a frame of `thick` dots about it (the text boxes' blit).
 void FramedBlt(DDSURFACEDATA* dst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* src, int32_t thick,
                uint32_t palNum)
 {
+#ifdef FONT_FRAMED_BLT
+    DDFramedBlt(dst, x, y, w, h, src, thick, palNum);
+#else
     DDBlt(dst, x, y, w, h, src, 0, 0, kBltOpaque);
     int32_t ox = x - thick, oy = y - thick, ow = w + 2 * thick, oh = h + 2 * thick;
     DDBeginFillBatch();
@@ -97,6 +125,7 @@ void FramedBlt(DDSURFACEDATA* dst, int32_t x, int32_t y, int32_t w, int32_t h, D
     DDFillRect(dst, ox, oy, thick, oh, palNum);
     DDFillRect(dst, ox + ow - thick, oy, thick, oh, palNum);
     DDFlushFillBatch();
+#endif
 }
 
 }  // namespace
@@ -432,10 +461,10 @@ void Font::DrawF(DDSURFACEDATA* target, int32_t x, int32_t y, const char* format
 void Font::DrawChars(DDSURFACEDATA* surface, int32_t x, int32_t y, DDSURFACEDATA* cacheTarget, int32_t cacheX,
                      int32_t cacheY, const std::string& text, int32_t pictureLetters)
 {
-    DDBeginBatch(1);
+    BeginBatch(1);
     if (m_nPitch == 0) {
         DrawTextLines(surface, x, y, text);
-        DDFlushBatch();
+        FlushBatch();
         return;
     }
     bool cache = m_nGlyphCache != 0 && cacheTarget != nullptr;
@@ -477,7 +506,7 @@ void Font::DrawChars(DDSURFACEDATA* surface, int32_t x, int32_t y, DDSURFACEDATA
         dx += m_nPitch;
         ++i;
     }
-    DDFlushBatch();
+    FlushBatch();
 }
 
 bool Font::DrawFullIntoCache(const char* ch, const cFastFont::Entry& entry)
@@ -580,7 +609,7 @@ void Font::DrawPictureLetters(DDSURFACEDATA* surface, int32_t x, int32_t y, cons
 {
     if (!m_bPictureLetters || !HasDevicePart(m_pLettersPicture) || m_nPitch == 0)
         return;
-    DDBeginBatch(0);
+    BeginBatch(0);
     int32_t dx = 0, dy = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -596,7 +625,7 @@ void Font::DrawPictureLetters(DDSURFACEDATA* surface, int32_t x, int32_t y, cons
         }
         dx += m_nPitch;
     }
-    DDFlushBatch();
+    FlushBatch();
 }
 
 // The box at (x, y), each of which may be 10000 to centre the box on the box picture;

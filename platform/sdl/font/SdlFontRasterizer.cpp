@@ -25,17 +25,23 @@ bool FileExists(const char* path)
 // The installed font whose family name is exactly `family` (ASCII case ignored).
 bool MatchFamily(const std::string& family, std::string& file, int& index)
 {
-    if (family.empty() || !FcInit())
+    if (family.empty())
+        return false;
+    // A configuration of its own, released after the look-up (fonts are made rarely).
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
         return false;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match)
+    if (!match) {
+        FcConfigDestroy(config);
         return false;
+    }
     bool found = false;
     FcChar8* name = nullptr;
     for (int i = 0; !found && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -49,6 +55,7 @@ bool MatchFamily(const std::string& family, std::string& file, int& index)
         found = false;
     }
     FcPatternDestroy(match);
+    FcConfigDestroy(config);
     return found;
 }
 
