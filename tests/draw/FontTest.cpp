@@ -37,6 +37,18 @@ TEST_P(FontDraw, DrawsSingleAndDoubleByteCharactersInTheirCellsWithAndWithoutCac
     }
 }
 
+// A system-memory texture is drawn on through the work surface; the result is the same.
+TEST_P(FontDraw, SystemMemoryTargetsGetTheSameCells)
+{
+    MakeTarget(128, 64, DTMEMORYTYPE_SYSTEM);
+    Font font;
+    CreateFont(font, 16, 16, 16, 1);
+    font.Draw(&target, 4, 4, std::string("A") + kHiraganaA);
+    ExpectGlyphInCell(4, 4, 16, 16, 'A', 6, 4, 8, 16);
+    ExpectGlyphInCell(20, 4, 16, 16, 0x82A0, 20, 4, 16, 16);
+    ExpectGlyphInCell(36, 0, 40, 40, 0, 0, 0, 0, 0);
+}
+
 TEST_P(FontDraw, SpacesAndLineFeedsOnlyMoveThePen)
 {
     MakeTarget();
@@ -242,6 +254,49 @@ TEST_P(FontCaches, CacheWithoutCellSizeIsLoggedAndNotBuilt)
     EXPECT_NE(std::string::npos, std::string(log.begin(), log.end())
                                      .find("\x81\xA6\x83\x74\x83\x48\x83\x93\x83\x67\x83\x4E\x83\x89\x83\x58\x82\xC5"
                                            "\x95\xB6\x8E\x9A\x8A\xD4\x82\xAA\x96\xA2\x90\xDD\x92\xE8\x81\x49"));
+}
+
+// After the caches' surfaces lost their contents, Restore draws them again.
+TEST_P(FontCaches, RestoreRedrawsLostCaches)
+{
+    Font font;
+    CreateFont(font, 16, 16, 16, 1);
+    MakeTarget();
+    font.Draw(&target, 0, 0, "\x88\x9F");  // added to the full-width cache
+    for (cFastFont* cache : {font.m_lpFastFont_Half.get(), font.m_lpFastFont_FullAdd.get()}) {
+        DDFillSurface(&cache->m_Surface, kBackColor);
+        if (lpDTCon)
+            cache->m_Surface.bLost = 1;
+        else
+            Image(&cache->m_Surface)->m_bLost = true;
+    }
+    font.Restore();
+    cFastFont& half = *font.m_lpFastFont_Half;
+    cFastFont& full = *font.m_lpFastFont_FullAdd;
+    EXPECT_EQ(0, half.m_Surface.bLost);
+    EXPECT_EQ(DD_OK, Image(&full.m_Surface)->IsLost());
+    uint32_t empty = Pixel(&half.m_Surface, 0, 0);
+    ExpectGlyphOn(&half.m_Surface, empty, 16 * 1, 16 * 4, 16, 16, 'A', 16 + 2, 64, 8, 16);
+    const cFastFont::Entry* added = full.Find("\x88\x9F");
+    ASSERT_NE(nullptr, added);
+    EXPECT_EQ(256, added->nSlot);
+    ExpectGlyphOn(&full.m_Surface, empty, added->x, added->y, 16, 16, 0x889F, added->x, added->y, 16, 16);
+}
+
+// Formatted text is cut to what fits in 256 bytes with its end.
+TEST_P(FontCaches, FormattedTextIsCutToItsBuffer)
+{
+    MakeTarget();
+    Font font;
+    CreateFont(font, 16, 0, 16, 0);
+    raster.rendered.clear();
+    font.DrawF(&target, 0, 0, "%s", std::string(300, 'x').c_str());
+    ASSERT_FALSE(raster.rendered.empty());
+    EXPECT_EQ(std::string(255, 'x'), raster.rendered[0]);
+    raster.rendered.clear();
+    font.DrawWrappedF(&target, 0, 0, 8, 8, "%s", std::string(600, 'y').c_str());
+    ASSERT_FALSE(raster.rendered.empty());
+    EXPECT_EQ(std::string(511, 'y'), raster.rendered[0]);
 }
 
 // The game's three parameter rows: fonts numbered in order, the large font without
