@@ -8,7 +8,7 @@ PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev googletest
   libboost-dev
-  libsdl2-dev libsdl2-ttf-dev
+  libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
   libfluidsynth-dev timgm6mb-soundfont
   libvorbis-dev
   qt6-base-dev

@@ -1,0 +1,187 @@
+#include "SdlFontRasterizer.h"
+
+#include "framework/Log.h"
+#include "framework/ShiftJis.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <strings.h>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const kDefaultFontFile = "/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf";
+const char* const kDefaultFamily = "IPAGothic";
+
+bool FileExists(const char* path)
+{
+    struct stat st;
+    return stat(path, &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The installed font whose family name is exactly `family` (ASCII case ignored).
+bool MatchFamily(const std::string& family, std::string& file, int& index)
+{
+    if (family.empty())
+        return false;
+    // A configuration of its own, released after the look-up (fonts are made rarely).
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return false;
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    if (!match) {
+        FcConfigDestroy(config);
+        return false;
+    }
+    bool found = false;
+    FcChar8* name = nullptr;
+    for (int i = 0; !found && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
+        found = strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0;
+    FcChar8* path = nullptr;
+    if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
+        file = reinterpret_cast<const char*>(path);
+        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
+            index = 0;
+    } else {
+        found = false;
+    }
+    FcPatternDestroy(match);
+    FcConfigDestroy(config);
+    return found;
+}
+
+// Drops what the system font does not draw: line feeds and other control codes, and
+// bytes with no Shift-JIS meaning (converted to U+FFFD).
+std::string DrawableUtf8(const std::string& sjis)
+{
+    std::string utf8 = SjisToUtf8(sjis);
+    std::string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x20 || c == 0x7F)
+            continue;
+        if (utf8.compare(i, 3, "\xEF\xBF\xBD") == 0) {  // U+FFFD
+            i += 2;
+            continue;
+        }
+        out += utf8[i];
+    }
+    return out;
+}
+
+class SdlFontFace : public IFontFace {
+public:
+    SdlFontFace(TTF_Font* font, int32_t height, double stretch) : m_font(font), m_nHeight(height), m_dStretch(stretch) {}
+    ~SdlFontFace() override { TTF_CloseFont(m_font); }
+
+    void Measure(const std::string& sjisLine, int32_t& width, int32_t& height) override
+    {
+        height = m_nHeight;
+        width = 0;
+        std::string text = DrawableUtf8(sjisLine);
+        int w = 0, h = 0;
+        if (!text.empty() && TTF_SizeUTF8(m_font, text.c_str(), &w, &h) == 0)
+            width = Stretched(w);
+    }
+
+    bool Render(const std::string& sjisLine, GlyphBitmap& bitmap) override
+    {
+        bitmap = GlyphBitmap();
+        std::string text = DrawableUtf8(sjisLine);
+        if (text.empty())
+            return true;
+        SDL_Color white = {255, 255, 255, 255};
+        SDL_Surface* surface = TTF_RenderUTF8_Solid(m_font, text.c_str(), white);
+        if (!surface)
+            return false;
+        // Solid rendering gives 8-bit pixels: 0 background, anything else the glyph.
+        bitmap.width = Stretched(surface->w);
+        bitmap.height = surface->h;
+        bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
+        SDL_LockSurface(surface);
+        const uint8_t* pixels = static_cast<const uint8_t*>(surface->pixels);
+        for (int y = 0; y < surface->h; ++y)
+            for (int x = 0; x < bitmap.width; ++x) {
+                int sx = std::min(surface->w - 1, static_cast<int>(x / m_dStretch));
+                bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x] = pixels[y * surface->pitch + sx] ? 255 : 0;
+            }
+        SDL_UnlockSurface(surface);
+        SDL_FreeSurface(surface);
+        return true;
+    }
+
+private:
+    int32_t Stretched(int w) const { return static_cast<int32_t>(w * m_dStretch + 0.5); }
+
+    TTF_Font* m_font;
+    int32_t m_nHeight;
+    double m_dStretch;
+};
+
+}  // namespace
+
+SdlFontRasterizer::SdlFontRasterizer()
+{
+    m_bReady = TTF_Init() == 0;
+    if (!m_bReady)
+        WriteLog("TTF_Init Err %s", TTF_GetError());
+}
+
+SdlFontRasterizer::~SdlFontRasterizer()
+{
+    if (m_bReady)
+        TTF_Quit();
+}
+
+bool SdlFontRasterizer::FindFontFile(const std::string& utf8FaceName, std::string& file, int& index)
+{
+    index = 0;
+    if (MatchFamily(utf8FaceName, file, index))
+        return true;
+    if (FileExists(kDefaultFontFile)) {
+        file = kDefaultFontFile;
+        return true;
+    }
+    return MatchFamily(kDefaultFamily, file, index);
+}
+
+std::unique_ptr<IFontFace> SdlFontRasterizer::OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width)
+{
+    if (!m_bReady)
+        return nullptr;
+    std::string file;
+    int index = 0;
+    if (!FindFontFile(SjisToUtf8(sjisFaceName), file, index)) {
+        WriteLog("font file for %s not found", sjisFaceName.c_str());
+        return nullptr;
+    }
+    // The largest size whose cell is no higher than the asked height.
+    int32_t cell = std::max<int32_t>(1, height < 0 ? -height : height);
+    TTF_Font* font = nullptr;
+    for (int size = cell; size >= 1; --size) {
+        if (font)
+            TTF_CloseFont(font);
+        font = TTF_OpenFontIndex(file.c_str(), size, index);
+        if (!font || TTF_FontHeight(font) <= cell)
+            break;
+    }
+    if (!font) {
+        WriteLog("TTF_OpenFont Err %s %s", file.c_str(), TTF_GetError());
+        return nullptr;
+    }
+    double stretch = 1.0;
+    int advance = 0;
+    if (width > 0 && TTF_GlyphMetrics(font, '0', nullptr, nullptr, nullptr, nullptr, &advance) == 0 && advance > 0)
+        stretch = static_cast<double>(width) / advance;
+    return std::make_unique<SdlFontFace>(font, cell, stretch);
+}
