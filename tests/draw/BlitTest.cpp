@@ -230,8 +230,6 @@ TEST_F(BlitGolden, ABlitWhileTheBatchIsOpenIsCollectedWithItsState)
     batch = DDDrawBatch();
 }
 
-// The sheet text draws through the draw batch, which comes with its own source file.
-#if __has_include("draw/DrawBatch.cpp")
 TEST_F(BlitGolden, SheetTextUnderDirectDrawLaysCharactersOutByCode)
 {
     Prepare(DrawMode::DDWindow, 32);
@@ -246,6 +244,5 @@ TEST_F(BlitGolden, SheetTextUnderDirectDrawLaysCharactersOutByCode)
     EXPECT_EQ(RawPixel(scene.target, 2, 2) & 0xFFFFFF, 0xB1 - 160 + 1u);  // katakana rows move up by 10
     DDReleaseSurface(&sheet);
 }
-#endif
 
 }  // namespace

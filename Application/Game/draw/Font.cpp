@@ -2,15 +2,7 @@
 
 #include "draw/Blit.h"
 #include "draw/DrawBatch.h"
-// The draw batch and the frame blits come with their own source files; until they are
-// part of the library the blits draw at once and the box is drawn here.
-#if __has_include("draw/DrawBatch.cpp")
-#define FONT_DRAW_BATCH 1
-#endif
-#if __has_include("draw/Distortion.h")
 #include "draw/Distortion.h"
-#define FONT_FRAMED_BLT 1
-#endif
 #include "draw/DrawContext.h"
 #include "draw/PaletteFill.h"
 #include "draw/VirtualBackBuffer.h"
@@ -96,36 +88,19 @@ bool HasDevicePart(const DDSURFACEDATA* sd)
 
 void BeginBatch(int32_t sort)
 {
-#ifdef FONT_DRAW_BATCH
     DDBeginBatch(sort);
-#else
-    (void)sort;
-#endif
 }
 
 void FlushBatch()
 {
-#ifdef FONT_DRAW_BATCH
     DDFlushBatch();
-#endif
 }
 
 // The copy of a picture with a frame of `thick` dots about it (the text boxes' blit).
 void FramedBlt(DDSURFACEDATA* dst, int32_t x, int32_t y, int32_t w, int32_t h, DDSURFACEDATA* src, int32_t thick,
                uint32_t palNum)
 {
-#ifdef FONT_FRAMED_BLT
     DDFramedBlt(dst, x, y, w, h, src, thick, palNum);
-#else
-    DDBlt(dst, x, y, w, h, src, 0, 0, kBltOpaque);
-    int32_t ox = x - thick, oy = y - thick, ow = w + 2 * thick, oh = h + 2 * thick;
-    DDBeginFillBatch();
-    DDFillRect(dst, ox, oy, ow, thick, palNum);
-    DDFillRect(dst, ox, oy + oh - thick, ow, thick, palNum);
-    DDFillRect(dst, ox, oy, thick, oh, palNum);
-    DDFillRect(dst, ox + ow - thick, oy, thick, oh, palNum);
-    DDFlushFillBatch();
-#endif
 }
 
 }  // namespace
