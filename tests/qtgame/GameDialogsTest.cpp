@@ -1,0 +1,162 @@
+#include "game/GameDialogs.h"
+
+#include "QtWin.h"
+#include "WindowRegistry.h"
+#include "framework/MessageBox.h"
+#include "qt/QtTestApp.h"
+#include "support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+
+namespace {
+
+QAbstractButton* ButtonOf(cDialog& dialog, int id)
+{
+    return qobject_cast<QAbstractButton*>(GetDlgItem(dialog.m_hWnd, id));
+}
+
+// Runs the dialog modally; `act` runs once it is shown.
+int32_t RunModal(cDialog& dialog, std::function<void()> act)
+{
+    QTimer::singleShot(0, act);
+    return dialog.DoModal(0);
+}
+
+void Type(QWidget* widget, const QString& text)
+{
+    for (QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(widget, &press);
+    }
+}
+
+class GameDialogs : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        std::filesystem::create_directories("user_data");
+    }
+    TempDir dir;
+    cWindowRegistry registry;
+};
+
+}  // namespace
+
+TEST_F(GameDialogs, StartWritesTheChoiceToBootDat)
+{
+    struct Case {
+        int32_t drawMode;
+        bool chooseDirectDraw, tick;
+        int32_t savedMode, savedDontAsk;
+    } cases[] = {
+        {1, false, false, 1, 0},
+        {1, true, true, 0, 1},
+        {2, false, false, 2, 0},  // neither button checked: the value stays
+    };
+    for (const Case& c : cases) {
+        BootSettings boot;
+        boot.m_nDrawMode = c.drawMode;
+        StartDialog dialog(&registry, &boot, "Title", 0, 0, 0);
+        bool d3dChecked = false, ddChecked = false, tickChecked = true;
+        std::string caption;
+        int32_t result = RunModal(dialog, [&] {
+            d3dChecked = ButtonOf(dialog, 1002)->isChecked();
+            ddChecked = ButtonOf(dialog, 1003)->isChecked();
+            tickChecked = ButtonOf(dialog, 1004)->isChecked();
+            caption = GetWindowTextSjis(dialog.m_hWnd);
+            if (c.chooseDirectDraw)
+                ButtonOf(dialog, 1003)->click();
+            if (c.tick)
+                ButtonOf(dialog, 1004)->click();
+            ButtonOf(dialog, 1000)->click();
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(caption, "Title");
+        EXPECT_EQ(d3dChecked, c.drawMode == 1);
+        EXPECT_FALSE(ddChecked);
+        EXPECT_FALSE(tickChecked);
+        std::vector<unsigned char> bytes = ReadBytes("user_data/Boot.dat");
+        ASSERT_EQ(bytes.size(), 20u);
+        EXPECT_EQ(bytes[8], c.savedMode);
+        EXPECT_EQ(bytes[12], c.savedDontAsk);
+    }
+}
+
+TEST_F(GameDialogs, StopAndCloseEndWithZeroAndWriteNothing)
+{
+    for (int way = 0; way < 2; ++way) {
+        BootSettings boot;
+        StartDialog dialog(&registry, &boot, "", 0, 0, 0);
+        int32_t result = RunModal(dialog, [&] {
+            if (way == 0)
+                ButtonOf(dialog, 1001)->click();
+            else
+                SendMessage(dialog.m_hWnd, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_FALSE(std::filesystem::exists("user_data/Boot.dat"));
+    }
+}
+
+TEST_F(GameDialogs, EnglishTexts)
+{
+    BootSettings boot;
+    StartDialog start(&registry, &boot, "", 1, 0, 0);
+    std::vector<std::string> texts;
+    RunModal(start, [&] {
+        for (int id : {1006, 1000, 1001, 1005, 1004, 1002, 1003})
+            texts.push_back(GetWindowTextSjis(GetDlgItem(start.m_hWnd, id)));
+        ButtonOf(start, 1001)->click();
+    });
+    EXPECT_EQ(texts, (std::vector<std::string>{"Drawing mode", "Start", "Cancel",
+                                               "Configure the detail settings at \"System.ini\".",
+                                               "Do not ask this dialog again", "Direct3D", "DirectDraw"}));
+
+    std::string name = "abc";
+    NameEntryDialog entry(&registry, &name, 1, 0, 0, 0);
+    std::string label;
+    RunModal(entry, [&] {
+        label = GetWindowTextSjis(GetDlgItem(entry.m_hWnd, 1007));
+        ButtonOf(entry, 1000)->click();
+    });
+    EXPECT_EQ(label, "     Name");
+}
+
+TEST_F(GameDialogs, NameEntryKeepsAtMostThreeCharacters)
+{
+    std::string name = "aaa";
+    NameEntryDialog dialog(&registry, &name, 0, 0, 0, 0);
+    std::string shown;
+    int selectedStart = -1, selectedEnd = -1;
+    int32_t result = RunModal(dialog, [&] {
+        HWND field = GetDlgItem(dialog.m_hWnd, 1003);
+        shown = GetWindowTextSjis(field);
+        GetEditSelection(field, selectedStart, selectedEnd);
+        // Typing replaces the selected name; a fourth character is refused.
+        Type(field, QString::fromUtf8("\xE3\x81\x82\xE3\x81\x84\xE3\x81\x86\xE3\x81\x88"));  // あいうえ
+        ButtonOf(dialog, 1000)->click();
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(shown, "aaa");
+    EXPECT_EQ(selectedStart, 0);
+    EXPECT_EQ(selectedEnd, 3);
+    EXPECT_EQ(name, "\x82\xA0\x82\xA2\x82\xA4");  // あいう, six bytes
+
+    // Without a bound string the box is empty and nothing is stored.
+    NameEntryDialog unbound(&registry, nullptr, 0, 0, 0, 0);
+    std::string empty = "x";
+    RunModal(unbound, [&] {
+        empty = GetWindowTextSjis(GetDlgItem(unbound.m_hWnd, 1003));
+        ButtonOf(unbound, 1000)->click();
+    });
+    EXPECT_EQ(empty, "");
+}
