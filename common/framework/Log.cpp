@@ -30,7 +30,7 @@ struct ECLogState {
 };
 ECLogState g_ecLog;
 
-FILE* OpenReportForAppend()
+FILE* OpenReportLogAtEnd()
 {
     if (g_reportLogPath.empty())
         return nullptr;
@@ -54,6 +54,11 @@ int CreateReportLog(const char* absoluteFileName)
     return 1;
 }
 
+FILE* OpenReportLogForAppend()
+{
+    return OpenReportLogAtEnd();
+}
+
 const std::string& ReportLogPath()
 {
     return g_reportLogPath;
@@ -61,7 +66,7 @@ const std::string& ReportLogPath()
 
 int WriteLog(const char* format, ...)
 {
-    FILE* fp = OpenReportForAppend();
+    FILE* fp = OpenReportLogAtEnd();
     if (!fp)
         return 0;
     va_list args;
@@ -73,20 +78,26 @@ int WriteLog(const char* format, ...)
     return 1;
 }
 
-int WriteLogBoth(const char* format, ...)
+std::string FormatLogLineV(const char* format, va_list args)
 {
     // Lines longer than the 1023 bytes of the buffer are cut there.
     char buffer[1024];
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    return buffer;
+}
+
+int WriteLogBoth(const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string line = FormatLogLineV(format, args);
     va_end(args);
-    FILE* fp = OpenReportForAppend();
+    FILE* fp = OpenReportLogAtEnd();
     if (!fp)
         return 0;
-    std::fputs(buffer, fp);
+    std::fputs(line.c_str(), fp);
     std::fputs("\n", fp);
-    WriteECLog(buffer);
+    WriteECLog(line.c_str());
     std::fclose(fp);
     return 1;
 }
@@ -128,12 +139,11 @@ int WriteECLogF(const char* format, ...)
 {
     if (!g_ecLog.enabled)
         return 0;
-    char buffer[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string line = FormatLogLineV(format, args);
     va_end(args);
-    WriteECLog(buffer);
+    WriteECLog(line.c_str());
     return 1;
 }
 
@@ -279,7 +289,7 @@ int32_t GetDiskFreeBytes(const char* rootPath)
 
 int WriteSystemReport()
 {
-    FILE* probe = OpenReportForAppend();
+    FILE* probe = OpenReportLogAtEnd();
     if (!probe)
         return 0;
     std::fclose(probe);
@@ -290,7 +300,7 @@ int WriteSystemReport()
     MemoryStatus mem;
     GetMemoryStatus(mem);
     const double mb = 1048576.0;
-    FILE* fp = OpenReportForAppend();
+    FILE* fp = OpenReportLogAtEnd();
     if (!fp)
         return 0;
     std::fprintf(fp, "OS : %s\n", os);

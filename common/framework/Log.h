@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 // The report log ("Report_Editor.txt", "Report_Game.txt") and the error-check log.
@@ -9,7 +11,11 @@ int CreateReportLog(const char* absoluteFileName);
 int WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int WriteLogBoth(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int WriteSystemReport();
+// One log line formatted through the 1024-byte buffer of the log writers (longer lines are cut).
+std::string FormatLogLineV(const char* format, va_list args);
 const std::string& ReportLogPath();
+// The report log opened for appending ("rt+", at its end), or null; the caller closes it.
+FILE* OpenReportLogForAppend();
 
 void SetECLog(int enabled, const char* fileName);
 int IsECLogEnabled();

@@ -21,6 +21,32 @@ inline void Append(Bytes& out, std::initializer_list<int> bytes)
 }
 inline void AppendBe32(Bytes& out, uint32_t v) { Append(out, {int(v >> 24), int((v >> 16) & 0xFF), int((v >> 8) & 0xFF), int(v & 0xFF)}); }
 
+inline void AppendLe(Bytes& out, uint32_t v, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+// A RIFF WAVE file: "fmt " chunk of 16 bytes, then the "data" chunk.
+inline Bytes MakeWav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& samples)
+{
+    Bytes out;
+    Append(out, {'R', 'I', 'F', 'F'});
+    AppendLe(out, static_cast<uint32_t>(4 + 8 + 16 + 8 + samples.size()), 4);
+    Append(out, {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    AppendLe(out, 16, 4);
+    AppendLe(out, tag, 2);
+    AppendLe(out, channels, 2);
+    AppendLe(out, rate, 4);
+    AppendLe(out, rate * channels * bits / 8, 4);
+    AppendLe(out, channels * bits / 8, 2);
+    AppendLe(out, bits, 2);
+    Append(out, {'d', 'a', 't', 'a'});
+    AppendLe(out, static_cast<uint32_t>(samples.size()), 4);
+    out.insert(out.end(), samples.begin(), samples.end());
+    return out;
+}
+
 // A Standard MIDI File: the header chunk, then one "MTrk" chunk per track body.
 inline Bytes MakeSmf(int format, uint16_t division, const std::vector<Bytes>& tracks)
 {

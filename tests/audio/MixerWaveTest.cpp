@@ -5,36 +5,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-void AppendLe(Bytes& out, uint32_t v, int bytes)
-{
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-}
-
-// A RIFF WAVE file: "fmt " chunk of 16 bytes, then the "data" chunk.
-Bytes MakeWav(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t bits, const Bytes& samples)
-{
-    Bytes out;
-    Append(out, {'R', 'I', 'F', 'F'});
-    AppendLe(out, static_cast<uint32_t>(4 + 8 + 16 + 8 + samples.size()), 4);
-    Append(out, {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    AppendLe(out, 16, 4);
-    AppendLe(out, tag, 2);
-    AppendLe(out, channels, 2);
-    AppendLe(out, rate, 4);
-    AppendLe(out, rate * channels * bits / 8, 4);
-    AppendLe(out, channels * bits / 8, 2);
-    AppendLe(out, bits, 2);
-    Append(out, {'d', 'a', 't', 'a'});
-    AppendLe(out, static_cast<uint32_t>(samples.size()), 4);
-    out.insert(out.end(), samples.begin(), samples.end());
-    return out;
-}
-
-} // namespace
-
 TEST(WaveFile, ReadsPcmSamplesAndRefusesEverythingElse)
 {
     WaveFormat format;

@@ -4,6 +4,7 @@
 #include "data/SaveData.h"
 #include "data/SaveDataLinks.h"
 #include "framework/DataRecord.h"
+#include "support/Bytes.h"
 
 #include <cstring>
 #include <memory>
@@ -154,44 +155,6 @@ public:
     }
     TestProject project;
     FakeCharaType charaType;
-};
-
-// Little-endian byte writer.
-struct Bytes {
-    std::vector<unsigned char> data;
-    Bytes& I32(int32_t v)
-    {
-        for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<unsigned char>(static_cast<uint32_t>(v) >> (8 * i)));
-        return *this;
-    }
-    Bytes& I16(int32_t v)
-    {
-        data.push_back(static_cast<unsigned char>(v & 0xFF));
-        data.push_back(static_cast<unsigned char>((v >> 8) & 0xFF));
-        return *this;
-    }
-    Bytes& I8(int32_t v)
-    {
-        data.push_back(static_cast<unsigned char>(v));
-        return *this;
-    }
-    Bytes& Str(const std::string& s)
-    {
-        I32(static_cast<int32_t>(s.size()) + 1);
-        if (!s.empty()) {
-            data.insert(data.end(), s.begin(), s.end());
-            data.push_back(0);
-        }
-        return *this;
-    }
-    int32_t ReadI32(size_t offset) const
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v |= static_cast<uint32_t>(data.at(offset + i)) << (8 * i);
-        return static_cast<int32_t>(v);
-    }
 };
 
 // The plain fields of a save file, by number (1 to 32), with the version from which

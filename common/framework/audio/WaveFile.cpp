@@ -31,7 +31,8 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes)
     return ok;
 }
 
-bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& sound, std::string& error)
+bool FindWaveChunks(const std::vector<uint8_t>& bytes, WaveFormat& format, size_t& dataOffset, uint32_t& dataSize,
+                    std::string& error)
 {
     const size_t size = bytes.size();
     const uint8_t* data = bytes.data();
@@ -61,13 +62,9 @@ bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& 
             format.avgBytesPerSec = Le32(body + 8);
             format.blockAlign = Le16(body + 12);
             format.bitsPerSample = Le16(body + 14);
+            format.extraSize = length >= 18 ? Le16(body + 16) : 0;
             if (format.formatTag != 1) {
                 error = "not PCM";
-                return false;
-            }
-            if (format.channels == 0 || format.samplesPerSec == 0 ||
-                (format.bitsPerSample != 8 && format.bitsPerSample != 16)) {
-                error = "unsupported PCM format";
                 return false;
             }
             haveFormat = true;
@@ -76,23 +73,49 @@ bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& 
                 error = "data chunk before the format chunk";
                 return false;
             }
-            const size_t bytesPerSample = format.bitsPerSample / 8;
-            const size_t count = length / bytesPerSample / format.channels * format.channels;
-            sound.rate = static_cast<int32_t>(format.samplesPerSec);
-            sound.channels = format.channels;
-            sound.samples.resize(count);
-            for (size_t i = 0; i < count; ++i) {
-                if (bytesPerSample == 1)
-                    sound.samples[i] = (static_cast<float>(body[i]) - 128.0f) / 128.0f;
-                else
-                    sound.samples[i] = static_cast<float>(static_cast<int16_t>(Le16(body + 2 * i))) / 32768.0f;
-            }
+            dataOffset = pos;
+            dataSize = length;
             return true;
         }
         pos += length + (length & 1);
     }
     error = haveFormat ? "no data chunk" : "no format chunk";
     return false;
+}
+
+bool IsDecodablePcm(const WaveFormat& format)
+{
+    return format.channels != 0 && format.samplesPerSec != 0 &&
+           (format.bitsPerSample == 8 || format.bitsPerSample == 16);
+}
+
+void DecodePcm(const WaveFormat& format, const uint8_t* body, size_t size, PcmSound& sound)
+{
+    const size_t bytesPerSample = format.bitsPerSample / 8;
+    const size_t count = size / bytesPerSample / format.channels * format.channels;
+    sound.rate = static_cast<int32_t>(format.samplesPerSec);
+    sound.channels = format.channels;
+    sound.samples.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        if (bytesPerSample == 1)
+            sound.samples[i] = (static_cast<float>(body[i]) - 128.0f) / 128.0f;
+        else
+            sound.samples[i] = static_cast<float>(static_cast<int16_t>(Le16(body + 2 * i))) / 32768.0f;
+    }
+}
+
+bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& sound, std::string& error)
+{
+    size_t offset = 0;
+    uint32_t length = 0;
+    if (!FindWaveChunks(bytes, format, offset, length, error))
+        return false;
+    if (!IsDecodablePcm(format)) {
+        error = "unsupported PCM format";
+        return false;
+    }
+    DecodePcm(format, bytes.data() + offset, length, sound);
+    return true;
 }
 
 bool ReadWave(const std::string& storedPath, WaveFormat& format, PcmSound& sound, std::string& error)

@@ -14,7 +14,21 @@ struct WaveFormat {
     uint32_t avgBytesPerSec = 0;
     uint16_t blockAlign = 0;
     uint16_t bitsPerSample = 0;
+    uint16_t extraSize = 0; // cbSize, when the chunk holds it
 };
+
+// Walks the chunks of a RIFF WAVE image: the "fmt " chunk (format tag 1 required),
+// then the first "data" chunk after it, whose bytes lie at `dataOffset`. False (with
+// `error` set) for anything else or for a chunk that runs past the image.
+bool FindWaveChunks(const std::vector<uint8_t>& bytes, WaveFormat& format, size_t& dataOffset, uint32_t& dataSize,
+                    std::string& error);
+
+// True when the mixer can play samples of this format: 8 or 16 bits, at least one
+// channel and a rate.
+bool IsDecodablePcm(const WaveFormat& format);
+
+// Decodes whole sample frames of PCM bytes of a decodable format into `sound`.
+void DecodePcm(const WaveFormat& format, const uint8_t* data, size_t size, PcmSound& sound);
 
 // Parses a whole file image. False (with `error` set) for anything that is not a PCM
 // RIFF WAVE file whose chunks lie inside the image.

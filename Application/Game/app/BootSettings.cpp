@@ -1,0 +1,13 @@
+#include "app/BootSettings.h"
+
+BootSettings::BootSettings()
+{
+    RegisterFields(nDataVersion);
+}
+
+void BootSettings::RegisterFields(int32_t version)
+{
+    ClearFields();
+    AddField(&m_nDrawMode);
+    AddField(&m_bDontAsk);
+}
