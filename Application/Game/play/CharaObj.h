@@ -9,6 +9,7 @@
 #include <list>
 
 class cBlockCell;
+class cInputDev;
 class cItemObj;
 class cShotObj;
 
@@ -182,6 +183,39 @@ public:
     bool CheckFlowKeys(cFlowRun& run);
     // The direction entry held on the input device of `playerNo` (0 none, 1 to 9).
     int32_t HeldDirectionKey(int32_t playerNo);
+    // Whether one key condition holds on the device's present key states (no history,
+    // no mirroring).
+    static bool KeyCondsHoldNow(cInputDev& device, const cEdKeyCond& condition);
+
+    // No-damage times after a hit, in general and against one attacker.
+    void StartHitImmunity();
+    void AddHitImmunityTo(const cCharaObj* attacker);
+    void TickHitImmunity();
+    bool IsHitImmune() const { return m_nImmune > 0; }
+    bool IsHitImmuneTo(const cCharaObj* attacker) const;
+    // Damage of a body attack or a shot; 1 when it killed the character.
+    int TakeCharaHit(cCharaObj& attacker);
+    int TakeShotHit(cShotObj& shot);
+    // The death sequence; 1 when the stage must end now.
+    int Die();
+    // Clears every target and homing relation with this character.
+    void ReleaseTargetRelations();
+
+    // An item's command list run on this character: 2 when its HP ran out, else the
+    // first non-zero handler result, else 0.
+    int RunItemCommands(CheckedVector<cEdCommand>& commands);
+    // The small rising picture of a taken item over this character.
+    void PostItemMessage(int32_t pictureKind, int32_t picture, int32_t frame);
+
+    // Homing of a movement command toward a screen point from this character's centre.
+    void HomeTo(cCommandRun& run, const cFieldObj* mover, int32_t targetX, int32_t targetY, int32_t screenRelative,
+                int32_t stopAtTarget);
+    void HomeToX(cCommandRun& run, const cFieldObj* mover, int32_t target, int32_t screenRelative,
+                 int32_t stopAtTarget);
+    void HomeToY(cCommandRun& run, const cFieldObj* mover, int32_t target, int32_t screenRelative,
+                 int32_t stopAtTarget);
+    // The target point of a move: this character's centre plus the run's offsets.
+    void MoveTargetPoint(int32_t& x, int32_t& y, const cCommandRun& run) const;
 
     bool IsFlying() const { return m_Def.m_cFlight != 0; }
     bool IsBlockChara() const { return m_Def.m_cBlock != 0; }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Command.h"
 #include "play/CharaObj.h"
+#include "play/ItemObj.h"
 
 #include <cstdint>
 #include <list>
@@ -43,4 +44,32 @@ public:
     cHeroObj(const cHeroObj&) = default;
     cHeroObj& operator=(const cHeroObj&) = default;
     ~cHeroObj() override = default;
+
+    // Sets the hero up from its placed definition at (x, y).
+    void Create(int32_t id, const cEdChara& def, double x, double y);
+    // Fly mode and the hit ranges that depend on it; with `scale` sizes and boxes are
+    // multiplied by the size factor.
+    void SetMotionMode(int32_t flyMode, int32_t scale);
+    void BuildHitDisplay();
+
+    void ScaleHitBoxes(int32_t factor) override;
+    void UpdateBoxesX() override;
+    void UpdateBoxesY() override;
+    // The camera follows the hero; walking it stays in the stage area, flying in the
+    // scroll range.
+    int ClampX() override;
+    int ClampY() override;
+    int MoveX() override;
+    int MoveY() override;
+    int Update(int32_t dying) override;
+    void Jump(cCommandRun& run) override;
+    void UpdateScreenRect();
+
+    bool IsNewItemContact(const cItemObj* item) const;
+    void ForgetItemContact(const cItemObj* item);
+
+private:
+    // The block-contact size and hot spot for the current fly mode.
+    void BlockRange(int32_t& w, int32_t& h, int32_t& hotX, int32_t& hotY) const;
+    bool JumpKeyHeld() const;
 };

@@ -1,8 +1,11 @@
 #pragma once
 #include "framework/CheckedVector.h"
+#include "play/EffectObj.h"
+#include "play/MessageObj.h"
 #include "play/ScrollAxis.h"
 
 #include <cstdint>
+#include <list>
 
 class cBlockCell;
 class cCharaObj;
@@ -25,6 +28,9 @@ public:
     int32_t m_bCheckDeaths = 0;
     CheckedVector<int32_t> m_StageVars;
     CheckedVector<uint8_t> m_GroupFlags;  // 60 character groups
+    std::list<cMessageObj> m_Messages;
+    std::list<cEffectObj> m_Effects;
+    int32_t m_bItemMessage = 0;    // an item's message command ran in the current list
 
     // Appearance and flow conditions; 1 when the owner exists (may start).
     int CheckBlockConditions(cBlockCell& cell);

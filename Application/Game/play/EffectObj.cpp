@@ -1,0 +1,65 @@
+#include "play/EffectObj.h"
+
+#include "framework/CheckedVector.h"
+#include "globals/GameGlobals.h"
+#include "play/GameRandom.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32_t kEffectRecordSize = 100;
+constexpr int32_t kStepListSize = 16;
+
+// Entry `index` of a list; an index outside it is reported with the element size the
+// report names, and entry 0 is used.
+template <typename T>
+const T& GuardedEntry(const CheckedVector<T>& list, int32_t index, int32_t elementSize)
+{
+    if (index >= 0 && static_cast<size_t>(index) < list.size())
+        return list[static_cast<size_t>(index)];
+    ReportBadIndex('V', index, static_cast<int32_t>(list.size()), elementSize);
+    return list.empty() ? CheckedVector<T>::DefaultElement() : list.front();
+}
+
+const cEdEffect& EffectDef(int32_t effect)
+{
+    return GuardedEntry(Database.m_Effects, effect, kEffectRecordSize);
+}
+
+}  // namespace
+
+cEffectObj cEffectObj::MakeHitEffect(int32_t effect, const RectD& attacker, const RectD& victim, int32_t sizeFactor)
+{
+    cEffectObj obj;
+    obj.m_nEffect = effect;
+    const cEdEffect& def = EffectDef(effect);
+    int32_t factor = 1;
+    if (def.m_bEnlarge && sizeFactor > 1) {
+        factor = sizeFactor;
+        obj.m_bScaled = 1;
+    }
+    obj.m_nWidth = def.m_nWidth * factor;
+    obj.m_nHeight = def.m_nHeight * factor;
+
+    RectD overlap{std::max(attacker.left, victim.left), std::max(attacker.top, victim.top),
+                  std::min(attacker.right, victim.right), std::min(attacker.bottom, victim.bottom)};
+    if (overlap.left > overlap.right || overlap.top > overlap.bottom)
+        overlap = RectD{};
+    const int32_t spanX = static_cast<int32_t>(overlap.right - overlap.left + 1);
+    const int32_t spanY = static_cast<int32_t>(overlap.bottom - overlap.top + 1);
+    obj.m_dX = overlap.left + spanX / 2 - obj.m_nWidth / 2;
+    obj.m_dY = overlap.top + spanY / 2 - obj.m_nHeight / 2;
+    obj.m_dX += GameRand() % (8 * factor + 1) - 4 * factor;
+    obj.m_dY += GameRand() % (8 * factor + 1) - 4 * factor;
+    obj.SetAnime(effect);
+    return obj;
+}
+
+void cEffectObj::SetAnime(int32_t effect)
+{
+    cAnimeCounter::Table table;
+    table.push_back(GuardedEntry(EffectStepTable, effect, kStepListSize));
+    m_Anime.SetTable(table);
+    m_Anime.SetAnime(0, 1);
+}

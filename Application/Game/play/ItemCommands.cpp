@@ -1,0 +1,67 @@
+#include "play/ItemCommands.h"
+
+#include "play/CharaObj.h"
+#include "play/PlayObjects.h"
+#include "play/PlayScene.h"
+
+namespace {
+
+enum FlowChangeOp : int32_t {
+    kFlowAdd = 0,
+    kFlowReplace = 1,
+    kFlowDelete = 2,
+};
+
+int FlowCmdNone(cCharaObj& /*chara*/, cEdCommand& /*command*/)
+{
+    return 0;
+}
+
+}  // namespace
+
+FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount] = {FlowCmdNone, FlowCmdChangeFlows};
+
+int RunItemCommand(cCharaObj& chara, cEdCommand& command)
+{
+    const int32_t kind = command.m_cKind;
+    if (kind < 0 || kind >= kFlowCommandKindCount) {
+        ReportBadIndex('V', kind, kFlowCommandKindCount, static_cast<int32_t>(sizeof(FlowCommandHandler)));
+        return 0;
+    }
+    FlowCommandHandler handler = FlowCommandHandlers[kind];
+    if (handler == nullptr) {
+        ReportMissingOperation("item command handler");
+        return 0;
+    }
+    return handler(chara, command);
+}
+
+int DoChangeFlows(cCharaObj& chara, cEdCommand& command, int32_t applying)
+{
+    if (!applying && g_pPlayScene != nullptr && !Player.empty() && g_pPlayScene->m_pRunChara == &Player.front()) {
+        Player.front().m_DeferredFlowChanges.push_back(command);
+        return 0;
+    }
+    const int32_t facing = chara.m_Def.m_cFacingRight;
+    switch (command.m_params.CheckedAt(0)) {
+    case kFlowAdd:
+        chara.BuildFlows(command.m_flows, facing, 1, -1);
+        break;
+    case kFlowReplace: {
+        const int position = chara.DeleteFlowsById(command.m_params.CheckedAt(1));
+        chara.BuildFlows(command.m_flows, facing, 1, position);
+        break;
+    }
+    case kFlowDelete:
+        chara.DeleteFlowsById(command.m_params.CheckedAt(1));
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
+int FlowCmdChangeFlows(cCharaObj& chara, cEdCommand& command)
+{
+    return DoChangeFlows(chara, command, 0);
+}
