@@ -1,0 +1,41 @@
+#pragma once
+#include <cstdint>
+
+// The game's window as the drawing layer sees it: a 640 x 480 picture in a window or
+// over the whole screen, to which finished frames are handed as 32-bit pixels. The
+// platform folders implement it (SDL2 window; a headless one for tests).
+class IDisplayDevice {
+public:
+    virtual ~IDisplayDevice() = default;
+
+    // Opens the picture in a window (fullScreen false) or over the whole screen.
+    virtual bool Open(int32_t width, int32_t height, bool fullScreen) = 0;
+    virtual void Close() = 0;
+    virtual bool IsOpen() const = 0;
+    virtual bool IsFullScreen() const = 0;
+
+    // Shows one frame of width x height pixels 0x00RRGGBB (the top byte is ignored),
+    // `pitch` pixels apart. False when the display is lost (nothing was shown).
+    virtual bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) = 0;
+    // True while the display cannot be drawn on (a full-screen picture that lost the
+    // screen); false again once it can be taken back.
+    virtual bool IsLost() const = 0;
+
+    // The window's client area in screen coordinates (left, top, right, bottom).
+    virtual void GetClientRect(int32_t rect[4]) const = 0;
+    virtual int32_t DesktopBits() const = 0;
+    // Whether the display takes this mode; refresh 0 is the display's default rate.
+    virtual bool TestMode(int32_t width, int32_t height, int32_t bits, int32_t refreshRate) const = 0;
+    // Asks the desktop for a refresh rate (test only: nothing changes); true when taken.
+    virtual bool ChangeRefreshRate(int32_t refreshRate, bool testOnly) = 0;
+    // The level of Direct3D the display offers (9 for the software device), 0 for none.
+    virtual int32_t DirectXVersion() const = 0;
+
+    virtual void Minimise() = 0;    // shown minimised, not activated
+    virtual void ShowNormal() = 0;
+    virtual int32_t ShowCursor(bool show) = 0;  // the new display count
+    virtual void SetWindowStyle(bool popupTopmost) = 0;
+    // The window that owns message boxes shown over the game (a widget of the dialog
+    // layer), or null when boxes have no owner.
+    virtual void* DialogOwner() const { return nullptr; }
+};

@@ -1,0 +1,1306 @@
+#include "draw/SoftDevice.h"
+#include "draw/DisplayDevice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Bytes of video memory in use by device-pool images, and the limit (0: none).
+uint64_t g_nVideoBytes = 0;
+uint64_t g_nVideoLimit = 0;
+int32_t g_nDevicePoolCount = 0;
+
+D3DCAPS9 MakeDefaultCaps()
+{
+    D3DCAPS9 caps;
+    caps.DeviceType = D3DDEVTYPE_HAL;
+    caps.Caps2 = D3DCAPS2_DYNAMICTEXTURES;
+    caps.Caps3 = D3DCAPS3_ALPHA_FULLSCREEN_FLIP_OR_DISCARD;
+    caps.TextureCaps = 0;
+    caps.MaxTextureWidth = 4096;
+    caps.MaxTextureHeight = 4096;
+    return caps;
+}
+
+uint32_t Expand5(uint32_t c) { return (c << 3) | (c >> 2); }
+uint32_t Expand6(uint32_t c) { return (c << 2) | (c >> 4); }
+
+uint64_t ImageBytes(uint32_t width, uint32_t height, D3DFORMAT format)
+{
+    return static_cast<uint64_t>(width) * height * static_cast<uint64_t>(std::max(FormatBits(format), 8) / 8);
+}
+
+bool ReserveVideoMemory(uint64_t bytes)
+{
+    if (g_nVideoLimit != 0 && g_nVideoBytes + bytes > g_nVideoLimit)
+        return false;
+    g_nVideoBytes += bytes;
+    return true;
+}
+
+}  // namespace
+
+D3DCAPS9& SoftDeviceCaps()
+{
+    static D3DCAPS9 caps = MakeDefaultCaps();
+    return caps;
+}
+
+void SetSoftVideoMemoryLimit(uint64_t bytes) { g_nVideoLimit = bytes; }
+uint64_t SoftVideoMemoryInUse() { return g_nVideoBytes; }
+int32_t SoftDevicePoolCount() { return g_nDevicePoolCount; }
+
+int32_t FormatBits(D3DFORMAT format)
+{
+    switch (format) {
+    case D3DFMT_P8:
+        return 8;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_INDEX16:
+        return 16;
+    case D3DFMT_R8G8B8:
+        return 24;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        return 32;
+    default:
+        return 0;
+    }
+}
+
+uint32_t ARGBToPixel16(uint32_t argb, D3DFORMAT format)
+{
+    uint32_t a = argb >> 24, r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
+    if (format == D3DFMT_R5G6B5)
+        return ((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3);
+    uint32_t pixel = ((r >> 3) << 10) | ((g >> 3) << 5) | (b >> 3);
+    if (format == D3DFMT_A1R5G5B5 && a >= 128)
+        pixel |= 0x8000;
+    return pixel;
+}
+
+uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format)
+{
+    if (format == D3DFMT_R5G6B5)
+        return 0xFF000000u | Expand5((pixel >> 11) & 31) << 16 | Expand6((pixel >> 5) & 63) << 8 | Expand5(pixel & 31);
+    uint32_t alpha = (format == D3DFMT_A1R5G5B5) ? ((pixel & 0x8000) ? 0xFFu : 0u) : 0xFFu;
+    return alpha << 24 | Expand5((pixel >> 10) & 31) << 16 | Expand5((pixel >> 5) & 31) << 8 | Expand5(pixel & 31);
+}
+
+// ---- cSoftImage ----
+
+cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
+    : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)), m_Format(format)
+{
+    m_nBits = FormatBits(format);
+    if (m_nBits == 0) {
+        m_Format = D3DFMT_A8R8G8B8;
+        m_nBits = 32;
+    }
+    m_nPitch = m_nWidth * (m_nBits / 8);
+    m_vData.assign(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 0);
+}
+
+cSoftImage::~cSoftImage()
+{
+    for (cSoftImage* attached : m_vAttached)
+        attached->Release();
+    if (m_pPalette)
+        m_pPalette->Release();
+}
+
+int32_t cSoftImage::Release()
+{
+    int32_t left = --m_nRef;
+    if (left == 0) {
+        if (m_bCountsVideo)
+            g_nVideoBytes -= std::min(g_nVideoBytes, ImageBytes(static_cast<uint32_t>(m_nWidth),
+                                                                static_cast<uint32_t>(m_nHeight), m_Format));
+        if (m_bDevicePool)
+            --g_nDevicePoolCount;
+        delete this;
+    }
+    return left;
+}
+
+void cSoftImage::CountVideoMemory(bool devicePool)
+{
+    m_bCountsVideo = true;
+    m_bDevicePool = devicePool;
+    if (devicePool)
+        ++g_nDevicePoolCount;
+}
+
+uint32_t cSoftImage::GetPixel(int32_t x, int32_t y) const
+{
+    const uint8_t* p = Row(y) + static_cast<size_t>(x) * (m_nBits / 8);
+    switch (m_nBits) {
+    case 8:
+        return p[0];
+    case 16:
+        return static_cast<uint32_t>(p[0] | p[1] << 8);
+    case 24:
+        return static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
+    default: {
+        uint32_t value;
+        std::memcpy(&value, p, 4);
+        return value;
+    }
+    }
+}
+
+void cSoftImage::SetPixel(int32_t x, int32_t y, uint32_t value)
+{
+    uint8_t* p = Row(y) + static_cast<size_t>(x) * (m_nBits / 8);
+    switch (m_nBits) {
+    case 8:
+        p[0] = static_cast<uint8_t>(value);
+        break;
+    case 16:
+        p[0] = static_cast<uint8_t>(value);
+        p[1] = static_cast<uint8_t>(value >> 8);
+        break;
+    case 24:
+        p[0] = static_cast<uint8_t>(value);
+        p[1] = static_cast<uint8_t>(value >> 8);
+        p[2] = static_cast<uint8_t>(value >> 16);
+        break;
+    default:
+        std::memcpy(p, &value, 4);
+        break;
+    }
+}
+
+uint32_t cSoftImage::GetARGB(int32_t x, int32_t y, const PALETTEENTRY* palette) const
+{
+    uint32_t pixel = GetPixel(x, y);
+    switch (m_Format) {
+    case D3DFMT_A8R8G8B8:
+        return pixel;
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R8G8B8:
+        return 0xFF000000u | (pixel & 0xFFFFFFu);
+    case D3DFMT_P8:
+        if (palette) {
+            const PALETTEENTRY& e = palette[pixel & 0xFF];
+            return 0xFF000000u | static_cast<uint32_t>(e.peRed) << 16 | static_cast<uint32_t>(e.peGreen) << 8 |
+                   e.peBlue;
+        }
+        return pixel;
+    default:
+        return Pixel16ToARGB(pixel, m_Format);
+    }
+}
+
+void cSoftImage::SetARGB(int32_t x, int32_t y, uint32_t argb)
+{
+    switch (m_Format) {
+    case D3DFMT_A8R8G8B8:
+        SetPixel(x, y, argb);
+        break;
+    case D3DFMT_X8R8G8B8:
+        SetPixel(x, y, 0xFF000000u | (argb & 0xFFFFFFu));
+        break;
+    case D3DFMT_R8G8B8:
+        SetPixel(x, y, argb & 0xFFFFFFu);
+        break;
+    case D3DFMT_P8:
+        SetPixel(x, y, argb & 0xFF);
+        break;
+    default:
+        SetPixel(x, y, ARGBToPixel16(argb, m_Format));
+        break;
+    }
+}
+
+void cSoftImage::FillRect(const RECT& rect, uint32_t value)
+{
+    int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
+    int32_t right = std::min(rect.right, m_nWidth), bottom = std::min(rect.bottom, m_nHeight);
+    for (int32_t y = top; y < bottom; ++y)
+        for (int32_t x = left; x < right; ++x)
+            SetPixel(x, y, value);
+}
+
+bool cSoftImage::Lock()
+{
+    if (m_bLocked)
+        return false;
+    m_bLocked = true;
+    return true;
+}
+
+void cSoftImage::Unlock() { m_bLocked = false; }
+
+HRESULT cSoftImage::Restore()
+{
+    if (m_bLost) {
+        std::fill(m_vData.begin(), m_vData.end(), 0);
+        m_bLost = false;
+    }
+    for (cSoftImage* attached : m_vAttached)
+        attached->Restore();
+    return DD_OK;
+}
+
+HRESULT cSoftImage::Flip()
+{
+    if (m_bLost)
+        return DDERR_SURFACELOST;
+    if (m_vAttached.empty())
+        return DDERR_INVALIDPARAMS;
+    // The chain turns by one: the first back buffer becomes the front.
+    std::vector<uint8_t> front = std::move(m_vData);
+    m_vData = std::move(m_vAttached.front()->m_vData);
+    for (size_t i = 0; i + 1 < m_vAttached.size(); ++i)
+        m_vAttached[i]->m_vData = std::move(m_vAttached[i + 1]->m_vData);
+    m_vAttached.back()->m_vData = std::move(front);
+    return DD_OK;
+}
+
+// ---- buffers ----
+
+int32_t cSoftBuffer::Release()
+{
+    int32_t left = --m_nRef;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT cSoftBuffer::Lock(uint32_t offset, uint32_t size, void** data)
+{
+    if (m_bLocked || offset > m_vData.size() || (size != 0 && size > m_vData.size() - offset))
+        return D3DERR_INVALIDCALL;
+    m_bLocked = true;
+    *data = m_vData.data() + offset;
+    return D3D_OK;
+}
+
+HRESULT cSoftBuffer::Unlock()
+{
+    if (!m_bLocked)
+        return D3DERR_INVALIDCALL;
+    m_bLocked = false;
+    return D3D_OK;
+}
+
+uint16_t cSoftIndexBuffer::Index(uint32_t i) const
+{
+    size_t at = static_cast<size_t>(i) * 2;
+    if (at + 1 >= Size())
+        return 0;
+    return static_cast<uint16_t>(Data()[at] | Data()[at + 1] << 8);
+}
+
+// ---- the Direct3D device ----
+
+namespace {
+
+void SetDefaultStates(uint32_t renderStates[kRenderStateCount], uint32_t stages[2][kTextureStageStateCount])
+{
+    std::fill(renderStates, renderStates + kRenderStateCount, 0u);
+    renderStates[D3DRS_ZENABLE] = 1;
+    renderStates[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    renderStates[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    renderStates[D3DRS_CULLMODE] = 3;
+    renderStates[D3DRS_ALPHABLENDENABLE] = 0;
+    renderStates[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+    renderStates[D3DRS_COLORVERTEX] = 1;
+    renderStates[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    for (int s = 0; s < 2; ++s) {
+        stages[s][D3DTSS_COLOROP] = s == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        stages[s][D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        stages[s][D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        stages[s][D3DTSS_ALPHAOP] = s == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        stages[s][D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        stages[s][D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+    }
+}
+
+float Channel(uint32_t argb, int shift) { return static_cast<float>((argb >> shift) & 0xFF) / 255.0f; }
+
+uint32_t ToByte(float value)
+{
+    value = std::clamp(value, 0.0f, 1.0f);
+    return static_cast<uint32_t>(value * 255.0f + 0.5f);
+}
+
+// One texture stage operation on one component (values 0..1).
+float Combine(uint32_t op, float a1, float a2, float diffuseAlpha, float textureAlpha, float factorAlpha)
+{
+    switch (op) {
+    case D3DTOP_SELECTARG1:
+        return a1;
+    case D3DTOP_SELECTARG2:
+        return a2;
+    case D3DTOP_MODULATE:
+        return a1 * a2;
+    case D3DTOP_MODULATE2X:
+        return a1 * a2 * 2;
+    case D3DTOP_MODULATE4X:
+        return a1 * a2 * 4;
+    case D3DTOP_ADD:
+        return a1 + a2;
+    case D3DTOP_ADDSIGNED:
+        return a1 + a2 - 0.5f;
+    case D3DTOP_ADDSIGNED2X:
+        return (a1 + a2 - 0.5f) * 2;
+    case D3DTOP_SUBTRACT:
+        return a1 - a2;
+    case D3DTOP_ADDSMOOTH:
+        return a1 + a2 - a1 * a2;
+    case D3DTOP_BLENDDIFFUSEALPHA:
+        return a1 * diffuseAlpha + a2 * (1 - diffuseAlpha);
+    case D3DTOP_BLENDTEXTUREALPHA:
+        return a1 * textureAlpha + a2 * (1 - textureAlpha);
+    case D3DTOP_BLENDFACTORALPHA:
+        return a1 * factorAlpha + a2 * (1 - factorAlpha);
+    default:
+        return a1 * a2;
+    }
+}
+
+float BlendFactor(uint32_t blend, float srcC, float srcA, float dstC, float dstA)
+{
+    switch (blend) {
+    case D3DBLEND_ZERO:
+        return 0;
+    case D3DBLEND_ONE:
+        return 1;
+    case D3DBLEND_SRCCOLOR:
+        return srcC;
+    case D3DBLEND_INVSRCCOLOR:
+        return 1 - srcC;
+    case D3DBLEND_SRCALPHA:
+        return srcA;
+    case D3DBLEND_INVSRCALPHA:
+        return 1 - srcA;
+    case D3DBLEND_DESTALPHA:
+        return dstA;
+    case D3DBLEND_INVDESTALPHA:
+        return 1 - dstA;
+    case D3DBLEND_DESTCOLOR:
+        return dstC;
+    case D3DBLEND_INVDESTCOLOR:
+        return 1 - dstC;
+    default:
+        return 1;
+    }
+}
+
+}  // namespace
+
+cSoftDevice3D::cSoftDevice3D(IDisplayDevice* window, const D3DPRESENT_PARAMETERS& params)
+    : m_pWindow(window), m_Params(params)
+{
+    SetDefaultStates(m_RenderState, m_StageState);
+    m_pBackBuffer = new cSoftImage(static_cast<int32_t>(params.BackBufferWidth),
+                                   static_cast<int32_t>(params.BackBufferHeight), params.BackBufferFormat);
+    m_pRenderTarget = m_pBackBuffer;
+    m_pRenderTarget->AddRef();
+}
+
+cSoftDevice3D::~cSoftDevice3D()
+{
+    for (cSoftImage*& texture : m_pTexture)
+        if (texture)
+            texture->Release();
+    if (m_pStream)
+        m_pStream->Release();
+    if (m_pIndices)
+        m_pIndices->Release();
+    if (m_pRenderTarget)
+        m_pRenderTarget->Release();
+    if (m_pBackBuffer)
+        m_pBackBuffer->Release();
+}
+
+int32_t cSoftDevice3D::Release()
+{
+    int32_t left = --m_nRef;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT cSoftDevice3D::CreateTexture(uint32_t width, uint32_t height, uint32_t levels, uint32_t usage,
+                                     D3DFORMAT format, D3DPOOL pool, cSoftImage** texture)
+{
+    *texture = nullptr;
+    const D3DCAPS9& caps = SoftDeviceCaps();
+    if (width == 0 || height == 0 || levels > 1 || FormatBits(format) == 0 || width > caps.MaxTextureWidth ||
+        height > caps.MaxTextureHeight)
+        return D3DERR_INVALIDCALL;
+    if ((usage & D3DUSAGE_RENDERTARGET) && pool != D3DPOOL_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    bool video = pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED;
+    if (video && !ReserveVideoMemory(ImageBytes(width, height, format)))
+        return D3DERR_OUTOFVIDEOMEMORY;
+    cSoftImage* image = new cSoftImage(static_cast<int32_t>(width), static_cast<int32_t>(height), format);
+    image->m_Pool = pool;
+    image->m_dwUsage = usage;
+    if (video)
+        image->CountVideoMemory(pool == D3DPOOL_DEFAULT);
+    *texture = image;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::CreateOffscreenPlainSurface(uint32_t width, uint32_t height, D3DFORMAT format, D3DPOOL pool,
+                                                   cSoftImage** surface)
+{
+    *surface = nullptr;
+    if (width == 0 || height == 0 || FormatBits(format) == 0)
+        return D3DERR_INVALIDCALL;
+    cSoftImage* image = new cSoftImage(static_cast<int32_t>(width), static_cast<int32_t>(height), format);
+    image->m_Pool = pool;
+    *surface = image;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::CreateVertexBuffer(uint32_t bytes, uint32_t, uint32_t, D3DPOOL, cSoftVertexBuffer** vb)
+{
+    *vb = bytes ? new cSoftVertexBuffer(bytes) : nullptr;
+    return bytes ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT cSoftDevice3D::CreateIndexBuffer(uint32_t bytes, uint32_t, D3DFORMAT format, D3DPOOL, cSoftIndexBuffer** ib)
+{
+    bool ok = bytes != 0 && format == D3DFMT_INDEX16;
+    *ib = ok ? new cSoftIndexBuffer(bytes) : nullptr;
+    return ok ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT cSoftDevice3D::GetSurfaceLevel(cSoftImage* texture, uint32_t level, cSoftImage** surface)
+{
+    *surface = nullptr;
+    if (!texture || level != 0)
+        return D3DERR_INVALIDCALL;
+    texture->AddRef();
+    *surface = texture;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::GetBackBuffer(uint32_t, uint32_t index, uint32_t, cSoftImage** surface)
+{
+    *surface = nullptr;
+    if (index != 0 || !m_pBackBuffer)
+        return D3DERR_INVALIDCALL;
+    m_pBackBuffer->AddRef();
+    *surface = m_pBackBuffer;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::GetRenderTargetData(cSoftImage* target, cSoftImage* system)
+{
+    if (!target || !system || system->IsLocked() || target->Width() != system->Width() ||
+        target->Height() != system->Height() || target->Format() != system->Format())
+        return D3DERR_INVALIDCALL;
+    for (int32_t y = 0; y < target->Height(); ++y)
+        std::memcpy(system->Row(y), target->Row(y), static_cast<size_t>(target->Pitch()));
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::UpdateSurface(cSoftImage* source, const RECT* sourceRect, cSoftImage* dest, const void*)
+{
+    if (!source || !dest || sourceRect || source->Width() != dest->Width() || source->Height() != dest->Height() ||
+        source->Format() != dest->Format())
+        return D3DERR_INVALIDCALL;
+    for (int32_t y = 0; y < source->Height(); ++y)
+        std::memcpy(dest->Row(y), source->Row(y), static_cast<size_t>(source->Pitch()));
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::BeginScene()
+{
+    if (m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = true;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::EndScene()
+{
+    if (!m_bInScene)
+        return D3DERR_INVALIDCALL;
+    m_bInScene = false;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::SetRenderTarget(uint32_t index, cSoftImage* surface)
+{
+    if (index != 0 || !surface)
+        return D3DERR_INVALIDCALL;
+    if (surface != m_pBackBuffer && !(surface->m_dwUsage & D3DUSAGE_RENDERTARGET))
+        return D3DERR_INVALIDCALL;
+    surface->AddRef();
+    if (m_pRenderTarget)
+        m_pRenderTarget->Release();
+    m_pRenderTarget = surface;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::Clear(uint32_t count, const RECT* rects, uint32_t flags, uint32_t argb, float, uint32_t)
+{
+    if (!m_pRenderTarget)
+        return D3DERR_INVALIDCALL;
+    if (!(flags & D3DCLEAR_TARGET) || m_bLost)
+        return D3D_OK;
+    cSoftImage& target = *m_pRenderTarget;
+    RECT whole{0, 0, target.Width(), target.Height()};
+    uint32_t n = (count == 0 || !rects) ? 1 : count;
+    for (uint32_t i = 0; i < n; ++i) {
+        const RECT& r = (count == 0 || !rects) ? whole : rects[i];
+        int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
+        int32_t right = std::min(r.right, target.Width()), bottom = std::min(r.bottom, target.Height());
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x)
+                target.SetARGB(x, y, argb);
+    }
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::SetRenderState(uint32_t state, uint32_t value)
+{
+    if (state >= kRenderStateCount)
+        return D3DERR_INVALIDCALL;
+    m_RenderState[state] = value;
+    return D3D_OK;
+}
+
+uint32_t cSoftDevice3D::GetRenderState(uint32_t state) const
+{
+    return state < kRenderStateCount ? m_RenderState[state] : 0;
+}
+
+HRESULT cSoftDevice3D::SetTextureStageState(uint32_t stage, uint32_t type, uint32_t value)
+{
+    if (stage >= 2 || type >= kTextureStageStateCount)
+        return D3DERR_INVALIDCALL;
+    m_StageState[stage][type] = value;
+    return D3D_OK;
+}
+
+uint32_t cSoftDevice3D::GetTextureStageState(uint32_t stage, uint32_t type) const
+{
+    return (stage < 2 && type < kTextureStageStateCount) ? m_StageState[stage][type] : 0;
+}
+
+HRESULT cSoftDevice3D::SetSamplerState(uint32_t sampler, uint32_t, uint32_t)
+{
+    return sampler < 2 ? D3D_OK : D3DERR_INVALIDCALL;
+}
+
+HRESULT cSoftDevice3D::SetTexture(uint32_t stage, cSoftImage* texture)
+{
+    if (stage >= 2)
+        return D3DERR_INVALIDCALL;
+    if (texture)
+        texture->AddRef();
+    if (m_pTexture[stage])
+        m_pTexture[stage]->Release();
+    m_pTexture[stage] = texture;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::SetStreamSource(uint32_t stream, cSoftVertexBuffer* vb, uint32_t offset, uint32_t stride)
+{
+    if (stream != 0)
+        return D3DERR_INVALIDCALL;
+    if (vb)
+        vb->AddRef();
+    if (m_pStream)
+        m_pStream->Release();
+    m_pStream = vb;
+    m_nStreamOffset = offset;
+    m_nStride = stride;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::SetIndices(cSoftIndexBuffer* ib)
+{
+    if (ib)
+        ib->AddRef();
+    if (m_pIndices)
+        m_pIndices->Release();
+    m_pIndices = ib;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::SetFVF(uint32_t fvf)
+{
+    m_dwFVF = fvf;
+    return D3D_OK;
+}
+
+namespace {
+
+bool FetchVertex(const cSoftVertexBuffer* vb, uint32_t offset, uint32_t stride, uint32_t index, DDVERTEX& vertex)
+{
+    uint64_t at = static_cast<uint64_t>(offset) + static_cast<uint64_t>(index) * stride;
+    if (stride < sizeof(DDVERTEX) || at + sizeof(DDVERTEX) > vb->Size())
+        return false;
+    std::memcpy(&vertex, vb->Data() + at, sizeof(DDVERTEX));
+    return true;
+}
+
+}  // namespace
+
+HRESULT cSoftDevice3D::DrawPrimitive(uint32_t type, uint32_t startVertex, uint32_t primitives)
+{
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
+    if (type != D3DPT_TRIANGLESTRIP || !m_pStream || m_dwFVF != kQuadFVF)
+        return D3DERR_INVALIDCALL;
+    DDVERTEX quad[4];
+    if (primitives == 2) {
+        for (uint32_t k = 0; k < 4; ++k)
+            if (!FetchVertex(m_pStream, m_nStreamOffset, m_nStride, startVertex + k, quad[k]))
+                return D3DERR_INVALIDCALL;
+        if (DrawAlignedQuad(quad))
+            return D3D_OK;
+    }
+    DDVERTEX v[3];
+    for (uint32_t i = 0; i < primitives; ++i) {
+        for (uint32_t k = 0; k < 3; ++k)
+            if (!FetchVertex(m_pStream, m_nStreamOffset, m_nStride, startVertex + i + k, v[k]))
+                return D3DERR_INVALIDCALL;
+        DrawTriangle(v[0], v[1], v[2]);
+    }
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::DrawIndexedPrimitive(uint32_t type, int32_t baseVertex, uint32_t, uint32_t,
+                                            uint32_t startIndex, uint32_t primitives)
+{
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
+    if (type != D3DPT_TRIANGLESTRIP || !m_pStream || !m_pIndices || m_dwFVF != kQuadFVF)
+        return D3DERR_INVALIDCALL;
+    if (static_cast<uint64_t>(startIndex + primitives + 2) * 2 > m_pIndices->Size())
+        return D3DERR_INVALIDCALL;
+    auto fetch = [&](uint32_t i, DDVERTEX& vertex) {
+        int64_t index = static_cast<int64_t>(baseVertex) + m_pIndices->Index(startIndex + i);
+        return index >= 0 && FetchVertex(m_pStream, m_nStreamOffset, m_nStride, static_cast<uint32_t>(index), vertex);
+    };
+    DDVERTEX quad[4];
+    if (primitives == 2) {
+        for (uint32_t k = 0; k < 4; ++k)
+            if (!fetch(k, quad[k]))
+                return D3DERR_INVALIDCALL;
+        if (DrawAlignedQuad(quad))
+            return D3D_OK;
+    }
+    DDVERTEX v[3];
+    for (uint32_t i = 0; i < primitives; ++i) {
+        for (uint32_t k = 0; k < 3; ++k)
+            if (!fetch(i + k, v[k]))
+                return D3DERR_INVALIDCALL;
+        DrawTriangle(v[0], v[1], v[2]);
+    }
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::DrawPrimitiveUP(uint32_t type, uint32_t primitives, const DDVERTEX* vertices)
+{
+    if (m_bLost)
+        return D3D_OK;  // a lost device draws nothing and reports nothing
+    if (type != D3DPT_TRIANGLESTRIP || !vertices)
+        return D3DERR_INVALIDCALL;
+    for (uint32_t i = 0; i < primitives; ++i)
+        DrawTriangle(vertices[i], vertices[i + 1], vertices[i + 2]);
+    return D3D_OK;
+}
+
+bool cSoftDevice3D::DrawAlignedQuad(const DDVERTEX* q)
+{
+    // A strip (left, top), (left, bottom), (right, top), (right, bottom) of one colour
+    // covers exactly the pixel centres inside it: drawn row by row.
+    if (q[0].x != q[1].x || q[2].x != q[3].x || q[0].y != q[2].y || q[1].y != q[3].y || q[0].u != q[1].u ||
+        q[2].u != q[3].u || q[0].v != q[2].v || q[1].v != q[3].v)
+        return false;
+    if (q[1].diffuse != q[0].diffuse || q[2].diffuse != q[0].diffuse || q[3].diffuse != q[0].diffuse)
+        return false;
+    cSoftImage* target = m_pRenderTarget;
+    if (!target)
+        return true;
+    double left = std::min(q[0].x, q[2].x), right = std::max(q[0].x, q[2].x);
+    double top = std::min(q[0].y, q[1].y), bottom = std::max(q[0].y, q[1].y);
+    if (left == right || top == bottom)
+        return true;
+    // Pixel centres on the right or bottom edge belong to the next quad.
+    int32_t x0 = static_cast<int32_t>(std::max(0.0, std::ceil(left)));
+    int32_t x1 = static_cast<int32_t>(std::min(static_cast<double>(target->Width()), std::ceil(right)));
+    int32_t y0 = static_cast<int32_t>(std::max(0.0, std::ceil(top)));
+    int32_t y1 = static_cast<int32_t>(std::min(static_cast<double>(target->Height()), std::ceil(bottom)));
+    double uAtLeft = q[0].x == left ? q[0].u : q[2].u, uAtRight = q[0].x == left ? q[2].u : q[0].u;
+    double vAtTop = q[0].y == top ? q[0].v : q[1].v, vAtBottom = q[0].y == top ? q[1].v : q[0].v;
+    for (int32_t py = y0; py < y1; ++py) {
+        float v = static_cast<float>(vAtTop + (py - top) / (bottom - top) * (vAtBottom - vAtTop));
+        for (int32_t px = x0; px < x1; ++px) {
+            float u = static_cast<float>(uAtLeft + (px - left) / (right - left) * (uAtRight - uAtLeft));
+            WriteBlended(px, py, ShadePixel(q[0].diffuse, u, v));
+        }
+    }
+    return true;
+}
+
+void cSoftDevice3D::DrawTriangle(const DDVERTEX& a, const DDVERTEX& b, const DDVERTEX& c)
+{
+    cSoftImage* target = m_pRenderTarget;
+    if (!target)
+        return;
+    const DDVERTEX* v0 = &a;
+    const DDVERTEX* v1 = &b;
+    const DDVERTEX* v2 = &c;
+    auto edge = [](const DDVERTEX& p, const DDVERTEX& q, double x, double y) {
+        return (static_cast<double>(q.x) - p.x) * (y - p.y) - (static_cast<double>(q.y) - p.y) * (x - p.x);
+    };
+    double area = edge(*v0, *v1, v2->x, v2->y);
+    if (area == 0 || !std::isfinite(area))
+        return;
+    if (area < 0) {
+        std::swap(v1, v2);
+        area = -area;
+    }
+    // A pixel centre on an edge belongs to the triangle when the edge is a top or left edge.
+    auto topLeft = [](const DDVERTEX& p, const DDVERTEX& q) {
+        double dy = static_cast<double>(q.y) - p.y, dx = static_cast<double>(q.x) - p.x;
+        return dy < 0 || (dy == 0 && dx > 0);
+    };
+    bool tl12 = topLeft(*v1, *v2), tl20 = topLeft(*v2, *v0), tl01 = topLeft(*v0, *v1);
+    double minX = std::min({v0->x, v1->x, v2->x}), maxX = std::max({v0->x, v1->x, v2->x});
+    double minY = std::min({v0->y, v1->y, v2->y}), maxY = std::max({v0->y, v1->y, v2->y});
+    int32_t x0 = static_cast<int32_t>(std::max(0.0, std::ceil(minX)));
+    int32_t x1 = static_cast<int32_t>(std::min(static_cast<double>(target->Width() - 1), std::floor(maxX)));
+    int32_t y0 = static_cast<int32_t>(std::max(0.0, std::ceil(minY)));
+    int32_t y1 = static_cast<int32_t>(std::min(static_cast<double>(target->Height() - 1), std::floor(maxY)));
+    for (int32_t py = y0; py <= y1; ++py) {
+        for (int32_t px = x0; px <= x1; ++px) {
+            double w0 = edge(*v1, *v2, px, py), w1 = edge(*v2, *v0, px, py), w2 = edge(*v0, *v1, px, py);
+            if (w0 < 0 || w1 < 0 || w2 < 0)
+                continue;
+            if ((w0 == 0 && !tl12) || (w1 == 0 && !tl20) || (w2 == 0 && !tl01))
+                continue;
+            double l0 = w0 / area, l1 = w1 / area, l2 = w2 / area;
+            uint32_t diffuse = 0;
+            for (int shift = 0; shift < 32; shift += 8) {
+                double value = l0 * ((v0->diffuse >> shift) & 0xFF) + l1 * ((v1->diffuse >> shift) & 0xFF) +
+                               l2 * ((v2->diffuse >> shift) & 0xFF);
+                diffuse |= static_cast<uint32_t>(std::clamp(std::lround(value), 0L, 255L)) << shift;
+            }
+            float u = static_cast<float>(l0 * v0->u + l1 * v1->u + l2 * v2->u);
+            float v = static_cast<float>(l0 * v0->v + l1 * v1->v + l2 * v2->v);
+            WriteBlended(px, py, ShadePixel(diffuse, u, v));
+        }
+    }
+}
+
+uint32_t cSoftDevice3D::ShadePixel(uint32_t diffuse, float u, float v) const
+{
+    uint32_t texel = 0xFFFFFFFFu;
+    if (const cSoftImage* texture = m_pTexture[0]) {
+        if (texture->Width() > 0 && texture->Height() > 0) {
+            // Nearest texel, wrapped.
+            int64_t tx = static_cast<int64_t>(std::floor(static_cast<double>(u) * texture->Width() + 1e-4));
+            int64_t ty = static_cast<int64_t>(std::floor(static_cast<double>(v) * texture->Height() + 1e-4));
+            tx = ((tx % texture->Width()) + texture->Width()) % texture->Width();
+            ty = ((ty % texture->Height()) + texture->Height()) % texture->Height();
+            texel = texture->GetARGB(static_cast<int32_t>(tx), static_cast<int32_t>(ty));
+        }
+    }
+    uint32_t factor = m_RenderState[D3DRS_TEXTUREFACTOR];
+    auto argument = [&](uint32_t arg) {
+        switch (arg & 0xF) {
+        case D3DTA_TEXTURE:
+            return texel;
+        case D3DTA_TFACTOR:
+            return factor;
+        default:
+            return diffuse;
+        }
+    };
+    const uint32_t* stage = m_StageState[0];
+    float diffuseAlpha = Channel(diffuse, 24), textureAlpha = Channel(texel, 24), factorAlpha = Channel(factor, 24);
+    uint32_t result = 0;
+    uint32_t colorOp = stage[D3DTSS_COLOROP];
+    uint32_t c1 = argument(stage[D3DTSS_COLORARG1]), c2 = argument(stage[D3DTSS_COLORARG2]);
+    for (int shift = 0; shift < 24; shift += 8) {
+        float value = colorOp == D3DTOP_DISABLE
+                          ? Channel(diffuse, shift)
+                          : Combine(colorOp, Channel(c1, shift), Channel(c2, shift), diffuseAlpha, textureAlpha,
+                                    factorAlpha);
+        result |= ToByte(value) << shift;
+    }
+    uint32_t alphaOp = stage[D3DTSS_ALPHAOP];
+    uint32_t a1 = argument(stage[D3DTSS_ALPHAARG1]), a2 = argument(stage[D3DTSS_ALPHAARG2]);
+    float alpha = (alphaOp == D3DTOP_DISABLE || colorOp == D3DTOP_DISABLE)
+                      ? diffuseAlpha
+                      : Combine(alphaOp, Channel(a1, 24), Channel(a2, 24), diffuseAlpha, textureAlpha, factorAlpha);
+    return result | ToByte(alpha) << 24;
+}
+
+void cSoftDevice3D::WriteBlended(int32_t x, int32_t y, uint32_t argb)
+{
+    cSoftImage& target = *m_pRenderTarget;
+    if (!m_RenderState[D3DRS_ALPHABLENDENABLE]) {
+        target.SetARGB(x, y, argb);
+        return;
+    }
+    uint32_t dst = target.GetARGB(x, y);
+    float srcA = Channel(argb, 24), dstA = Channel(dst, 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        float s = Channel(argb, shift), d = Channel(dst, shift);
+        float fs = BlendFactor(m_RenderState[D3DRS_SRCBLEND], s, srcA, d, dstA);
+        float fd = BlendFactor(m_RenderState[D3DRS_DESTBLEND], s, srcA, d, dstA);
+        out |= ToByte(s * fs + d * fd) << shift;
+    }
+    target.SetARGB(x, y, out);
+}
+
+HRESULT cSoftDevice3D::Present()
+{
+    if (m_bLost || !m_pWindow || m_pWindow->IsLost()) {
+        m_bLost = true;
+        return D3DERR_DEVICELOST;
+    }
+    cSoftImage& back = *m_pBackBuffer;
+    m_vPresentFrame.resize(static_cast<size_t>(back.Width()) * static_cast<size_t>(back.Height()));
+    for (int32_t y = 0; y < back.Height(); ++y)
+        for (int32_t x = 0; x < back.Width(); ++x)
+            m_vPresentFrame[static_cast<size_t>(y) * back.Width() + x] = back.GetARGB(x, y) & 0xFFFFFFu;
+    if (!m_pWindow->Present(m_vPresentFrame.data(), back.Width(), back.Height(), back.Width())) {
+        m_bLost = true;
+        return D3DERR_DEVICELOST;
+    }
+    ++m_nPresents;
+    return D3D_OK;
+}
+
+HRESULT cSoftDevice3D::TestCooperativeLevel() const
+{
+    if (!m_pWindow || m_pWindow->IsLost())
+        return D3DERR_DEVICELOST;
+    return m_bLost ? D3DERR_DEVICENOTRESET : D3D_OK;
+}
+
+HRESULT cSoftDevice3D::Reset(D3DPRESENT_PARAMETERS& params)
+{
+    if (!m_pWindow || m_pWindow->IsLost())
+        return D3DERR_DEVICELOST;
+    // The device lets go of what it holds; every other device-pool resource must be
+    // gone already, as the device demands.
+    for (cSoftImage*& texture : m_pTexture)
+        if (texture) {
+            texture->Release();
+            texture = nullptr;
+        }
+    if (m_pRenderTarget)
+        m_pRenderTarget->Release();
+    m_pRenderTarget = m_pBackBuffer;
+    m_pRenderTarget->AddRef();
+    if (g_nDevicePoolCount > 0)
+        return D3DERR_INVALIDCALL;
+    m_Params = params;
+    m_pRenderTarget->Release();
+    if (m_pBackBuffer)
+        m_pBackBuffer->Release();
+    m_pBackBuffer = new cSoftImage(static_cast<int32_t>(params.BackBufferWidth),
+                                   static_cast<int32_t>(params.BackBufferHeight), params.BackBufferFormat);
+    m_pRenderTarget = m_pBackBuffer;
+    m_pRenderTarget->AddRef();
+    SetDefaultStates(m_RenderState, m_StageState);
+    m_bInScene = false;
+    m_bLost = false;
+    return D3D_OK;
+}
+
+// ---- the Direct3D object ----
+
+int32_t cSoftDirect3D::Release()
+{
+    int32_t left = --m_nRef;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT cSoftDirect3D::GetDeviceCaps(uint32_t adapter, uint32_t, D3DCAPS9* caps) const
+{
+    if (adapter != 0 || !caps)
+        return D3DERR_INVALIDCALL;
+    *caps = SoftDeviceCaps();
+    return D3D_OK;
+}
+
+HRESULT cSoftDirect3D::CreateDevice(uint32_t adapter, uint32_t, IDisplayDevice* focus, uint32_t,
+                                    D3DPRESENT_PARAMETERS* params, cSoftDevice3D** device)
+{
+    *device = nullptr;
+    if (adapter != 0 || !focus || !params || FormatBits(params->BackBufferFormat) < 16)
+        return D3DERR_INVALIDCALL;
+    int32_t width = params->Windowed ? 0 : static_cast<int32_t>(params->BackBufferWidth);
+    int32_t height = params->Windowed ? 0 : static_cast<int32_t>(params->BackBufferHeight);
+    if (!params->Windowed &&
+        !focus->TestMode(width, height, FormatBits(params->BackBufferFormat),
+                         static_cast<int32_t>(params->FullScreen_RefreshRateInHz)))
+        return D3DERR_INVALIDCALL;
+    if (params->Windowed) {
+        // A windowed device takes the client area's size when none is given.
+        int32_t rect[4];
+        focus->GetClientRect(rect);
+        if (params->BackBufferWidth == 0)
+            params->BackBufferWidth = static_cast<uint32_t>(rect[2] - rect[0]);
+        if (params->BackBufferHeight == 0)
+            params->BackBufferHeight = static_cast<uint32_t>(rect[3] - rect[1]);
+    }
+    *device = new cSoftDevice3D(focus, *params);
+    return D3D_OK;
+}
+
+cSoftDirect3D* Direct3DCreate9(IDisplayDevice* display, int32_t sdkVersion)
+{
+    if (!display || sdkVersion != D3D_SDK_VERSION || display->DirectXVersion() < 9)
+        return nullptr;
+    return new cSoftDirect3D();
+}
+
+// ---- DirectDraw ----
+
+int32_t cSoftPalette::Release()
+{
+    int32_t left = --m_nRef;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT cSoftPalette::SetEntries(uint32_t, uint32_t start, uint32_t count, const PALETTEENTRY* entries)
+{
+    if (!entries || start > 256 || count > 256 - start)
+        return DDERR_INVALIDPARAMS;
+    std::copy(entries, entries + count, m_Entries + start);
+    return DD_OK;
+}
+
+HRESULT cSoftPalette::GetEntries(uint32_t, uint32_t start, uint32_t count, PALETTEENTRY* entries) const
+{
+    if (!entries || start > 256 || count > 256 - start)
+        return DDERR_INVALIDPARAMS;
+    std::copy(m_Entries + start, m_Entries + start + count, entries);
+    return DD_OK;
+}
+
+int32_t cSoftClipper::Release()
+{
+    int32_t left = --m_nRef;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT cSoftClipper::SetHWnd(uint32_t, IDisplayDevice* window)
+{
+    if (!window)
+        return DDERR_INVALIDPARAMS;
+    m_pWindow = window;
+    return DD_OK;
+}
+
+D3DFORMAT DirectDrawFormat(int32_t bpp)
+{
+    switch (bpp) {
+    case 8:
+        return D3DFMT_P8;
+    case 16:
+        return D3DFMT_R5G6B5;
+    case 24:
+        return D3DFMT_R8G8B8;
+    default:
+        return D3DFMT_X8R8G8B8;
+    }
+}
+
+cSoftDirectDraw::cSoftDirectDraw(IDisplayDevice* display) : m_pDisplay(display)
+{
+    m_nBpp = display ? display->DesktopBits() : 32;
+}
+
+int32_t cSoftDirectDraw::Release()
+{
+    int32_t left = --m_nRef;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT cSoftDirectDraw::SetCooperativeLevel(IDisplayDevice* window, uint32_t flags)
+{
+    if (!window)
+        return DDERR_INVALIDPARAMS;
+    m_dwCoopFlags = flags;
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::SetDisplayMode(uint32_t width, uint32_t height, uint32_t bpp, uint32_t refresh, uint32_t)
+{
+    if (!(m_dwCoopFlags & DDSCL_EXCLUSIVE) || !m_pDisplay ||
+        !m_pDisplay->TestMode(static_cast<int32_t>(width), static_cast<int32_t>(height), static_cast<int32_t>(bpp),
+                              static_cast<int32_t>(refresh)))
+        return E_FAIL;
+    m_nBpp = static_cast<int32_t>(bpp);
+    m_nWidth = static_cast<int32_t>(width);
+    m_nHeight = static_cast<int32_t>(height);
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::RestoreDisplayMode()
+{
+    if (m_pDisplay)
+        m_nBpp = m_pDisplay->DesktopBits();
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::CreateSurface(DDSURFACEDESC2* desc, cSoftImage** surface)
+{
+    *surface = nullptr;
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    D3DFORMAT format = DirectDrawFormat(m_nBpp);
+    if (desc->dwCaps & DDSCAPS_PRIMARYSURFACE) {
+        int32_t width = m_nWidth, height = m_nHeight;
+        if (!(m_dwCoopFlags & DDSCL_FULLSCREEN) && m_pDisplay) {
+            int32_t rect[4];
+            m_pDisplay->GetClientRect(rect);
+            width = rect[2] - rect[0];
+            height = rect[3] - rect[1];
+        }
+        if (width <= 0 || height <= 0)
+            return DDERR_INVALIDPARAMS;
+        cSoftImage* primary = new cSoftImage(width, height, format);
+        primary->m_dwCaps = desc->dwCaps;
+        if ((desc->dwCaps & DDSCAPS_FLIP) && (desc->dwFlags & DDSD_BACKBUFFERCOUNT)) {
+            for (uint32_t i = 0; i < desc->dwBackBufferCount && i < 3; ++i) {
+                cSoftImage* back = new cSoftImage(width, height, format);
+                back->m_dwCaps = DDSCAPS_BACKBUFFER;
+                primary->m_vAttached.push_back(back);
+            }
+        }
+        *surface = primary;
+        return DD_OK;
+    }
+    if (desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > 16384 || desc->dwHeight > 16384)
+        return DDERR_INVALIDPARAMS;
+    bool video = !(desc->dwCaps & DDSCAPS_SYSTEMMEMORY);
+    if (video && !ReserveVideoMemory(ImageBytes(desc->dwWidth, desc->dwHeight, format)))
+        return DDERR_OUTOFVIDEOMEMORY;
+    cSoftImage* image = new cSoftImage(static_cast<int32_t>(desc->dwWidth), static_cast<int32_t>(desc->dwHeight), format);
+    image->m_dwCaps = desc->dwCaps | (video ? DDSCAPS_VIDEOMEMORY : 0);
+    if (video)
+        image->CountVideoMemory(false);
+    *surface = image;
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::GetAttachedSurface(cSoftImage* primary, uint32_t caps, cSoftImage** surface)
+{
+    *surface = nullptr;
+    if (!primary || !(caps & DDSCAPS_BACKBUFFER) || primary->m_vAttached.empty())
+        return DDERR_INVALIDPARAMS;
+    *surface = primary->m_vAttached.front();
+    (*surface)->AddRef();
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::CreatePalette(uint32_t, const PALETTEENTRY* entries, cSoftPalette** palette)
+{
+    *palette = nullptr;
+    if (!entries)
+        return DDERR_INVALIDPARAMS;
+    cSoftPalette* made = new cSoftPalette();
+    std::copy(entries, entries + 256, made->m_Entries);
+    *palette = made;
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::CreateClipper(uint32_t, cSoftClipper** clipper)
+{
+    *clipper = new cSoftClipper();
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::GetPixelFormat(DDSURFACEDESC2* desc) const
+{
+    if (!desc)
+        return DDERR_INVALIDPARAMS;
+    desc->nBitCount = m_nBpp;
+    switch (m_nBpp) {
+    case 8:
+        desc->dwRBitMask = desc->dwGBitMask = desc->dwBBitMask = 0;
+        break;
+    case 16:
+        desc->dwRBitMask = 0xF800;
+        desc->dwGBitMask = 0x07E0;
+        desc->dwBBitMask = 0x001F;
+        break;
+    default:
+        desc->dwRBitMask = 0xFF0000;
+        desc->dwGBitMask = 0xFF00;
+        desc->dwBBitMask = 0xFF;
+        break;
+    }
+    return DD_OK;
+}
+
+HRESULT cSoftDirectDraw::PresentPrimary(cSoftImage* primary)
+{
+    if (!primary || !m_pDisplay)
+        return DDERR_INVALIDPARAMS;
+    if (primary->m_bLost)
+        return DDERR_SURFACELOST;
+    const PALETTEENTRY* palette = primary->m_pPalette ? primary->m_pPalette->Entries() : nullptr;
+    m_vFrame.resize(static_cast<size_t>(primary->Width()) * static_cast<size_t>(primary->Height()));
+    for (int32_t y = 0; y < primary->Height(); ++y)
+        for (int32_t x = 0; x < primary->Width(); ++x)
+            m_vFrame[static_cast<size_t>(y) * primary->Width() + x] = primary->GetARGB(x, y, palette) & 0xFFFFFFu;
+    if (!m_pDisplay->Present(m_vFrame.data(), primary->Width(), primary->Height(), primary->Width())) {
+        primary->m_bLost = true;
+        for (cSoftImage* attached : primary->m_vAttached)
+            attached->m_bLost = true;
+        return DDERR_SURFACELOST;
+    }
+    return DD_OK;
+}
+
+cSoftDirectDraw* DirectDrawCreateEx(IDisplayDevice* display)
+{
+    if (!display)
+        return nullptr;
+    return new cSoftDirectDraw(display);
+}
+
+HRESULT DDSetColorKey(cSoftImage* surface, uint32_t flags, uint32_t low, uint32_t)
+{
+    if (!surface || !(flags & DDCKEY_SRCBLT))
+        return DDERR_INVALIDPARAMS;
+    surface->m_bHasColorKey = true;
+    surface->m_dwColorKey = low;
+    return DD_OK;
+}
+
+HRESULT DDSetPalette(cSoftImage* surface, cSoftPalette* palette)
+{
+    if (!surface || surface->Bits() != 8)
+        return DDERR_INVALIDPARAMS;
+    if (palette)
+        palette->AddRef();
+    if (surface->m_pPalette)
+        surface->m_pPalette->Release();
+    surface->m_pPalette = palette;
+    return DD_OK;
+}
+
+HRESULT DDSetClipper(cSoftImage* surface, cSoftClipper* clipper)
+{
+    return (surface && clipper && clipper->Window()) ? DD_OK : DDERR_INVALIDPARAMS;
+}
+
+namespace {
+
+bool RectInside(const RECT& r, const cSoftImage& image)
+{
+    return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= image.Width() &&
+           r.bottom <= image.Height();
+}
+
+}  // namespace
+
+HRESULT DDSurfaceBltFast(cSoftImage* dest, int32_t x, int32_t y, cSoftImage* source, const RECT* sourceRect,
+                         uint32_t flags)
+{
+    if (!dest || !source || dest->Bits() != source->Bits())
+        return DDERR_INVALIDPARAMS;
+    if (dest->m_bLost || source->m_bLost)
+        return DDERR_SURFACELOST;
+    RECT src = sourceRect ? *sourceRect : RECT{0, 0, source->Width(), source->Height()};
+    RECT dst{x, y, x + (src.right - src.left), y + (src.bottom - src.top)};
+    if (!RectInside(src, *source) || !RectInside(dst, *dest))
+        return DDERR_INVALIDPARAMS;
+    bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->m_bHasColorKey;
+    for (int32_t j = 0; j < src.bottom - src.top; ++j)
+        for (int32_t i = 0; i < src.right - src.left; ++i) {
+            uint32_t pixel = source->GetPixel(src.left + i, src.top + j);
+            if (keyed && pixel == source->m_dwColorKey)
+                continue;
+            dest->SetPixel(x + i, y + j, pixel);
+        }
+    return DD_OK;
+}
+
+HRESULT DDSurfaceBlt(cSoftImage* dest, const RECT* destRect, cSoftImage* source, const RECT* sourceRect,
+                     uint32_t flags, uint32_t fillValue)
+{
+    if (!dest)
+        return DDERR_INVALIDPARAMS;
+    if (dest->m_bLost)
+        return DDERR_SURFACELOST;
+    RECT dst = destRect ? *destRect : RECT{0, 0, dest->Width(), dest->Height()};
+    if (!RectInside(dst, *dest))
+        return DDERR_INVALIDPARAMS;
+    if (flags & DDBLT_COLORFILL) {
+        dest->FillRect(dst, fillValue);
+        return DD_OK;
+    }
+    if (!source || source->Bits() != dest->Bits())
+        return DDERR_INVALIDPARAMS;
+    if (source->m_bLost)
+        return DDERR_SURFACELOST;
+    RECT src = sourceRect ? *sourceRect : RECT{0, 0, source->Width(), source->Height()};
+    if (!RectInside(src, *source))
+        return DDERR_INVALIDPARAMS;
+    int32_t dw = dst.right - dst.left, dh = dst.bottom - dst.top;
+    int32_t sw = src.right - src.left, sh = src.bottom - src.top;
+    if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
+        return DD_OK;
+    bool keyed = (flags & DDBLT_KEYSRC) && source->m_bHasColorKey;
+    for (int32_t j = 0; j < dh; ++j) {
+        int32_t sy = src.top + static_cast<int32_t>(static_cast<int64_t>(j) * sh / dh);
+        for (int32_t i = 0; i < dw; ++i) {
+            int32_t sx = src.left + static_cast<int32_t>(static_cast<int64_t>(i) * sw / dw);
+            uint32_t pixel = source->GetPixel(sx, sy);
+            if (keyed && pixel == source->m_dwColorKey)
+                continue;
+            dest->SetPixel(dst.left + i, dst.top + j, pixel);
+        }
+    }
+    return DD_OK;
+}
+
+HRESULT DDSurfaceLock(cSoftImage* surface, DDSURFACEDESC2* desc, uint32_t)
+{
+    if (!surface || !desc)
+        return DDERR_INVALIDPARAMS;
+    if (surface->m_bLost)
+        return DDERR_SURFACELOST;
+    if (!surface->Lock())
+        return DDERR_SURFACEBUSY;
+    desc->dwWidth = static_cast<uint32_t>(surface->Width());
+    desc->dwHeight = static_cast<uint32_t>(surface->Height());
+    desc->lPitch = surface->Pitch();
+    desc->lpSurface = surface->Data();
+    desc->nBitCount = surface->Bits();
+    return DD_OK;
+}
+
+HRESULT DDSurfaceUnlock(cSoftImage* surface)
+{
+    if (!surface)
+        return DDERR_INVALIDPARAMS;
+    surface->Unlock();
+    return DD_OK;
+}

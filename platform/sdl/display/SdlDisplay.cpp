@@ -1,0 +1,146 @@
+#include "sdl/display/SdlDisplay.h"
+
+#include <SDL.h>
+
+cSdlDisplay::cSdlDisplay(std::string title) : m_strTitle(std::move(title)) {}
+
+cSdlDisplay::~cSdlDisplay() { Close(); }
+
+bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    if (!m_bVideoStarted) {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        m_bVideoStarted = true;
+    }
+    m_nWidth = width;
+    m_nHeight = height;
+    m_bFullScreen = fullScreen;
+    if (m_pWindow) {
+        SDL_SetWindowFullscreen(m_pWindow, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        if (!fullScreen)
+            SDL_SetWindowSize(m_pWindow, width, height);
+        return true;
+    }
+    uint32_t flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                 flags);
+    if (!m_pWindow)
+        return false;
+    m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
+    if (!m_pRenderer)
+        m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
+    if (!m_pRenderer) {
+        Close();
+        return false;
+    }
+    SDL_RenderSetLogicalSize(m_pRenderer, width, height);
+    return true;
+}
+
+void cSdlDisplay::Close()
+{
+    if (m_pTexture)
+        SDL_DestroyTexture(m_pTexture);
+    if (m_pRenderer)
+        SDL_DestroyRenderer(m_pRenderer);
+    if (m_pWindow)
+        SDL_DestroyWindow(m_pWindow);
+    m_pTexture = nullptr;
+    m_pRenderer = nullptr;
+    m_pWindow = nullptr;
+    m_nTextureWidth = m_nTextureHeight = 0;
+    if (m_bVideoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        m_bVideoStarted = false;
+    }
+}
+
+bool cSdlDisplay::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)
+{
+    if (!m_pRenderer || IsLost() || !pixels || width <= 0 || height <= 0 || pitch < width)
+        return false;
+    if (!m_pTexture || m_nTextureWidth != width || m_nTextureHeight != height) {
+        if (m_pTexture)
+            SDL_DestroyTexture(m_pTexture);
+        m_pTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
+        if (!m_pTexture)
+            return false;
+        m_nTextureWidth = width;
+        m_nTextureHeight = height;
+    }
+    if (SDL_UpdateTexture(m_pTexture, nullptr, pixels, pitch * 4) != 0)
+        return false;
+    SDL_RenderClear(m_pRenderer);
+    SDL_RenderCopy(m_pRenderer, m_pTexture, nullptr, nullptr);
+    SDL_RenderPresent(m_pRenderer);
+    return true;
+}
+
+bool cSdlDisplay::IsLost() const
+{
+    return m_pWindow && m_bFullScreen && (SDL_GetWindowFlags(m_pWindow) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void cSdlDisplay::GetClientRect(int32_t rect[4]) const
+{
+    int x = 0, y = 0, w = m_nWidth, h = m_nHeight;
+    if (m_pWindow && !m_bFullScreen) {
+        SDL_GetWindowPosition(m_pWindow, &x, &y);
+        SDL_GetWindowSize(m_pWindow, &w, &h);
+    }
+    rect[0] = x;
+    rect[1] = y;
+    rect[2] = x + w;
+    rect[3] = y + h;
+}
+
+int32_t cSdlDisplay::DesktopBits() const
+{
+    SDL_DisplayMode mode;
+    if (m_bVideoStarted && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        int bits = static_cast<int>(SDL_BITSPERPIXEL(mode.format));
+        return bits == 24 && SDL_BYTESPERPIXEL(mode.format) == 4 ? 32 : bits;
+    }
+    return 32;
+}
+
+bool cSdlDisplay::TestMode(int32_t width, int32_t height, int32_t bits, int32_t) const
+{
+    // Every depth is drawn in 32 bits and scaled to the screen, so any sensible mode goes.
+    return width >= 0 && height >= 0 && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+}
+
+bool cSdlDisplay::ChangeRefreshRate(int32_t, bool) { return true; }
+
+void cSdlDisplay::Minimise()
+{
+    if (m_pWindow)
+        SDL_MinimizeWindow(m_pWindow);
+}
+
+void cSdlDisplay::ShowNormal()
+{
+    if (m_pWindow)
+        SDL_RestoreWindow(m_pWindow);
+}
+
+int32_t cSdlDisplay::ShowCursor(bool show)
+{
+    m_nCursorCount += show ? 1 : -1;
+    if (m_bVideoStarted)
+        SDL_ShowCursor(m_nCursorCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    return m_nCursorCount;
+}
+
+void cSdlDisplay::SetWindowStyle(bool popupTopmost)
+{
+    if (!m_pWindow)
+        return;
+    SDL_SetWindowBordered(m_pWindow, popupTopmost ? SDL_FALSE : SDL_TRUE);
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+    SDL_SetWindowAlwaysOnTop(m_pWindow, popupTopmost ? SDL_TRUE : SDL_FALSE);
+#endif
+}

@@ -1,0 +1,104 @@
+#include "DrawTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using SoftDeviceTest = DrawTest;
+
+// Draws a strip into a fresh 32 x 16 render target, either from a vertex buffer (rows
+// of an aligned quad) or from memory (always as triangles), and returns its pixels.
+std::vector<uint32_t> DrawStrip(const DDVERTEX* v, bool fromMemory, cSoftImage* texture)
+{
+    cSoftImage* target = nullptr;
+    lpDevice->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target);
+    lpDevice->SetRenderTarget(0, target);
+    lpDevice->SetTexture(0, texture);
+    lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    lpDevice->SetFVF(kQuadFVF);
+    if (fromMemory) {
+        lpDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v);
+    } else {
+        cSoftVertexBuffer* vb = nullptr;
+        lpDevice->CreateVertexBuffer(kQuadBytes, D3DUSAGE_WRITEONLY, kQuadFVF, D3DPOOL_MANAGED, &vb);
+        void* data = nullptr;
+        vb->Lock(0, 0, &data);
+        std::memcpy(data, v, kQuadBytes);
+        vb->Unlock();
+        lpDevice->SetStreamSource(0, vb, 0, sizeof(DDVERTEX));
+        lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+        lpDevice->SetStreamSource(0, nullptr, 0, 0);
+        vb->Release();
+    }
+    std::vector<uint32_t> pixels;
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 32; ++x)
+            pixels.push_back(target->GetARGB(x, y));
+    lpDevice->SetTexture(0, nullptr);
+    lpDevice->SetRenderTarget(0, BackBuffer.lpDT->lpSurface);
+    target->Release();
+    return pixels;
+}
+
+TEST_F(SoftDeviceTest, AlignedQuadsDrawAsTheirTwoTriangles)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    cSoftImage* texture = nullptr;
+    ASSERT_EQ(lpDevice->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture), D3D_OK);
+    for (int32_t y = 0; y < 4; ++y)
+        for (int32_t x = 0; x < 8; ++x)
+            texture->SetARGB(x, y, 0xFF000000u | static_cast<uint32_t>(x * 30) << 16 | static_cast<uint32_t>(y * 60));
+    struct Case {
+        const char* what;
+        int32_t x, y, w, h, sx, sy, sw, sh;
+        uint32_t diffuse;
+    };
+    const Case cases[] = {
+        {"unscaled", 3, 2, 8, 4, 0, 0, 8, 4, 0xFFFFFFFF},
+        {"stretched", 1, 1, 24, 12, 0, 0, 8, 4, 0xFFFFFFFF},
+        {"shrunk and mirrored", 0, 0, 5, 3, 8, 0, -8, 4, 0xFFFFFFFF},
+        {"past the edges", -3, -2, 40, 20, 1, 1, 5, 2, 0xFFFFFFFF},
+        {"half alpha", 2, 2, 10, 10, 0, 0, 8, 4, 0x80FFFFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DDVERTEX v[4];
+        BuildQuadVertices(v, c.x, c.y, c.w, c.h, c.sx, c.sy, c.sw, c.sh, 8, 4, c.diffuse);
+        std::vector<uint32_t> rows = DrawStrip(v, false, texture);
+        std::vector<uint32_t> triangles = DrawStrip(v, true, texture);
+        EXPECT_EQ(rows, triangles);
+        // Exactly the covered pixels are drawn.
+        int32_t drawn = 0;
+        for (uint32_t p : rows)
+            drawn += p != 0;
+        int32_t w = std::min(c.x + c.w, 32) - std::max(c.x, 0), h = std::min(c.y + c.h, 16) - std::max(c.y, 0);
+        EXPECT_EQ(drawn, w * h);
+    }
+    texture->Release();
+}
+
+TEST_F(SoftDeviceTest, ATurnedQuadBlendsEveryPixelOnce)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    // A diamond whose diagonal runs through pixel centres: each covered pixel is
+    // blended once, so every one of them ends with the same colour.
+    const DDVERTEX v[4] = {{8, 0, 0, 1, 0x80FF0000u, 0, 0},
+                           {0, 8, 0, 1, 0x80FF0000u, 0, 0},
+                           {16, 8, 0, 1, 0x80FF0000u, 0, 0},
+                           {8, 16, 0, 1, 0x80FF0000u, 0, 0}};
+    std::vector<uint32_t> pixels = DrawStrip(v, true, nullptr);
+    int32_t drawn = 0;
+    for (uint32_t p : pixels)
+        if (p != 0) {
+            ++drawn;
+            EXPECT_EQ(p & 0xFFFFFF, 0x800000u);
+        }
+    EXPECT_EQ(drawn, 128);  // the diamond's area
+}
+
+}  // namespace
