@@ -50,7 +50,7 @@ void cCharaObj::SetCellPos(int32_t column, int32_t row)
 void cCharaObj::SetCellPosX(int32_t column)
 {
     m_dX = (column + g_pPlayScene->m_ScrollX.m_nBorderCells) * 32 + m_nBaseHotX + 0.5;
-    AdjustForResize(SizeFactor(), 1);
+    CentreOnResize(SizeFactor(), 1);
     ClampX();
 }
 
@@ -66,7 +66,6 @@ void cCharaObj::PlaceAtCell(int32_t column, int32_t row)
     m_dX = (column + g_pPlayScene->m_ScrollX.m_nBorderCells) * 32 + m_nBaseHotX + 0.5;
     m_dY = (row + g_pPlayScene->m_ScrollY.m_nBorderCells) * 32 + m_nBaseHotY;
     AdjustForResize(SizeFactor(), 1);
-    KeepFeetOnResize(SizeFactor(), 1);
     ClampX();
     ClampY();
 }

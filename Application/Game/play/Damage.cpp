@@ -1,4 +1,5 @@
 #include "play/CharaObj.h"
+#include "play/Damage.h"
 
 #include "data/CommandKinds.h"
 #include "globals/GameGlobals.h"
@@ -19,8 +20,8 @@ namespace {
 constexpr int64_t kMaxDamage = 999999;
 constexpr int64_t kMaxScore = 999999;
 
-// The HP change of a hit of `power` against `defence`: a positive power loses the
-// defence (never below 0); 0 or less heals by its amount.
+}  // namespace
+
 int32_t HitDelta(int32_t power, int32_t defence)
 {
     int64_t damage = power;
@@ -29,8 +30,6 @@ int32_t HitDelta(int32_t power, int32_t defence)
     return static_cast<int32_t>(
         std::clamp<int64_t>(-damage, -std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()));
 }
-
-}  // namespace
 
 void cCharaObj::StartHitImmunity()
 {
@@ -76,21 +75,6 @@ int cCharaObj::TakeCharaHit(cCharaObj& attacker)
     if (def.m_nBodyPower != 0)
         RunFlowsByTrigger(*this, TRG_DAMAGED);
     if (def.m_cBodyImpact != 0)
-        RunFlowsByTrigger(*this, TRG_IMPACTED);
-    return result;
-}
-
-int cCharaObj::TakeShotHit(cShotObj& shot)
-{
-    const cEdShot& def = shot.m_Def;
-    const int result = ChangeHp(HitDelta(def.m_nPower, m_Def.m_nDefence), 0, 1);
-    if (def.m_wEffect != 0 && g_pPlayScene != nullptr)
-        g_pPlayScene->m_Effects.push_back(
-            cEffectObj::MakeHitEffect(def.m_wEffect, shot.HitRect(), m_BoxShot.rect, shot.SizeFactor()));
-    TakeShotImpact(shot);
-    if (def.m_nPower != 0)
-        RunFlowsByTrigger(*this, TRG_DAMAGED);
-    if (def.m_cImpact != 0)
         RunFlowsByTrigger(*this, TRG_IMPACTED);
     return result;
 }

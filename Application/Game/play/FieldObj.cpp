@@ -197,11 +197,16 @@ void cFieldObj::SetSizeFactor(int32_t factor, int32_t oldFactor)
     m_nDrawW = m_nBaseDrawW * factor;
     m_nDrawH = m_nBaseDrawH * factor;
     AdjustForResize(factor, oldFactor);
-    KeepFeetOnResize(factor, oldFactor);
     ScaleHitBoxes(factor);
 }
 
 void cFieldObj::AdjustForResize(int32_t factor, int32_t oldFactor)
+{
+    CentreOnResize(factor, oldFactor);
+    KeepFeetOnResize(factor, oldFactor);
+}
+
+void cFieldObj::CentreOnResize(int32_t factor, int32_t oldFactor)
 {
     m_dX -= static_cast<double>((factor - oldFactor) * (m_nBaseHitW / 2));
     ClampX(kClampWholeStage);

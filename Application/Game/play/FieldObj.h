@@ -122,7 +122,9 @@ public:
     bool HitsRect(double left, double top, double right, double bottom) const;
     bool IsBeyondDespawnMargin(const cStageSlot& margins) const;
 
-    // Moves x so that a change of size factor keeps the horizontal centre, then
-    // clamps to the whole stage.
+    // The position's part of a change of size factor: x keeps the horizontal centre
+    // (clamped to the whole stage), then KeepFeetOnResize adjusts y.
     void AdjustForResize(int32_t factor, int32_t oldFactor);
+    // The x part alone.
+    void CentreOnResize(int32_t factor, int32_t oldFactor);
 };

@@ -433,3 +433,40 @@ void cHeroObj::ForgetItemContact(const cItemObj* item)
 {
     m_Touching.remove(const_cast<cItemObj*>(item));
 }
+
+void cHeroObj::StepHitDisplay(
+    int32_t paletteCycles,
+    const std::function<void(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h, int32_t colour)>& draw)
+{
+    constexpr int32_t kDisplayFrames = 32;
+    for (HitDisplay& entry : m_HitDisplay) {
+        if (entry.mode == 0)
+            continue;
+        entry.x = m_nScrLeft + m_nHotX;
+        entry.y = m_nScrTop + m_nHotY;
+        const cHitBox* box = entry.range == 1 ? &m_BoxChara : entry.range == 2 ? &m_BoxItem
+                           : entry.range == 3 ? &m_BoxShot : nullptr;
+        if (box != nullptr) {
+            entry.x += box->offsetX;
+            entry.y += box->offsetY;
+        }
+        const int32_t colour = paletteCycles ? entry.color : entry.color + entry.frame / 8;
+        draw(entry.mode, entry.x, entry.y, entry.w, entry.h, colour);
+        if (++entry.frame >= kDisplayFrames)
+            entry.frame = 0;
+    }
+}
+
+bool cHeroObj::SightWindow(int32_t maskW, int32_t maskH, int32_t& x, int32_t& y) const
+{
+    enum : int8_t { kSightAll = 0, kSightCircleAhead = 2, kSightSquareAhead = 4 };
+    const int8_t kind = m_Def.m_cSight;
+    if (kind == kSightAll)
+        return false;
+    x = maskW / 2 - m_nDrawW / 2 - m_nScrLeft;
+    if (kind == kSightCircleAhead || kind == kSightSquareAhead)
+        x += DirSign() * (m_nDrawW / 2) - DirSign() * m_nSightR;
+    x = std::clamp(x, 0, std::max(0, maskW - 640));
+    y = std::clamp(maskH / 2 - m_nDrawH / 2 - m_nScrTop, 0, std::max(0, maskH - 480));
+    return true;
+}

@@ -4,6 +4,7 @@
 #include "play/ItemObj.h"
 
 #include <cstdint>
+#include <functional>
 #include <list>
 
 class cInputDev;
@@ -64,6 +65,17 @@ public:
     int Update(int32_t dying) override;
     void Jump(cCommandRun& run) override;
     void UpdateScreenRect();
+
+    // The hit ranges shown over the hero in this frame, largest first: `draw` gets the
+    // display mode (1 filled, 2 frame), the screen rectangle and the palette colour,
+    // which steps through four shades unless the palette itself cycles. Each shown
+    // entry's frame counter then advances (0 to 31).
+    void StepHitDisplay(int32_t paletteCycles,
+                        const std::function<void(int32_t mode, int32_t x, int32_t y, int32_t w, int32_t h,
+                                                 int32_t colour)>& draw);
+    // The 640 x 480 window of the sight mask (maskW x maskH, its hole at the centre)
+    // that darkens the screen around the hero; false for sight kind 0.
+    bool SightWindow(int32_t maskW, int32_t maskH, int32_t& x, int32_t& y) const;
 
     bool IsNewItemContact(const cItemObj* item) const;
     void ForgetItemContact(const cItemObj* item);

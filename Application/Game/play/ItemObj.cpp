@@ -53,7 +53,6 @@ void cItemObj::PlaceAtCell(int32_t column, int32_t row)
     m_dX = (column + scene.m_ScrollX.m_nBorderCells) * kCellSize + m_nBaseHotX + 0.5;
     m_dY = (row + scene.m_ScrollY.m_nBorderCells) * kCellSize + m_nBaseHotY;
     AdjustForResize(m_Def.m_cGiant, 1);
-    KeepFeetOnResize(m_Def.m_cGiant, 1);
     ClampX(kClampWholeStage);
     ClampY(kClampWholeStage);
 }

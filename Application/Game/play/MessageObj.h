@@ -2,6 +2,8 @@
 #include <cstdint>
 #include <string>
 
+struct DDSURFACEDATA;
+
 // Kinds and the values of a message object that its creators pass.
 enum MessageKind : int32_t {
     kMessageText = 1,     // a text window
@@ -17,8 +19,8 @@ constexpr int32_t kMessagePictureSize = 16;
 // A window or small picture shown over the stage.
 class cMessageObj {
 public:
-    void* m_pSurface = nullptr;        // rendered text of a text window
-    void* m_pSurfaceRecord = nullptr;
+    DDSURFACEDATA* m_pSurface = nullptr;        // rendered text of a text window
+    DDSURFACEDATA* m_pSurfaceRecord = nullptr;  // its entry in the message-surface lists
     int32_t m_nKind = 0;
     std::string m_strText;             // shown text
     std::string m_strSource;           // text as the command gave it

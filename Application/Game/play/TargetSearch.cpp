@@ -87,9 +87,8 @@ bool Intercept(double& vx, double& vy, double dx, double dy, double ownX, double
         const double discriminant = y * y - 4.0 * w * (r / (dx * dx) - v * v);
         if (discriminant < 0.0)
             return true;  // too slow to make up for the scroll: keep the straight speed
-        double ux = (y + std::sqrt(discriminant)) / (2.0 * w);
-        if (dx < 0.0)
-            ux = -ux;
+        // The root on the side of d: the other root when d points to the left.
+        const double ux = (dx > 0.0 ? y + std::sqrt(discriminant) : y - std::sqrt(discriminant)) / (2.0 * w);
         vx = ux;
         if (sx - ux == 0.0)
             return false;
@@ -104,9 +103,7 @@ bool Intercept(double& vx, double& vy, double dx, double dy, double ownX, double
         const double discriminant = y * y - 4.0 * w * (r / (dy * dy) - v * v);
         if (discriminant < 0.0)
             return true;
-        double uy = (y + std::sqrt(discriminant)) / (2.0 * w);
-        if (dy < 0.0)
-            uy = -uy;
+        const double uy = (dy > 0.0 ? y + std::sqrt(discriminant) : y - std::sqrt(discriminant)) / (2.0 * w);
         vy = uy;
         if (sy - uy == 0.0)
             return false;
