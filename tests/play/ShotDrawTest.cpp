@@ -164,7 +164,8 @@ TEST_F(ShotDrawTest, GiantShotsStretchAndHiddenShotsDrawNothing)
 
 TEST_F(ShotDrawTest, SwordsDrawTheirPositionsCutOut)
 {
-    cEdSwordType& type = Database.m_SwordTypes.emplace_back();
+    Database.m_SwordTypes.assign(1, cEdSwordType());
+    cEdSwordType& type = Database.m_SwordTypes[0];
     type.m_Positions.assign(1, cEdSwordPos());
     cEdSwordPos& pos = type.m_Positions[0];
     pos.m_nSrcX = 32 + 4;

@@ -43,7 +43,7 @@ protected:
         scene.m_Shots.clear();  // before the characters their homing shots point at
         scene.m_ShotGroups.clear();
         scene.m_CharaGroups.clear();
-        Database.m_SwordTypes.clear();
+        Database.m_SwordTypes.assign(1, cEdSwordType());  // the database's default entry
         PlayFixture::TearDown();
     }
 

@@ -402,7 +402,8 @@ TEST_F(ShotTest, BlockTestCoversWideShotsCellByCell)
 TEST_F(ShotTest, SwordFollowsItsOwnerThroughThePositions)
 {
     SetHitLevel(2);
-    cEdSwordType& type = Database.m_SwordTypes.emplace_back();
+    Database.m_SwordTypes.assign(1, cEdSwordType());
+    cEdSwordType& type = Database.m_SwordTypes[0];
     type.m_Positions.assign(2, cEdSwordPos());
     cEdSwordPos& front = type.m_Positions[0];
     front.m_nDirection = kSwordFront;
