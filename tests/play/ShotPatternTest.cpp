@@ -298,6 +298,17 @@ TEST_F(ShotPatternTest, AimAngleRoundsTowardTheTargetsCentre)
     for (const Case& c : cases)
         EXPECT_EQ(AimAngle(c.x, c.y, firer, def, params), c.angle) << c.x << ", " << c.y;
 
+    // A target carried by a running auto-scroll while the shot is not: the angle of the
+    // aiming speed, truncated, and the speed of the volley taken from it.
+    EXPECT_EQ(AimAngle(716, 437, firer, def, params), 180);  // -0.29 degrees, rounded
+    scene.m_ScrollX.m_bAutoScroll = 1;
+    target.m_bFollowScroll = 1;
+    params.speed = 0.0;
+    EXPECT_EQ(AimAngle(716, 437, firer, def, params), 179);
+    EXPECT_NEAR(params.speed, 2.0, 1e-12);
+    scene.m_ScrollX.m_bAutoScroll = 0;
+    target.m_bFollowScroll = 0;
+
     // An aimed column flies at the target from its first object's centre (893, 444).
     target.m_dX = kStageX + 200;
     target.m_dY = kStageY + 8;
