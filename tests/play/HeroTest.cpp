@@ -129,8 +129,8 @@ TEST(Hero, CameraFollowsUnlessTheAxisAutoScrolls)
     };
     const int32_t half = 320 - hero.m_nHitW / 2;
     const std::vector<Case> cases = {
-        {"centred on the hero", 1500, 0, 0, 1500 - half},
-        {"held at the lower limit", 400, 0, 0, axis.m_nLower},
+        {"centred on the hero", 1500, 0, 0, 1500.0 - half},
+        {"held at the lower limit", 400, 0, 0, static_cast<double>(axis.m_nLower)},
         {"held at the upper limit", 2800, 0, 0, axis.m_nUpper - 640.0},
         {"auto-scroll keeps its position", 1500, 1, 777, 777},
     };
