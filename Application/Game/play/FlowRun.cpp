@@ -215,20 +215,6 @@ void RunFlowsByTrigger(cCharaObj& chara, int32_t trigger)
     scene.m_pRunCommand = nullptr;
 }
 
-bool cCharaObj::CheckFlowKeys(cFlowRun& run)
-{
-    if (run.m_vKeyConds.empty())
-        return true;
-    ReportMissingOperation("key conditions");
-    return false;
-}
-
-int32_t cCharaObj::HeldDirectionKey(int32_t /*playerNo*/)
-{
-    ReportMissingOperation("input device direction");
-    return 0;
-}
-
 int cCharaObj::BuildFlows(CheckedVector<cEdFlow>& flows, int32_t facing, int32_t insert, int32_t position)
 {
     InstallCommandHandlers();

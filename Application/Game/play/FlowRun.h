@@ -42,6 +42,8 @@ public:
     int32_t m_nLastDir = 0;
 
     void Reset();
+    // Speed or run time from the movement's distance (setting types 1 and 2).
+    void SetupDistance(int32_t cloneNo);
 };
 
 // A flow animation scheduled when the flow is built.

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/KeyCond.h"
+#include "framework/CheckedVector.h"
 
 #include <cstdint>
 
@@ -38,5 +39,7 @@ bool KeyCondHoldsOn(const cEdKeyCond& condition, Pressed&& pressed)
 
 // The input device of a player number, from the program's device list.
 cInputDev* PlayerInputDevice(int32_t playerNo);
+// The program's device list, set at start-up (a test may set its own); null: none.
+void SetInputDevices(CheckedVector<cInputDev>* devices);
 // Whether entry 0 to 18 of the device is down now.
 bool InputEntryPressed(cInputDev& device, int32_t entry);
