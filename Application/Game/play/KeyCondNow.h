@@ -8,6 +8,19 @@ class cInputDev;
 
 constexpr int32_t kKeyEntryCount = 19;  // ten direction entries, nine action entries
 
+// The judgement type over the tested entries: 0 all match, 1 one or more, 2 exactly one.
+inline bool KeyJudgementHolds(int32_t judge, int32_t matches, int32_t misses)
+{
+    switch (judge) {
+    case 1:
+        return matches >= 1;
+    case 2:
+        return matches == 1;
+    default:
+        return misses == 0;
+    }
+}
+
 // Whether a key condition holds on present key states, `pressed(entry)` telling
 // whether entry 0 to 18 is down now: "押" wants it down, "離" up; the judgement type
 // combines the tested entries (0 all, 1 one or more, 2 exactly one).
@@ -27,14 +40,7 @@ bool KeyCondHoldsOn(const cEdKeyCond& condition, Pressed&& pressed)
         else
             ++misses;
     }
-    switch (condition.m_cJudge) {
-    case 1:
-        return matches >= 1;
-    case 2:
-        return matches == 1;
-    default:
-        return misses == 0;
-    }
+    return KeyJudgementHolds(condition.m_cJudge, matches, misses);
 }
 
 // The input device of a player number, from the program's device list.

@@ -104,14 +104,7 @@ bool cCharaObj::MatchKeyCondAt(const cEdKeyCond& condition, const cKeyCursor& cu
         else
             length = d;
     }
-    switch (condition.m_cJudge) {
-    case 1:
-        return matches >= 1;
-    case 2:
-        return matches == 1;
-    default:
-        return misses == 0;
-    }
+    return KeyJudgementHolds(condition.m_cJudge, matches, misses);
 }
 
 bool cCharaObj::MatchKeyHistory(const CheckedVector<cEdKeyCond*>& conditions, int32_t slack)

@@ -92,27 +92,27 @@ void SetupAngle(cCommandRun& run, const cEdMove& move, const cCharaObj& chara, i
         run.m_nAngle -= 360;
 }
 
-void SetupStraight(cCommandRun& run, cCharaObj& chara, int32_t facing)
+// Straight moves aim by target point only when asked to; charges always have the offsets.
+void SetupAimedMove(cCommandRun& run, cCharaObj& chara, int32_t facing, bool alwaysTarget)
 {
     const cEdMove* move = MoveOf(run);
     if (move == nullptr)
         return;
     SetupAngle(run, *move, chara, facing);
-    if (move->m_cAimType == 1)
+    if (alwaysTarget || move->m_cAimType == 1)
         SetupTargetOffsets(run, *move, facing);
     if (move->m_cTimingType != 0)
         run.SetupDistance(chara.m_sCloneNo);
 }
 
+void SetupStraight(cCommandRun& run, cCharaObj& chara, int32_t facing)
+{
+    SetupAimedMove(run, chara, facing, false);
+}
+
 void SetupCharge(cCommandRun& run, cCharaObj& chara, int32_t facing)
 {
-    const cEdMove* move = MoveOf(run);
-    if (move == nullptr)
-        return;
-    SetupAngle(run, *move, chara, facing);
-    SetupTargetOffsets(run, *move, facing);
-    if (move->m_cTimingType != 0)
-        run.SetupDistance(chara.m_sCloneNo);
+    SetupAimedMove(run, chara, facing, true);
 }
 
 void SetupHoming(cCommandRun& run, cCharaObj& chara, int32_t facing)
