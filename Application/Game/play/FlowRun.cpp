@@ -188,6 +188,8 @@ int cFlowRun::Advance()
 
 void RunFlowsByTrigger(cCharaObj& chara, int32_t trigger)
 {
+    if (trigger == TRG_NONE)  // such flows start only by a flow-control command
+        return;
     PlayScene& scene = *g_pPlayScene;
     scene.m_pRunChara = &chara;
     for (size_t i = 0; i < chara.m_Flows.size(); ++i) {
