@@ -334,7 +334,6 @@ void CmdMoveHoming(cCharaObj& chara, cCommandRun& run)
     } else {
         if (move->m_bNoHorizontal)
             return;
-        run.m_dVy = 0.0;
         AimWithDelay(
             run, [&] { return cCommandRun::Point{static_cast<double>(CentreX(*target) + run.m_nTargetX), 0.0}; },
             [&](const cCommandRun::Point& point) {
