@@ -10,6 +10,8 @@
 
 class cBlockCell;
 class cInputDev;
+struct cSpriteSrc;
+struct DDSURFACEDATA;
 class cItemObj;
 class cShotObj;
 
@@ -216,6 +218,21 @@ public:
                  int32_t stopAtTarget);
     // The target point of a move: this character's centre plus the run's offsets.
     void MoveTargetPoint(int32_t& x, int32_t& y, const cCommandRun& run) const;
+
+    // Drawing: the frame shown (advancing the animations unless frozen), the frame offset
+    // of the animation set (setting the colour part of `src`), the character through its
+    // effect with its mark, its death (1 when it may be removed), the effect alone, and
+    // the HP and SP gauges.
+    int32_t StepAnime(int32_t frozen);
+    int32_t FrameOffset(cSpriteSrc& src);
+    void Draw(DDSURFACEDATA* target, int32_t frozen);
+    int DrawDeath(DDSURFACEDATA* target, int32_t frozen);
+    void StepCharaEffectHidden(int32_t frozen);
+    void DrawHpGauge(DDSURFACEDATA* target);
+    void DrawSpGauge(DDSURFACEDATA* target);
+    void DrawGauge(DDSURFACEDATA* target, cGauge& gauge, int32_t sp);
+    // The running character effect's renderer; 1 when the effect has ended.
+    int RunCharaEffect(DDSURFACEDATA* target, cSpriteSrc* src, int32_t frozen, int32_t draw);
 
     bool IsFlying() const { return m_Def.m_cFlight != 0; }
     bool IsBlockChara() const { return m_Def.m_cBlock != 0; }
