@@ -329,3 +329,57 @@ TEST_F(CharaColourTest, InvinciblePaletteVariantOnlyUnderDirect3DWithTheSetting)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CharaDrawTest, HeroDrawsItsHitRangesOverTheSprite)
+{
+    cHeroObj& hero = Player[0];
+    hero.m_Def = npc.m_Def;
+    hero.m_nCtrl = 0;
+    hero.m_dX = 400;
+    hero.m_dY = 400;
+    hero.m_nDrawW = hero.m_nDrawH = 32;
+    hero.m_Anime = Anime(2, 0);
+    hero.m_HitDisplay.assign(2, cHeroObj::HitDisplay());
+    hero.m_HitDisplay[0] = cHeroObj::HitDisplay{0, 1, 5, 0, 0, 4, 4, 0};   // filled
+    hero.m_HitDisplay[1] = cHeroObj::HitDisplay{0, 2, 6, 0, 0, 8, 6, 15};  // frame, shade 6 + 1
+    hero.UpdateScreenRect();
+    hero.Draw(&BackBuffer, 0);
+    const int32_t x = hero.m_nScrLeft + hero.m_nHotX;
+    const int32_t y = hero.m_nScrTop + hero.m_nHotY;
+    // The frame (24 dots) is drawn after the filled square and covers 7 of its 16 dots.
+    EXPECT_EQ(CountScreen(x, y, 8, 6, 7), 24);
+    EXPECT_EQ(CountScreen(x, y, 4, 4, 5), 9);
+    EXPECT_EQ(hero.m_HitDisplay[1].frame, 16);
+}
+
+TEST_F(CharaDrawTest, PlaySceneDrawsLivingCharasAndReportsFinishedDeaths)
+{
+    PlayScene& scene = stage->scene;
+    npc.m_HpGauge = cGauge{10, 0.0, 0.0, 50};
+    Paint(49, 0, 210, 50, 2, 71);
+    EXPECT_EQ(scene.DrawChara(npc, 0), 0);
+    EXPECT_EQ(Screen(npc.m_nScrLeft, npc.m_nScrTop), 50u);
+    EXPECT_EQ(CountScreen(npc.m_nScrLeft - 9, npc.m_nScrTop - 3, 50, 2, 71), 100);
+
+    // Hidden: the gauges still show, the sprite does not.
+    DDFillSurface(&BackBuffer, 0);
+    npc.m_bHidden = 1;
+    EXPECT_EQ(scene.DrawChara(npc, 0), 0);
+    EXPECT_EQ(Screen(npc.m_nScrLeft, npc.m_nScrTop), 0u);
+    EXPECT_EQ(CountScreen(npc.m_nScrLeft - 9, npc.m_nScrTop - 3, 50, 2, 71), 100);
+
+    // Inactive but started: only the effect steps.
+    npc.m_bActive = 0;
+    npc.m_bStarted = 1;
+    const int before = g_Effect.calls;
+    EXPECT_EQ(scene.DrawChara(npc, 0), 0);
+    EXPECT_EQ(g_Effect.calls, before + 1);
+    EXPECT_EQ(g_Effect.lastDraw, 0);
+
+    npc.m_bDead = 1;
+    EXPECT_EQ(scene.DrawChara(npc, 0), 1);
+}
+
+}  // namespace

@@ -20,7 +20,7 @@ void PlayScene::Draw(int32_t playing, int32_t frozen, int32_t timeSound, int32_t
 {
     DDSURFACEDATA* shotWork = UserSurface(kSurfShotWork);
     DDSURFACEDATA* shotWork2 = UserSurface(kSurfShotWork + 1);
-    if ((shotWork != nullptr && shotWork->bLost) || (shotWork2 != nullptr && shotWork2->bLost)) {
+    if (shotWork != nullptr && shotWork2 != nullptr && (shotWork->bLost || shotWork2->bLost)) {
         BuildShotSheets();
         shotWork->bLost = 0;
         shotWork2->bLost = 0;
