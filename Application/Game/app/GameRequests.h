@@ -5,3 +5,6 @@
 
 // Plays database sound `sound` (nothing for 0).
 void RequestDbSound(int32_t sound);
+
+// Plays system sound `n` (1 decide, 2 cancel, ... 13 time-limit warning ...).
+void RequestSound(int32_t n);

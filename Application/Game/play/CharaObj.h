@@ -11,6 +11,8 @@
 class cBlockCell;
 class cInputDev;
 struct cKeyCursor;
+struct cSpriteSrc;
+struct DDSURFACEDATA;
 class cItemObj;
 class cShotObj;
 
@@ -239,6 +241,20 @@ public:
     void ApplyMove(double vx, double vy, int32_t turn, const cCommandRun& run, const cEdMove& move,
                    int32_t groundTurn);
     bool IsFacingLocked() const { return m_Def.m_cFixedFacing != 0; }
+    // Drawing: the frame shown (advancing the animations unless frozen), the frame offset
+    // of the animation set (setting the colour part of `src`), the character through its
+    // effect with its mark, its death (1 when it may be removed), the effect alone, and
+    // the HP and SP gauges.
+    int32_t StepAnime(int32_t frozen);
+    int32_t FrameOffset(cSpriteSrc& src);
+    void Draw(DDSURFACEDATA* target, int32_t frozen);
+    int DrawDeath(DDSURFACEDATA* target, int32_t frozen);
+    void StepCharaEffectHidden(int32_t frozen);
+    void DrawHpGauge(DDSURFACEDATA* target);
+    void DrawSpGauge(DDSURFACEDATA* target);
+    void DrawGauge(DDSURFACEDATA* target, cGauge& gauge, int32_t sp);
+    // The running character effect's renderer; 1 when the effect has ended.
+    int RunCharaEffect(DDSURFACEDATA* target, cSpriteSrc* src, int32_t frozen, int32_t draw);
 
     bool IsFlying() const { return m_Def.m_cFlight != 0; }
     bool IsBlockChara() const { return m_Def.m_cBlock != 0; }

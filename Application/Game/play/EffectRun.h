@@ -21,4 +21,9 @@ public:
     // One frame; 1 when the effect has ended.
     int StepCharaEffect(int32_t start, int32_t end, double step);
     void CopyParams(const cEffectParam& prepared);
+    // Screen effects, from the prepared screen tables.
+    void StartScrEffect(int16_t effect, int32_t mode, int32_t repeat);
+    void RestartScrEffect();
+    // One frame, comparing the truncated value; 1 when the effect has ended.
+    int StepScrEffect(int32_t start, int32_t end, double step);
 };

@@ -77,6 +77,11 @@ public:
     // that darkens the screen around the hero; false for sight kind 0.
     bool SightWindow(int32_t maskW, int32_t maskH, int32_t& x, int32_t& y) const;
 
+    // The character drawing with the hit ranges over it, and the darkness outside the
+    // hero's sight (the sight mask of the stage).
+    void Draw(DDSURFACEDATA* target, int32_t frozen);
+    void DrawSight(DDSURFACEDATA* target);
+
     bool IsNewItemContact(const cItemObj* item) const;
     void ForgetItemContact(const cItemObj* item);
 

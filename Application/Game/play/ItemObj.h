@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+struct DDSURFACEDATA;
+
 // An item on the stage during play, or the item a character carries.
 class cItemObj : public cFieldObj {
 public:
@@ -21,6 +23,7 @@ public:
     // Puts the item on a stage cell, the bottom of its picture on the cell's bottom.
     void PlaceAtCell(int32_t column, int32_t row);
     void KeepFeetOnResize(int32_t factor, int32_t oldFactor) override;
+    void Draw(DDSURFACEDATA* target, int32_t frozen);
 };
 
 class cCharaObj;

@@ -39,4 +39,6 @@ public:
     // Activation for this step; `groupFlags` are the play scene's 60 group flags.
     int UpdateActiveByRange(CheckedVector<uint8_t>& groupFlags);
     int UpdateActiveByGroup(CheckedVector<uint8_t>& groupFlags);
+    // The blinking picture of the carried item over the character.
+    void DrawCarriedMark(DDSURFACEDATA* target);
 };

@@ -1,5 +1,7 @@
 #pragma once
 #include "framework/CheckedVector.h"
+#include "play/EffectRun.h"
+#include "play/ScreenColor.h"
 #include "play/EffectObj.h"
 #include "play/MessageObj.h"
 #include "play/ScrollAxis.h"
@@ -19,11 +21,49 @@ class cCommandRun;
 class cEdCondition;
 class cFlowRun;
 class cItemObj;
+class cNpcObj;
+class Font;
+struct DDSURFACEDATA;
 
 // The play scene (scene 4): the members that the running objects reach through the
 // global pointer to the running scene.
 class PlayScene {
 public:
+    int32_t m_nState = -1;         // 3: the pause
+    int32_t m_nTimeLeft = 0;       // seconds of the time limit
+    int32_t m_bTimeOff = 0;        // the time limit neither counts nor shows
+    cEffectRun m_ScrEffect;        // effect number 0: no screen effect
+    cScreenColor m_ScreenColor;
+
+    // Drawing of a frame: flags playing, frozen, time sound and caption.
+    void Draw(int32_t playing, int32_t frozen, int32_t timeSound, int32_t caption);
+    void DrawHero(int32_t frozen);
+    // 1 when a dead character has finished its death drawing and may be removed.
+    int DrawChara(cNpcObj& chara, int32_t frozen);
+    void ScrollBacks();
+    void DrawBacks(DDSURFACEDATA* target, int32_t layer);
+    void DrawBlocks(DDSURFACEDATA* target, int32_t layer);
+    void DrawPictures(DDSURFACEDATA* target, int32_t layer, int32_t frozen);
+    void DrawStatus(DDSURFACEDATA* target);
+    void DrawTimeLimit(DDSURFACEDATA* target, int32_t timeSound);
+    // The caption of a test play (`testPlay`) or of a play started by the editor.
+    void DrawCaption(DDSURFACEDATA* target, int32_t testPlay, int32_t byEditor);
+    void BuildSightMask(DDSURFACEDATA* mask, DDSURFACEDATA* work);
+    // The screen colour over the finished frame, and one frame of the screen effect.
+    void DrawScreenColor(int32_t frozen);
+    void RunScrEffect(int32_t frozen);
+    // The objects of the other lists for one frame: the shots of Z layer `layer` (all
+    // shots when `zLayers` is 0) in a draw batch, the effect objects in a draw batch and
+    // the message objects; finished effects and messages are removed.
+    void DrawShots(DDSURFACEDATA* target, int32_t layer, int32_t zLayers, int32_t frozen);
+    void DrawEffectObjects(DDSURFACEDATA* target, int32_t frozen);
+    void DrawMessageObjects(DDSURFACEDATA* target, int32_t frozen);
+    // What follows the end of the hero's death drawing (the next try, the retry menu or
+    // the game over).
+    void EndHeroDeath();
+    // Takes a character whose death drawing has ended out of play and destroys it.
+    void RemoveDeadChara(std::list<cNpcObj>::iterator chara);
+
     int32_t m_nEndRequest = 0;     // 0 none, 1 stage end, 2 hero death
     cScrollAxis m_ScrollX;
     cScrollAxis m_ScrollY;
@@ -70,3 +110,13 @@ public:
 
 // The running play scene; null while none exists.
 extern PlayScene* g_pPlayScene;
+
+// The three fonts of the game (10, 16 and 32 dots) that the play draws its texts with;
+// null: no text is drawn.
+extern Font* g_pPlayFonts;
+
+// Of the game program: a test play of a stage named on the command line, the program
+// started by the editor, and the once-a-frame turn of the cycling palette colours.
+extern int32_t g_bTestPlay;
+extern int32_t g_bLaunchedByEditor;
+void CyclePaletteColours();
