@@ -472,8 +472,9 @@ TEST_F(MoveCommandsTest, MoveAnimationUnlessSwitchedOff)
                                    flyer);
             chara.Update(0);
             EXPECT_EQ(chara.m_bAnimeSet, off ? 0 : 1);
-            if (!off)
+            if (!off) {
                 EXPECT_EQ(chara.m_Anime.Anime(), flyer ? 3 : 1);
+            }
             Charas.clear();
         }
     }

@@ -12,25 +12,26 @@
 
 class cBlockCell;
 class cEdBlock;
-class cEdChara;
-class cEdItem;
-class cEdShot;
-class cNpcObj;
 class cCharaObj;
 class cCommandRun;
+class cEdChara;
 class cEdCondition;
+class cEdItem;
+class cEdShot;
 class cFlowRun;
+class cHeroObj;
 class cItemObj;
 class cNpcObj;
 class Font;
 struct DDSURFACEDATA;
+struct StageSetupLinks;
 
 // The play scene (scene 4): the members that the running objects reach through the
 // global pointer to the running scene.
 class PlayScene {
 public:
     int32_t m_nState = -1;         // 3: the pause
-    int32_t m_nTimeLeft = 0;       // seconds of the time limit
+    int32_t m_nTimeLeft = 0;       // seconds of the time limit, at most 999
     int32_t m_bTimeOff = 0;        // the time limit neither counts nor shows
     cEffectRun m_ScrEffect;        // effect number 0: no screen effect
     cScreenColor m_ScreenColor;
@@ -101,11 +102,50 @@ public:
                     const cEdItem& def, int32_t& serial);
     int SummonBlock(double x, double y, int32_t facing, const cEdShot& record, const cEdBlock& def);
 
-    // Cell tests of the block map.
-    int32_t FindHitCellAtCorners(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t side);
-    int IsPlaceBlocked(cCharaObj& chara);
-    int OverlapsOtherChara(cCharaObj& chara, std::list<cNpcObj>& charas);
-    int IsCellOccupied(int32_t cell, int32_t column, int32_t row, const cEdShot& record);
+    // Stage set-up.
+    CheckedVector<int32_t> m_SubStepSchedule;  // per logic step: 1 tests characters against shots
+    int32_t m_nStepCount = 0;
+    int32_t m_nPlayFrames = 0;
+    int32_t m_nPlayTime = 0;       // hundredths of a second
+    int32_t m_nBannerCount = 0;
+    int32_t m_nBannerCount2 = 0;
+    uint32_t m_nRandSeed = 0;
+    int32_t m_bDespawnCharas = 0;
+    int32_t m_bDespawnBlockCharas = 0;
+    int32_t m_bDespawnItems = 0;
+    int32_t m_nFrame = 0;
+    int32_t m_nNextStage = 0;
+    // What the set-up reaches outside the scene; set by whoever runs the scene.
+    StageSetupLinks* m_pSetupLinks = nullptr;
+
+    void SetStage(int32_t load, int32_t restartBgm);
+    void CreatePlacedCharas(std::list<cNpcObj>& list, int32_t column, int32_t row, int32_t& counter, const cEdChara& entry,
+                            const cItemObj* carried);
+    void CreatePlacedItems(std::list<cItemObj>& list, int32_t column, int32_t row, int32_t& counter, const cEdItem& entry);
+
+    // Block map probes: indexes of the cell that treats the object most strongly.
+    int32_t FindHitCellOnEdge(const cCharaObj& object, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    int32_t FindFloorCell(const cCharaObj& object);
+    int32_t FindHitCellAtCorners(int32_t columnL, int32_t rowT, int32_t columnR, int32_t rowB, int32_t side);
+    int IsPlaceBlocked(const cCharaObj& chara);
+    int OverlapsOtherChara(const cCharaObj& chara, std::list<cNpcObj>& list);
+    int IsCellOccupied(int32_t cell, int32_t column, int32_t row, const cEdShot& summon);
+
+    // Block collision passes: 0, or 2 when the character dies.
+    int BlockPassX(cCharaObj& chara);
+    int BlockPassX2(cCharaObj& chara);
+    int PushOutLeftWall(cCharaObj& chara);
+    int PushOutRightWall(cCharaObj& chara);
+    int BlockPassY(cCharaObj& chara);
+    int PushOutFloor(cCharaObj& chara);
+    int PushOutCeiling(cCharaObj& chara);
+    int CheckFloorBlock(cCharaObj& chara);
+    void KeepInViewX(cHeroObj& hero);
+    int KeepInViewY(cHeroObj& hero);
+
+    // The frame of play and the hit passes.
+    int KillChara(cCharaObj& chara, std::list<cNpcObj>& list);
+    void UpdateActivity();
 };
 
 // The running play scene; null while none exists.

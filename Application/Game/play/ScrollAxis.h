@@ -20,4 +20,14 @@ public:
     int32_t m_nPitchShift = 0;
     double m_dAutoSpeed = 0.0;   // dots per step
     int32_t m_bAutoScroll = 0;
+
+    // Keeps the view inside the scroll range; m_bLimited tells whether it sits on a limit.
+    void Clamp();
+    // One logic step of auto-scroll, then Clamp.
+    void Advance();
+    // `speed` in tenths of a dot per frame; with `on` 0 the axis stops.
+    void SetAutoSpeed(int32_t on, int32_t speed);
+    // The scroll range from limits in cells counted from the stage's first cell; an
+    // unused limit is the stage's own edge.
+    void SetRange(int32_t lowCells, int32_t highCells, int32_t useLow, int32_t useHigh);
 };

@@ -8,22 +8,6 @@
 
 namespace {
 
-bool RectsOverlap(const RectD& a, const RectD& b)
-{
-    return a.left <= b.right && a.right >= b.left && a.top <= b.bottom && a.bottom >= b.top;
-}
-
-RectD RectOf(const cFieldObj& obj)
-{
-    return RectD{obj.m_dX, obj.m_dY, obj.m_dRight, obj.m_dBottom};
-}
-
-// A flyer that passes through blocks is never in the way.
-bool PassesBlocks(const cCharaObj& chara)
-{
-    return chara.m_Def.m_cFlight != 0 && chara.m_cBlockHit == 0;
-}
-
 // Moves the hero's record of who targets it from `from` to `to` (null: drops it).
 void RetargetHeroRecord(cCharaObj* from, cCharaObj* to)
 {
@@ -40,69 +24,6 @@ void RetargetHeroRecord(cCharaObj* from, cCharaObj* to)
 }
 
 }  // namespace
-
-int32_t PlayScene::FindHitCellAtCorners(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t side)
-{
-    const int32_t shift = m_ScrollX.m_nPitchShift;
-    const int32_t corners[4][2] = {{left, top}, {right, top}, {left, bottom}, {right, bottom}};
-    int32_t best = 0;
-    int32_t bestValue = -1;
-    for (const auto& corner : corners) {
-        const int32_t index = corner[0] + (corner[1] << shift);
-        const int32_t value = static_cast<int8_t>(BlockMap.CheckedAt(index).HitModeFor(side));
-        if (value > bestValue) {
-            best = index;
-            bestValue = value;
-        }
-    }
-    return best;
-}
-
-int PlayScene::IsPlaceBlocked(cCharaObj& chara)
-{
-    if (PassesBlocks(chara))
-        return 0;
-    const int32_t cell = FindHitCellAtCorners(chara.m_nCellL, chara.m_nCellT, chara.m_nCellR, chara.m_nCellB,
-                                              chara.m_nSide);
-    if (BlockMap.CheckedAt(cell).HitModeFor(chara.m_nSide) != 0)
-        return 1;
-    return OverlapsOtherChara(chara, Charas);
-}
-
-int PlayScene::OverlapsOtherChara(cCharaObj& chara, std::list<cNpcObj>& charas)
-{
-    if (PassesBlocks(chara))
-        return 0;
-    const RectD own = RectOf(chara);
-    for (const cNpcObj& other : charas) {
-        if (other.IsBlockChara() && !other.m_bDead && other.m_bActive && other.m_nId != chara.m_nId &&
-            RectsOverlap(RectOf(other), own))
-            return 1;
-    }
-    return 0;
-}
-
-int PlayScene::IsCellOccupied(int32_t cell, int32_t column, int32_t row, const cEdShot& record)
-{
-    const RectD box{column * 32.0, row * 32.0, (column + 1) * 32.0 - 0.1, (row + 1) * 32.0 - 0.1};
-    cBlockCell& block = BlockMap.CheckedAt(cell);
-    for (cHeroObj& hero : Player) {
-        if (hero.m_bDead || block.HitModeFor(hero.m_nSide) == 0 || !RectsOverlap(RectOf(hero), box))
-            continue;
-        hero.m_nModeChangeWait = 2;
-        if (record.m_bFailOnHero)
-            return 1;
-    }
-    for (cNpcObj& chara : Charas) {
-        if (chara.m_bDead || !chara.m_bActive || block.HitModeFor(chara.m_nSide) == 0 ||
-            !RectsOverlap(RectOf(chara), box))
-            continue;
-        chara.m_nModeChangeWait = 2;
-        if (record.m_bFailOnEnemy)
-            return 1;
-    }
-    return 0;
-}
 
 void PlayScene::SummonChara(std::list<cNpcObj>& charas, double x, double y, int32_t side, int32_t facing,
                             int32_t /*summonerFacing*/, const cEdShot& record, const cEdChara& def, int32_t& serial)
