@@ -31,6 +31,8 @@ public:
     std::list<cMessageObj> m_Messages;
     std::list<cEffectObj> m_Effects;
     int32_t m_bItemMessage = 0;    // an item's message command ran in the current list
+    int32_t m_nTimeLeft = 0;       // seconds left of the time limit, 0 to 999
+    int32_t m_bTimeOff = 0;        // no time limit: the time neither counts down nor shows
 
     // Appearance and flow conditions; 1 when the owner exists (may start).
     int CheckBlockConditions(cBlockCell& cell);
