@@ -10,6 +10,7 @@
 
 class cBlockCell;
 class cInputDev;
+struct cKeyCursor;
 class cItemObj;
 class cShotObj;
 
@@ -186,6 +187,14 @@ public:
     // Whether one key condition holds on the device's present key states (no history,
     // no mirroring).
     static bool KeyCondsHoldNow(cInputDev& device, const cEdKeyCond& condition);
+    // Whether the key-condition list was entered, the last one being held now, on the
+    // first hero's key history, with `slack` frames of sloppiness between conditions.
+    bool MatchKeyHistory(const CheckedVector<cEdKeyCond*>& conditions, int32_t slack);
+    // One condition at the cursor; `length` gets the frames to step back before the
+    // previous condition.
+    bool MatchKeyCondAt(const cEdKeyCond& condition, const cKeyCursor& cursor, int32_t& length);
+    // Moves the cursor `frames` frames: negative back in time, positive forward.
+    static void ShiftKeyCursor(cKeyCursor& cursor, int32_t frames);
 
     // No-damage times after a hit, in general and against one attacker.
     void StartHitImmunity();
@@ -216,6 +225,20 @@ public:
                  int32_t stopAtTarget);
     // The target point of a move: this character's centre plus the run's offsets.
     void MoveTargetPoint(int32_t& x, int32_t& y, const cCommandRun& run) const;
+
+    // Movement commands: a direction option resolved against the facing and the flow's
+    // input direction (2 to 11, other options unchanged), the speeds of a step into the
+    // command run, and the common step that turns, drives and animates the character.
+    int32_t ResolveDir(int32_t option);
+    void DirVelocity(cCommandRun& run, double speed, int32_t option);
+    void AngleVelocity(cCommandRun& run, double speed, int32_t option, int32_t angle);
+    void TargetVelocity(cCommandRun& run, const cEdMove& move, double speed, int32_t targetX, int32_t targetY);
+    void GroundTurnStep(cCommandRun& run);
+    void AvoidOffscreenStep(cCommandRun& run);
+    void SteerToward(cCommandRun& run, const cEdMove& move, const cCharaObj* target, int32_t x, int32_t y);
+    void ApplyMove(double vx, double vy, int32_t turn, const cCommandRun& run, const cEdMove& move,
+                   int32_t groundTurn);
+    bool IsFacingLocked() const { return m_Def.m_cFixedFacing != 0; }
 
     bool IsFlying() const { return m_Def.m_cFlight != 0; }
     bool IsBlockChara() const { return m_Def.m_cBlock != 0; }

@@ -76,6 +76,7 @@ int ExecCommandStep(cCommandRun& run)
 
 void ExecCommand(cCharaObj& chara, cCommandRun& run)
 {
+    InstallCommandHandlers();
     const int32_t kind = run.m_lpCommand->m_cKind;
     if (kind < 0 || kind >= kCommandHandlerCount) {
         ReportBadIndex('V', kind, kCommandHandlerCount, static_cast<int32_t>(sizeof(CommandHandler)));
@@ -187,6 +188,8 @@ int cFlowRun::Advance()
 
 void RunFlowsByTrigger(cCharaObj& chara, int32_t trigger)
 {
+    if (trigger == TRG_NONE)  // such flows start only by a flow-control command
+        return;
     PlayScene& scene = *g_pPlayScene;
     scene.m_pRunChara = &chara;
     for (size_t i = 0; i < chara.m_Flows.size(); ++i) {
@@ -214,22 +217,9 @@ void RunFlowsByTrigger(cCharaObj& chara, int32_t trigger)
     scene.m_pRunCommand = nullptr;
 }
 
-bool cCharaObj::CheckFlowKeys(cFlowRun& run)
-{
-    if (run.m_vKeyConds.empty())
-        return true;
-    ReportMissingOperation("key conditions");
-    return false;
-}
-
-int32_t cCharaObj::HeldDirectionKey(int32_t /*playerNo*/)
-{
-    ReportMissingOperation("input device direction");
-    return 0;
-}
-
 int cCharaObj::BuildFlows(CheckedVector<cEdFlow>& flows, int32_t facing, int32_t insert, int32_t position)
 {
+    InstallCommandHandlers();
     const int32_t count = static_cast<int32_t>(flows.size());
     int32_t first = 0;
     CheckedVector<cEdFlow>* source = &flows;

@@ -42,6 +42,8 @@ public:
     int32_t m_nLastDir = 0;
 
     void Reset();
+    // Speed or run time from the movement's distance (setting types 1 and 2).
+    void SetupDistance(int32_t cloneNo);
 };
 
 // A flow animation scheduled when the flow is built.
@@ -99,6 +101,15 @@ extern CommandHandler CommandHandlers[kCommandHandlerCount];
 // Movement set-up by CommandKind, called when a flow is built (kinds 2 to 7 and 10).
 using MoveSetupHandler = void (*)(cCommandRun& run, cCharaObj& chara, int32_t facing);
 extern MoveSetupHandler MoveSetupHandlers[kCommandHandlerCount];
+
+// Registration of command handlers. Each command subject defines an installer in its own
+// file (declared in play/CommandTable.h) that puts its entries into the tables with these
+// two functions; InstallCommandHandlers calls every installer once. Building flows and
+// executing commands install the tables on first use; a test that replaces an entry calls
+// InstallCommandHandlers first.
+void RegisterCommandHandler(int32_t kind, CommandHandler handler);
+void RegisterMoveSetup(int32_t kind, MoveSetupHandler setup);
+void InstallCommandHandlers();
 
 // One step of a command; 1 when it finished in this step.
 int ExecCommandStep(cCommandRun& run);

@@ -1,23 +1,37 @@
 #include "play/KeyCondNow.h"
 
+#include "input/InputDev.h"
 #include "play/CharaObj.h"
 #include "play/PlayObjects.h"
+
+namespace {
+
+CheckedVector<cInputDev>* g_pInputDevices = nullptr;
+
+}  // namespace
+
+void SetInputDevices(CheckedVector<cInputDev>* devices)
+{
+    g_pInputDevices = devices;
+}
+
+cInputDev* PlayerInputDevice(int32_t playerNo)
+{
+    if (g_pInputDevices == nullptr || g_pInputDevices->empty()) {
+        ReportMissingOperation("input device list");
+        return nullptr;
+    }
+    return &g_pInputDevices->CheckedAt(playerNo);
+}
 
 bool cCharaObj::KeyCondsHoldNow(cInputDev& device, const cEdKeyCond& condition)
 {
     return KeyCondHoldsOn(condition, [&device](int32_t entry) { return InputEntryPressed(device, entry); });
 }
 
-// The device list and its key history belong to the input code, which this library
-// does not have yet.
-cInputDev* PlayerInputDevice(int32_t /*playerNo*/)
+bool InputEntryPressed(cInputDev& device, int32_t entry)
 {
-    ReportMissingOperation("input device list");
-    return nullptr;
-}
-
-bool InputEntryPressed(cInputDev& /*device*/, int32_t /*entry*/)
-{
-    ReportMissingOperation("input device key state");
-    return false;
+    CheckedVector<cKeyRun>& runs = entry < kDirKeyHistories ? device.m_DirKeyHistory.CheckedAt(entry)
+                                                             : device.m_ButtonKeyHistory.CheckedAt(entry - kDirKeyHistories);
+    return !runs.empty() && runs[0].pressed != 0;
 }
