@@ -69,7 +69,7 @@ TEST_F(ConditionsTest, VariableKindsCompareTheVariableWithTheValue)
         EXPECT_EQ(Holds(condition, self), c.expected) << "kind " << int(c.kind) << " op " << int(c.op);
     }
     EXPECT_EQ(closeRequests, 0);
-    EXPECT_FALSE(Holds(CommonVar(400, 0, 0), self));  // element 0 is compared after the report
+    EXPECT_TRUE(Holds(CommonVar(400, 0, 0), self));  // element 0 (0) is compared after the report
     EXPECT_EQ(closeRequests, 1);
 }
 

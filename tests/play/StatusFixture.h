@@ -21,6 +21,8 @@ protected:
         PlayFixture::SetUp();
         self.Create(1, Walker(), nullptr, 500.0, 500.0, 0);
         other.Create(2, Walker(), nullptr, 600.0, 500.0, 0);
+        self.ReleaseTargetRelations();  // no target unless a test gives one
+        other.ReleaseTargetRelations();
         scene.m_pRunChara = &self;
         SaveData.m_CommonVars.assign(256, 0);
         SaveData.m_nLives = 3;

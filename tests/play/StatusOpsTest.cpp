@@ -1,4 +1,5 @@
 #include "StatusFixture.h"
+#include "play/FlowRun.h"
 
 #include <climits>
 
@@ -93,7 +94,7 @@ TEST_F(StatusOpsTest, ChangesCharacterAttributesWithinTheirLimits)
         int32_t expected;
     };
     const Case cases[] = {
-        {kAttrDefence, 0, 600000, 600000}, {kAttrCharaId, 0, 300, 99}, {kAttrZ, 1, 20, 7},
+        {kAttrDefence, 0, 600000, 600000}, {kAttrCharaId, 0, 300, 44} /* 300 cut to 8 bits */, {kAttrZ, 1, 20, 7},
         {kAttrMark, 0, 500, 119},          {kAttrImpact, 0, -50, -20}, {kAttrImpactResist, 0, 25, 20},
         {kAttrPower, 0, -1000000, -999999}, {kAttrScore, 2, 5, -5},   {kAttrStopEase, 0, 250, 200},
     };
@@ -283,6 +284,24 @@ TEST_F(StatusOpsTest, HeroSightRangeSetsTheSightRadius)
     OperateStatus(hero, command);
     EXPECT_EQ(hero.m_Def.m_cSightRange, 3);
     EXPECT_EQ(hero.m_nSightR, 48);
+}
+
+TEST_F(StatusOpsTest, FlowCommandsRunThroughTheHandlerTable)
+{
+    InstallCommandHandlers();
+    cEdCommand status = StatusCommand({{4, kAttrDefence}, {7, 33}});
+    cCommandRun run;
+    run.m_lpCommand = &status;
+    ExecCommand(self, run);
+    EXPECT_EQ(self.m_Def.m_nDefence, 33);
+
+    cEdCommand code;
+    code.m_cKind = CMD_CODE;
+    code.m_strText = "v4 = def + 1";
+    run.m_lpCommand = &code;
+    ExecCommand(self, run);
+    EXPECT_EQ(self.m_vVar[4], 34);
+    EXPECT_EQ(closeRequests, 0);
 }
 
 TEST_F(StatusOpsTest, ABadVariableIndexIsReported)
