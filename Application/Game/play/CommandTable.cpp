@@ -28,4 +28,5 @@ void InstallCommandHandlers()
         return;
     installed = true;
     InstallMovementCommands();
+    InstallStatusAndCodeCommands();
 }

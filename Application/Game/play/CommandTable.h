@@ -4,3 +4,4 @@
 // A new subject adds its declaration here and its call there.
 
 void InstallMovementCommands();  // kinds 2 to 10 and the movement set-ups
+void InstallStatusAndCodeCommands();  // kinds 22 (status operation) and 36 (code)

@@ -5,6 +5,7 @@
 #include "play/ItemObj.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
+#include "play/StatusOps.h"
 
 namespace {
 
@@ -20,19 +21,6 @@ int CheckOwner(PlayScene& scene, CheckedVector<cEdCondition>& list, int32_t judg
         return 0;
     latch = 1;
     return 1;
-}
-
-bool Compare(int32_t left, int32_t op, int32_t right)
-{
-    switch (op) {
-    case 0: return left == right;
-    case 1: return left != right;
-    case 2: return left >= right;
-    case 3: return left <= right;
-    case 4: return left > right;
-    case 5: return left < right;
-    default: return false;
-    }
 }
 
 }  // namespace
@@ -92,15 +80,15 @@ int PlayScene::CheckCondition(cEdCondition& condition, cCharaObj& subject)
         value = subject.m_vVar.CheckedAt(condition.m_wLeftNumber);
         break;
     case 4:
+        return CheckStatusCondition(condition, subject) ? 1 : 0;
     case 5:
+        return CheckStatusCondition2(subject, condition) ? 1 : 0;
     case 6:
+        return CheckStatusCondition3(subject, condition) ? 1 : 0;
     case 7:
-        // The status and distance conditions are evaluated by the status code, which
-        // this version does not have.
-        ReportMissingOperation("status conditions");
-        return 0;
+        return CheckDistanceCondition(subject, condition) ? 1 : 0;
     default:
         return 0;
     }
-    return Compare(value, condition.m_cComparison, condition.m_nValue) ? 1 : 0;
+    return CompareByOp(value, condition.m_nValue, condition.m_cComparison) ? 1 : 0;
 }

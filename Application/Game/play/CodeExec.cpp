@@ -1,0 +1,510 @@
+#include "play/CodeExec.h"
+
+#include "data/Command.h"
+#include "framework/CheckedVector.h"
+#include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
+#include "globals/GameGlobals.h"
+#include "play/CharaObj.h"
+#include "play/FlowRun.h"
+#include "play/PlayObjects.h"
+#include "play/PlayScene.h"
+#include "play/StatusOps.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+const char* const kFunctions[] = {"rand"};
+const char* const kOperators[] = {"=", "+", "-", "*", "/", "%"};
+const char* const kObjects[] = {"my", "tg", "pl", "sys"};
+const char* const kStatusWords[] = {"v1",  "v2", "v3",   "v4",    "v5",    "v6",  "v7",  "v8",
+                                    "hp",  "sp", "mhp",  "msp",   "cid",   "z",   "mark", "sight",
+                                    "power", "imp", "def", "impd", "stop", "getsc"};
+const char* const kSystemWords[] = {"time", "scrlx", "scrly", "score", "life"};
+
+enum CodeOperator : int32_t { kOpAssign, kOpAdd, kOpSub, kOpMul, kOpDiv, kOpMod };
+enum CodeObject : int32_t { kObjMy, kObjTarget, kObjHero, kObjSystem };
+constexpr int32_t kCharaVarWords = 8;  // "v1" .. "v8" come first
+
+// "\")\"が見つかりません！"
+const char* const kMsgNoClose = "\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I";
+// "関数 %s で\")\"が見つかりません！"
+const char* const kMsgCallNoClose =
+    "\x8A\xD6\x90\x94 %s \x82\xC5\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I";
+// "関数 %s の引数が不正です！"
+const char* const kMsgBadArgs = "\x8A\xD6\x90\x94 %s \x82\xCC\x88\xF8\x90\x94\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I";
+// "オブジェクト \"%s.\" が認識できません！"
+const char* const kMsgBadObject =
+    "\x83I\x83u\x83W\x83" "F\x83N\x83g \"%s.\" \x82\xAA\x94" "F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I";
+// "0除算が行われました！(%s)"
+const char* const kMsgDivZero = "0\x8F\x9C\x8EZ\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81I(%s)";
+
+bool g_bCodeError = false;
+
+template <size_t N>
+int32_t FindWord(const char* const (&table)[N], const std::string& word)
+{
+    for (size_t i = 0; i < N; ++i)
+        if (word == table[i])
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+int32_t OperatorLevel(int32_t op)
+{
+    switch (op) {
+    case kOpMul:
+    case kOpDiv:
+    case kOpMod: return 0;
+    case kOpAdd:
+    case kOpSub: return 1;
+    default: return 2;
+    }
+}
+
+// Reads a number the way atoi does, kept inside 32 bits.
+int32_t ReadNumber(const char* text)
+{
+    const long long value = std::strtoll(text, nullptr, 10);
+    return static_cast<int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+}
+
+int32_t Wrap32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint64_t>(value));
+}
+
+void Fail()
+{
+    g_bCodeError = true;
+}
+
+// One operand or operator of a statement.
+struct CodeToken {
+    enum Kind : int32_t { kNumber = 0, kVariable = 1, kStatus = 2, kSystem = 3, kOperator = 4 };
+
+    int32_t kind = kNumber;
+    int32_t value = 0;
+    StatusField storage;  // none for numbers
+    int32_t op = 0;
+    int32_t lower = -kStatusMax;
+    int32_t upper = kStatusMax;
+    int32_t statusIndex = -1;
+    int32_t systemIndex = -1;
+    cCharaObj* object = nullptr;
+
+    static CodeToken Number(int32_t value)
+    {
+        CodeToken token;
+        token.value = value;
+        return token;
+    }
+};
+
+void MakeStatusToken(CodeToken& token, int32_t index, cCharaObj* object)
+{
+    if (object == nullptr)
+        return;  // a status word under "sys" names no character: the number 0
+    const int32_t attribute = index < kCharaVarWords ? kAttrVariable : index - kCharaVarWords + kAttrHp;
+    const StatusField field = CharaStatusField(*object, attribute, index < kCharaVarWords ? index + 1 : 0);
+    token.kind = CodeToken::kStatus;
+    token.storage = field;
+    token.value = field.Read();
+    token.statusIndex = index;
+    token.object = object;
+    switch (attribute) {
+    case kAttrHp:
+        token.lower = 0;
+        token.upper = object->m_Def.m_nHp;
+        break;
+    case kAttrSp:
+        token.lower = 0;
+        token.upper = object->m_Def.m_nSp;
+        break;
+    case kAttrMaxHp:
+    case kAttrMaxSp:
+        token.lower = 1;
+        token.upper = kStatusMax;
+        break;
+    default: {
+        const StatusLimits limits = CharaStatusLimits(attribute);
+        token.lower = limits.lower;
+        token.upper = limits.upper;
+        break;
+    }
+    }
+}
+
+void MakeSystemToken(CodeToken& token, int32_t index)
+{
+    const StatusField field = SystemStatusField(index);
+    if (!field.Exists())
+        return;
+    const StatusLimits limits = SystemStatusLimits(index);
+    token.kind = CodeToken::kSystem;
+    token.storage = field;
+    token.value = field.Read();
+    token.systemIndex = index;
+    token.lower = limits.lower;
+    token.upper = limits.upper;
+    if (index == kSysLives && LivesUnlimited()) {
+        token.value = 0;
+        token.lower = kUnlimitedLives;
+        token.upper = kUnlimitedLives;
+    }
+}
+
+// Makes the token of a completed word; false when the statement must end (a "tg"
+// without a target).
+bool CompleteWord(const std::string& word, int32_t objectKind, cCharaObj& chara, std::vector<CodeToken>& tokens)
+{
+    CodeToken token;
+    const int32_t op = FindWord(kOperators, word);
+    if (op >= 0) {
+        token.kind = CodeToken::kOperator;
+        token.op = op;
+        tokens.push_back(token);
+        return true;
+    }
+
+    cCharaObj* object = nullptr;
+    switch (objectKind) {
+    case kObjMy:
+        object = &chara;
+        break;
+    case kObjTarget:
+        object = chara.m_pTarget;
+        if (object == nullptr)
+            return false;
+        break;
+    case kObjHero:
+        object = &Player.CheckedAt(0);
+        break;
+    default:
+        break;
+    }
+
+    if (word[0] == 'C' || word[0] == 'S') {
+        const StatusField field = VariableField(word[0] == 'C' ? 0 : 1, ReadNumber(word.c_str() + 1));
+        if (field.Exists()) {
+            token.kind = CodeToken::kVariable;
+            token.storage = field;
+            token.value = field.Read();
+        }
+    } else if (const int32_t status = FindWord(kStatusWords, word); status >= 0) {
+        MakeStatusToken(token, status, object);
+    } else if (const int32_t system = FindWord(kSystemWords, word); system >= 0) {
+        MakeSystemToken(token, system);
+    } else {
+        token.value = ReadNumber(word.c_str());
+    }
+    tokens.push_back(token);
+    return true;
+}
+
+// Writes an assignment and applies what the written value changes besides.
+int32_t Assign(const CodeToken& left, int32_t right, cCharaObj& chara)
+{
+    const int32_t value = std::max(left.lower, std::min(left.upper, right));
+    if (!left.storage.Exists())
+        return value;
+    left.storage.Write(value);
+    if (left.kind == CodeToken::kStatus) {
+        cCharaObj& who = *left.object;
+        const int32_t attribute =
+            left.statusIndex < kCharaVarWords ? kAttrVariable : left.statusIndex - kCharaVarWords + kAttrHp;
+        switch (attribute) {
+        case kAttrHp:
+            if (&who != &chara && who.m_nHp <= 0 && g_pPlayScene != nullptr)
+                g_pPlayScene->m_bCheckDeaths = 1;
+            break;
+        case kAttrMaxHp:
+            who.m_nHp = std::max(1, std::min(who.m_nHp, who.m_Def.m_nHp));
+            break;
+        case kAttrMaxSp:
+            who.m_nSp = std::max(1, std::min(who.m_nSp, who.m_Def.m_nSp));
+            break;
+        case kAttrSight:
+            if (IsTheHero(who)) {
+                who.m_nSightR = HblToDot(who.m_Def.m_cSightRange);
+                RebuildHeroSight();
+            }
+            break;
+        default:
+            break;
+        }
+    } else if (left.kind == CodeToken::kSystem &&
+               (left.systemIndex == kSysScrollX || left.systemIndex == kSysScrollY)) {
+        ReapplyAutoScroll(left.systemIndex - kSysScrollX);
+    }
+    return value;
+}
+
+// The position of the ")" that closes a group opened before `from`; npos when missing.
+size_t FindClose(const std::string& text, size_t from)
+{
+    int32_t depth = 0;
+    for (size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            ++depth;
+        } else if (text[i] == ')') {
+            if (depth == 0)
+                return i;
+            --depth;
+        }
+    }
+    return std::string::npos;
+}
+
+// The function named by the word starting at `start`: at each "(" the characters
+// collected so far (without the "(") are looked up. Gives the position of the call's
+// "(" or npos.
+size_t FindFunctionCall(const std::string& text, size_t start, std::string& name)
+{
+    name.clear();
+    for (size_t i = start; i < text.size() && text[i] != ')'; ++i) {
+        if (text[i] == '(') {
+            if (FindWord(kFunctions, name) >= 0)
+                return i;
+            continue;
+        }
+        name += text[i];
+    }
+    return std::string::npos;
+}
+
+// Evaluates the arguments after the call's "(" at `open`; false when the text ends
+// before the call's ")". `end` is the position of that ")".
+bool ReadArguments(const std::string& text, size_t open, cCharaObj& chara, std::vector<int32_t>& args, size_t& end)
+{
+    std::string arg;
+    int32_t depth = 0;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (depth == 0 && (c == ',' || c == ')')) {
+            if (!arg.empty())
+                args.push_back(ParseCodeStatement(arg, chara));
+            arg.clear();
+            if (c == ')') {
+                end = i;
+                return true;
+            }
+            continue;
+        }
+        if (c == '(')
+            ++depth;
+        else if (c == ')')
+            --depth;
+        arg += c;
+    }
+    return false;
+}
+
+// Replaces text[start .. last] by the value in decimal; false when the result no
+// longer fits the work buffer.
+bool ReplaceByValue(std::string& text, size_t start, size_t last, int32_t value)
+{
+    text = text.substr(0, start) + std::to_string(value) + text.substr(last + 1);
+    if (text.size() < kCodeBufferSize)
+        return true;
+    Fail();
+    return false;
+}
+
+}  // namespace
+
+bool CodeErrorFlag()
+{
+    return g_bCodeError;
+}
+
+void CutAtNul(std::string& text)
+{
+    text.resize(std::strlen(text.c_str()));
+    if (text.size() < kCodeBufferSize)
+        return;
+    size_t keep = 0;
+    while (keep < text.size()) {
+        const size_t step =
+            IsSjisLeadByte(static_cast<unsigned char>(text[keep])) && keep + 1 < text.size() ? 2 : 1;
+        if (keep + step > kCodeBufferSize - 1)
+            break;
+        keep += step;
+    }
+    text.resize(keep);
+}
+
+int EvalCode(const std::string& text, cCharaObj& chara)
+{
+    g_bCodeError = false;
+    const int32_t hp = chara.m_nHp;
+    const int32_t sp = chara.m_nSp;
+    ParseCodeStatement(text, chara);
+    if (g_bCodeError)
+        return 0;
+    if (chara.m_nHp != hp)
+        chara.ShowHpChange(chara.m_nHp - hp);
+    if (chara.m_nSp != sp)
+        chara.ShowSpChange(chara.m_nSp - sp);
+    return 1;
+}
+
+int32_t ParseCodeStatement(const std::string& source, cCharaObj& chara)
+{
+    if (std::strlen(source.c_str()) >= kCodeBufferSize) {
+        Fail();  // longer than the work buffers: refused
+        return 0;
+    }
+    std::string text = source;
+    CutAtNul(text);
+    size_t start = 0;
+    size_t p = 0;
+    while (p <= text.size()) {
+        const char c = p < text.size() ? text[p] : '\0';
+        if (c == ' ') {
+            start = p + 1;
+        } else if (c == '(') {
+            const size_t close = FindClose(text, p + 1);
+            if (close == std::string::npos) {
+                ErrMesBoxF("%s", kMsgNoClose);
+                Fail();
+                return 0;
+            }
+            if (p == start) {
+                const int32_t value = ParseCodeStatement(text.substr(p + 1, close - p - 1), chara);
+                if (!ReplaceByValue(text, start, close, value))
+                    return 0;
+                p = start;
+                continue;
+            }
+            std::string name;
+            const size_t open = FindFunctionCall(text, start, name);
+            if (open != std::string::npos) {
+                std::vector<int32_t> args;
+                size_t end = 0;
+                if (!ReadArguments(text, open, chara, args, end)) {
+                    ErrMesBoxF(kMsgCallNoClose, name.c_str());
+                    Fail();
+                    return 0;
+                }
+                if (args.size() != 2) {
+                    ErrMesBoxF(kMsgBadArgs, name.c_str());
+                    Fail();
+                    return 0;
+                }
+                const int32_t value = RandomInRange(std::min(args[0], args[1]), std::max(args[0], args[1]));
+                if (!ReplaceByValue(text, start, end, value))
+                    return 0;
+                p = start;
+                continue;
+            }
+        }
+        ++p;
+    }
+    return EvalCodeExpression(text, chara);
+}
+
+int32_t EvalCodeExpression(const std::string& source, cCharaObj& chara)
+{
+    std::string text = source;
+    CutAtNul(text);
+
+    std::vector<CodeToken> tokens;
+    std::string word;
+    bool pending = false;
+    int32_t objectKind = kObjMy;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        const char c = i < text.size() ? text[i] : '\0';
+        if (c == ' ' || c == '\0') {
+            if (!pending)
+                continue;
+            if (!CompleteWord(word, objectKind, chara, tokens)) {
+                Fail();
+                return 0;
+            }
+            word.clear();
+            pending = false;
+            objectKind = kObjMy;
+        } else if (c == '.') {
+            const int32_t object = FindWord(kObjects, word);
+            if (object < 0) {
+                ErrMesBoxF(kMsgBadObject, word.c_str());
+                Fail();
+                return 0;
+            }
+            objectKind = object;
+            word.clear();
+            pending = false;
+        } else {
+            word += c;
+            pending = true;
+        }
+    }
+
+    bool reduced = false;
+    int32_t result = 0;
+    for (int32_t level = 0; level < 3; ++level) {
+        for (;;) {
+            size_t at = 0;
+            while (at < tokens.size() &&
+                   !(tokens[at].kind == CodeToken::kOperator && OperatorLevel(tokens[at].op) == level))
+                ++at;
+            if (at == tokens.size())
+                break;
+            if (at == 0 || at + 1 >= tokens.size()) {
+                // An operator without an operand on one side.
+                ReportBadIndex('V', at == 0 ? -1 : static_cast<int32_t>(tokens.size()),
+                               static_cast<int32_t>(tokens.size()), static_cast<int32_t>(sizeof(CodeToken)));
+                Fail();
+                return 0;
+            }
+            const CodeToken& left = tokens[at - 1];
+            const int32_t a = left.value;
+            const int32_t b = tokens[at + 1].value;
+            switch (tokens[at].op) {
+            case kOpAdd:
+                result = Wrap32(static_cast<int64_t>(a) + b);
+                break;
+            case kOpSub:
+                result = Wrap32(static_cast<int64_t>(a) - b);
+                break;
+            case kOpMul:
+                result = Wrap32(static_cast<int64_t>(a) * b);
+                break;
+            case kOpDiv:
+            case kOpMod:
+                if (b == 0) {
+                    ErrMesBoxF(kMsgDivZero, text.c_str());
+                    Fail();
+                    return 0;
+                }
+                result = Wrap32(tokens[at].op == kOpDiv ? static_cast<int64_t>(a) / b : static_cast<int64_t>(a) % b);
+                break;
+            default:
+                result = Assign(left, b, chara);
+                break;
+            }
+            tokens[at - 1] = CodeToken::Number(result);
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.begin() + static_cast<std::ptrdiff_t>(at + 2));
+            reduced = true;
+        }
+    }
+    if (reduced)
+        return result;
+    return tokens.empty() ? 0 : tokens.back().value;
+}
+
+void DoCode(cCharaObj& chara, cEdCommand& command)
+{
+    EvalCode(command.m_strText, chara);
+}
+
+void CmdCode(cCharaObj& chara, cCommandRun& run)
+{
+    DoCode(chara, *run.m_lpCommand);
+}
