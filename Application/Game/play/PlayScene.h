@@ -31,6 +31,8 @@ public:
     std::list<cMessageObj> m_Messages;
     std::list<cEffectObj> m_Effects;
     int32_t m_bItemMessage = 0;    // an item's message command ran in the current list
+    int32_t m_bCloseRequest = 0;   // WM_CLOSE came while a modal loop ran
+    int32_t m_nFps = 0;            // frames counted in the last full second
 
     // Appearance and flow conditions; 1 when the owner exists (may start).
     int CheckBlockConditions(cBlockCell& cell);
