@@ -19,13 +19,31 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 #include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
 
 namespace apptest {
+
+// A datagram socket bound at `path` (the editor's end of its notices); -1 on failure.
+inline int BindDatagramSocket(const std::string& path)
+{
+    int fd = socket(AF_UNIX, SOCK_DGRAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
 
 inline void WriteText(const std::string& path, const std::string& text)
 {

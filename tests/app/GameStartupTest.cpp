@@ -1,13 +1,17 @@
 // The game program's start-up, run and shutdown on a project made from the template.
 #include "AppTestSupport.h"
 
+#include "app/EditorNotice.h"
 #include "app/SingleInstance.h"
 #include "framework/DataRecord.h"
 
 #include <algorithm>
 #include <thread>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using namespace apptest;
 
@@ -159,4 +163,60 @@ TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].caption), "二重起動");
     EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no window is made";
+}
+
+TEST_F(GameProject, Direct3DStartsOrFallsBackToDirectDraw)
+{
+    struct Case {
+        const char* name;
+        int32_t directXLevel;  // 0: the display offers no Direct3D
+        int32_t drawingMode;   // Direct3D setting in force afterwards
+        bool fellBack;
+    };
+    for (const Case& c : {Case{"Direct3D", 9, 1, false}, Case{"no Direct3D", 0, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        WriteText("System.ini", "Direct3D=1\nWindowMode=1\nBpp=32\nExit\n");
+        host.HeadlessDisplay().SetDirectXVersion(c.directXLevel);
+        {
+            std::lock_guard lock(mutex);
+            steps.clear();
+        }
+        CountingScene::ResetCounts();
+        EXPECT_EQ(RunClosingAfter(2), 0);
+        EXPECT_EQ(CountingScene::frames, 2);
+        EXPECT_EQ(g_SystemSettings.Direct3D, c.drawingMode);
+        std::vector<std::string> s = Steps();
+        EXPECT_EQ(std::count(s.begin(), s.end(), "DDInit DirectDraw"), c.fellBack ? 1 : 0);
+        EXPECT_EQ(g_SystemSettings.Bpp, 32) << "the same depth either way";
+    }
+}
+
+TEST_F(GameProject, TheEditorHearsOfTheStartAndTheEnd)
+{
+    const std::string path = dir.Path() + "/editor.sock";
+    int fd = BindDatagramSocket(path);
+    ASSERT_GE(fd, 0);
+    setenv(kEditorSocketVariable, path.c_str(), 1);
+    auto received = [fd] {
+        std::vector<std::pair<int, int>> notices;
+        unsigned char bytes[16];
+        while (recv(fd, bytes, sizeof bytes, MSG_DONTWAIT) == kEditorNoticeBytes)
+            notices.emplace_back(bytes[0], bytes[4]);
+        return notices;
+    };
+
+    CountingScene::closeAfter = 1;
+    SetSceneFactory(SCENE_TITLE, [] { return new CountingScene; });
+    EXPECT_EQ(GameMain("", SW_SHOW, host), 0);
+    EXPECT_EQ(g_bStartedByEditor, 1);
+    using Notices = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(received(), (Notices{{1, 1}, {0, 1}}));
+
+    // A failed start-up tells the editor with 0.
+    std::filesystem::remove_all("data");
+    std::filesystem::remove_all("default");
+    EXPECT_EQ(GameMain("", SW_SHOW, host), 0);
+    EXPECT_EQ(received(), (Notices{{1, 1}, {0, 0}}));
+    unsetenv(kEditorSocketVariable);
+    close(fd);
 }

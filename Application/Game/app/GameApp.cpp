@@ -528,7 +528,7 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
         UnInitGame();
         if (g_bStartedByEditor)
             NotifyEditorEnd(0);
-        MainWindow.DestroyWindow();
+        MainWindow.Discard();
         return 0;
     }
     g_bGameRunning = 1;

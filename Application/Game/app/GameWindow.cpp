@@ -253,6 +253,15 @@ void cGameWindow::DestroyWindow()
     if (!m_bExists)
         return;
     WindowProc(WM_DESTROY, 0, 0);
+    Discard();
+}
+
+void cGameWindow::Discard()
+{
+    if (!m_bExists)
+        return;
+    if (g_hMainWnd.load() == this)
+        g_hMainWnd = nullptr;
     m_bExists = false;
     {
         std::lock_guard lock(m_Mutex);

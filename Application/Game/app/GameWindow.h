@@ -1,5 +1,6 @@
 #pragma once
 #include "app/GamePlatform.h"
+#include "app/GameRequests.h"
 #include "app/WindowRequests.h"
 #include "framework/WinMessages.h"
 
@@ -66,6 +67,8 @@ public:
     LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam);
     // DestroyWindow: WM_DESTROY, then the platform window goes.
     void DestroyWindow();
+    // The platform window goes without WM_DESTROY (the end of a failed start-up).
+    void Discard();
 
     // The window's client area in screen coordinates, kept by WM_MOVE.
     int32_t m_ClientRect[4] = {0, 0, 0, 0};
