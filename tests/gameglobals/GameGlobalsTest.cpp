@@ -12,14 +12,32 @@ namespace {
 TEST(GameGlobalsTest, BuiltInTheProgramsOrder)
 {
     const std::vector<std::string> expected = {
-        "thGame", "thPause", "thRanking", "thLoader", "MenuCursor", "FontParams", "DigitSheetParams",
+        "MainWindow", "thGame", "thPause", "thRanking", "thLoader", "MenuCursor", "InputDevs", "KeyConfig",
+        "Off_CharaExc", "Off_Sword", "Off_Effect", "Off_Menu", "Off_Pic", "Off_Msg", "Off_Sys", "Fonts",
+        "Off_Digit", "FontParams", "DigitSheetParams", "SoundList", "SoundFiles",
         "BgmManager", "CommonPalette", "SystemData", "Database", "AnimeStepTable", "EffectStepTable",
         "CharaEffectParams", "ScrEffectParams", "CharaEffectParamsReversed", "ScrEffectParamsReversed",
+        "ReplayData0", "ReplayData1", "Player", "BlockMap", "Charas", "Items",
         "CurStage", "StageSettings", "WorldMap",
         // the play progress's view of the project is installed before the progress records
-        "SetSaveDataProject", "SaveData", "ReplaySave0", "ReplaySave1", "OptionData", "SlotList",
+        "SetSaveDataProject", "SaveData", "ReplaySave0", "ReplaySave1", "OptionData", "SlotList", "Rankings",
     };
     EXPECT_EQ(GlobalConstructionOrder(), expected);
+}
+
+TEST(GameGlobalsTest, RunTimeObjectsStartEmpty)
+{
+    EXPECT_EQ(InputDevs.size(), 1u);
+    EXPECT_TRUE(Off_CharaExc.surfaces.empty() && Off_Menu.surfaces.empty() && Off_Msg.surfaces.empty());
+    EXPECT_TRUE(SoundList.empty() && SoundFiles.empty());
+    EXPECT_EQ(&Font16, &Fonts[1]);
+    EXPECT_EQ(ReplayData0.m_nRandSeed, 0u);
+    EXPECT_TRUE(ReplayData1.m_DirStates.empty());
+    ASSERT_EQ(Rankings.m_Tables.size(), 5u);
+    for (int32_t genre = 0; genre < kRankingGenreCount; ++genre) {
+        EXPECT_EQ(Rankings.m_Tables[genre].m_nOrder, genre == RANK_CLEAR_TIME ? 0 : 1) << genre;
+        EXPECT_EQ(Rankings.m_Tables[genre].m_Entries.size(), 20u) << genre;
+    }
 }
 
 TEST(GameGlobalsTest, ProgressRecordsStartReset)

@@ -507,7 +507,11 @@ void DDUnInit()
     delete g_pDTConOwner;
     g_pDTConOwner = nullptr;
     lpDTCon = nullptr;
-    GetDisplayState().inScene = 0;
+    // Boxes shown after the release go to the desktop, not to a device that is gone.
+    DisplayState& display = GetDisplayState();
+    display.inScene = 0;
+    display.active = 0;
+    display.device = nullptr;
 }
 
 void BuildUserSurfaceParams(const SurfaceParams* params, DDSURFACEDATA* surfaces, DDSURFACEPARAM* out, int32_t count)

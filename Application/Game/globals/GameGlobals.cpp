@@ -5,6 +5,7 @@
 #include "data/GameSaveLinks.h"
 #include "data/Inherit.h"
 #include "data/SaveDataLinks.h"
+#include "play/PlayObjects.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ const std::vector<std::string>& GlobalConstructionOrder()
     return BuiltNames();
 }
 
+cGameWindow MainWindow;
+BUILT(MainWindow);
 cThread thGame;
 BUILT(thGame);
 cThread thPause;
@@ -38,6 +41,31 @@ cThread thLoader;
 BUILT(thLoader);
 cMenuCursor MenuCursor;
 BUILT(MenuCursor);
+CheckedVector<cInputDev> InputDevs(1);
+BUILT(InputDevs);
+cKeyConfig KeyConfig;
+BUILT(KeyConfig);
+DDSurfaceArray Off_CharaExc;
+BUILT(Off_CharaExc);
+DDSurfaceArray Off_Sword;
+BUILT(Off_Sword);
+DDSurfaceArray Off_Effect;
+BUILT(Off_Effect);
+DDSurfaceArray Off_Menu;
+BUILT(Off_Menu);
+DDSurfaceList Off_Pic;
+BUILT(Off_Pic);
+DDSurfaceList Off_Msg;
+BUILT(Off_Msg);
+DDSURFACEDATA Off_Sys[kSysSurfaceCount];
+BUILT(Off_Sys);
+Font Fonts[kFontCount];
+Font& Font10 = Fonts[0];
+Font& Font16 = Fonts[1];
+Font& Font32 = Fonts[2];
+BUILT(Fonts);
+DDSURFACEDATA Off_Digit[kFontCount];
+BUILT(Off_Digit);
 
 // "ＭＳ ゴシック"
 #define GOTHIC "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"
@@ -52,6 +80,10 @@ BUILT(FontParams);
 SurfaceParams DigitSheetParams[kFontCount] = {{"", 1}, {"", 1}, {"", 1}};
 BUILT(DigitSheetParams);
 
+SoundTable SoundList;
+BUILT(SoundList);
+SoundParamTable SoundFiles;
+BUILT(SoundFiles);
 cBgmManager BgmManager;
 BUILT(BgmManager);
 cPalette CommonPalette;
@@ -72,6 +104,18 @@ EffectParamTable CharaEffectParamsReversed;
 BUILT(CharaEffectParamsReversed);
 EffectParamTable ScrEffectParamsReversed;
 BUILT(ScrEffectParamsReversed);
+cReplayData ReplayData0;
+BUILT(ReplayData0);
+cReplayData ReplayData1;
+BUILT(ReplayData1);
+HeroList Player;
+BUILT(Player);
+BlockMapCells BlockMap;
+BUILT(BlockMap);
+CharaList Charas;
+BUILT(Charas);
+ItemList Items;
+BUILT(Items);
 cStage CurStage(StageForm::Game);
 BUILT(CurStage);
 cStage StageSettings(StageForm::Game);
@@ -120,6 +164,8 @@ cOptionData OptionData;
 BUILT(OptionData);
 CheckedVector<cSlotInfo> SlotList(kSlotCount);
 BUILT(SlotList);
+RankingSet Rankings;
+BUILT(Rankings);
 
 #undef BUILT
 

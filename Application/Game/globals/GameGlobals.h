@@ -1,4 +1,6 @@
 #pragma once
+#include "app/GameWindow.h"
+#include "app/Ranking.h"
 #include "data/Database.h"
 #include "data/EffectPrep.h"
 #include "data/GameDatabase.h"
@@ -9,6 +11,12 @@
 #include "data/Stage.h"
 #include "data/SystemData.h"
 #include "data/WorldMap.h"
+#include "draw/Font.h"
+#include "draw/Surface.h"
+#include "input/InputDev.h"
+#include "input/KeyConfig.h"
+#include "play/Replay.h"
+#include "sound/SoundEffects.h"
 #include "framework/CheckedVector.h"
 #include "framework/MenuCursor.h"
 #include "framework/Thread.h"
@@ -23,11 +31,22 @@
 // GameGlobals.cpp, in the order listed here, and so are built in this order before
 // main and released in the reverse order after it.
 
+extern cGameWindow MainWindow;  // the main window (app/GameWindow.h)
 extern cThread thGame;     // the game thread
 extern cThread thPause;    // the modal waits of the play
 extern cThread thRanking;  // the ranking view
 extern cThread thLoader;   // the stage loader
 extern cMenuCursor MenuCursor;
+extern CheckedVector<cInputDev> InputDevs;  // one device
+extern cKeyConfig KeyConfig;
+
+// Surface sets made at run time.
+extern DDSurfaceArray Off_CharaExc;  // character special bitmaps
+extern DDSurfaceArray Off_Sword;     // sword images
+extern DDSurfaceArray Off_Effect;    // effect images
+extern DDSurfaceArray Off_Menu;      // the menu screens
+extern DDSurfaceList Off_Pic;        // pictures of the picture command
+extern DDSurfaceList Off_Msg;        // message windows
 
 // How a font is made: face name (Shift-JIS), then the values the font creation takes.
 struct FontParam {
@@ -49,11 +68,24 @@ constexpr int kFontCount = 3;  // Font10, Font16, Font32
 constexpr int32_t kSysSurfaceWindow = 45;
 constexpr int32_t kSysSurfaceSymbol = 50;
 
+// The system surfaces, made from SysSurfaceParams (GameTables.h).
+extern DDSURFACEDATA Off_Sys[kSysSurfaceCount];
+// Font10, Font16 and Font32.
+extern Font Fonts[kFontCount];
+extern Font& Font10;
+extern Font& Font16;
+extern Font& Font32;
+// One digit sheet per font.
+extern DDSURFACEDATA Off_Digit[kFontCount];
+
 // System surfaces (SysSurfaceParams, GameTables.h) come before these.
 extern FontParam FontParams[kFontCount];
 // One digit sheet per font: ten cells of its font showing "0123456789".
 extern SurfaceParams DigitSheetParams[kFontCount];
 
+// Sound effects: the system sounds, then the database's sounds from entry 1.
+extern SoundTable SoundList;
+extern SoundParamTable SoundFiles;
 extern cBgmManager BgmManager;
 extern cPalette CommonPalette;
 extern cSystemData SystemData;
@@ -64,6 +96,8 @@ extern EffectParamTable CharaEffectParams;
 extern EffectParamTable ScrEffectParams;
 extern EffectParamTable CharaEffectParamsReversed;
 extern EffectParamTable ScrEffectParamsReversed;
+extern cReplayData ReplayData0;  // the replay buffers: the current try, the previous one
+extern cReplayData ReplayData1;
 extern cStage CurStage;       // the stage being played (game form)
 extern cStage StageSettings;  // the settings part of every loaded stage, for replays
 extern cWorldMap WorldMap;
@@ -77,6 +111,7 @@ extern cSaveData ReplaySave0;  // the progress at the start of each replay buffe
 extern cSaveData ReplaySave1;
 extern cOptionData OptionData;
 extern CheckedVector<cSlotInfo> SlotList;
+extern RankingSet Rankings;
 
 // Names of the objects above in the order they were built.
 const std::vector<std::string>& GlobalConstructionOrder();

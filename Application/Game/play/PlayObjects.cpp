@@ -5,11 +5,6 @@
 
 PlayScene* g_pPlayScene = nullptr;
 
-HeroList Player;
-CharaList Charas;
-ItemList Items;
-BlockMapCells BlockMap;
-
 void ReportMissingOperation(const char* name)
 {
     WriteLog("%s: not available in this version", name);

@@ -85,6 +85,8 @@ public:
     int32_t m_nItemSerial = 0;
     int32_t m_nShotSerial = 0;
     CheckedVector<int32_t> m_SummonedBlocks;  // cells changed by the current toggle volley
+    int32_t m_bCloseRequest = 0;   // WM_CLOSE came while a modal loop ran
+    int32_t m_nFps = 0;            // frames counted in the last full second
 
     // Appearance and flow conditions; 1 when the owner exists (may start).
     int CheckBlockConditions(cBlockCell& cell);

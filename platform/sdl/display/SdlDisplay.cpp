@@ -144,3 +144,10 @@ void cSdlDisplay::SetWindowStyle(bool popupTopmost)
     SDL_SetWindowAlwaysOnTop(m_pWindow, popupTopmost ? SDL_TRUE : SDL_FALSE);
 #endif
 }
+
+void cSdlDisplay::SetTitle(const std::string& utf8Title)
+{
+    m_strTitle = utf8Title;
+    if (m_pWindow)
+        SDL_SetWindowTitle(m_pWindow, m_strTitle.c_str());
+}

@@ -32,6 +32,8 @@ public:
     void ShowNormal() override;
     int32_t ShowCursor(bool show) override;
     void SetWindowStyle(bool popupTopmost) override;
+    // The window's caption (UTF-8); kept for a window made later.
+    void SetTitle(const std::string& utf8Title);
 
 private:
     std::string m_strTitle;

@@ -1,0 +1,57 @@
+// The game program: the SDL devices around the game's start-up, run and shutdown.
+#include "app/EditorNotice.h"
+#include "app/GameApp.h"
+#include "draw/GlyphRasterizer.h"
+#include "framework/MessageBox.h"
+#include "input/InputBackend.h"
+#include "sdl/diag/SdlDxDiag.h"
+#include "sdl/input/SdlInput.h"
+#include "sdl/sound/SdlSoundDevice.h"
+#include "sdl/window/SdlGameWindow.h"
+#include "SdlFontRasterizer.h"
+#include "sound/GameReport.h"
+#include "sound/SoundEffects.h"
+
+#include <SDL.h>
+
+#include <string>
+
+int main(int argc, char** argv)
+{
+    // The command line is one stage path; a path the shell split is joined again.
+    std::string commandLine;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            commandLine += ' ';
+        commandLine += argv[i];
+    }
+    // The editor names its notice socket when it starts a test play.
+    const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
+
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
+    if (SDL_Init(SDL_INIT_EVENTS) != 0)
+        return 0;
+    cSdlMessageBoxes boxes;
+    SetMessageBoxes(&boxes);
+    SdlInput input;
+    SetInputBackend(&input);
+    SdlSoundDevice sound;
+    SetSoundDevice(&sound);
+    SdlFontRasterizer fonts;
+    SetGlyphRasterizer(&fonts);
+    SdlDxDiag diagnostics;
+    SetDxDiagProvider(&diagnostics);
+
+    int exitCode;
+    {
+        cSdlGameWindow window;
+        exitCode = GameMain(commandLine, showCommand, window);
+    }
+    SetDxDiagProvider(nullptr);
+    SetGlyphRasterizer(nullptr);
+    SetSoundDevice(nullptr);
+    SetInputBackend(nullptr);
+    SetMessageBoxes(nullptr);
+    SDL_Quit();
+    return exitCode;
+}

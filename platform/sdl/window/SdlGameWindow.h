@@ -1,0 +1,29 @@
+#pragma once
+#include "app/GamePlatform.h"
+#include "framework/MessageBox.h"
+#include "sdl/display/SdlDisplay.h"
+
+// The game's main window over SDL2: its display, and SDL's events as window messages
+// (quit and SIGTERM close, Esc, focus, moves and exposure).
+class cSdlGameWindow : public IGameWindowHost {
+public:
+    bool Create(int32_t clientWidth, int32_t clientHeight) override;
+    void Show(bool maximised) override;
+    void Destroy() override { m_Display.Close(); }
+    void SetTitle(const std::string& sjisTitle) override;
+    IDisplayDevice& Display() override { return m_Display; }
+    int32_t DesktopBits() override { return m_Display.DesktopBits(); }
+    void PumpEvents(const std::function<void(uint32_t, WPARAM, LPARAM)>& post) override;
+    void WaitEvents(uint32_t ms) override;
+
+private:
+    cSdlDisplay m_Display;
+    int32_t m_nWidth = 0;
+    int32_t m_nHeight = 0;
+};
+
+// Message boxes as SDL message boxes; without a display they answer their first button.
+class cSdlMessageBoxes : public IMessageBoxes {
+public:
+    int Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type) override;
+};

@@ -1,0 +1,222 @@
+// The game program's start-up, run and shutdown on a project made from the template.
+#include "AppTestSupport.h"
+
+#include "app/EditorNotice.h"
+#include "app/SingleInstance.h"
+#include "framework/DataRecord.h"
+
+#include <algorithm>
+#include <thread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+using namespace apptest;
+
+namespace {
+
+bool IsFolder(const char* path)
+{
+    struct stat s;
+    return ::stat(path, &s) == 0 && S_ISDIR(s.st_mode);
+}
+
+}  // namespace
+
+TEST_F(GameProject, StartsRunsFramesAndClosesInOrder)
+{
+    EXPECT_EQ(RunClosingAfter(5), 0);
+
+    const std::vector<std::string> expected = {
+        "G",       "H",       "data folder", "database", "system data", "System.ini", "screen mode", "DDInit",
+        "1",       "surfaces", "fonts",      "3",        "input",       "options",    "music",       "sounds",
+        "world map", "4",     "I",           "J",
+    };
+    EXPECT_EQ(Steps(), expected);
+    EXPECT_EQ(CountingScene::inits, 1);
+    EXPECT_EQ(CountingScene::frames, 5);
+    EXPECT_EQ(CountingScene::deletes, 1);  // the scenes go with the shutdown
+    EXPECT_TRUE(boxes.Boxes().size() == 1 && SjisToUtf8(boxes.Boxes()[0].caption) == "デフォルトデータ作成の確認")
+        << "only the default-data question is asked";
+    for (const char* folder : {"data", "user_data/story", "user_data/vekr", "data/vekm/old_ver", "bmp/hbt", "bgm"})
+        EXPECT_TRUE(IsFolder(folder)) << folder;
+    EXPECT_NE(ReportLog().find("App : ver 680"), std::string::npos);
+    EXPECT_EQ(host.Title(), SystemData.m_strTitle);
+    EXPECT_EQ(g_hMainWnd.load(), nullptr);
+    EXPECT_FALSE(thGame.HasThread());
+    EXPECT_EQ(nDataVersion, 680);
+}
+
+TEST_F(GameProject, EscapeClosesTheRunningGame)
+{
+    CountingScene::closeAfter = -1;
+    SetSceneFactory(SCENE_TITLE, [this] {
+        host.QueueEvent(WM_KEYDOWN, VK_ESCAPE);
+        return new CountingScene;
+    });
+    EXPECT_EQ(GameMain("", SW_SHOWNORMAL, host), 0);
+    EXPECT_GE(CountingScene::frames, 1);
+    EXPECT_FALSE(thGame.HasThread());
+}
+
+TEST_F(GameProject, MissingSceneIsLoggedAndFramesGoOn)
+{
+    std::thread closer([this] {
+        for (int i = 0; i < 2000 && ReportLog().find("not available") == std::string::npos; ++i)
+            SleepMs(2);
+        host.QueueEvent(WM_CLOSE);
+    });
+    const uint32_t framesBefore = g_nFrameCount;
+    EXPECT_EQ(GameMain("", SW_SHOWNORMAL, host), 0);
+    closer.join();
+    EXPECT_NE(ReportLog().find("scene 0 (title): not available in this version"), std::string::npos);
+    EXPECT_GT(g_nFrameCount, framesBefore);
+    EXPECT_GT(host.HeadlessDisplay().PresentCount(), 0);
+}
+
+TEST_F(GameProject, MissingSystemIniTakesTheDefaultsWithAMessage)
+{
+    std::filesystem::remove("System.ini");
+    // The template's defaults ask for the start dialog, whose place Boot.dat takes here.
+    std::filesystem::create_directories("user_data");
+    BootSettings boot;
+    boot.m_nDrawMode = 0;
+    boot.m_bDontAsk = 1;
+    ASSERT_TRUE(boot.Save("user_data\\Boot.dat"));
+    RunClosingAfter(2);
+    EXPECT_TRUE(BoxShown("System.ini の読み込みに失敗しました！"));
+    EXPECT_NE(ReportLog().find("System.ini の読み込みに失敗しました！"), std::string::npos);
+}
+
+TEST_F(GameProject, StoredDrawingModeReplacesTheStartDialog)
+{
+    WriteText("System.ini", "Direct3D=2\nWindowMode=1\nBpp=32\nExit\n");
+    std::filesystem::create_directories("user_data");
+    BootSettings boot;
+    boot.m_nDrawMode = 0;
+    boot.m_bDontAsk = 1;
+    ASSERT_TRUE(boot.Save("user_data\\Boot.dat"));
+    EXPECT_EQ(RunClosingAfter(1), 0);
+    std::vector<std::string> steps = Steps();
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), "start dialog"), 0);
+    EXPECT_EQ(g_SystemSettings.Direct3D, 0);
+}
+
+TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void(GameProject&)> arrange;
+        const char* message;  // box text, UTF-8
+    };
+    const Case cases[] = {
+        {"no default folder", [](GameProject&) { std::filesystem::remove_all("default"); },
+         "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。"},
+        {"no database", [](GameProject&) { std::filesystem::remove_all("default/database"); },
+         "データベースの読み込みに失敗…"},
+        {"no system data", [](GameProject&) { std::filesystem::remove("default/System.dat"); },
+         "data\\System.dat の読み込みに失敗…"},
+        {"no world map", [](GameProject&) { std::filesystem::remove("default/WorldMap.dat"); },
+         "data\\WorldMap.dat のロードに失敗！"},
+        {"window mode depth differs from the desktop",
+         [](GameProject&) { WriteText("System.ini", "Direct3D=0\nWindowMode=1\nBpp=16\nExit\n"); },
+         "画面モードが不正です！\nウインドウモードではSystem.iniの設定と画面の色の設定を合わせて下さい！"},
+        {"8 bits in a window", [](GameProject&) { WriteText("System.ini", "Direct3D=0\nWindowMode=1\nBpp=8\nExit\n"); },
+         "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"},
+        {"no window", [](GameProject& p) { p.host.RefuseCreate(true); }, "ウインドウが生成出来ません！"},
+    };
+    const std::string root = dir.Path();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(root + "/data");
+        std::filesystem::remove_all(root + "/default");
+        std::filesystem::copy(PELLICOR_DEFAULT_DIR, root + "/default", std::filesystem::copy_options::recursive);
+        WriteText("System.ini", "Direct3D=0\nWindowMode=1\nBpp=32\nExit\n");
+        host.RefuseCreate(false);
+        boxes.Clear();
+        c.arrange(*this);
+        CountingScene::ResetCounts();
+        EXPECT_EQ(RunClosingAfter(1), 0);
+        EXPECT_EQ(CountingScene::frames, 0) << "no frame runs after a failed start";
+        EXPECT_TRUE(BoxShown(c.message));
+        EXPECT_FALSE(thGame.HasThread());
+        EXPECT_EQ(g_hMainWnd.load(), nullptr);
+    }
+}
+
+TEST_F(GameProject, MissingCommandLineStageStartsAtTheTitle)
+{
+    EXPECT_EQ(RunClosingAfter(2, "data\\vekm\\Nothing.vekm"), 0);
+    EXPECT_NE(ReportLog().find("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"), std::string::npos);
+    EXPECT_EQ(CountingScene::frames, 2);
+    EXPECT_TRUE(g_SystemSettings.FreeStage.empty());
+}
+
+TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
+{
+    cSingleInstance running("\x83Q\x81[\x83\x80");  // "ゲーム"
+    ASSERT_TRUE(running.Acquire());
+    boxes.Answer(IDNO);
+    EXPECT_EQ(RunClosingAfter(1), 0);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].caption), "二重起動");
+    EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no window is made";
+}
+
+TEST_F(GameProject, Direct3DStartsOrFallsBackToDirectDraw)
+{
+    struct Case {
+        const char* name;
+        int32_t directXLevel;  // 0: the display offers no Direct3D
+        int32_t drawingMode;   // Direct3D setting in force afterwards
+        bool fellBack;
+    };
+    for (const Case& c : {Case{"Direct3D", 9, 1, false}, Case{"no Direct3D", 0, 0, true}}) {
+        SCOPED_TRACE(c.name);
+        WriteText("System.ini", "Direct3D=1\nWindowMode=1\nBpp=32\nExit\n");
+        host.HeadlessDisplay().SetDirectXVersion(c.directXLevel);
+        {
+            std::lock_guard lock(mutex);
+            steps.clear();
+        }
+        CountingScene::ResetCounts();
+        EXPECT_EQ(RunClosingAfter(2), 0);
+        EXPECT_EQ(CountingScene::frames, 2);
+        EXPECT_EQ(g_SystemSettings.Direct3D, c.drawingMode);
+        std::vector<std::string> s = Steps();
+        EXPECT_EQ(std::count(s.begin(), s.end(), "DDInit DirectDraw"), c.fellBack ? 1 : 0);
+        EXPECT_EQ(g_SystemSettings.Bpp, 32) << "the same depth either way";
+    }
+}
+
+TEST_F(GameProject, TheEditorHearsOfTheStartAndTheEnd)
+{
+    const std::string path = dir.Path() + "/editor.sock";
+    int fd = BindDatagramSocket(path);
+    ASSERT_GE(fd, 0);
+    setenv(kEditorSocketVariable, path.c_str(), 1);
+    auto received = [fd] {
+        std::vector<std::pair<int, int>> notices;
+        unsigned char bytes[16];
+        while (recv(fd, bytes, sizeof bytes, MSG_DONTWAIT) == kEditorNoticeBytes)
+            notices.emplace_back(bytes[0], bytes[4]);
+        return notices;
+    };
+
+    CountingScene::closeAfter = 1;
+    SetSceneFactory(SCENE_TITLE, [] { return new CountingScene; });
+    EXPECT_EQ(GameMain("", SW_SHOW, host), 0);
+    EXPECT_EQ(g_bStartedByEditor, 1);
+    using Notices = std::vector<std::pair<int, int>>;
+    EXPECT_EQ(received(), (Notices{{1, 1}, {0, 1}}));
+
+    // A failed start-up tells the editor with 0.
+    std::filesystem::remove_all("data");
+    std::filesystem::remove_all("default");
+    EXPECT_EQ(GameMain("", SW_SHOW, host), 0);
+    EXPECT_EQ(received(), (Notices{{1, 1}, {0, 0}}));
+    unsetenv(kEditorSocketVariable);
+    close(fd);
+}
