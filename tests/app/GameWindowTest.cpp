@@ -102,8 +102,9 @@ TEST_F(WindowThreadTest, SoundRequestsPlayTheirSlotOrReportABadOne)
         posted.clear();
         OnGameThread(c.request);
         EXPECT_EQ(Posted(WM_CLOSE), c.reported) << c.report;
-        if (c.reported)
+        if (c.reported) {
             EXPECT_NE(ReadText("Report_Game.txt").find(c.report), std::string::npos);
+        }
     }
 }
 

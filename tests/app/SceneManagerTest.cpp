@@ -170,8 +170,9 @@ TEST_F(SceneManagerTest, TheFrameTimeMeanChangesOnceEverySixteenFrames)
     });
     for (int frame = 1; frame <= 16; ++frame) {
         manager.Frame();
-        if (frame < 16)
+        if (frame < 16) {
             EXPECT_EQ(g_FrameTimes.mean, 0u) << frame;
+        }
     }
     EXPECT_EQ(g_FrameTimes.index, 0);
     EXPECT_EQ(g_FrameTimes.mean, g_nFrameTime);

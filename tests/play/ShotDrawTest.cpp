@@ -97,7 +97,7 @@ protected:
     cShotObj& MakeShot(int32_t dir, int8_t giant)
     {
         cNpcObj& firer = AddFirer(900.0, 600.0, dir);
-        cEdShot def = Def(kFormStraightA, dir ? kDirRight : kDirLeft, 10);
+        cEdShot def = Def(kFormStraightA, dir ? kShotDirRight : kShotDirLeft, 10);
         def.m_wGraphic = 31;
         def.m_cGiant = giant;
         cShotObj& shot = *Fire(firer, def).at(0);
@@ -179,7 +179,7 @@ TEST_F(ShotDrawTest, SwordsDrawTheirPositionsCutOut)
               0u);
 
     cNpcObj& owner = AddFirer(900.0, 600.0, 1);
-    cEdShot def = Def(kFormStraightA, kDirRight, 0);
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 0);
     cShotParams params;
     cShotObj sword;
     sword.Init(1, owner, CMD_SWORD, def, params);

@@ -47,12 +47,12 @@ TEST_F(ShotPatternTest, StraightALaysARowAcrossTheFlight)
     };
     const Case cases[] = {
         // Left, from a character 32 high whose top is at stage y 420: 396, 428, 460.
-        {kDirLeft, 3, 1, {{885, 396}, {885, 428}, {885, 460}}},
-        {kDirRight, 1, 0, {{932, 428}}},
-        {kDirUp, 2, 1, {{892, 404}, {924, 404}}},
-        {kDirDown, 1, 0, {{908, 452}}},
+        {kShotDirLeft, 3, 1, {{885, 396}, {885, 428}, {885, 460}}},
+        {kShotDirRight, 1, 0, {{932, 428}}},
+        {kShotDirUp, 2, 1, {{892, 404}, {924, 404}}},
+        {kShotDirDown, 1, 0, {{908, 452}}},
         // Up-left from the corner: the row runs down-left to up-right.
-        {kDirUpLeft, 2, 0, {{885, 416}, {896, 405}}},
+        {kShotDirUpLeft, 2, 0, {{885, 416}, {896, 405}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.direction));
@@ -75,9 +75,9 @@ TEST_F(ShotPatternTest, PlainVolleysFlyAlongTheirDirection)
         double vx, vy;  // per frame at speed 2
     };
     const Case cases[] = {
-        {kDirForward, 1, 2, 0},   {kDirForward, 0, -2, 0},  {kDirBackward, 1, -2, 0}, {kDirForwardY, 1, 0, 2},
-        {kDirBackwardY, 1, 0, -2}, {kDirUp, 0, 0, -2},      {kDirDownLeft, 0, -2 * k, 2 * k},
-        {kDirUpRight, 0, 2 * k, -2 * k},
+        {kShotDirForward, 1, 2, 0},   {kShotDirForward, 0, -2, 0},  {kShotDirBackward, 1, -2, 0}, {kShotDirForwardY, 1, 0, 2},
+        {kShotDirBackwardY, 1, 0, -2}, {kShotDirUp, 0, 0, -2},      {kShotDirDownLeft, 0, -2 * k, 2 * k},
+        {kShotDirUpRight, 0, 2 * k, -2 * k},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.direction) << " facing " << c.facing);
@@ -102,10 +102,10 @@ TEST_F(ShotPatternTest, StraightBStacksAColumnOnTheFeet)
         Points expected;
     };
     const Case cases[] = {
-        {kDirRight, 0, {{932, 436}, {932, 404}}},
-        {kDirUpLeft, 1, {{885, 436}, {885, 404}}},
-        {kDirUp, 1, {{932, 436}, {932, 404}}},  // in front of the firer
-        {kDirDown, 0, {{885, 436}, {885, 404}}},
+        {kShotDirRight, 0, {{932, 436}, {932, 404}}},
+        {kShotDirUpLeft, 1, {{885, 436}, {885, 404}}},
+        {kShotDirUp, 1, {{932, 436}, {932, 404}}},  // in front of the firer
+        {kShotDirDown, 0, {{885, 436}, {885, 404}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.direction));
@@ -135,7 +135,7 @@ TEST_F(ShotPatternTest, SpreadFansOutAroundTheMiddleAngle)
         SCOPED_TRACE(int(c.count));
         scene.m_Shots.clear();
         cNpcObj& firer = AddFirer(kStageX, kStageY, 0);
-        cEdShot def = Def(kFormSpread, kDirLeft, 20, c.count);
+        cEdShot def = Def(kFormSpread, kShotDirLeft, 20, c.count);
         def.m_wFormationParams[0] = c.gapAngle;
         def.m_wAngle = c.angle;
         const auto shots = Fire(firer, def);
@@ -152,7 +152,7 @@ TEST_F(ShotPatternTest, SpreadFansOutAroundTheMiddleAngle)
 TEST_F(ShotPatternTest, ExplodeFiresRoundFromTheCentre)
 {
     cNpcObj& firer = AddFirer(kStageX, kStageY, 0);
-    cEdShot def = Def(kFormExplode, kDirUp, 20, 8);
+    cEdShot def = Def(kFormExplode, kShotDirUp, 20, 8);
     const auto shots = Fire(firer, def);
     EXPECT_EQ(Angles(shots), (std::vector<double>{90, 135, 180, 225, 270, 315, 0, 45}));
     EXPECT_EQ(Positions(shots), Points(8, {908, 428}));
@@ -161,7 +161,7 @@ TEST_F(ShotPatternTest, ExplodeFiresRoundFromTheCentre)
 TEST_F(ShotPatternTest, SurroundClosesInOnTheReference)
 {
     cNpcObj& firer = AddFirer(kStageX, kStageY, 0);
-    cEdShot def = Def(kFormSurround, kDirLeft, 20, 4);
+    cEdShot def = Def(kFormSurround, kShotDirLeft, 20, 4);
     def.m_wFormationParams[0] = 2;  // 32 dots
     def.m_cFormationTarget = 2;     // around the firer
     const auto shots = Fire(firer, def);
@@ -174,7 +174,7 @@ TEST_F(ShotPatternTest, LightningComesInFromTheViewEdgeInStreams)
 {
     PlaceHero(300, 200);  // centre (316, 216)
     cNpcObj& firer = AddFirer(kStageX, kStageY, 0);
-    cEdShot def = Def(kFormLightning, kDirDown, 20, 2);
+    cEdShot def = Def(kFormLightning, kShotDirDown, 20, 2);
     def.m_cFormationTarget = 1;     // lined up with the hero
     def.m_wFormationParams[0] = 1;  // 16 dots within a stream
     def.m_wFormationParams[1] = 2;  // two streams
@@ -185,7 +185,7 @@ TEST_F(ShotPatternTest, LightningComesInFromTheViewEdgeInStreams)
     EXPECT_EQ(Positions(Fire(firer, def)), (Points{{620, 320}, {636, 320}, {620, 336}, {636, 336}}));
 
     SystemData.m_bCompatThunderShot = 0;
-    def.m_cDirection = kDirLeft;
+    def.m_cDirection = kShotDirLeft;
     def.m_wFormationParams[1] = 3;  // three streams: the first moved back by one spacing
     EXPECT_EQ(Positions(Fire(firer, def)),
               (Points{{944, 512}, {944, 528}, {944, 544}, {912, 512}, {912, 528}, {912, 544}}));
@@ -199,7 +199,7 @@ TEST_F(ShotPatternTest, FormationsAroundAMissingTargetFireNothing)
     cNpcObj& firer = AddFirer(kStageX, kStageY, 0);
     for (int8_t formation : {kFormLightning, kFormSurround}) {
         for (int8_t reference : {0, 3}) {
-            cEdShot def = Def(formation, kDirDown, 20, 3);
+            cEdShot def = Def(formation, kShotDirDown, 20, 3);
             def.m_cFormationTarget = reference;
             def.m_wFormationParams[1] = 1;
             EXPECT_TRUE(Fire(firer, def).empty()) << int(formation) << " " << int(reference);
@@ -213,7 +213,7 @@ TEST_F(ShotPatternTest, FormationsAroundAMissingTargetFireNothing)
 TEST_F(ShotPatternTest, EveryCloneFiresItsOwnVolley)
 {
     cNpcObj& firer = AddFirer(kStageX, kStageY, 1);
-    cEdShot def = Def(kFormStraightA, kDirLeft, 10);
+    cEdShot def = Def(kFormStraightA, kShotDirLeft, 10);
     def.m_cShotClones = 2;
     def.m_wAngleClone = 10;
     def.m_wSpeedClone = 10;
@@ -234,7 +234,7 @@ TEST_F(ShotPatternTest, EveryCloneFiresItsOwnVolley)
     }
 
     // Mirrored for a firer facing right: 30 becomes 330.
-    cEdShot mirrored = Def(kFormStraightA, kDirLeft, 10);
+    cEdShot mirrored = Def(kFormStraightA, kShotDirLeft, 10);
     mirrored.m_wAngle = 30;
     mirrored.m_bMirrorAngle = 1;
     EXPECT_EQ(Angles(Fire(firer, mirrored)), std::vector<double>{330});
@@ -243,7 +243,7 @@ TEST_F(ShotPatternTest, EveryCloneFiresItsOwnVolley)
 TEST_F(ShotPatternTest, SpreadIsOneDrawPerVolleyForAllItsObjects)
 {
     cNpcObj& firer = AddFirer(kStageX, kStageY, 0);
-    cEdShot def = Def(kFormSpread, kDirLeft, 20, 3);
+    cEdShot def = Def(kFormSpread, kShotDirLeft, 20, 3);
     def.m_wSpread = 5;
     def.m_cShotClones = 2;
     std::vector<double> seen;
@@ -277,7 +277,7 @@ TEST_F(ShotPatternTest, SpreadIsOneDrawPerVolleyForAllItsObjects)
 TEST_F(ShotPatternTest, AimAngleRoundsTowardTheTargetsCentre)
 {
     cNpcObj& firer = AddFirer(kStageX, kStageY, 1);
-    cEdShot def = Def(kFormStraightA, kDirLeft, 20);
+    cEdShot def = Def(kFormStraightA, kShotDirLeft, 20);
     cShotParams params;
     EXPECT_EQ(AimAngle(900, 400, firer, def, params), 180);  // no target: ahead
     firer.m_nDir = 0;
@@ -315,7 +315,7 @@ TEST_F(ShotPatternTest, AimAngleRoundsTowardTheTargetsCentre)
     target.ClampX();
     target.ClampY();
     target.UpdateScreenRect();
-    cEdShot aimed = Def(kFormStraightB, kDirLeft, 20);
+    cEdShot aimed = Def(kFormStraightB, kShotDirLeft, 20);
     aimed.m_bAimAtTarget = 1;
     EXPECT_EQ(Angles(Fire(firer, aimed)), std::vector<double>{180});
 }
@@ -323,7 +323,7 @@ TEST_F(ShotPatternTest, AimAngleRoundsTowardTheTargetsCentre)
 TEST_F(ShotPatternTest, ShiftWithAnglePlacesTheVolleyAroundTheFirer)
 {
     cNpcObj& firer = AddFirer(kStageX, kStageY, 0);
-    cEdShot def = Def(kFormStraightA, kDirLeft, 20);
+    cEdShot def = Def(kFormStraightA, kShotDirLeft, 20);
     def.m_wAngle = 90;  // up
     def.m_bShiftWithAngle = 1;
     const auto shots = Fire(firer, def);
@@ -358,7 +358,7 @@ protected:
     cEdShot Summon(int8_t kind, int8_t formation, int8_t count)
     {
         command.m_cKind = kind;
-        cEdShot def = Def(formation, kDirRight, 0, count);
+        cEdShot def = Def(formation, kShotDirRight, 0, count);
         def.m_cSummonPalette = 0;
         def.m_wSummonDef = 1;
         return def;

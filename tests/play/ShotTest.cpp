@@ -17,12 +17,12 @@ TEST_F(ShotTest, StraightShotsMoveBySpeedPerStep)
         double dx, dy;
     };
     const Case cases[] = {
-        {1, kDirRight, 30, 5, 15.0, 0.0},
-        {2, kDirLeft, 30, 10, -15.0, 0.0},
-        {1, kDirDown, 20, 4, 0.0, 8.0},
-        {1, kDirUpLeft, 20, 10, -20.0 * k, -20.0 * k},
-        {3, kDirDownRight, 30, 9, 9.0 * k, 9.0 * k},
-        {1, kDirRight, 100, 3, 18.0, 0.0},  // 10 dots per step, limited to 6
+        {1, kShotDirRight, 30, 5, 15.0, 0.0},
+        {2, kShotDirLeft, 30, 10, -15.0, 0.0},
+        {1, kShotDirDown, 20, 4, 0.0, 8.0},
+        {1, kShotDirUpLeft, 20, 10, -20.0 * k, -20.0 * k},
+        {3, kShotDirDownRight, 30, 9, 9.0 * k, 9.0 * k},
+        {1, kShotDirRight, 100, 3, 18.0, 0.0},  // 10 dots per step, limited to 6
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "direction " << int(c.direction) << " level " << c.hitLevel);
@@ -51,7 +51,7 @@ TEST_F(ShotTest, SetUpTakesSideSizeAndHitBoxFromTheDefinition)
 {
     cNpcObj& firer = AddFirer(900.0, 600.0, 0);
     firer.m_nSide = 3;
-    cEdShot def = Def(kFormStraightA, kDirLeft, 20);
+    cEdShot def = Def(kFormStraightA, kShotDirLeft, 20);
     def.m_cGiant = 0;  // read as 1
     def.m_bSameSide = 1;
     auto shots = Fire(firer, def);
@@ -82,7 +82,7 @@ TEST_F(ShotTest, SetUpTakesSideSizeAndHitBoxFromTheDefinition)
     hero.m_nScrRight = 131;
     hero.m_nScrBottom = 131;
     hero.m_nDrawW = hero.m_nDrawH = 32;
-    cEdShot big = Def(kFormStraightA, kDirRight, 20);
+    cEdShot big = Def(kFormStraightA, kShotDirRight, 20);
     big.m_cGiant = 2;
     shots = Fire(hero, big);
     ASSERT_EQ(shots.size(), 1u);
@@ -96,7 +96,7 @@ TEST_F(ShotTest, SetUpTakesSideSizeAndHitBoxFromTheDefinition)
 TEST_F(ShotTest, RangeEndsTheShotOnceCovered)
 {
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
-    cEdShot def = Def(kFormStraightA, kDirRight, 30);
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 30);
     def.m_bDistanceOn = 1;
     def.m_wDistance = 4;  // 64 dots less the 16-dot width: 48 dots, 16 steps of 3
     cShotObj& shot = *Fire(firer, def).at(0);
@@ -112,7 +112,7 @@ TEST_F(ShotTest, AFastShotCoversItsRangeInOneFrame)
 {
     SetHitLevel(4);
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
-    cEdShot def = Def(kFormStraightA, kDirRight, 200);  // 5 dots per step
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 200);  // 5 dots per step
     def.m_bDistanceOn = 1;
     def.m_wDistance = 2;  // 16 dots: 3 steps, within one frame of 4
     cShotObj& shot = *Fire(firer, def).at(0);
@@ -132,7 +132,7 @@ TEST_F(ShotTest, AShotKeptAtTheEndOfItsRangeStaysOrRidesTheScroll)
         scene.m_Shots.clear();
         scene.m_ScrollX.m_dAutoSpeed = follow ? 0.5 : 0.0;
         cNpcObj& firer = AddFirer(900.0, 600.0, 1);
-        cEdShot def = Def(kFormStraightA, kDirRight, 40);
+        cEdShot def = Def(kFormStraightA, kShotDirRight, 40);
         def.m_bDistanceOn = 1;
         def.m_wDistance = 2;  // 16 dots, 4 steps of 4
         def.m_bStayAtEnd = 1;
@@ -158,7 +158,7 @@ TEST_F(ShotTest, AccelerationAddsATenthPerSecondAlongTheFlight)
 {
     SetHitLevel(2);
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
-    cEdShot still = Def(kFormStraightA, kDirRight, 0);
+    cEdShot still = Def(kFormStraightA, kShotDirRight, 0);
     still.m_bAccel = 1;
     still.m_wAccel = 100;
     cShotObj& idle = *Fire(firer, still).at(0);
@@ -167,7 +167,7 @@ TEST_F(ShotTest, AccelerationAddsATenthPerSecondAlongTheFlight)
         StepShot(idle);
     EXPECT_EQ(idle.m_dX, x0);  // no velocity: no direction to accelerate in
 
-    cEdShot def = Def(kFormStraightA, kDirUpRight, 10);
+    cEdShot def = Def(kFormStraightA, kShotDirUpRight, 10);
     def.m_bAccel = 1;
     def.m_wAccel = 50;  // 5 dots per frame more after one second
     cShotObj& shot = *Fire(firer, def).at(0);
@@ -182,7 +182,7 @@ TEST_F(ShotTest, ExistenceTimeCountsTenthsOfASecond)
 {
     SetHitLevel(2);
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
-    cEdShot def = Def(kFormStraightA, kDirRight, 10);
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 10);
     def.m_bLifetimeOn = 1;
     def.m_wLifetime = 1;  // 6 frames of 2 steps
     cShotObj& shot = *Fire(firer, def).at(0);
@@ -196,7 +196,7 @@ TEST_F(ShotTest, AimingTrajectoriesAimOnceAtTheirStartStep)
 {
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
     PlaceHero(100, 300);
-    cEdShot def = Def(kFormStraightA, kDirRight, 20);  // 2 dots per step
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 20);  // 2 dots per step
     def.m_cTrajectory = kTrajAimHero;
     def.m_wTrajectoryParams[0] = 1;  // after 16 dots: step 8
     cShotObj& shot = *Fire(firer, def).at(0);
@@ -213,7 +213,7 @@ TEST_F(ShotTest, AimingTrajectoriesAimOnceAtTheirStartStep)
     EXPECT_NEAR(shot.m_dSpeedY, 2.0 * dy / std::hypot(dx, dy), 1e-9);
 
     // A dead target is not aimed at, and the trajectory still ends.
-    cEdShot atTarget = Def(kFormStraightA, kDirRight, 20);
+    cEdShot atTarget = Def(kFormStraightA, kShotDirRight, 20);
     atTarget.m_cTrajectory = kTrajAimTarget;
     firer.m_pTarget = &Player[0];
     Player[0].m_bDead = 1;
@@ -233,7 +233,7 @@ TEST_F(ShotTest, AimingAtTheNearestCharacterOfAGroup)
         c->m_bActive = c->m_bOnScreen = 1;
         scene.m_CharaGroups[2].push_back(c);
     }
-    cEdShot def = Def(kFormStraightA, kDirRight, 20);
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 20);
     def.m_cTrajectory = kTrajAimNearest;
     def.m_wTrajectoryParams[1] = 2;
     cShotObj& shot = *Fire(firer, def).at(0);
@@ -266,7 +266,7 @@ TEST_F(ShotTest, HomingCorrectsOnlyBetweenItsStartAndEnd)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << ".." << c.end);
-        cEdShot def = Def(kFormStraightA, kDirRight, 20);
+        cEdShot def = Def(kFormStraightA, kShotDirRight, 20);
         def.m_cTrajectory = kTrajHomeHero;
         def.m_wTrajectoryParams[0] = c.start;
         def.m_wTrajectoryParams[1] = c.end;
@@ -298,7 +298,7 @@ TEST_F(ShotTest, HomingCorrectsOnlyBetweenItsStartAndEnd)
 TEST_F(ShotTest, WaveSwingsAcrossTheFlight)
 {
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
-    cEdShot def = Def(kFormStraightA, kDirRight, 20);
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 20);
     def.m_cTrajectory = kTrajWave;
     def.m_wTrajectoryParams[0] = 1;  // 16 dots
     def.m_wTrajectoryParams[1] = 6;  // degrees per frame: a period of 60 frames
@@ -323,7 +323,7 @@ TEST_F(ShotTest, WaveSwingsAcrossTheFlight)
 
     // Facing left starts half a period later and swings to the same side.
     cEdShot left = def;
-    left.m_cDirection = kDirLeft;
+    left.m_cDirection = kShotDirLeft;
     left.m_wTrajectoryParams[0] = 1;
     cShotObj& mirrored = *Fire(firer, left).at(0);
     const double start = mirrored.m_dY;
@@ -345,7 +345,7 @@ TEST_F(ShotTest, WaveSwingsAcrossTheFlight)
 TEST_F(ShotTest, FallingShotsDropAfterTheirDistance)
 {
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
-    cEdShot def = Def(kFormStraightA, kDirRight, 20);
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 20);
     def.m_cTrajectory = kTrajFall;
     def.m_wTrajectoryParams[0] = 1;  // 8 steps
     cShotObj& shot = *Fire(firer, def).at(0);
@@ -382,7 +382,7 @@ TEST_F(ShotTest, BlockTestCoversWideShotsCellByCell)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << int(c.giant) << " column " << c.blockColumn);
         scene.m_Shots.clear();
-        cEdShot def = Def(kFormStraightA, kDirRight, 0);
+        cEdShot def = Def(kFormStraightA, kShotDirRight, 0);
         def.m_cGiant = c.giant;
         def.m_cPierceBlocks = c.pierce;
         cShotObj& shot = *Fire(firer, def).at(0);
@@ -421,7 +421,7 @@ TEST_F(ShotTest, SwordFollowsItsOwnerThroughThePositions)
     up.m_nTime = 0;
 
     cNpcObj& owner = AddFirer(900.0, 600.0, 1);  // screen 580..611 x 280..311
-    cEdShot def = Def(kFormStraightA, kDirRight, 0);
+    cEdShot def = Def(kFormStraightA, kShotDirRight, 0);
     def.m_cTrajectory = 0;  // sword type 0
     cShotParams params;
     cShotObj sword;
@@ -467,7 +467,7 @@ TEST_F(ShotTest, HomingShotsStayListedWithTheirTargetWhileTheyLive)
     cNpcObj& firer = AddFirer(900.0, 600.0, 1);
     cNpcObj& target = AddFirer(1200.0, 600.0, 0);
     firer.m_pTarget = &target;
-    cEdShot homing = Def(kFormStraightA, kDirRight, 20, 2);
+    cEdShot homing = Def(kFormStraightA, kShotDirRight, 20, 2);
     homing.m_cTrajectory = kTrajHomeTarget;
     const auto shots = Fire(firer, homing);
     ASSERT_EQ(shots.size(), 2u);
@@ -475,7 +475,7 @@ TEST_F(ShotTest, HomingShotsStayListedWithTheirTargetWhileTheyLive)
     EXPECT_EQ(target.m_vShotsTargeting[0], shots[0]);
     EXPECT_EQ(shots[0]->m_pTarget, &target);
 
-    cEdShot straight = Def(kFormStraightA, kDirRight, 20);
+    cEdShot straight = Def(kFormStraightA, kShotDirRight, 20);
     const auto plain = Fire(firer, straight);
     EXPECT_EQ(plain.at(0)->m_pTarget, nullptr);
     EXPECT_EQ(target.m_vShotsTargeting.size(), 2u);

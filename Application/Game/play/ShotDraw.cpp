@@ -1,3 +1,4 @@
+#include "draw/Font.h"
 #include "draw/Blit.h"
 #include "draw/DrawContext.h"
 #include "globals/GameGlobals.h"
@@ -10,13 +11,6 @@ namespace {
 constexpr int32_t kShotSheet = 20;  // user surfaces 20 (left) and 21 (right)
 constexpr int32_t kShotCell = 16;
 constexpr int32_t kShotRows = 30;
-
-DDSURFACEDATA* UserSurface(int32_t index)
-{
-    if (lpUserSD == nullptr || index < 0 || index >= nUserSD)
-        return nullptr;
-    return &lpUserSD[index];
-}
 
 }  // namespace
 

@@ -49,25 +49,25 @@ void Origin(const cShotParams& p, const Frame& f, int32_t& x, int32_t& y)
     const int32_t midY = f.syi + f.T + (f.Hd >> 1);
     const double k = kSqrt2Inverse;
     switch (p.direction) {
-    case kDirLeft:
+    case kShotDirLeft:
         x = f.sxi + f.L + 1 - w;
         y = midY - hh;
         break;
-    case kDirRight:
+    case kShotDirRight:
         x = f.sxi + f.R + 1;
         y = midY - hh;
         break;
-    case kDirUp:
+    case kShotDirUp:
         x = midX - hw;
         y = f.syi + f.T - h;
         break;
-    case kDirDown:
+    case kShotDirDown:
         x = midX - hw;
         y = f.syi + f.B + 1;
         break;
     default: {
-        const bool left = p.direction == kDirUpLeft || p.direction == kDirDownLeft;
-        const bool up = p.direction == kDirUpLeft || p.direction == kDirUpRight;
+        const bool left = p.direction == kShotDirUpLeft || p.direction == kShotDirDownLeft;
+        const bool up = p.direction == kShotDirUpLeft || p.direction == kShotDirUpRight;
         const double dx = left ? (1 - (f.Wd >> 1) - hw) * k : (f.R + hw - (f.Wd >> 1) - f.L + 1) * k;
         const double dy = up ? -(hh + (f.Hd >> 1)) * k : (f.B + hh - f.T - (f.Hd >> 1) + 1) * k;
         x = Trunc(midX + dx - hw);
@@ -83,14 +83,14 @@ void DirectionVelocity(cShotParams& p)
     const double s = p.speed;
     const double d = s * kSqrt2Inverse;
     switch (p.direction) {
-    case kDirLeft: p.vx = -s; p.vy = 0.0; break;
-    case kDirRight: p.vx = s; p.vy = 0.0; break;
-    case kDirUp: p.vx = 0.0; p.vy = -s; break;
-    case kDirDown: p.vx = 0.0; p.vy = s; break;
-    case kDirUpLeft: p.vx = -d; p.vy = -d; break;
-    case kDirDownLeft: p.vx = -d; p.vy = d; break;
-    case kDirUpRight: p.vx = d; p.vy = -d; break;
-    case kDirDownRight: p.vx = d; p.vy = d; break;
+    case kShotDirLeft: p.vx = -s; p.vy = 0.0; break;
+    case kShotDirRight: p.vx = s; p.vy = 0.0; break;
+    case kShotDirUp: p.vx = 0.0; p.vy = -s; break;
+    case kShotDirDown: p.vx = 0.0; p.vy = s; break;
+    case kShotDirUpLeft: p.vx = -d; p.vy = -d; break;
+    case kShotDirDownLeft: p.vx = -d; p.vy = d; break;
+    case kShotDirUpRight: p.vx = d; p.vy = -d; break;
+    case kShotDirDownRight: p.vx = d; p.vy = d; break;
     default: p.vx = p.vy = 0.0; break;
     }
 }
@@ -205,21 +205,21 @@ int32_t MapShotDirection(int32_t direction, int32_t facing, int32_t inputDir)
 {
     const bool right = facing != 0;
     switch (direction) {
-    case kDirForward: return right ? kDirRight : kDirLeft;
-    case kDirBackward: return right ? kDirLeft : kDirRight;
-    case kDirForwardY: return right ? kDirDown : kDirUp;
-    case kDirBackwardY: return right ? kDirUp : kDirDown;
-    case kDirInput: return ResolveInputDirection(inputDir, right ? 1 : 0);
-    default: return direction >= kDirLeft && direction <= kDirDownRight ? direction : -1;
+    case kShotDirForward: return right ? kShotDirRight : kShotDirLeft;
+    case kShotDirBackward: return right ? kShotDirLeft : kShotDirRight;
+    case kShotDirForwardY: return right ? kShotDirDown : kShotDirUp;
+    case kShotDirBackwardY: return right ? kShotDirUp : kShotDirDown;
+    case kShotDirInput: return ResolveInputDirection(inputDir, right ? 1 : 0);
+    default: return direction >= kShotDirLeft && direction <= kShotDirDownRight ? direction : -1;
     }
 }
 
 int32_t DirectionAngle(int32_t direction)
 {
     static const int32_t kAngles[] = {0, 180, 0, 0, 90, 270, 45, 315, 135, 225};
-    if (direction < kDirLeft || direction > kDirDownRight)
+    if (direction < kShotDirLeft || direction > kShotDirDownRight)
         return 0;
-    return kAngles[direction - kDirLeft];
+    return kAngles[direction - kShotDirLeft];
 }
 
 const ShotPatternHandler ShotPatternHandlers[kShotFormationCount] = {
@@ -306,26 +306,26 @@ void ShotPatStraightA(std::list<cShotObj>* shots, cCharaObj& firer, cCommandRun&
         int32_t oy = 0;
         Origin(p, f, ox, oy);
         switch (p.direction) {
-        case kDirLeft:
-        case kDirRight:
+        case kShotDirLeft:
+        case kShotDirRight:
             p.baseX = ox;
             p.baseY = f.syi + f.T + (f.Hd >> 1) - (n - 1) * g - n * hh;
             p.stepX = 0;
             p.stepY = gap + p.h;
             break;
-        case kDirUp:
-        case kDirDown:
+        case kShotDirUp:
+        case kShotDirDown:
             p.baseX = f.sxi + f.L + (f.Wd >> 1) - (n - 1) * g - n * hw;
             p.baseY = oy;
             p.stepX = gap + p.w;
             p.stepY = 0;
             break;
         default: {
-            const bool ySubtracts = p.direction == kDirDownLeft || p.direction == kDirUpRight;
+            const bool ySubtracts = p.direction == kShotDirDownLeft || p.direction == kShotDirUpRight;
             const double along = k * (n - 1);
             p.baseX = Trunc(ox - along * (g + hw));
             p.baseY = Trunc(ySubtracts ? oy - along * (hh + g) : oy + along * (hh + g));
-            const bool yUp = p.direction == kDirUpLeft || p.direction == kDirDownRight;
+            const bool yUp = p.direction == kShotDirUpLeft || p.direction == kShotDirDownRight;
             p.stepX = Trunc(k * (gap + p.w));
             p.stepY = Trunc(yUp ? -k * (gap + p.h) : k * (gap + p.h));
             break;
@@ -372,14 +372,14 @@ void ShotPatStraightB(std::list<cShotObj>* shots, cCharaObj& firer, cCommandRun&
     const int32_t leftX = f.sxi + f.L + 1 - p.w;
     const int32_t rightX = f.sxi + f.R + 1;
     switch (p.direction) {
-    case kDirLeft:
-    case kDirUpLeft:
-    case kDirDownLeft:
+    case kShotDirLeft:
+    case kShotDirUpLeft:
+    case kShotDirDownLeft:
         p.baseX = leftX;
         break;
-    case kDirRight:
-    case kDirUpRight:
-    case kDirDownRight:
+    case kShotDirRight:
+    case kShotDirUpRight:
+    case kShotDirDownRight:
         p.baseX = rightX;
         break;
     default:
@@ -445,31 +445,31 @@ void ShotPatLightning(std::list<cShotObj>* shots, cCharaObj& firer, cCommandRun&
     int32_t x = 0;
     int32_t y = 0;
     switch (p.direction) {
-    case kDirLeft:
+    case kShotDirLeft:
         x = sx + kViewW - w;
         y = sy + cy - (h >> 1);
         p.stepX = -w - gap;
         p.stepY = 0;
         break;
-    case kDirRight:
+    case kShotDirRight:
         x = sx;
         y = sy + cy - (h >> 1);
         p.stepX = w + gap;
         p.stepY = 0;
         break;
-    case kDirUp:
+    case kShotDirUp:
         x = sx + cx - (w >> 1);
         y = sy + kViewH - h;
         p.stepX = 0;
         p.stepY = -gap - h;
         break;
-    case kDirDown:
+    case kShotDirDown:
         x = sx + cx - (w >> 1);
         y = sy;
         p.stepX = 0;
         p.stepY = gap + h;
         break;
-    case kDirUpLeft: {
+    case kShotDirUpLeft: {
         const int32_t toRight = kViewW - cx;
         const int32_t toBottom = kViewH - cy;
         if (toRight < toBottom) {
@@ -483,7 +483,7 @@ void ShotPatLightning(std::list<cShotObj>* shots, cCharaObj& firer, cCommandRun&
         p.stepY = Trunc(k * (-gap - h));
         break;
     }
-    case kDirDownLeft: {
+    case kShotDirDownLeft: {
         const int32_t toRight = kViewW - cx;
         const int32_t toTop = cy;
         if (toRight < toTop) {
@@ -497,7 +497,7 @@ void ShotPatLightning(std::list<cShotObj>* shots, cCharaObj& firer, cCommandRun&
         p.stepY = Trunc(k * (gap + h));
         break;
     }
-    case kDirUpRight: {
+    case kShotDirUpRight: {
         const int32_t toLeft = cx;
         const int32_t toBottom = kViewH - cy;
         if (toLeft < toBottom) {
@@ -533,18 +533,18 @@ void ShotPatLightning(std::list<cShotObj>* shots, cCharaObj& firer, cCommandRun&
         const int32_t diagonal = Trunc(spacing * k);
         const int32_t diagonalBack = Trunc(k * back);
         switch (p.direction) {
-        case kDirLeft:
-        case kDirRight:
+        case kShotDirLeft:
+        case kShotDirRight:
             p.columnStepY = spacing;
             y -= back;
             break;
-        case kDirUp:
-        case kDirDown:
+        case kShotDirUp:
+        case kShotDirDown:
             p.columnStepX = spacing;
             x -= back;
             break;
-        case kDirUpLeft:
-        case kDirDownRight:
+        case kShotDirUpLeft:
+        case kShotDirDownRight:
             p.columnStepX = diagonal;
             p.columnStepY = -diagonal;
             x -= diagonalBack;

@@ -35,19 +35,19 @@ struct cShotParams {
 
 // Direction kinds of a volley (方向).
 enum ShotDirection : int32_t {
-    kDirForward = 0,
-    kDirBackward = 1,
-    kDirLeft = 2,
-    kDirRight = 3,
-    kDirForwardY = 4,
-    kDirBackwardY = 5,
-    kDirUp = 6,
-    kDirDown = 7,
-    kDirUpLeft = 8,
-    kDirDownLeft = 9,
-    kDirUpRight = 10,
-    kDirDownRight = 11,
-    kDirInput = 12,
+    kShotDirForward = 0,
+    kShotDirBackward = 1,
+    kShotDirLeft = 2,
+    kShotDirRight = 3,
+    kShotDirForwardY = 4,
+    kShotDirBackwardY = 5,
+    kShotDirUp = 6,
+    kShotDirDown = 7,
+    kShotDirUpLeft = 8,
+    kShotDirDownLeft = 9,
+    kShotDirUpRight = 10,
+    kShotDirDownRight = 11,
+    kShotDirInput = 12,
 };
 
 // Formations (フォーメーション).
