@@ -39,13 +39,12 @@ case "${1:-}" in
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j "$(njobs)"
     shift
-    for program in pellicor-game pellicor-editor; do
-      if [ -x "build/bin/$program" ]; then
-        exec "build/bin/$program" "$@"
-      fi
-    done
-    echo "built: $(ls build/bin | tr '\n' ' ')"
-    echo "no playable program is built yet"
+    # The game plays a project folder of its own, made from the template.
+    mkdir -p build/project
+    rm -rf build/project/default
+    cp -r default build/project/default
+    cd build/project
+    exec ../bin/pellicor-game "$@"
     ;;
   test)
     install_missing
