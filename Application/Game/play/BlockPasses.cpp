@@ -13,11 +13,6 @@ constexpr int kDies = 2;
 
 enum class Contact { None, Stop, Die };
 
-bool PassesBlocks(const cCharaObj& chara)
-{
-    return chara.m_bNoGravity && chara.m_cBlockHit == 0;
-}
-
 bool StopsAtBlocks(const cCharaObj& chara)
 {
     return chara.m_bNoGravity && chara.m_cBlockHit == 1;

@@ -20,11 +20,6 @@ int32_t ProbeSizeFactor(const cCharaObj& object)
     return factor < 1 ? 1 : factor;
 }
 
-bool PassesBlocks(const cCharaObj& chara)
-{
-    return chara.m_bNoGravity && chara.m_cBlockHit == 0;
-}
-
 // The strongest of a row of probes along a horizontal line; on a tie the one nearer the
 // middle wins.
 struct RowChoice {

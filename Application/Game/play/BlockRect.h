@@ -1,4 +1,5 @@
 #pragma once
+#include "play/CharaObj.h"
 #include "play/FieldObj.h"
 
 #include <cstdint>
@@ -16,6 +17,12 @@ bool RectsOverlap(const RectD& a, const RectD& b);
 inline RectD CharaRect(const cFieldObj& object)
 {
     return RectD{object.m_dX, object.m_dY, object.m_dRight, object.m_dBottom};
+}
+
+// A flyer without block contact passes through every block.
+inline bool PassesBlocks(const cCharaObj& chara)
+{
+    return chara.m_bNoGravity && chara.m_cBlockHit == 0;
 }
 
 // The block map index of a padded cell.
