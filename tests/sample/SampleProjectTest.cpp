@@ -2,7 +2,11 @@
 #include "SamplePalette.h"
 #include "SampleProject.h"
 
+#include "data/Command.h"
+#include "data/CommandKinds.h"
 #include "data/Database.h"
+#include "data/Flow.h"
+#include "data/KeyCond.h"
 #include "data/GameTables.h"
 #include "data/Palette.h"
 #include "data/PrjOption.h"
@@ -145,6 +149,43 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
         EXPECT_GT(game.m_Items.size(), 5u) << path;
         ASSERT_FALSE(settings.m_Backgrounds.empty());
         EXPECT_TRUE(PathExists(settings.m_Backgrounds[0].m_strPicture)) << path;
+    }
+}
+
+TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
+{
+    cPrjOption options;
+    ASSERT_EQ(options.Load(PathTable[PATH_PRJ_OPTION]), 1);
+    SetCurrentProjectOptions(&options);
+    cPalette common;
+    ASSERT_EQ(common.Load(PathTable[PATH_COMMON_PALETTE]), 1);
+    CommonPaletteLists() = common.Lists();
+    ScriptedMessageBoxes boxes;
+    cThread thread;
+    for (const char* path : sample::kSampleStages) {
+        cStage game(StageForm::Game), settings(StageForm::Game);
+        ASSERT_EQ(LoadStageFile(game, thread, path, 0, &settings), 1) << path;
+        // Keys 1, 2 and 11 of a key condition are left, right and Z.
+        std::set<int> keys;
+        const cEdChara& hero = game.m_Charas[static_cast<size_t>(game.FindHeroIndex())];
+        for (const cEdFlow& flow : hero.m_flows) {
+            EXPECT_FALSE(flow.m_commands.empty()) << path;
+            for (const cEdKeyCond& cond : flow.m_keyConds)
+                for (size_t key = 0; key < cond.m_keyStates.size(); ++key)
+                    if (cond.m_keyStates[key] == 1)
+                        keys.insert(static_cast<int>(key));
+        }
+        EXPECT_EQ(keys, (std::set<int>{1, 2, 11})) << path;
+        // Every other character moves by a flow.
+        for (const cEdChara& chara : game.m_Charas) {
+            if (!IsHero(chara) && chara.m_wGraphic != 0)
+                EXPECT_FALSE(chara.m_flows.empty()) << path << " " << chara.m_strName;
+        }
+        const bool clearable = std::any_of(game.m_Items.begin(), game.m_Items.end(), [](const cEdItem& item) {
+            return std::any_of(item.m_commands.begin(), item.m_commands.end(),
+                               [](const cEdCommand& c) { return c.CharaKind() == CMD_STAGE_CLEAR; });
+        });
+        EXPECT_TRUE(clearable) << path;
     }
 }
 

@@ -209,8 +209,8 @@ void DrawBlock(cSampleCanvas& c, int x, int y, int n)
         break;
     }
     default: {  // the shining block: its colours cycle in the 256-colour mode
-        c.FillRect(x, y, kCell, kCell, kCycleGold + 1);
-        Bevel(c, x, y, kCycleGold + 3, kCycleGold);
+        c.FillRect(x, y, kCell, kCell, kCycleGold + 2);
+        Bevel(c, x, y, kCycleGold + 3, kCycleGold + 1);
         c.Text(x + 9, y + 6, "?", 3, natural ? kInk : Ramp(tint, 3));
         break;
     }
@@ -535,9 +535,9 @@ cSampleCanvas SkyPicture()
         sky.push_back(Ramp(kSky, level));
     std::reverse(sky.begin(), sky.end());
     c.VerticalRamp(0, 0, 640, 480, sky);
-    Cloud(c, 60, 60, 40);
-    Cloud(c, 330, 110, 28);
-    Cloud(c, 500, 40, 34);
+    Cloud(c, 40, 190, 30);
+    Cloud(c, 300, 160, 24);
+    Cloud(c, 500, 215, 30);
     Hills(c, 330, kTeal, 9, 160, 40);
     Hills(c, 390, kGreen, 6, 110, 0);
     return c;

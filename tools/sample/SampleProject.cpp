@@ -3,7 +3,12 @@
 #include "SampleBitmaps.h"
 #include "SamplePalette.h"
 
+#include "data/Command.h"
+#include "data/CommandKinds.h"
 #include "data/Database.h"
+#include "data/Flow.h"
+#include "data/KeyCond.h"
+#include "data/Move.h"
 #include "data/GValInfo.h"
 #include "data/GameTables.h"
 #include "data/Palette.h"
@@ -17,6 +22,7 @@
 #include "framework/FormatString.h"
 #include "framework/Path.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -94,6 +100,96 @@ bool WriteFileBytes(const std::string& storedPath, const std::vector<uint8_t>& b
     return true;
 }
 
+// Positions in the key states of a key condition.
+constexpr int kKeyLeft = 1;
+constexpr int kKeyRight = 2;
+constexpr int kKeyZ = 11;
+
+// A key held down: from its first frame only (`firstFrame`), else for any time.
+cEdKeyCond KeyHeld(int key, bool firstFrame)
+{
+    cEdKeyCond cond;
+    cond.m_keyStates[static_cast<size_t>(key)] = 1;
+    if (firstFrame) {
+        cond.m_wHeldMin = 1;
+        cond.m_wHeldMax = 1;
+    } else {
+        cond.m_bUnlimited = 1;
+    }
+    return cond;
+}
+
+cEdCommand Command(int table, int kind, std::initializer_list<int32_t> params)
+{
+    cEdCommand command;
+    command.m_cTable = static_cast<int8_t>(table);
+    command.m_cKind = static_cast<int8_t>(kind);
+    command.m_params.assign(static_cast<size_t>(std::max(cEdCommand::ParamCount(table, kind), 0)), 0);
+    std::copy_n(params.begin(), std::min(params.size(), command.m_params.size()), command.m_params.begin());
+    return command;
+}
+
+// A movement command running for `tenths` of a second; `setup` fills its movement record.
+template <typename Setup>
+cEdCommand Movement(int kind, int16_t tenths, Setup&& setup)
+{
+    cEdCommand command = Command(0, kind, {});
+    CreateMove(command.m_pMove);
+    setup(*command.m_pMove);
+    command.m_wTime = tenths;
+    return command;
+}
+
+cEdFlow Flow(const char* memo, std::initializer_list<cEdKeyCond> keys, std::initializer_list<cEdCommand> commands)
+{
+    cEdFlow flow;
+    flow.m_strMemo = memo;
+    flow.m_cTrigger = TRG_ALWAYS;
+    flow.m_keyConds.assign(keys.begin(), keys.end());
+    flow.m_commands.assign(commands.begin(), commands.end());
+    return flow;
+}
+
+// The hero walks with the arrow keys and jumps with Z, higher the longer it is held.
+CheckedVector<cEdFlow> HeroFlows()
+{
+    auto walk = [](int direction) {
+        return Movement(CMD_MOVE_STRAIGHT, 1, [direction](cEdMove& move) {
+            move.m_cDirection = static_cast<int8_t>(direction);
+            move.m_wSpeed = 30;
+        });
+    };
+    constexpr int kLeft = 2, kRight = 3;  // DirectionNames
+    CheckedVector<cEdFlow> flows;
+    flows.push_back(Flow("Walk left", {KeyHeld(kKeyLeft, false)}, {walk(kLeft)}));
+    flows.push_back(Flow("Walk right", {KeyHeld(kKeyRight, false)}, {walk(kRight)}));
+    // Jump type 1: the height follows the key, from 2 to 8 half blocks.
+    flows.push_back(Flow("Jump", {KeyHeld(kKeyZ, true)}, {Command(0, CMD_JUMP, {1, 0, 8, 0, 2})}));
+    return flows;
+}
+
+// Walks along the ground and turns at walls and edges.
+CheckedVector<cEdFlow> PatrolFlows()
+{
+    CheckedVector<cEdFlow> flows;
+    flows.push_back(Flow("Patrol", {}, {Movement(CMD_MOVE_GROUND_TURN, 10, [](cEdMove& move) { move.m_wSpeed = 10; })}));
+    return flows;
+}
+
+// Flies round a circle of two blocks' radius.
+CheckedVector<cEdFlow> CircleFlows()
+{
+    CheckedVector<cEdFlow> flows;
+    flows.push_back(Flow("Circle", {}, {Movement(CMD_MOVE_CIRCLE, 0, [](cEdMove& move) {
+        move.m_cDirection = 2;    // left turn facing left, right turn facing right
+        move.m_cTimingType = 1;   // by speed
+        move.m_wSpeed = 3;        // degrees a step
+        move.m_wDistance = 360;   // end angle
+        move.m_wRadius = 4;       // half blocks
+    })}));
+    return flows;
+}
+
 bool Check(int ok, const std::string& path, std::string& error)
 {
     if (!ok)
@@ -152,17 +248,20 @@ struct SampleProject {
         hero.m_cControl = 0;
         hero.m_cFaction = 0;
         hero.m_strName = "Hero";
+        hero.m_flows = HeroFlows();
         slime = options.m_DefChara;
         slime.m_wGraphic = kSlimeImage;
         slime.m_nHp = 1;
         slime.m_nBodyPower = 1;
         slime.m_nScore = 100;
         slime.m_strName = "Slime";
+        slime.m_flows = PatrolFlows();
         bird = slime;
         bird.m_wGraphic = kBirdImage;
         bird.m_cFlight = 1;
         bird.m_nScore = 200;
         bird.m_strName = "Bird";
+        bird.m_flows = CircleFlows();
 
         coin = options.m_DefItem;
         coin.m_wGraphic = kCoinItem;
@@ -170,6 +269,9 @@ struct SampleProject {
         heart = options.m_DefItem;
         heart.m_wGraphic = kHeartItem;
         heart.m_strName = "Heart";
+        // Taking the heart clears the stage: the world of the map is cleared.
+        constexpr int kWorldClear = 2;  // StageClearTypeNames
+        heart.m_commands.push_back(Command(1, CMD_STAGE_CLEAR - kItemCommandKindOffset, {kWorldClear}));
     }
 
     // An island of grass with a road between the two stages and water around it.
