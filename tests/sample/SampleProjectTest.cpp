@@ -65,6 +65,16 @@ protected:
         SetCurrentProjectOptions(nullptr);
     }
 
+    // The project options and the common palette in force, as the game has them before
+    // it loads a stage.
+    void UseProjectPalette()
+    {
+        ASSERT_EQ(options_.Load(PathTable[PATH_PRJ_OPTION]), 1);
+        SetCurrentProjectOptions(&options_);
+        ASSERT_EQ(common_.Load(PathTable[PATH_COMMON_PALETTE]), 1);
+        CommonPaletteLists() = common_.Lists();
+    }
+
     static cBitmapFile Bitmap(const std::string& storedPath)
     {
         cBitmapFile bitmap;
@@ -88,6 +98,8 @@ protected:
     static TempDir* folder_;
     static bool written_;
     static std::string error_;
+    cPrjOption options_;
+    cPalette common_;
     ValidationContext savedContext_;
     PaletteLists savedCommon_, savedStage_;
 };
@@ -130,12 +142,7 @@ TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
 
 TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
 {
-    cPrjOption options;
-    ASSERT_EQ(options.Load(PathTable[PATH_PRJ_OPTION]), 1);
-    SetCurrentProjectOptions(&options);
-    cPalette common;
-    ASSERT_EQ(common.Load(PathTable[PATH_COMMON_PALETTE]), 1);
-    CommonPaletteLists() = common.Lists();
+    ASSERT_NO_FATAL_FAILURE(UseProjectPalette());
     ScriptedMessageBoxes boxes;
     cThread thread;
     const std::string defaultStage = std::string("data\\vekm\\Default.vekm");
@@ -154,12 +161,7 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
 
 TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
 {
-    cPrjOption options;
-    ASSERT_EQ(options.Load(PathTable[PATH_PRJ_OPTION]), 1);
-    SetCurrentProjectOptions(&options);
-    cPalette common;
-    ASSERT_EQ(common.Load(PathTable[PATH_COMMON_PALETTE]), 1);
-    CommonPaletteLists() = common.Lists();
+    ASSERT_NO_FATAL_FAILURE(UseProjectPalette());
     ScriptedMessageBoxes boxes;
     cThread thread;
     for (const char* path : sample::kSampleStages) {
@@ -178,8 +180,9 @@ TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
         EXPECT_EQ(keys, (std::set<int>{1, 2, 11})) << path;
         // Every other character moves by a flow.
         for (const cEdChara& chara : game.m_Charas) {
-            if (!IsHero(chara) && chara.m_wGraphic != 0)
+            if (!IsHero(chara) && chara.m_wGraphic != 0) {
                 EXPECT_FALSE(chara.m_flows.empty()) << path << " " << chara.m_strName;
+            }
         }
         const bool clearable = std::any_of(game.m_Items.begin(), game.m_Items.end(), [](const cEdItem& item) {
             return std::any_of(item.m_commands.begin(), item.m_commands.end(),

@@ -546,7 +546,7 @@ cSampleCanvas SkyPicture()
 cSampleCanvas TitlePicture()
 {
     cSampleCanvas c = SkyPicture();
-    c.FillEllipse(520, 30, 70, 70, Ramp(kYellow, 12));
+    c.FillEllipse(570, 112, 50, 50, Ramp(kYellow, 12));
     for (int x = 0; x < 640; x += kCell) {
         DrawBlock(c, x, 480 - 2 * kCell, kGroundBlock);
         DrawBlock(c, x, 480 - kCell, kEarthBlock);

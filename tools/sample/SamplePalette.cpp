@@ -78,29 +78,56 @@ std::vector<uint32_t> SchemePalette(int scheme)
 
 std::vector<uint8_t> BlendTable(const std::vector<uint32_t>& palette)
 {
+    std::array<int, 256> red{}, green{}, blue{};
+    for (size_t i = 0; i < 256; ++i) {
+        red[i] = Channel(palette[i], 16);
+        green[i] = Channel(palette[i], 8);
+        blue[i] = Channel(palette[i], 0);
+    }
+    // Each distinct colour is tried once, at its first entry.
+    std::vector<size_t> candidates;
+    for (size_t i = 1; i < 256; ++i)
+        if (std::find(palette.begin() + 1, palette.begin() + static_cast<std::ptrdiff_t>(i), palette[i]) ==
+            palette.begin() + static_cast<std::ptrdiff_t>(i))
+            candidates.push_back(i);
     std::vector<uint8_t> table(65536, 0);
-    for (int a = 0; a < 256; ++a) {
-        for (int b = a; b < 256; ++b) {
-            uint8_t nearest = static_cast<uint8_t>(a);
-            if (a != b) {
-                const uint32_t pa = palette[static_cast<size_t>(a)], pb = palette[static_cast<size_t>(b)];
-                const int r = (Channel(pa, 16) + Channel(pb, 16)) / 2, g = (Channel(pa, 8) + Channel(pb, 8)) / 2,
-                          bl = (Channel(pa, 0) + Channel(pb, 0)) / 2;
-                int best = 1 << 30;
-                for (int i = 1; i < 256; ++i) {
-                    const uint32_t p = palette[static_cast<size_t>(i)];
-                    const int dr = Channel(p, 16) - r, dg = Channel(p, 8) - g, db = Channel(p, 0) - bl;
-                    const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-                    if (distance < best) {
-                        best = distance;
-                        nearest = static_cast<uint8_t>(i);
-                    }
+    for (size_t a = 0; a < 256; ++a) {
+        table[a * 257] = static_cast<uint8_t>(a);
+        for (size_t b = a + 1; b < 256; ++b) {
+            const int r = (red[a] + red[b]) / 2, g = (green[a] + green[b]) / 2, bl = (blue[a] + blue[b]) / 2;
+            int best = 1 << 30;
+            size_t nearest = 1;
+            for (size_t i : candidates) {
+                const int dr = red[i] - r, dg = green[i] - g, db = blue[i] - bl;
+                const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+                if (distance < best) {
+                    best = distance;
+                    nearest = i;
                 }
             }
-            table[static_cast<size_t>(a) * 256 + static_cast<size_t>(b)] = nearest;
-            table[static_cast<size_t>(b) * 256 + static_cast<size_t>(a)] = nearest;
+            table[a * 256 + b] = static_cast<uint8_t>(nearest);
+            table[b * 256 + a] = static_cast<uint8_t>(nearest);
         }
     }
+    return table;
+}
+
+std::vector<uint8_t> SchemeBlendTable(int scheme)
+{
+    if (scheme <= 0 || scheme >= 12)
+        return BlendTable(SchemePalette(scheme));
+    // Entry i of a turned palette is entry turn(i) of the first: its table is the
+    // first table read through the turn.
+    static const std::vector<uint8_t> first = BlendTable(SamplePalette());
+    std::array<size_t, 256> turn{}, back{};
+    for (size_t i = 0; i < 256; ++i)
+        turn[i] = i < 16 || i >= 208 ? i : 16 + (i - 16 + 16 * static_cast<size_t>(scheme)) % 192;
+    for (size_t i = 0; i < 256; ++i)
+        back[turn[i]] = i;
+    std::vector<uint8_t> table(65536, 0);
+    for (size_t a = 0; a < 256; ++a)
+        for (size_t b = 0; b < 256; ++b)
+            table[a * 256 + b] = static_cast<uint8_t>(back[first[turn[a] * 256 + turn[b]]]);
     return table;
 }
 

@@ -33,5 +33,7 @@ std::vector<uint32_t> SchemePalette(int scheme);
 // The 65536-byte blend table of a palette: entry a x 256 + b is the nearest colour to
 // the even mix of a and b (never the transparent colour unless both are).
 std::vector<uint8_t> BlendTable(const std::vector<uint32_t>& palette);
+// The blend table of colour scheme 0-23.
+std::vector<uint8_t> SchemeBlendTable(int scheme);
 
 } // namespace sample

@@ -390,7 +390,7 @@ bool WritePictures(std::string& error)
         if (!WriteFileBytes(bitmap.path, bitmap.canvas.EncodeBmp(palette), error))
             return false;
     for (int scheme = 0; scheme < kSchemeCount; ++scheme)
-        if (!WriteFileBytes(FormatString("bmp\\hbt\\hbt%02d.dat", scheme), BlendTable(SchemePalette(scheme)), error))
+        if (!WriteFileBytes(FormatString("bmp\\hbt\\hbt%02d.dat", scheme), SchemeBlendTable(scheme), error))
             return false;
     return true;
 }
