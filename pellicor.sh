@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# ./pellicor.sh run   installs what is missing, builds an optimised build and runs the game
+# ./pellicor.sh run   installs what is missing, builds an optimised build, writes the sample
+#                     game into build/sample and runs the game there
 # ./pellicor.sh test  installs what is missing, builds with the sanitizers and runs every test
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -39,12 +40,17 @@ case "${1:-}" in
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j "$(njobs)"
     shift
-    # The game plays a project folder of its own, made from the template.
-    mkdir -p build/project
-    rm -rf build/project/default
-    cp -r default build/project/default
-    cd build/project
-    exec ../bin/pellicor-game "$@"
+    # The bundled sample game, written afresh each time; the player's user_data stays.
+    sample=build/sample
+    rm -rf "$sample/data" "$sample/bmp"
+    build/bin/pellicor-make-sample "$sample"
+    if [ -x build/bin/pellicor-game ]; then
+      cd "$sample"
+      exec ../bin/pellicor-game "$@"
+    fi
+    echo "built: $(ls build/bin | tr '\n' ' ')"
+    echo "sample game written to $sample; the game program is not built yet. It would run:"
+    echo "  (cd $sample && ../bin/pellicor-game $*)"
     ;;
   test)
     install_missing

@@ -188,6 +188,16 @@ protected:
 
     static uint32_t Pixel(DDSURFACEDATA* sd, int32_t x, int32_t y) { return Image(sd)->GetPixel(x, y); }
 
+    // Lines the system font drew, empty ones left out.
+    std::vector<std::string> DrawnLines() const
+    {
+        std::vector<std::string> lines;
+        for (const std::string& line : raster.rendered)
+            if (!line.empty())
+                lines.push_back(line);
+        return lines;
+    }
+
     // The font of the game's parameter rows (width 0, box and letters pictures of the
     // user table).
     void CreateFont(Font& font, int32_t height, int32_t pitch, int32_t lineHeight, int32_t cache,

@@ -3,6 +3,8 @@
 #include "framework/DataRecord.h"
 
 #include <cstdint>
+
+struct DDSURFACEDATA;
 #include <string>
 
 // One place of a ranking table.
@@ -41,6 +43,9 @@ public:
     int32_t FindPosition(int32_t value) const;
     // Enters a result; the table keeps its length.
     void Insert(const std::string& name, int32_t value);
+    // The table of genre `genre` in the small font at (x, y), row `highlight` marked
+    // (-1 none); the genre switch hint shows when `subMode` records two genres or more.
+    void Draw(DDSURFACEDATA* surface, int32_t x, int32_t y, int32_t genre, int32_t highlight, int32_t subMode);
 
     CheckedVector<RankingEntry> m_Entries;
     int32_t m_nOrder = 0;  // 1: a higher value ranks first; 0: a lower one
@@ -68,6 +73,8 @@ public:
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;
     void Reset();
+    // Table `genre` of the set, as RankingTable::Draw.
+    void DrawTable(DDSURFACEDATA* surface, int32_t x, int32_t y, int32_t genre, int32_t highlight, int32_t subMode);
 
     CheckedVector<RankingTable> m_Tables;
 };
@@ -79,3 +86,9 @@ bool MakeRankingPath(std::string& out, int32_t subMode, const std::string& stage
 int LoadRankingFile(RankingSet& set, int32_t subMode, const std::string& stageKey);
 // 1 when the path could be made and the file written.
 int SaveRankingFile(RankingSet& set, int32_t subMode, const std::string& stageKey);
+
+// The stage result panel at (x, y) in the small font: one row per genre the stage (and,
+// outside a test play, the sub-mode) records, the run totals of the current progress,
+// and a new-record mark for every place reached in `positions`.
+void DrawStageResult(DDSURFACEDATA* surface, int32_t x, int32_t y, const CheckedVector<int32_t>& positions,
+                     int32_t subMode, bool testPlay);

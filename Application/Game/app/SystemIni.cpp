@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+SystemSettings GameSettings;
+
 namespace {
 
 constexpr int kMaxItems = 10000;

@@ -31,3 +31,6 @@ void SetSystemSettingDefaults(SystemSettings& settings, const CheckedVector<cSys
 // (or 10000 items), 0 when it cannot be opened or ends before either. Only the settings
 // whose keys it meets change.
 int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys);
+
+// The settings read at start-up.
+extern SystemSettings GameSettings;

@@ -131,6 +131,8 @@ public:
     void SaveStartStatus();
     void RestoreStartStatus(int32_t retry);
     void ResetPlayCounters();
+    // The run's five totals (total score, time left, clear time, HP and SP left) become 0.
+    void ClearStageTotals();
 
     // Stage keys, high scores and the ranking table shown.
     void ParseStageName(const char* fileName);

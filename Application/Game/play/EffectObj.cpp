@@ -1,12 +1,20 @@
 #include "play/EffectObj.h"
 
+#include "app/SystemIni.h"
+#include "draw/Blit.h"
+#include "draw/DrawContext.h"
 #include "framework/CheckedVector.h"
 #include "globals/GameGlobals.h"
 #include "play/GameRandom.h"
+#include "play/PlayScene.h"
 
 #include <algorithm>
 
+DDSurfaceArray EffectImages;
+
 namespace {
+
+constexpr int32_t kAnimeEnd = -4;
 
 constexpr int32_t kEffectRecordSize = 100;
 constexpr int32_t kStepListSize = 16;
@@ -62,4 +70,42 @@ void cEffectObj::SetAnime(int32_t effect)
     table.push_back(GuardedEntry(EffectStepTable, effect, kStepListSize));
     m_Anime.SetTable(table);
     m_Anime.SetAnime(0, 1);
+}
+
+cEffectObj::cEffectObj(int32_t effect, double x, double y, int32_t width, int32_t height, int32_t value)
+    : m_nEffect(effect), m_dX(x), m_dY(y), m_nWidth(width), m_nHeight(height), m_nValue(value)
+{
+    m_bScaled = EffectDef(effect).m_nWidth != width ? 1 : 0;
+    SetAnime(effect);
+}
+
+int cEffectObj::Draw(DDSURFACEDATA* target, int32_t frozen)
+{
+    const cEdEffect& def = EffectDef(m_nEffect);
+    if (def.m_Frames.empty())
+        return 1;
+    int32_t frame = 0;
+    if (!frozen) {
+        frame = m_Anime.Advance();
+        if (frame == kAnimeEnd)
+            return 1;
+    } else {
+        frame = m_Anime.GetFrame();
+    }
+
+    const size_t first = static_cast<size_t>(2 * m_nEffect - 2);
+    if (m_nEffect < 1 || first + 1 >= EffectImages.surfaces.size())
+        return 0;
+    DDSURFACEDATA* firstForm = &EffectImages.surfaces[first];
+    DDSURFACEDATA* secondForm = &EffectImages.surfaces[first + 1];
+    const int32_t x = static_cast<int32_t>(m_dX - g_pPlayScene->m_ScrollX.m_dPos);
+    const int32_t y = static_cast<int32_t>(m_dY - g_pPlayScene->m_ScrollY.m_dPos);
+    if (m_bScaled) {
+        DDSURFACEDATA* source = !lpDTCon && GameSettings.DD_VideoStretch ? firstForm : secondForm;
+        DDBltStretch(target, x, y, m_nWidth, m_nHeight, source, frame * def.m_nWidth, 0, def.m_nWidth,
+                     def.m_nHeight, 1);
+    } else {
+        DDBlt(target, x, y, m_nWidth, m_nHeight, firstForm, frame * m_nWidth, 0, 1);
+    }
+    return 0;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "draw/Surface.h"
 #include "framework/MenuCursor.h"
 #include "play/FieldObj.h"
 
@@ -21,4 +22,13 @@ public:
     static cEffectObj MakeHitEffect(int32_t effect, const RectD& attacker, const RectD& victim, int32_t sizeFactor);
     // Starts the effect's animation from the runtime effect animation table.
     void SetAnime(int32_t effect);
+
+    cEffectObj() = default;
+    // The effect command's object: drawn stretched when `width` is not the cell width.
+    cEffectObj(int32_t effect, double x, double y, int32_t width, int32_t height, int32_t value);
+    // One frame; 1 when the effect has ended. Frozen, it stands on its current frame.
+    int Draw(DDSURFACEDATA* target, int32_t frozen);
 };
+
+// The effect pictures, two forms per effect: effect n uses surfaces 2n - 2 and 2n - 1.
+extern DDSurfaceArray EffectImages;

@@ -1,8 +1,10 @@
 #pragma once
+#include "draw/Surface.h"
+
 #include <cstdint>
 #include <string>
 
-struct DDSURFACEDATA;
+class Font;
 
 // Kinds and the values of a message object that its creators pass.
 enum MessageKind : int32_t {
@@ -59,4 +61,33 @@ public:
              int32_t fixed, int32_t displayMode, int32_t displayTime, int32_t countFrozen, int32_t target,
              int32_t noOpening, int32_t format, int32_t refresh, int32_t refreshPeriod, int32_t frameStyle,
              int32_t idFlag, int32_t id, int32_t reset);
+
+    cMessageObj() = default;
+    // The object as Set makes it (not re-set).
+    cMessageObj(int32_t kind, const std::string& text, int32_t pictureKind, int32_t picture, int32_t frame,
+                int32_t anchor, int32_t cellX, int32_t cellY, int32_t offsetX, int32_t offsetY, int32_t keepInside,
+                int32_t fixed, int32_t displayMode, int32_t displayTime, int32_t countFrozen, int32_t target,
+                int32_t noOpening, int32_t format, int32_t refresh, int32_t refreshPeriod, int32_t frameStyle,
+                int32_t idFlag, int32_t id);
+
+    // The text with its variable references (#C5, #S12_3Z.) replaced by their values.
+    static std::string FormatText(const std::string& text);
+    // Window size of the shown text: its extent + 2 each way.
+    void MeasureText();
+    // Adds the window surface to the message-surface lists; false (and a close
+    // request) when it cannot be made.
+    bool CreateSurface();
+    void ReleaseSurface();
+    // Draws the shown text into the window surface.
+    void Render();
+    // One frame; 1 when the object has finished and must be removed.
+    int Draw(DDSURFACEDATA* target, int32_t frozen);
+    // The screen position of the window this frame; false when its target is gone.
+    bool Place(int32_t& x, int32_t& y);
 };
+
+// Surfaces and parameters of the text windows, kept in step.
+extern DDSurfaceList MessageSurfaces;
+
+// The font of the text windows.
+Font* MessageFont();

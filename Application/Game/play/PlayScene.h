@@ -4,11 +4,14 @@
 #include "play/ScreenColor.h"
 #include "play/EffectObj.h"
 #include "play/MessageObj.h"
+#include "play/ModalWait.h"
+#include "play/PictureObj.h"
 #include "play/ScrollAxis.h"
 #include "play/ShotObj.h"
 
 #include <cstdint>
 #include <list>
+#include <string>
 
 class cBlockCell;
 class cEdBlock;
@@ -148,6 +151,26 @@ public:
     // The frame of play and the hit passes.
     int KillChara(cCharaObj& chara, std::list<cNpcObj>& list);
     void UpdateActivity();
+    int32_t m_nPhase = 0;
+    std::list<cPictureObj> m_Pictures;
+    cModalWait m_Wait;
+    int32_t m_bSuppressButtons = 0;
+    int32_t m_bRankable = 0;
+    CheckedVector<int32_t> m_RankPos;     // 5 places, -1 none
+    CheckedVector<int32_t> m_RankValues;  // 5 values
+    std::string m_strRankName;
+    int32_t m_bRanked = 0;
+
+    // Stage end, totals and rankings.
+    void EndStage();
+    void TallyStage();
+    void StateStageEnd();
+    void RegisterRanking();
+    int32_t StageResult();
+    int NextPartPath(std::string& path, int32_t part);
+    int IsLastPart(int32_t part);
+    // Extra lives by score from `oldTotal` to the run total; each with its notice.
+    void GiveExtraLives(int32_t oldTotal);
 };
 
 // The running play scene; null while none exists.

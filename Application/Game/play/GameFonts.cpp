@@ -1,0 +1,3 @@
+#include "play/GameFonts.h"
+
+Font* GameFonts[kFontCount] = {};

@@ -1,0 +1,186 @@
+#include "play/ModalWait.h"
+
+#include "app/Ranking.h"
+#include "draw/DrawContext.h"
+#include "framework/Thread.h"
+#include "framework/Timer.h"
+#include "globals/GameGlobals.h"
+#include "input/InputDev.h"
+#include "play/PlayHost.h"
+#include "play/PlayScene.h"
+
+#include <chrono>
+#include <thread>
+
+IPlayHost* g_pPlayHost = nullptr;
+
+namespace {
+
+constexpr int32_t kMessageKeyLock = 10;
+constexpr uint16_t kButton1 = 1;
+constexpr uint16_t kButton8 = 0x80;
+constexpr int32_t kButtonRing = 1;
+constexpr int32_t kSoundDecide = 1;
+constexpr int32_t kSoundNextTable = 6;
+constexpr int32_t kSoundMessageEnd = 12;
+
+void SleepMs(int ms)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// One turn of a loop: false when WM_QUIT ended it; `idle` tells whether a frame may run.
+bool TakeMessage(bool& idle)
+{
+    ThreadMessage message;
+    idle = true;
+    if (cThread::PeekMessage(message)) {
+        idle = false;
+        return message.message != WM_QUIT;
+    }
+    return true;
+}
+
+// Pacing and surface restore of a loop frame.
+void BeginFrame(IPlayHost& host)
+{
+    host.PaceFrame();
+    if (!host.RestoreLostSurfaces())
+        host.PostClose();
+}
+
+}  // namespace
+
+void cModalWait::Set(int32_t kind, int32_t keyWait, int32_t countDown, int32_t noLock)
+{
+    m_nKind = kind;
+    m_bKeyWait = keyWait;
+    m_nCountDown = countDown;
+    m_nKeyLock = keyWait != 0 && kind == kWaitMessage && noLock == 0 ? kMessageKeyLock : 0;
+}
+
+unsigned PauseThreadLoop(void* argument)
+{
+    PlayScene& scene = *static_cast<PlayScene*>(argument);
+    if (scene.m_bCloseRequest)
+        return 0;
+    IPlayHost& host = *g_pPlayHost;
+
+    // The loop works on its own copy: the game thread's key states stay as they are.
+    CheckedVector<cInputDev> devices = host.InputDevices();
+    if (!devices.empty()) {
+        cInputDev& device = devices.front();
+        device.ClearHistory();
+        device.ResetKeyHistories();
+        device.ClearDirections();
+        device.ClearButtons();
+    }
+
+    bool closeTimerOn = false;
+    uint32_t closeStart = 0;
+    bool quit = false;
+    cModalWait& wait = scene.m_Wait;
+    while (!quit) {
+        bool idle = false;
+        if (!TakeMessage(idle))
+            break;
+        if (!idle)
+            continue;
+        if (!host.IsAppActive()) {
+            SleepMs(1);
+            continue;
+        }
+        if (scene.m_bCloseRequest) {
+            if (!closeTimerOn) {
+                closeTimerOn = true;
+                closeStart = timeGetTime();
+            } else if (timeGetTime() - closeStart >= static_cast<uint32_t>(kCloseGraceMs)) {
+                quit = true;  // as a WM_QUIT posted to itself: the loop ends at the next turn
+            }
+        }
+
+        BeginFrame(host);
+        host.UpdateInput(devices);
+        if (devices.empty())
+            break;
+        cInputDev& device = devices.front();
+        device.RecordHistory();
+        device.PassPressOnce(0);
+        if (host.CheckReplaySaveKeys())
+            continue;
+
+        if (wait.m_nKeyLock > 0) {
+            --wait.m_nKeyLock;
+        } else if (wait.m_bKeyWait) {
+            const bool now = (device.m_wButtons & kButton1) != 0;
+            const bool before = (device.HistoryState(kButtonRing, 1) & kButton1) != 0;
+            if (now && !before) {
+                host.RequestSound(wait.m_nKind == kWaitMessage ? kSoundMessageEnd : kSoundDecide);
+                scene.m_bSuppressButtons = 1;
+                break;
+            }
+        } else if (--wait.m_nCountDown < 0) {
+            break;
+        }
+        host.DrawStage(scene, 1);
+        host.Present();
+    }
+    return 1;
+}
+
+unsigned RankingViewThreadLoop(void* argument)
+{
+    PlayScene& scene = *static_cast<PlayScene*>(argument);
+    IPlayHost& host = *g_pPlayHost;
+    const int32_t kind = host.PlayKind();
+    SaveData.StepRankingGenre(kind, 0);
+    for (;;) {
+        bool idle = false;
+        if (!TakeMessage(idle))
+            return 1;
+        if (!idle)
+            continue;
+        if (!host.IsAppActive()) {
+            SleepMs(1);
+            continue;
+        }
+        BeginFrame(host);
+        CheckedVector<cInputDev>& devices = host.InputDevices();
+        host.UpdateInput(devices);
+        if (devices.empty())
+            break;
+        cInputDev& device = devices.front();
+        device.PassPressOnce(0);
+        device.ApplyRepeat();
+        if (device.m_wButtons & kButton1)
+            break;
+        if ((device.m_wButtons & kButton8) && SystemData.CountEnabled(kind) >= 2) {
+            host.RequestSound(kSoundNextTable);
+            SaveData.StepRankingGenre(kind, 1);
+        }
+        host.DrawStage(scene, 1);
+        const int32_t table = SaveData.m_nRankGenre;
+        const int32_t highlight =
+            table >= 0 && static_cast<size_t>(table) < scene.m_RankPos.size() ? scene.m_RankPos[static_cast<size_t>(table)]
+                                                                              : -1;
+        host.Rankings().DrawTable(&BackBuffer, kRankingViewX, kRankingViewY, table, highlight, kind);
+        host.Present();
+    }
+    host.RequestSound(kSoundDecide);
+    return 1;
+}
+
+void RunModalLoop(cThread& thread, unsigned (*loop)(void*), PlayScene& scene)
+{
+    // A thread that cannot start would never take the message: nothing to wait for.
+    if (!thread.Start(loop, &scene))
+        return;
+    while (!thread.PostMessage(WM_APP))
+        std::this_thread::yield();
+    thread.Wait();
+}
+
+void RunModalWait(PlayScene& scene)
+{
+    RunModalLoop(thPause, PauseThreadLoop, scene);
+}

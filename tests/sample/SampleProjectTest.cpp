@@ -1,0 +1,361 @@
+#include "SampleBitmaps.h"
+#include "SamplePalette.h"
+#include "SampleProject.h"
+
+#include "data/Command.h"
+#include "data/CommandKinds.h"
+#include "data/Database.h"
+#include "data/Flow.h"
+#include "data/KeyCond.h"
+#include "data/GameTables.h"
+#include "data/Palette.h"
+#include "data/PrjOption.h"
+#include "data/Stage.h"
+#include "data/StageLoader.h"
+#include "data/SystemData.h"
+#include "data/ValidationContext.h"
+#include "data/WorldMap.h"
+#include "draw/BitmapFile.h"
+#include "framework/DataRecord.h"
+#include "framework/FormatString.h"
+#include "framework/MessageBox.h"
+#include "framework/Path.h"
+#include "framework/Thread.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One sample project, written once for the whole suite into its own folder.
+class SampleProjectTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new TempDir();
+        std::string error;
+        written_ = sample::WriteSampleProject(error);
+        error_ = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete folder_;
+        folder_ = nullptr;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(written_) << error_;
+        savedContext_ = CurrentValidationContext();
+        savedCommon_ = CommonPaletteLists();
+        savedStage_ = StagePaletteLists();
+        SetDataVersion(680, 0);
+    }
+    void TearDown() override
+    {
+        CurrentValidationContext() = savedContext_;
+        CommonPaletteLists() = savedCommon_;
+        StagePaletteLists() = savedStage_;
+        SetCurrentProjectOptions(nullptr);
+    }
+
+    // The project options and the common palette in force, as the game has them before
+    // it loads a stage.
+    void UseProjectPalette()
+    {
+        ASSERT_EQ(options_.Load(PathTable[PATH_PRJ_OPTION]), 1);
+        SetCurrentProjectOptions(&options_);
+        ASSERT_EQ(common_.Load(PathTable[PATH_COMMON_PALETTE]), 1);
+        CommonPaletteLists() = common_.Lists();
+    }
+
+    static cBitmapFile Bitmap(const std::string& storedPath)
+    {
+        cBitmapFile bitmap;
+        std::string error;
+        EXPECT_TRUE(LoadBitmapFile(storedPath, bitmap, &error)) << storedPath << ": " << error;
+        return bitmap;
+    }
+
+    // True when the rectangle holds a dot of any colour but the transparent one.
+    static bool Drawn(const cBitmapFile& bitmap, int x, int y, int w, int h)
+    {
+        if (x < 0 || y < 0 || x + w > bitmap.nWidth || y + h > bitmap.nHeight)
+            return false;
+        for (int row = y; row < y + h; ++row)
+            for (int col = x; col < x + w; ++col)
+                if (bitmap.Index(col, row) != 0)
+                    return true;
+        return false;
+    }
+
+    static TempDir* folder_;
+    static bool written_;
+    static std::string error_;
+    cPrjOption options_;
+    cPalette common_;
+    ValidationContext savedContext_;
+    PaletteLists savedCommon_, savedStage_;
+};
+
+TempDir* SampleProjectTest::folder_ = nullptr;
+bool SampleProjectTest::written_ = false;
+std::string SampleProjectTest::error_;
+
+TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
+{
+    cPrjOption options;
+    ASSERT_EQ(options.Load(PathTable[PATH_PRJ_OPTION]), 1);
+    SetCurrentProjectOptions(&options);
+    cDatabase database;
+    EXPECT_EQ(database.LoadDatabases(), 1) << database.LastError();
+    cSystemData system;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    EXPECT_EQ(system.m_strTitle, sample::kSampleTitle);
+    EXPECT_EQ(system.m_nBitmapMode, 0);
+
+    cPalette palette;
+    ASSERT_EQ(palette.Load(PathTable[PATH_COMMON_PALETTE]), 1);
+    auto heroes = std::count_if(palette.m_Charas.begin(), palette.m_Charas.end(), [](const cEdChara& c) { return IsHero(c); });
+    EXPECT_EQ(heroes, 1);
+    EXPECT_GE(palette.m_Charas.size(), 4u);  // entry 0, the hero and two enemies
+    EXPECT_GE(palette.m_Blocks.size(), 3u);
+    EXPECT_GE(palette.m_Items.size(), 2u);
+
+    cWorldMap map;
+    ASSERT_EQ(map.Load(PathTable[PATH_WORLD_MAP]), 1);
+    ASSERT_EQ(map.m_Events.size(), 2u);
+    std::set<std::string> starts;
+    for (const cWorldMapEvent& event : map.m_Events)
+        for (const cWorldMapEventPage& page : event.m_Pages)
+            if (page.m_nType == kWorldEventWorld)
+                starts.insert(page.m_strStartStage);
+    EXPECT_EQ(starts, (std::set<std::string>{sample::kSampleStages[0], sample::kSampleStages[1]}));
+    EXPECT_TRUE(PathExists(map.m_strBackPicture));
+}
+
+TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
+{
+    ASSERT_NO_FATAL_FAILURE(UseProjectPalette());
+    ScriptedMessageBoxes boxes;
+    cThread thread;
+    const std::string defaultStage = std::string("data\\vekm\\Default.vekm");
+    for (const std::string& path : {std::string(sample::kSampleStages[0]), std::string(sample::kSampleStages[1]), defaultStage}) {
+        cStage game(StageForm::Game), settings(StageForm::Game);
+        ASSERT_EQ(LoadStageFile(game, thread, path, path == defaultStage ? 1 : 0, &settings), 1) << path;
+        EXPECT_TRUE(boxes.Boxes().empty()) << path;
+        EXPECT_GE(game.FindHeroIndex(), 0) << path;
+        EXPECT_GT(game.m_Blocks.size(), 50u) << path;
+        EXPECT_GE(game.m_Charas.size(), 3u) << path;
+        EXPECT_GT(game.m_Items.size(), 5u) << path;
+        ASSERT_FALSE(settings.m_Backgrounds.empty());
+        EXPECT_TRUE(PathExists(settings.m_Backgrounds[0].m_strPicture)) << path;
+    }
+}
+
+TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
+{
+    ASSERT_NO_FATAL_FAILURE(UseProjectPalette());
+    ScriptedMessageBoxes boxes;
+    cThread thread;
+    for (const char* path : sample::kSampleStages) {
+        cStage game(StageForm::Game), settings(StageForm::Game);
+        ASSERT_EQ(LoadStageFile(game, thread, path, 0, &settings), 1) << path;
+        // Keys 1, 2 and 11 of a key condition are left, right and Z.
+        std::set<int> keys;
+        const cEdChara& hero = game.m_Charas[static_cast<size_t>(game.FindHeroIndex())];
+        for (const cEdFlow& flow : hero.m_flows) {
+            EXPECT_FALSE(flow.m_commands.empty()) << path;
+            for (const cEdKeyCond& cond : flow.m_keyConds)
+                for (size_t key = 0; key < cond.m_keyStates.size(); ++key)
+                    if (cond.m_keyStates[key] == 1)
+                        keys.insert(static_cast<int>(key));
+        }
+        EXPECT_EQ(keys, (std::set<int>{1, 2, 11})) << path;
+        // Every other character moves by a flow.
+        for (const cEdChara& chara : game.m_Charas) {
+            if (!IsHero(chara) && chara.m_wGraphic != 0) {
+                EXPECT_FALSE(chara.m_flows.empty()) << path << " " << chara.m_strName;
+            }
+        }
+        const bool clearable = std::any_of(game.m_Items.begin(), game.m_Items.end(), [](const cEdItem& item) {
+            return std::any_of(item.m_commands.begin(), item.m_commands.end(),
+                               [](const cEdCommand& c) { return c.CharaKind() == CMD_STAGE_CLEAR; });
+        });
+        EXPECT_TRUE(clearable) << path;
+    }
+}
+
+// The smallest size each picture's layout needs; 0 for no bound, exact when marked.
+struct PictureLayout {
+    const char* path;
+    int32_t width, height;
+    bool exact;
+};
+
+const PictureLayout kLayouts[] = {
+    {"bmp\\Debug.bmp", 128, 256, true},          // 16 x 16 letters of 8 x 16
+    {"bmp\\Block.bmp", 32, 480, false},          // columns of 15 cells of 32
+    {"bmp\\Character1.bmp", 640, 480, true},     // 15 characters, 20 frames each
+    {"bmp\\Character8.bmp", 640, 480, true},
+    {"bmp\\Shot.bmp", 128, 480, true},           // 30 rows of 8 cells of 16
+    {"bmp\\Item.bmp", 64, 480, false},           // columns of 64: two frames of 32
+    {"bmp\\Item_Mini.bmp", 16, 240, false},      // 15 rows of 16
+    {"bmp\\Mark.bmp", 32, 480, false},
+    {"bmp\\Window.bmp", 640, 480, true},
+    {"bmp\\StatusWindow.bmp", 640, 20, false},
+    {"bmp\\Title.bmp", 640, 480, true},
+    {"bmp\\GameMode.bmp", 32, 7 * 32, false},    // one strip of 32 a game mode
+    {"bmp\\Accessory.bmp", 128, 208, true},      // gauges of 50 at x 0 and 64, rows 128 + 16 k; 208 keeps that layout
+    {"bmp\\Symbol.bmp", 16 * 26, 16, false},     // the letters a to z
+    {"bmp\\Word.bmp", 320, 192, false},          // banners and digits of 32 at y 128 and 160
+    {"bmp\\WorldMapChip.bmp", 160, 64, false},   // five chips a row, ten chips
+    {"bmp\\WorldEvent.bmp", 64, 64, false},      // not cleared and cleared, a row a graphic
+    {"bmp\\WorldBack.bmp", 640, 480, false},
+};
+
+TEST_F(SampleProjectTest, EverySystemPictureLoadsWithTheSizeItsLayoutNeeds)
+{
+    std::set<std::string> checked;
+    for (const SurfaceParams& params : SysSurfaceParams) {
+        const std::string path = params.fileName;
+        // "E" surfaces are made empty; names without a folder are the stage background
+        // slots, which each stage replaces by its own pictures.
+        if (path == "E" || path.find('\\') == std::string::npos || !checked.insert(path).second)
+            continue;
+        const cBitmapFile bitmap = Bitmap(path);
+        EXPECT_EQ(bitmap.nBitCount, 8) << path;
+    }
+    EXPECT_GE(checked.size(), 23u);
+    for (const PictureLayout& layout : kLayouts) {
+        SCOPED_TRACE(layout.path);
+        const cBitmapFile bitmap = Bitmap(layout.path);
+        if (layout.exact) {
+            EXPECT_EQ(bitmap.nWidth, layout.width);
+            EXPECT_EQ(bitmap.nHeight, layout.height);
+        } else {
+            EXPECT_GE(bitmap.nWidth, layout.width);
+            EXPECT_GE(bitmap.nHeight, layout.height);
+        }
+    }
+    // Sheets of 32-dot cells are whole cells wide.
+    for (const char* path : {"bmp\\Block.bmp", "bmp\\Item.bmp", "bmp\\Mark.bmp"})
+        EXPECT_EQ(Bitmap(path).nWidth % (std::string(path) == "bmp\\Item.bmp" ? 64 : 32), 0) << path;
+}
+
+TEST_F(SampleProjectTest, EveryPictureSharesThePaletteWhoseFirstDotIsTheTransparentColour)
+{
+    const cBitmapFile palette = Bitmap("bmp\\plt\\Palette.bmp");
+    ASSERT_EQ(palette.nBitCount, 8);
+    ASSERT_EQ(palette.vColors.size(), 256u);
+    EXPECT_EQ(palette.Index(0, 0), 0);
+    std::set<uint32_t> distinct;
+    for (int32_t y = 0; y < palette.nHeight; ++y)
+        for (int32_t x = 0; x < palette.nWidth; ++x)
+            distinct.insert(palette.Index(x, y));
+    EXPECT_EQ(distinct.size(), 256u);  // the picture shows every colour
+
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator("bmp")) {
+        if (entry.path().extension() != ".bmp")
+            continue;
+        cBitmapFile bitmap;
+        ASSERT_TRUE(LoadBitmapFile(entry.path().string(), bitmap)) << entry.path();
+        ASSERT_EQ(bitmap.vColors.size(), 256u) << entry.path();
+        for (size_t i = 0; i < 256; ++i) {
+            EXPECT_EQ(bitmap.vColors[i].peRed, palette.vColors[i].peRed) << entry.path() << " " << i;
+            EXPECT_EQ(bitmap.vColors[i].peGreen, palette.vColors[i].peGreen) << entry.path() << " " << i;
+            EXPECT_EQ(bitmap.vColors[i].peBlue, palette.vColors[i].peBlue) << entry.path() << " " << i;
+        }
+    }
+}
+
+TEST_F(SampleProjectTest, EveryDefinitionOfTheCommonPaletteHasAPictureInItsSheet)
+{
+    cPalette palette;
+    ASSERT_EQ(palette.Load(PathTable[PATH_COMMON_PALETTE]), 1);
+    const cBitmapFile blocks = Bitmap("bmp\\Block.bmp"), items = Bitmap("bmp\\Item.bmp"),
+                      small = Bitmap("bmp\\Item_Mini.bmp");
+    std::map<int, cBitmapFile> charas;
+    for (size_t i = 1; i < palette.m_Blocks.size(); ++i) {
+        const int n = palette.m_Blocks[i].m_wGraphic;
+        EXPECT_TRUE(Drawn(blocks, 32 * (n / 15), 32 * (n % 15), 32, 32)) << "block " << n;
+    }
+    for (size_t i = 1; i < palette.m_Charas.size(); ++i) {
+        const int n = palette.m_Charas[i].m_wGraphic;
+        if (!charas.count(n / 15))
+            charas[n / 15] = Bitmap(FormatString("bmp\\Character%d.bmp", n / 15 + 1));
+        for (int frame = 0; frame < 20; ++frame)
+            EXPECT_TRUE(Drawn(charas[n / 15], 32 * frame, 32 * (n % 15), 32, 32)) << "chara " << n << " frame " << frame;
+    }
+    for (size_t i = 1; i < palette.m_Items.size(); ++i) {
+        const int n = palette.m_Items[i].m_wGraphic;
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_TRUE(Drawn(items, 64 * (n / 15) + 32 * frame, 32 * (n % 15), 32, 32)) << "item " << n;
+        EXPECT_TRUE(Drawn(small, 32 * (n / 15), 16 * (n % 15), 16, 16)) << "small item " << n;
+    }
+}
+
+TEST_F(SampleProjectTest, TheBlendTablesOfEverySchemeMixEachColourWithItselfToItself)
+{
+    for (int scheme = 0; scheme < 24; ++scheme) {
+        const std::string path = FormatString("bmp/hbt/hbt%02d.dat", scheme);
+        const std::vector<unsigned char> table = ReadBytes(path);
+        ASSERT_EQ(table.size(), 65536u) << path;
+        for (int a = 0; a < 256; ++a) {
+            EXPECT_EQ(table[static_cast<size_t>(a) * 257], a) << path;
+            for (int b = 0; b < 256; ++b) {
+                if (a != b) {
+                    ASSERT_NE(table[static_cast<size_t>(a) * 256 + static_cast<size_t>(b)], 0) << path << " " << a << " " << b;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)
+{
+    std::map<std::string, std::vector<unsigned char>> first;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator("."))
+        if (entry.is_regular_file())
+            first[entry.path().lexically_relative(".").string()] = ReadBytes(entry.path().string());
+    TempDir again;
+    std::string error;
+    ASSERT_TRUE(sample::WriteSampleProject(error)) << error;
+    std::map<std::string, std::vector<unsigned char>> second;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator("."))
+        if (entry.is_regular_file())
+            second[entry.path().lexically_relative(".").string()] = ReadBytes(entry.path().string());
+    ASSERT_EQ(first.size(), second.size());
+    for (const auto& [path, bytes] : first) {
+        ASSERT_TRUE(second.count(path)) << path;
+        EXPECT_TRUE(second[path] == bytes) << path;
+    }
+}
+
+TEST(SampleCanvasTest, AnOddSizedPictureReadsBackDotForDot)
+{
+    cSampleCanvas canvas(5, 3);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            canvas.Set(x, y, static_cast<uint8_t>(1 + x + 5 * y));
+    const std::vector<uint8_t> bytes = canvas.EncodeBmp(sample::SamplePalette());
+    cBitmapFile bitmap;
+    std::string error;
+    ASSERT_TRUE(ReadBitmapBytes(bytes.data(), bytes.size(), bitmap, &error, "odd.bmp")) << error;
+    ASSERT_EQ(bitmap.nWidth, 5);
+    ASSERT_EQ(bitmap.nHeight, 3);
+    const std::vector<uint32_t> palette = sample::SamplePalette();
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x) {
+            EXPECT_EQ(bitmap.Index(x, y), 1 + x + 5 * y);
+            EXPECT_EQ(bitmap.Pixel(x, y), palette[static_cast<size_t>(1 + x + 5 * y)]);
+        }
+}
+
+} // namespace

@@ -1,0 +1,755 @@
+#include "SampleBitmaps.h"
+
+#include "SamplePalette.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace sample {
+namespace {
+
+constexpr int kCell = 32;
+constexpr int kSheetRows = 15;  // sheets are read in columns of 15 cells
+
+uint8_t Lighter(uint8_t colour, int by)
+{
+    if (colour < 16 || colour >= 208)
+        return colour;
+    const int level = std::clamp((colour - 16) % 16 + by, 0, 15);
+    return static_cast<uint8_t>(colour - (colour - 16) % 16 + level);
+}
+
+// Text drawn in `colour` with a one-dot ink outline.
+void OutlinedText(cSampleCanvas& c, int x, int y, const std::string& text, int scale, uint8_t colour)
+{
+    const int w = cSampleCanvas::TextWidth(text, scale);
+    c.Text(x, y, text, scale, colour);
+    c.Outline(x - 1, y - 1, w + 2, 7 * scale + 2, kInk);
+}
+
+// Text centred in a rectangle.
+void CentredText(cSampleCanvas& c, int x, int y, int w, int h, const std::string& text, int scale, uint8_t colour)
+{
+    OutlinedText(c, x + (w - cSampleCanvas::TextWidth(text, scale)) / 2, y + (h - 7 * scale) / 2, text, scale, colour);
+}
+
+// ------------------------------------------------------------------ small shapes
+
+void Heart(cSampleCanvas& c, int x, int y, int size, uint8_t colour)
+{
+    const int half = size / 2;
+    c.FillEllipse(x, y, half + 1, half + 1, colour);
+    c.FillEllipse(x + half - 1, y, half + 1, half + 1, colour);
+    c.FillTriangle(x, y + half / 2 + 1, x + size - 1, y + half / 2 + 1, x + half - 1 + (size & 1), y + size - 1, colour);
+}
+
+void Star(cSampleCanvas& c, int x, int y, int size, uint8_t colour)
+{
+    const int s = size - 1;
+    c.FillTriangle(x + s / 2, y, x, y + s * 7 / 10, x + s, y + s * 7 / 10, colour);
+    c.FillTriangle(x, y + s * 3 / 10, x + s, y + s * 3 / 10, x + s / 2, y + s, colour);
+}
+
+void Diamond(cSampleCanvas& c, int x, int y, int size, uint8_t colour)
+{
+    const int s = size - 1;
+    c.FillTriangle(x + s / 2, y, x, y + s / 2, x + s, y + s / 2, colour);
+    c.FillTriangle(x, y + s / 2, x + s, y + s / 2, x + s / 2, y + s, colour);
+}
+
+void Drop(cSampleCanvas& c, int x, int y, int size, uint8_t colour)
+{
+    c.FillEllipse(x, y + size / 3, size, size * 2 / 3, colour);
+    c.FillTriangle(x + size / 2, y, x + 1, y + size / 2, x + size - 2, y + size / 2, colour);
+}
+
+void Coin(cSampleCanvas& c, int x, int y, int size, int turn)
+{
+    const int w = std::max(2, size - turn * size / 3);
+    c.FillEllipse(x + (size - w) / 2, y, w, size, Ramp(kYellow, 8));
+    c.FillEllipse(x + (size - w) / 2 + w / 4, y + size / 4, std::max(1, w / 2), size / 2, Ramp(kYellow, 6));
+    c.Set(x + size / 2 - 1, y + size / 4, Ramp(kYellow, 14));
+}
+
+void Arrow(cSampleCanvas& c, int x, int y, int size, int dir, uint8_t colour)
+{
+    const int s = size - 1, m = s / 2, q = s / 4;
+    switch (dir) {
+    case 0:  // down
+        c.FillRect(x + m - q / 2, y, q + 1, m + 1, colour);
+        c.FillTriangle(x, y + m, x + s, y + m, x + m, y + s, colour);
+        break;
+    case 1:  // up
+        c.FillRect(x + m - q / 2, y + m, q + 1, m + 1, colour);
+        c.FillTriangle(x, y + m, x + s, y + m, x + m, y, colour);
+        break;
+    case 2:  // left
+        c.FillRect(x + m, y + m - q / 2, m + 1, q + 1, colour);
+        c.FillTriangle(x + m, y, x + m, y + s, x, y + m, colour);
+        break;
+    default:  // right
+        c.FillRect(x, y + m - q / 2, m + 1, q + 1, colour);
+        c.FillTriangle(x + m, y, x + m, y + s, x + s, y + m, colour);
+        break;
+    }
+}
+
+// A small picture of one of twelve kinds inside a size x size square.
+void Icon(cSampleCanvas& c, int x, int y, int size, int kind, int hue)
+{
+    switch (kind % 12) {
+    case 0: Heart(c, x + 1, y + 2, size - 2, Ramp(kRed, 8)); break;
+    case 1: Star(c, x, y, size, Ramp(kYellow, 9)); break;
+    case 2: Coin(c, x + 1, y + 1, size - 2, 0); break;
+    case 3: Diamond(c, x + 1, y, size - 2, Ramp(hue, 9)); break;
+    case 4: Drop(c, x + 2, y + 1, size - 4, Ramp(kSky, 9)); break;
+    case 5: Arrow(c, x + 1, y + 1, size - 2, 1, Ramp(hue, 9)); break;
+    case 6: Arrow(c, x + 1, y + 1, size - 2, 0, Ramp(hue, 9)); break;
+    case 7: Arrow(c, x + 1, y + 1, size - 2, 2, Ramp(hue, 9)); break;
+    case 8: Arrow(c, x + 1, y + 1, size - 2, 3, Ramp(hue, 9)); break;
+    case 9:  // key
+        c.FillEllipse(x + 1, y + 1, size / 2, size / 2, Ramp(kYellow, 8));
+        c.FillRect(x + size / 2 - 1, y + size / 4, size / 2, std::max(2, size / 8), Ramp(kYellow, 8));
+        c.FillRect(x + size - 4, y + size / 4, 2, size / 3, Ramp(kYellow, 8));
+        break;
+    case 10:  // flag
+        c.FillRect(x + 2, y + 1, 2, size - 2, Grey(12));
+        c.FillTriangle(x + 4, y + 1, x + 4, y + size / 2, x + size - 2, y + size / 4, Ramp(hue, 8));
+        break;
+    default:  // potion
+        c.FillEllipse(x + 2, y + size / 3, size - 4, size * 2 / 3 - 1, Ramp(hue, 8));
+        c.FillRect(x + size / 2 - 2, y + 1, 4, size / 3, Grey(13));
+        break;
+    }
+    c.Outline(x - 1, y - 1, size + 2, size + 2, kInk);
+}
+
+// ------------------------------------------------------------------ blocks
+
+void Bevel(cSampleCanvas& c, int x, int y, uint8_t light, uint8_t dark)
+{
+    c.FillRect(x, y, kCell, 2, light);
+    c.FillRect(x, y, 2, kCell, light);
+    c.FillRect(x, y + kCell - 2, kCell, 2, dark);
+    c.FillRect(x + kCell - 2, y, 2, kCell, dark);
+}
+
+// Block image n: eight kinds, the first eight in their natural colours, later ones
+// tinted by one of the twelve ramps.
+void DrawBlock(cSampleCanvas& c, int x, int y, int n)
+{
+    if (n == 0)
+        return;  // image 0 stands for no block
+    const int tint = (n / 8) % kHueCount;
+    const bool natural = n < 8;
+    switch (n % 8) {
+    case 0: {  // stone
+        const int hue = natural ? -1 : tint;
+        auto shade = [&](int level) { return hue < 0 ? Grey(std::clamp(level, 1, 15)) : Ramp(hue, level); };
+        c.FillRect(x, y, kCell, kCell, shade(8));
+        Bevel(c, x, y, shade(12), shade(4));
+        c.Line(x + 8, y + 6, x + 14, y + 15, shade(5));
+        c.Line(x + 14, y + 15, x + 22, y + 18, shade(5));
+        break;
+    }
+    case 1: {  // grass on earth
+        const int soil = natural ? kBrown : tint;
+        c.FillRect(x, y, kCell, kCell, Ramp(soil, 5));
+        for (int i = 0; i < 6; ++i)
+            c.FillRect(x + (i * 11) % 28 + 2, y + 12 + (i * 7) % 17, 3, 2, Ramp(soil, 3));
+        c.FillRect(x, y, kCell, 7, Ramp(kGreen, 8));
+        for (int i = 0; i < kCell; i += 4)
+            c.FillRect(x + i, y + 7, 2, 2 + (i / 4) % 3, Ramp(kGreen, 6));
+        c.FillRect(x, y, kCell, 2, Ramp(kGreen, 11));
+        break;
+    }
+    case 2: {  // bricks
+        const int hue = natural ? kOrange : tint;
+        c.FillRect(x, y, kCell, kCell, Grey(11));
+        for (int row = 0; row < 4; ++row)
+            for (int col = -1; col < 2; ++col) {
+                const int bx = x + col * 16 + (row % 2) * 8 + 1, by = y + row * 8 + 1;
+                const int left = std::max(bx, x), right = std::min(bx + 15, x + kCell);
+                c.FillRect(left, by, right - left, 6, Ramp(hue, 5));
+                c.FillRect(left, by, right - left, 1, Ramp(hue, 8));
+            }
+        break;
+    }
+    case 3: {  // earth
+        const int hue = natural ? kBrown : tint;
+        c.FillRect(x, y, kCell, kCell, Ramp(hue, 5));
+        for (int i = 0; i < 9; ++i)
+            c.FillRect(x + (i * 13) % 29 + 1, y + (i * 19) % 29 + 1, 3, 2, Ramp(hue, i % 2 ? 3 : 7));
+        break;
+    }
+    case 4: {  // metal plate
+        const int hue = natural ? kSky : tint;
+        c.FillRect(x, y, kCell, kCell, Ramp(hue, 9));
+        Bevel(c, x, y, Ramp(hue, 13), Ramp(hue, 4));
+        for (int i = 0; i < 4; ++i)
+            c.FillRect(x + (i % 2 ? 25 : 5), y + (i / 2 ? 25 : 5), 2, 2, Grey(14));
+        break;
+    }
+    case 5: {  // crate
+        const int hue = natural ? kBrown : tint;
+        c.FillRect(x, y, kCell, kCell, Ramp(hue, 7));
+        c.FrameRect(x, y, kCell, kCell, Ramp(hue, 3));
+        c.FrameRect(x + 3, y + 3, kCell - 6, kCell - 6, Ramp(hue, 4));
+        c.Line(x + 4, y + 4, x + 27, y + 27, Ramp(hue, 4));
+        c.Line(x + 27, y + 4, x + 4, y + 27, Ramp(hue, 4));
+        break;
+    }
+    case 6: {  // ice
+        const int hue = natural ? kSky : tint;
+        c.FillRect(x, y, kCell, kCell, Ramp(hue, 13));
+        Bevel(c, x, y, Grey(15), Ramp(hue, 9));
+        c.Line(x + 6, y + 16, x + 16, y + 6, Grey(15));
+        c.Line(x + 10, y + 24, x + 24, y + 10, Grey(15));
+        break;
+    }
+    default: {  // the shining block: its colours cycle in the 256-colour mode
+        c.FillRect(x, y, kCell, kCell, kCycleGold + 2);
+        Bevel(c, x, y, kCycleGold + 3, kCycleGold + 1);
+        c.Text(x + 9, y + 6, "?", 3, natural ? kInk : Ramp(tint, 3));
+        break;
+    }
+    }
+}
+
+// ------------------------------------------------------------------ characters
+
+struct Pose {
+    int bob;        // dots the body is raised
+    int step;       // -1, 0 or 1: which leg is ahead
+    bool tucked;    // jumping: legs drawn up
+    int lift;       // lighter by this many levels (invincible)
+    bool stone;     // block state: drawn in greys
+    bool hurt;      // drawn in reds
+};
+
+// Frames of a character row: 0-3 walking, then the same four lit (invincible), as
+// stone (block state), jumping and hurt.
+Pose PoseOf(int frame)
+{
+    Pose pose{};
+    const int phase = frame % 4;
+    pose.bob = (phase % 2) ? 1 : 0;
+    pose.step = phase == 1 ? 1 : (phase == 3 ? -1 : 0);
+    switch (frame / 4) {
+    case 1: pose.lift = 5; break;
+    case 2: pose.stone = true; break;
+    case 3: pose.tucked = true; pose.bob = 3; break;
+    case 4: pose.hurt = true; break;
+    default: break;
+    }
+    return pose;
+}
+
+struct Colours {
+    const Pose& pose;
+    uint8_t operator()(int hue, int level) const
+    {
+        if (pose.stone)
+            return Grey(std::clamp(level, 2, 15));
+        return Lighter(Ramp(pose.hurt ? kRed : hue, level), pose.lift);
+    }
+};
+
+void Legs(cSampleCanvas& c, int x, int y, const Pose& pose, uint8_t colour, int spread)
+{
+    if (pose.tucked) {
+        c.FillRect(x + 16 - spread, y + 23, 5, 4, colour);
+        c.FillRect(x + 16 + spread - 5, y + 23, 5, 4, colour);
+        return;
+    }
+    c.FillRect(x + 16 - spread - 2 * pose.step, y + 24, 4, 7, colour);
+    c.FillRect(x + 16 + spread - 4 + 2 * pose.step, y + 24, 4, 7, colour);
+}
+
+void DrawHero(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
+{
+    const Colours col{pose};
+    const int top = y - pose.bob;
+    Legs(c, x, top, pose, col(kBlue, 3), 5);
+    c.FillRect(x + 10, top + 14, 13, 11, col(hue, 7));
+    c.FillRect(x + 8 + pose.step, top + 16, 3, 7, col(kSkin, 7));  // front arm
+    c.FillEllipse(x + 9, top + 2, 15, 14, col(kSkin, 8));
+    c.FillEllipse(x + 10, top + 1, 15, 7, col(kBrown, 4));
+    c.FillRect(x + 19, top + 4, 5, 6, col(kBrown, 4));
+    c.FillRect(x + 11, top + 8, 2, 3, kInk);  // eye, looking left
+}
+
+void DrawSlime(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
+{
+    const Colours col{pose};
+    const int squash = pose.tucked ? -4 : pose.bob * 2;
+    const int h = 16 - squash;
+    c.FillEllipse(x + 3 - squash / 2, y + 31 - h, 26 + squash, h, col(hue, 7));
+    c.FillEllipse(x + 8, y + 33 - h, 6, 4, col(hue, 12));
+    c.FillRect(x + 8, y + 36 - h + h / 3, 2, 3, kInk);
+    c.FillRect(x + 13, y + 36 - h + h / 3, 2, 3, kInk);
+}
+
+void DrawBird(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
+{
+    const Colours col{pose};
+    const int top = y + 6 - pose.bob * 2;
+    c.FillEllipse(x + 8, top + 6, 19, 13, col(hue, 7));
+    const int wing = pose.step != 0 || pose.tucked ? -7 : 6;
+    c.FillTriangle(x + 14, top + 11, x + 25, top + 11, x + 22, top + 11 + wing, col(hue, 5));
+    c.FillTriangle(x + 8, top + 9, x + 8, top + 13, x + 2, top + 11, col(kOrange, 8));
+    c.FillRect(x + 11, top + 9, 2, 2, kInk);
+    c.FillRect(x + 15, top + 19, 2, 4, col(kOrange, 6));
+    c.FillRect(x + 20, top + 19, 2, 4, col(kOrange, 6));
+}
+
+void DrawWalker(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
+{
+    const Colours col{pose};
+    const int top = y - pose.bob;
+    Legs(c, x, top, pose, col(hue, 3), 6);
+    c.FillRect(x + 7, top + 9, 19, 16, col(hue, 7));
+    c.FillRect(x + 7, top + 9, 19, 3, col(hue, 10));
+    c.FillRect(x + 9, top + 14, 6, 4, Grey(15));
+    c.FillRect(x + 10, top + 15, 2, 2, kInk);
+    c.Line(x + 16, top + 9, x + 16, top + 3, col(hue, 4));
+    c.FillRect(x + 15, top + 2, 3, 3, kCycleFire + 3);
+}
+
+void DrawGhost(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
+{
+    const Colours col{pose};
+    const int top = y + 2 - pose.bob * 2;
+    c.FillEllipse(x + 6, top + 2, 21, 20, col(hue, 12));
+    c.FillRect(x + 6, top + 12, 21, 12, col(hue, 12));
+    for (int i = 0; i < 3; ++i)
+        c.FillTriangle(x + 6 + 7 * i, top + 24, x + 13 + 7 * i, top + 24, x + 9 + 7 * i + pose.step, top + 28,
+                       col(hue, 12));
+    c.FillRect(x + 10, top + 9, 3, 4, kInk);
+    c.FillRect(x + 16, top + 9, 3, 4, kInk);
+}
+
+// Character image n, frame f, facing left (the game mirrors the sheet for the right).
+void DrawChara(cSampleCanvas& c, int x, int y, int n, int frame)
+{
+    const Pose pose = PoseOf(frame);
+    const int hue = n == kHeroImage ? kRed : (n * 7 + 3) % kHueCount;
+    switch (n % 5) {
+    case 0: DrawGhost(c, x, y, pose, hue); break;
+    case 1: DrawHero(c, x, y, pose, hue); break;
+    case 2: DrawSlime(c, x, y, pose, n == kSlimeImage ? kGreen : hue); break;
+    case 3: DrawBird(c, x, y, pose, hue); break;
+    default: DrawWalker(c, x, y, pose, hue); break;
+    }
+    c.Outline(x, y, kCell, kCell, kInk);
+}
+
+// ------------------------------------------------------------------ shots, items, marks
+
+void DrawShot(cSampleCanvas& c, int x, int y, int g, int frame)
+{
+    const int hue = (g * 5 + 6) % kHueCount;
+    switch (g % 5) {
+    case 0:  // ball
+        c.FillEllipse(x + 3, y + 3, 10, 10, Ramp(hue, 8));
+        c.FillRect(x + 5 + frame, y + 5, 2, 2, Grey(15));
+        break;
+    case 1:  // star
+        Star(c, x + 2 - frame, y + 2, 12 + frame, Ramp(kYellow, 9 + frame));
+        break;
+    case 2:  // arrow flying left
+        c.Line(x + 3, y + 8, x + 14, y + 8, Ramp(kBrown, 7));
+        c.FillTriangle(x + 1, y + 8, x + 5, y + 5, x + 5, y + 11, Grey(13));
+        c.FillRect(x + 12, y + 6 + frame, 3, 1, Grey(15));
+        break;
+    case 3:  // fire
+        c.FillEllipse(x + 2, y + 4 - frame, 12, 10 + frame, kCycleFire + 1);
+        c.FillEllipse(x + 5, y + 7, 6, 5, kCycleFire + 3);
+        break;
+    default:  // ring
+        c.FillEllipse(x + 2, y + 2, 12, 12, Ramp(hue, 9));
+        c.FillEllipse(x + 5 - frame, y + 5 - frame, 6 + 2 * frame, 6 + 2 * frame, kClear);
+        break;
+    }
+    c.Outline(x, y, 16, 16, kInk);
+}
+
+void DrawItem(cSampleCanvas& c, int x, int y, int n, int frame)
+{
+    const int hue = (n * 5 + 1) % kHueCount;
+    switch (n % 6) {
+    case 0:
+        Diamond(c, x + 6, y + 4, 20, Ramp(hue, 8));
+        c.FillTriangle(x + 10, y + 12, x + 16, y + 6, x + 16, y + 12, Ramp(hue, 12 + frame * 2 > 15 ? 15 : 12));
+        break;
+    case 1: Coin(c, x + 6, y + 5, 20, frame); break;
+    case 2: Icon(c, x + 6, y + 6, 20, 9, hue); break;
+    case 3: Heart(c, x + 5 + frame, y + 6 + frame, 22 - 2 * frame, Ramp(kRed, 8)); break;
+    case 4: Star(c, x + 5 - frame, y + 5 - frame, 22 + 2 * frame, Ramp(kYellow, 9)); break;
+    default: Icon(c, x + 7, y + 5, 18, 11, hue); break;
+    }
+    if (frame == 1)
+        c.FillRect(x + 24, y + 6, 2, 2, Grey(15));
+    c.Outline(x, y, kCell, kCell, kInk);
+}
+
+void DrawMark(cSampleCanvas& c, int x, int y, int n)
+{
+    const int hue = (n * 3 + 4) % kHueCount;
+    switch (n % 6) {
+    case 0: Arrow(c, x + 8, y + 4, 16, 0, Ramp(hue, 9)); break;
+    case 1: CentredText(c, x, y, kCell, kCell, "!", 3, Ramp(kYellow, 10)); break;
+    case 2: CentredText(c, x, y, kCell, kCell, "?", 3, Ramp(kSky, 10)); break;
+    case 3: Heart(c, x + 8, y + 8, 16, Ramp(kPink, 9)); break;
+    case 4: Star(c, x + 7, y + 7, 18, Ramp(kYellow, 9)); break;
+    default: CentredText(c, x, y, kCell, kCell, "X", 3, Ramp(kRed, 9)); break;
+    }
+    c.Outline(x, y, kCell, kCell, kInk);
+}
+
+// ------------------------------------------------------------------ sheets
+
+cSampleCanvas BlockSheet()
+{
+    cSampleCanvas c(8 * kCell, kSheetRows * kCell);
+    for (int n = 0; n < 8 * kSheetRows; ++n)
+        DrawBlock(c, kCell * (n / kSheetRows), kCell * (n % kSheetRows), n);
+    return c;
+}
+
+// Sheet s holds character images 15 s to 15 s + 14, one row each, 20 frames a row.
+cSampleCanvas CharaSheet(int sheet)
+{
+    cSampleCanvas c(20 * kCell, kSheetRows * kCell);
+    for (int row = 0; row < kSheetRows; ++row)
+        for (int frame = 0; frame < 20; ++frame)
+            DrawChara(c, kCell * frame, kCell * row, sheet * kSheetRows + row, frame);
+    return c;
+}
+
+// Shot g lies in row g % 30, its two frames of 16 x 16 in columns 2 (g / 30) and + 1.
+cSampleCanvas ShotSheet()
+{
+    cSampleCanvas c(8 * 16, 30 * 16);
+    for (int g = 0; g < 120; ++g)
+        for (int frame = 0; frame < 2; ++frame)
+            DrawShot(c, 16 * ((g / 30) * 2 + frame), 16 * (g % 30), g, frame);
+    return c;
+}
+
+// Item n: two frames side by side in a 64-dot column.
+cSampleCanvas ItemSheet()
+{
+    cSampleCanvas c(8 * 64, kSheetRows * kCell);
+    for (int n = 0; n < 8 * kSheetRows; ++n)
+        for (int frame = 0; frame < 2; ++frame)
+            DrawItem(c, 64 * (n / kSheetRows) + kCell * frame, kCell * (n % kSheetRows), n, frame);
+    return c;
+}
+
+// Item n as 16 x 16 at (32 (n / 15), 16 (n % 15)): the large picture taken every other dot.
+cSampleCanvas SmallItemSheet()
+{
+    cSampleCanvas c(8 * kCell, kSheetRows * 16);
+    for (int n = 0; n < 8 * kSheetRows; ++n) {
+        cSampleCanvas large(kCell, kCell);
+        DrawItem(large, 0, 0, n, 0);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                uint8_t colour = large.At(2 * x + 1, 2 * y + 1);
+                for (int k = 0; k < 4 && colour == kClear; ++k)
+                    colour = large.At(2 * x + k % 2, 2 * y + k / 2);
+                c.Set(kCell * (n / kSheetRows) + x, 16 * (n % kSheetRows) + y, colour);
+            }
+    }
+    return c;
+}
+
+cSampleCanvas MarkSheet()
+{
+    cSampleCanvas c(4 * kCell, kSheetRows * kCell);
+    for (int n = 1; n < 4 * kSheetRows; ++n)
+        DrawMark(c, kCell * (n / kSheetRows), kCell * (n % kSheetRows), n);
+    return c;
+}
+
+// 16 x 16 cells of the 256 palette colours; the top-left dot is colour 0, the
+// transparent colour.
+cSampleCanvas PalettePicture()
+{
+    cSampleCanvas c(128, 128);
+    for (int i = 0; i < 256; ++i)
+        c.FillRect(8 * (i % 16), 8 * (i / 16), 8, 8, static_cast<uint8_t>(i));
+    return c;
+}
+
+// Letters for the frame-rate display: character c in column c % 16, row c / 16 of 8 x 16.
+cSampleCanvas DebugLetters()
+{
+    cSampleCanvas c(16 * 8, 16 * 16);
+    for (int code = 33; code < 127; ++code)
+        c.Text(8 * (code % 16) + 1, 16 * (code / 16) + 4, std::string(1, static_cast<char>(code)), 1, kTextColour);
+    c.Outline(0, 0, c.Width(), c.Height(), kInk);
+    return c;
+}
+
+// The box picture behind windows and menus.
+cSampleCanvas WindowPicture()
+{
+    cSampleCanvas c(640, 480);
+    c.VerticalRamp(0, 0, 640, 480, {kNavyLight, kNavy, Ramp(kBlue, 2), Ramp(kBlue, 1)});
+    for (int y = 0; y < 480; y += 4)
+        for (int x = (y / 4) % 2 * 2; x < 640; x += 4)
+            c.Set(x, y, Ramp(kBlue, 3));
+    return c;
+}
+
+cSampleCanvas StatusPicture()
+{
+    cSampleCanvas c(640, 20);
+    c.VerticalRamp(0, 0, 640, 19, {kNavyLight, kNavy, Ramp(kBlue, 1)});
+    c.FillRect(0, 19, 640, 1, kFrameColour);
+    return c;
+}
+
+void Hills(cSampleCanvas& c, int baseY, int hue, int level, int spacing, int offset)
+{
+    for (int x = -offset; x < c.Width() + spacing; x += spacing)
+        c.FillEllipse(x, baseY - spacing / 3, spacing * 3 / 2, spacing, Ramp(hue, level));
+    c.FillRect(0, baseY + spacing / 3, c.Width(), c.Height(), Ramp(hue, level));
+}
+
+void Cloud(cSampleCanvas& c, int x, int y, int size)
+{
+    c.FillEllipse(x, y + size / 3, size * 2, size, Grey(15));
+    c.FillEllipse(x + size / 2, y, size, size, Grey(15));
+    c.FillEllipse(x + size, y + size / 6, size, size * 5 / 6, Grey(15));
+}
+
+cSampleCanvas SkyPicture()
+{
+    cSampleCanvas c(640, 480);
+    std::vector<uint8_t> sky;
+    for (int level = 13; level >= 6; --level)
+        sky.push_back(Ramp(kSky, level));
+    std::reverse(sky.begin(), sky.end());
+    c.VerticalRamp(0, 0, 640, 480, sky);
+    Cloud(c, 40, 190, 30);
+    Cloud(c, 300, 160, 24);
+    Cloud(c, 500, 215, 30);
+    Hills(c, 330, kTeal, 9, 160, 40);
+    Hills(c, 390, kGreen, 6, 110, 0);
+    return c;
+}
+
+cSampleCanvas TitlePicture()
+{
+    cSampleCanvas c = SkyPicture();
+    c.FillEllipse(570, 112, 50, 50, Ramp(kYellow, 12));
+    for (int x = 0; x < 640; x += kCell) {
+        DrawBlock(c, x, 480 - 2 * kCell, kGroundBlock);
+        DrawBlock(c, x, 480 - kCell, kEarthBlock);
+    }
+    DrawChara(c, 120, 480 - 3 * kCell, kHeroImage, 1);
+    c.MirrorRect(120, 480 - 3 * kCell, kCell, kCell);
+    DrawChara(c, 480, 480 - 3 * kCell, kSlimeImage, 0);
+    DrawChara(c, 400, 480 - 6 * kCell, kBirdImage, 2);
+    CentredText(c, 0, 40, 640, 80, "PELLICOR", 10, Ramp(kYellow, 10));
+    CentredText(c, 0, 112, 640, 40, "SAMPLE GAME", 4, kTextColour);
+    return c;
+}
+
+// The title menu: one 32-dot strip a game mode, in the order of the modes.
+cSampleCanvas GameModePicture()
+{
+    static const std::array<const char*, 7> kModes = {"NEW GAME", "CONTINUE", "CHALLENGE", "FREE STAGE",
+                                                      "REPLAY",   "OPTIONS",  "EXIT"};
+    cSampleCanvas c(192, kCell * static_cast<int>(kModes.size()));
+    for (size_t i = 0; i < kModes.size(); ++i)
+        OutlinedText(c, 4, kCell * static_cast<int>(i) + 5, kModes[i], 3, kTextColour);
+    return c;
+}
+
+// Menu cursors, the cleared mark, the status icons, the extra-life symbol and the
+// gauge rows (frame, bar, low bar, loss, gain at 128 + 16 k; HP at x 0, SP at x 64).
+cSampleCanvas AccessoryPicture()
+{
+    cSampleCanvas c(128, 208);
+    Arrow(c, 2, 4, 24, 3, Ramp(kYellow, 10));
+    c.Outline(0, 0, kCell, kCell, kInk);
+    Arrow(c, 65, 1, 14, 3, Ramp(kYellow, 10));
+    c.Outline(64, 0, 16, 16, kInk);
+    Star(c, 98, 2, 28, Ramp(kYellow, 9));
+    c.Outline(96, 0, kCell, kCell, kInk);
+    Icon(c, 1, 33, 14, 2, kYellow);    // total score
+    Icon(c, 17, 33, 14, 10, kGreen);   // stage score
+    Icon(c, 33, 33, 14, 0, kRed);      // HP
+    Icon(c, 49, 33, 14, 4, kSky);      // SP
+    cSampleCanvas head(kCell, kCell);
+    DrawChara(head, 0, 0, kHeroImage, 0);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 14; ++x)
+            c.Set(65 + x, 33 + y, head.At(9 + x, 2 + y) == kClear ? kClear : head.At(9 + x, 2 + y));  // lives
+    Heart(c, 1, 49, 14, Ramp(kGreen, 9));
+    c.FillRect(6, 53, 4, 1, kTextColour);
+    c.FillRect(7, 52, 1, 3, kTextColour);
+    c.Outline(0, 48, 16, 16, kInk);
+    const std::array<std::array<uint8_t, 2>, 4> bars = {{
+        {Ramp(kGreen, 9), Ramp(kSky, 9)},
+        {Ramp(kRed, 8), Ramp(kOrange, 8)},
+        {Grey(15), Grey(15)},
+        {Ramp(kYellow, 11), Ramp(kYellow, 11)},
+    }};
+    for (int side = 0; side < 2; ++side) {
+        const int x = 64 * side;
+        c.FillRect(x, 128, 50, 16, kInk);
+        c.FrameRect(x, 128, 50, 16, Grey(12));
+        for (size_t k = 0; k < bars.size(); ++k) {
+            c.FillRect(x, 144 + 16 * static_cast<int>(k), 50, 16, bars[k][static_cast<size_t>(side)]);
+            c.FillRect(x, 144 + 16 * static_cast<int>(k), 50, 1, Lighter(bars[k][static_cast<size_t>(side)], 4));
+        }
+    }
+    return c;
+}
+
+// The pictures of the letters a to z in texts: 16 x 16 each, side by side.
+cSampleCanvas SymbolPicture()
+{
+    cSampleCanvas c(16 * 26, 16);
+    for (int n = 0; n < 26; ++n)
+        Icon(c, 16 * n + 1, 1, 14, n, (n * 5) % kHueCount);
+    return c;
+}
+
+// Banners and the two rows of large digits.
+cSampleCanvas WordPicture()
+{
+    cSampleCanvas c(320, 192);
+    CentredText(c, 0, 0, 128, kCell, "STAGE", 3, Ramp(kYellow, 10));
+    CentredText(c, 160, 0, 80, kCell, "START", 2, Ramp(kYellow, 10));
+    CentredText(c, 0, 32, 128, kCell, "REPLAY", 3, Ramp(kSky, 10));
+    CentredText(c, 0, 64, 128, kCell, "CLEAR!", 3, Ramp(kGreen, 10));
+    CentredText(c, 0, 96, 144, kCell, "GAME OVER", 2, Ramp(kRed, 9));
+    for (int d = 0; d < 10; ++d) {
+        CentredText(c, kCell * d, 128, kCell, kCell, std::to_string(d), 4, kTextColour);
+        CentredText(c, kCell * d, 160, kCell, kCell, std::to_string(d), 4, Ramp(kYellow, 11));
+    }
+    return c;
+}
+
+// World map chips, five a row: grass, road, water, forest, mountain, sand, bridge,
+// flowers, snow, rock.
+cSampleCanvas WorldChipPicture()
+{
+    cSampleCanvas c(5 * kCell, 2 * kCell);
+    for (int n = 0; n < 10; ++n) {
+        const int x = kCell * (n % 5), y = kCell * (n / 5);
+        switch (n) {
+        case 0: c.FillRect(x, y, kCell, kCell, Ramp(kGreen, 7)); break;
+        case 1: c.FillRect(x, y, kCell, kCell, Ramp(kSkin, 5)); break;
+        case 2:
+            c.FillRect(x, y, kCell, kCell, kCycleWater + 1);
+            for (int i = 0; i < 4; ++i)
+                c.FillRect(x + (i * 9) % 26 + 2, y + 6 + 7 * i, 6, 1, kCycleWater + 3);
+            break;
+        case 3:
+            c.FillRect(x, y, kCell, kCell, Ramp(kGreen, 7));
+            for (int i = 0; i < 4; ++i)
+                c.FillTriangle(x + 16 * (i % 2) + 8, y + 16 * (i / 2) + 1, x + 16 * (i % 2) + 1, y + 16 * (i / 2) + 14,
+                               x + 16 * (i % 2) + 14, y + 16 * (i / 2) + 14, Ramp(kGreen, 3));
+            break;
+        case 4:
+            c.FillRect(x, y, kCell, kCell, Ramp(kGreen, 7));
+            c.FillTriangle(x + 16, y + 2, x + 1, y + 30, x + 30, y + 30, Ramp(kBrown, 6));
+            c.FillTriangle(x + 16, y + 2, x + 11, y + 10, x + 21, y + 10, Grey(15));
+            break;
+        case 5: c.FillRect(x, y, kCell, kCell, Ramp(kYellow, 12)); break;
+        case 6:
+            c.FillRect(x, y, kCell, kCell, kCycleWater + 1);
+            for (int i = 0; i < 4; ++i)
+                c.FillRect(x + 8 * i + 1, y + 4, 6, 24, Ramp(kBrown, 7));
+            break;
+        case 7:
+            c.FillRect(x, y, kCell, kCell, Ramp(kGreen, 7));
+            for (int i = 0; i < 6; ++i)
+                c.FillRect(x + (i * 11) % 28 + 2, y + (i * 17) % 28 + 2, 2, 2, Ramp(i % 2 ? kPink : kYellow, 11));
+            break;
+        case 8: c.FillRect(x, y, kCell, kCell, Grey(14)); break;
+        default:
+            c.FillRect(x, y, kCell, kCell, Grey(7));
+            Bevel(c, x, y, Grey(10), Grey(4));
+            break;
+        }
+    }
+    return c;
+}
+
+// World map events: row r of each kind, column 0 not cleared, column 1 cleared.
+cSampleCanvas WorldEventPicture()
+{
+    cSampleCanvas c(2 * kCell, 8 * kCell);
+    for (int row = 0; row < 8; ++row)
+        for (int cleared = 0; cleared < 2; ++cleared) {
+            const int x = kCell * cleared, y = kCell * row;
+            const uint8_t mark = cleared ? Ramp(kSky, 9) : Ramp(kRed, 8);
+            switch (row) {
+            case 0: c.FillEllipse(x + 6, y + 6, 20, 20, mark); break;
+            case 1:  // castle
+                c.FillRect(x + 6, y + 10, 20, 18, Grey(11));
+                for (int i = 0; i < 3; ++i)
+                    c.FillRect(x + 6 + 8 * i, y + 6, 4, 4, Grey(11));
+                c.FillRect(x + 13, y + 18, 6, 10, kInk);
+                c.FillTriangle(x + 16, y + 1, x + 16, y + 6, x + 22, y + 3, mark);
+                break;
+            case 2: c.FillEllipse(x + 12, y + 12, 8, 8, cleared ? Ramp(kSkin, 9) : Ramp(kSkin, 5)); break;
+            case 3:  // gate
+                c.FillRect(x + 4, y + 6, 24, 22, Grey(8));
+                c.FillRect(x + 10, y + 12, 12, 16, cleared ? kClear : Ramp(kBrown, 4));
+                break;
+            default: Icon(c, x + 6, y + 6, 20, row + 6, cleared ? kSky : kRed); break;
+            }
+            c.Outline(x, y, kCell, kCell, kInk);
+        }
+    return c;
+}
+
+cSampleCanvas WorldBackPicture()
+{
+    cSampleCanvas c(640, 480);
+    c.VerticalRamp(0, 0, 640, 480, {Ramp(kBlue, 6), Ramp(kBlue, 7), Ramp(kSky, 6), Ramp(kSky, 7)});
+    for (int y = 12; y < 480; y += 24)
+        for (int x = (y / 24) % 2 * 20; x < 640; x += 40)
+            c.FillRect(x, y, 12, 1, Ramp(kSky, 10));
+    return c;
+}
+
+} // namespace
+
+std::vector<SampleBitmap> DrawSampleBitmaps()
+{
+    std::vector<SampleBitmap> bitmaps;
+    bitmaps.push_back({"bmp\\plt\\Palette.bmp", PalettePicture()});
+    bitmaps.push_back({"bmp\\Debug.bmp", DebugLetters()});
+    bitmaps.push_back({"bmp\\Block.bmp", BlockSheet()});
+    for (int sheet = 0; sheet < 8; ++sheet)
+        bitmaps.push_back({"bmp\\Character" + std::to_string(sheet + 1) + ".bmp", CharaSheet(sheet)});
+    bitmaps.push_back({"bmp\\Shot.bmp", ShotSheet()});
+    bitmaps.push_back({"bmp\\Item.bmp", ItemSheet()});
+    bitmaps.push_back({"bmp\\Item_Mini.bmp", SmallItemSheet()});
+    bitmaps.push_back({"bmp\\Mark.bmp", MarkSheet()});
+    bitmaps.push_back({"bmp\\Window.bmp", WindowPicture()});
+    bitmaps.push_back({"bmp\\StatusWindow.bmp", StatusPicture()});
+    bitmaps.push_back({"bmp\\Title.bmp", TitlePicture()});
+    bitmaps.push_back({"bmp\\GameMode.bmp", GameModePicture()});
+    bitmaps.push_back({"bmp\\Accessory.bmp", AccessoryPicture()});
+    bitmaps.push_back({"bmp\\Symbol.bmp", SymbolPicture()});
+    bitmaps.push_back({"bmp\\Word.bmp", WordPicture()});
+    bitmaps.push_back({"bmp\\WorldMapChip.bmp", WorldChipPicture()});
+    bitmaps.push_back({"bmp\\WorldEvent.bmp", WorldEventPicture()});
+    bitmaps.push_back({kWorldBackground, WorldBackPicture()});
+    bitmaps.push_back({kSkyBackground, SkyPicture()});
+    return bitmaps;
+}
+
+} // namespace sample

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+
+namespace sample {
+
+// The game title of the sample.
+constexpr const char* kSampleTitle = "Pellicor Sample";
+// The sample's stage files (stored paths) in the order of play.
+extern const char* const kSampleStages[2];
+
+// Writes the whole sample project into the current folder: the project data "data\"
+// made by the record code, the pictures of "bmp\" and the blend tables of "bmp\hbt\"
+// drawn by code. Other folders ("user_data\" among them) are left alone. False with
+// `error` set when a file cannot be written.
+bool WriteSampleProject(std::string& error);
+
+} // namespace sample
