@@ -44,13 +44,8 @@ case "${1:-}" in
     sample=build/sample
     rm -rf "$sample/data" "$sample/bmp"
     build/bin/pellicor-make-sample "$sample"
-    if [ -x build/bin/pellicor-game ]; then
-      cd "$sample"
-      exec ../bin/pellicor-game "$@"
-    fi
-    echo "built: $(ls build/bin | tr '\n' ' ')"
-    echo "sample game written to $sample; the game program is not built yet. It would run:"
-    echo "  (cd $sample && ../bin/pellicor-game $*)"
+    cd "$sample"
+    exec ../bin/pellicor-game "$@"
     ;;
   test)
     install_missing
