@@ -8,6 +8,11 @@ using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
 
+// A rectangle by its edges.
+struct RECT {
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+};
+
 constexpr uint32_t WM_NULL = 0x0000;
 constexpr uint32_t WM_CREATE = 0x0001;
 constexpr uint32_t WM_DESTROY = 0x0002;

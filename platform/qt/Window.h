@@ -13,10 +13,6 @@
 class cWindowRegistry;
 class cCtrl;
 
-struct RECT {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-
 // A rectangle whose width and height count both edges.
 struct cRect : RECT {
     int32_t Width() const { return right - left + 1; }

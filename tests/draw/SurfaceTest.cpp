@@ -31,8 +31,9 @@ TEST_F(SurfaceTest, TexturesFollowTheDevicesSizeRules)
         EXPECT_EQ(sd.nTexHeight, c.texHeight);
         EXPECT_EQ(sd.szSurfaceType, "OffScreenFromFile");
         EXPECT_EQ(Pixel(sd, 299, 199), 0xFF123456u);
-        if (c.texWidth > 300)
+        if (c.texWidth > 300) {
             EXPECT_EQ(Pixel(sd, 300, 0), 0u);  // the rest of the texture is transparent
+        }
         DDReleaseSurface(&sd);
         DDUnInit();
     }
@@ -86,8 +87,9 @@ TEST_F(SurfaceTest, TheUserSurfaceTableLoadsSkippingMissingOptionalFiles)
         EXPECT_TRUE(LoadSurfaceTable(userSD, loaded, 3));
         EXPECT_EQ(userSD[0].nWidth, 4);
         EXPECT_EQ(userSD[1].lpDDPart, nullptr);
-        if (mode == DrawMode::D3DWindow)
+        if (mode == DrawMode::D3DWindow) {
             EXPECT_EQ(userSD[1].lpDT->lpTexture, nullptr);
+        }
         EXPECT_EQ(userSD[2].nWidth, 24);
         EXPECT_EQ(userSD[2].nHeight, 12);
         EXPECT_TRUE(boxes.Boxes().empty());

@@ -1,4 +1,7 @@
 #include "game/GameDialogs.h"
+#include "game/QtGameDialogs.h"
+#include "data/OptionData.h"
+#include "play/PlayScene.h"
 
 #include "QtWin.h"
 #include "WindowRegistry.h"
@@ -14,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -159,4 +165,62 @@ TEST_F(GameDialogs, NameEntryKeepsAtMostThreeCharacters)
         ButtonOf(unbound, 1000)->click();
     });
     EXPECT_EQ(empty, "");
+}
+
+TEST(NameEntryBindingTest, OptionsSceneThenPlaySceneThenNone)
+{
+    cOptionData options;
+    PlayScene play;
+    struct Case {
+        int32_t gameMode;
+        PlayScene* play;
+        std::string* expected;
+    } cases[] = {
+        {5, nullptr, &options.m_strRankName},
+        {5, &play, &options.m_strRankName},
+        {0, &play, &play.m_strRankName},
+        {4, &play, &play.m_strRankName},
+        {0, nullptr, nullptr},
+        {3, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(NameEntryBinding(c.gameMode, options, c.play), c.expected) << c.gameMode;
+}
+
+TEST(DialogDisplayTest, OnlyADisplaySomeoneCanAnswerOn)
+{
+    const char* names[] = {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"};
+    std::vector<std::optional<std::string>> saved;
+    for (const char* name : names)
+        saved.push_back(std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    struct Case {
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool expected;
+    } cases[] = {
+        {nullptr, ":0", nullptr, true},
+        {nullptr, nullptr, "wayland-0", true},
+        {"xcb", ":0", nullptr, true},
+        {"offscreen", ":0", nullptr, false},
+        {"minimal", nullptr, "wayland-0", false},
+        {nullptr, nullptr, nullptr, false},
+        {nullptr, "", "", false},
+    };
+    for (const Case& c : cases) {
+        const char* values[] = {c.platform, c.display, c.wayland};
+        for (int i = 0; i < 3; ++i) {
+            if (values[i])
+                setenv(names[i], values[i], 1);
+            else
+                unsetenv(names[i]);
+        }
+        EXPECT_EQ(DialogDisplayAvailable(), c.expected) << (c.platform ? c.platform : "-");
+    }
+    for (int i = 0; i < 3; ++i) {
+        if (saved[i])
+            setenv(names[i], saved[i]->c_str(), 1);
+        else
+            unsetenv(names[i]);
+    }
 }

@@ -202,7 +202,7 @@ bool ChooseDrawingMode()
             if (!dialogs->RunStartDialog(g_BootSettings, SystemData.m_strTitle))
                 return false;
         } else {
-            WriteLog("start dialog: not available in this version; drawing mode %d taken from Boot.dat",
+            WriteLog("start dialog: no display for dialogs; drawing mode %d taken from Boot.dat",
                      g_BootSettings.m_nDrawMode);
         }
     }

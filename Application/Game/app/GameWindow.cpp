@@ -87,7 +87,7 @@ void OnNameEntry()
     if (g_pDialogs)
         g_pDialogs->RunNameEntry();
     else
-        WriteLog("name entry: not available in this version");
+        WriteLog("name entry: no display for dialogs");
     DDSetDialogBoxMode(0);
     ResumeAllThreads();
     g_bNameEntryDone = 1;

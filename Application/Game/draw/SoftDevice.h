@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "framework/WinMessages.h"
+
 // Software stand-ins for the device objects of the two drawing modes: pixel images
 // that serve as textures, render targets and DirectDraw surfaces, vertex and index
 // buffers, a rasterising device for the Direct3D mode, and the DirectDraw object with
@@ -160,10 +162,6 @@ constexpr uint32_t DDPCAPS_8BIT = 0x4;
 constexpr uint32_t DDPCAPS_ALLOW256 = 0x400;
 constexpr uint8_t PC_RESERVED = 0x1;
 constexpr uint8_t PC_EXPLICIT = 0x2;
-
-struct RECT {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
 
 // A palette entry: red, green, blue, flags.
 struct PALETTEENTRY {

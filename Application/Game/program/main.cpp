@@ -3,6 +3,8 @@
 #include "app/GameApp.h"
 #include "draw/GlyphRasterizer.h"
 #include "framework/MessageBox.h"
+#include "game/QtGameDialogs.h"
+#include "globals/GameGlobals.h"
 #include "input/InputBackend.h"
 #include "sdl/diag/SdlDxDiag.h"
 #include "sdl/input/SdlInput.h"
@@ -42,11 +44,17 @@ int main(int argc, char** argv)
     SdlDxDiag diagnostics;
     SetDxDiagProvider(&diagnostics);
 
+    // The start and name-entry dialogs, where there is a display to answer them on.
+    cQtGameDialogs dialogs(&WindowRegistry);
+    if (DialogDisplayAvailable())
+        SetGameDialogs(&dialogs);
+
     int exitCode;
     {
         cSdlGameWindow window;
         exitCode = GameMain(commandLine, showCommand, window);
     }
+    SetGameDialogs(nullptr);
     SetDxDiagProvider(nullptr);
     SetGlyphRasterizer(nullptr);
     SetSoundDevice(nullptr);
