@@ -1,5 +1,7 @@
 // The play scene over a stage built in code: a floor of solid blocks with a pit, the hero
 // above it walking right while the right key is held, run frame by frame headless.
+#include "app/PlayHostImpl.h"
+#include "app/SceneManager.h"
 #include "data/CommandKinds.h"
 #include "data/Flow.h"
 #include "data/KeyCond.h"
@@ -474,6 +476,38 @@ TEST_F(PlayStateTest, TheExitFadesOutThenHandsOver)
         EXPECT_EQ(host.leaves, 1);
         EXPECT_EQ(host.reloads, c.reloads) << c.gameMode << c.series;
     }
+}
+
+TEST(PlaySceneMakerTest, TheSceneManagerMakesThePlaySceneWithItsHost)
+{
+    SceneManager manager;
+    RegisterPlayScene(manager);
+    manager.m_nGameMode = 3;
+    manager.m_nSubMode = 2;
+    manager.m_nFadeStep = 10;
+    manager.m_nFrameRate = 30;
+    manager.SwitchScene(SCENE_PLAY);
+    auto* scene = dynamic_cast<cPlaySceneAdapter*>(manager.SceneAt(SCENE_PLAY));
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(g_pPlayScene, &scene->m_Play);
+    EXPECT_EQ(g_pPlayHost, &scene->m_Host);
+    EXPECT_EQ(scene->m_Play.m_pSetupLinks, &scene->m_Links);
+    EXPECT_EQ(scene->m_Links.frameRate, &manager.m_nFrameRate);
+    EXPECT_EQ(scene->m_Links.gameMode, 3);
+    EXPECT_EQ(g_pPlayHost->PlayKind(), 2);
+    EXPECT_EQ(g_pPlayHost->FadeStep(), 10);
+
+    g_pPlayHost->SetNextScene(SCENE_WORLD_MAP);
+    g_pPlayHost->LeavePlayScene();
+    EXPECT_EQ(manager.m_nScene, SCENE_WORLD_MAP);
+    EXPECT_EQ(manager.m_nPrevScene, SCENE_PLAY);
+    EXPECT_EQ(manager.m_nFrameRate, 60);
+
+    manager.SwitchScene(SCENE_WORLD_MAP);
+    EXPECT_EQ(manager.SceneAt(SCENE_PLAY), nullptr);
+    EXPECT_EQ(g_pPlayScene, nullptr);
+    EXPECT_EQ(g_pPlayHost, nullptr);
+    SetSceneFactory(SCENE_PLAY, nullptr);
 }
 
 }  // namespace
