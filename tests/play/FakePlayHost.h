@@ -49,6 +49,13 @@ public:
     int32_t PlayingBgm() override { return 0; }
     void ClearReplayBuffers(bool reset) override { replayClears.push_back(reset); }
     RankingSet& Rankings() override { return rankings; }
+    int32_t PrevScene() override { return prevScene; }
+    void LeavePlayScene() override { ++leaves; }
+    bool ReloadSingleStage() override
+    {
+        ++reloads;
+        return reloadResult;
+    }
 
     CheckedVector<cInputDev> devices;
     std::function<uint16_t(int32_t)> buttons;  // by poll number from 0
@@ -72,4 +79,8 @@ public:
     bool byEditor = false;
     std::vector<bool> replayClears;
     RankingSet rankings;
+    int32_t prevScene = 0;
+    int32_t leaves = 0;
+    int32_t reloads = 0;
+    bool reloadResult = true;
 };

@@ -381,6 +381,11 @@ LRESULT SendToMainWindow(uint32_t message, WPARAM wParam, LPARAM lParam)
 
 IWindowRequests& MainWindowRequests() { return MainWindow; }
 
+cReplayRequests& GameReplayRequests()
+{
+    return ReplayRequests();
+}
+
 void RequestSound(int32_t n)
 {
     SendToMainWindow(WMU_PLAY_SOUND, static_cast<WPARAM>(n), 0);

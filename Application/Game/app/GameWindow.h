@@ -115,6 +115,9 @@ void PostCloseToMainWindow();
 LRESULT SendToMainWindow(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
 // The main window as the replay requests and other game-thread requests see it.
 IWindowRequests& MainWindowRequests();
+// The replay requests of the game (saving with F1/F2, opening, the replay played back).
+class cReplayRequests;
+cReplayRequests& GameReplayRequests();
 
 // Game thread requests.
 void RequestSound(int32_t n);

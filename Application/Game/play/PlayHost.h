@@ -51,6 +51,18 @@ public:
     virtual void ClearReplayBuffers(bool reset) = 0;
     // The loaded ranking set of the stage.
     virtual RankingSet& Rankings() = 0;
+
+    // The play scene's own frames: the scene manager's values it reads and the hand-over
+    // to the next scene.
+    virtual int32_t PrevScene() { return 0; }
+    virtual int32_t FadeStep() { return 10; }
+    // Leaving the scene: the frame rate becomes 60, the current scene the requested next
+    // one and the previous scene 4.
+    virtual void LeavePlayScene() {}
+    // Reloads the remembered stage file for single-stage play; false when it failed.
+    virtual bool ReloadSingleStage() { return true; }
+    // The video-stretch setting of "System.ini" (sprite surfaces of DirectDraw).
+    virtual int32_t VideoStretch() { return 0; }
 };
 
 // Installed by the application before play; none before.

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <list>
 #include <string>
+#include <vector>
 
 class cBlockCell;
 class cEdBlock;
@@ -25,9 +26,17 @@ class cFlowRun;
 class cHeroObj;
 class cItemObj;
 class cNpcObj;
+class cSaveData;
 class Font;
 struct DDSURFACEDATA;
 struct StageSetupLinks;
+
+// A character special bitmap kept by the play scene: its file and whether the picture
+// is larger than the screen.
+struct cSpecialBitmapSlot {
+    std::string m_strFile;
+    int32_t m_bLarger = 0;
+};
 
 // The play scene (scene 4): the members that the running objects reach through the
 // global pointer to the running scene.
@@ -171,6 +180,38 @@ public:
     int IsLastPart(int32_t part);
     // Extra lives by score from `oldTotal` to the run total; each with its notice.
     void GiveExtraLives(int32_t oldTotal);
+
+    // The scene's frames: Init on the first frame, then the state of m_nState.
+    void Frame();
+    void Init();
+    void FadeIn();
+    void Exit();
+    void StateIntro();
+    void StateMain();
+    void StatePause();
+    void StateRetryMenu();
+    void StateGameOver();
+    int32_t m_nResumeState = 0;  // state and phase to go back to from the pause menu
+    int32_t m_nResumePhase = 0;
+    // A new try costs a life: 0 when none is left.
+    int UseLife(cSaveData& save);
+    // The record of a new game: lives, scores, counters, replay buffers, rankings.
+    void ResetPlayRecord();
+    // Takes a character out of play with its target relations; the next node.
+    std::list<cNpcObj>::iterator EraseChara(std::list<cNpcObj>::iterator chara);
+
+    // One frame of play.
+    int CheckPauseKey();
+    void CountPlayTime();
+    int CountDownTimeLimit(int32_t delta);
+    int RemoveDeadCharas();
+    int ApplyFloorEffect(cHeroObj& hero);
+    int CarryRider(cCharaObj& chara, std::list<cNpcObj>& list);
+    int BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list);
+    int TakeFloorBlockItem(cHeroObj& hero);
+    int DetectHits(std::list<cNpcObj>& list);
+    int HeroTakesItems(cHeroObj& hero);
+    CheckedVector<cSpecialBitmapSlot> m_SpecialSlots;  // 8 slots
 };
 
 // The running play scene; null while none exists.
@@ -185,3 +226,13 @@ extern Font* g_pPlayFonts;
 extern int32_t g_bTestPlay;
 extern int32_t g_bLaunchedByEditor;
 void CyclePaletteColours();
+
+// Removes every occurrence of `pointer` from the vector, keeping the order of the
+// others; true when one was removed.
+template <typename T>
+bool RemovePointer(std::vector<T*>& vector, const T* pointer)
+{
+    const size_t before = vector.size();
+    std::erase(vector, pointer);
+    return vector.size() != before;
+}
