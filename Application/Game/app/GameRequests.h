@@ -5,3 +5,5 @@
 
 // Plays database sound `sound` (nothing for 0).
 void RequestDbSound(int32_t sound);
+// Plays system sound `sound` on the window thread.
+void RequestSound(int32_t sound);

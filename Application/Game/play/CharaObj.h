@@ -220,6 +220,10 @@ public:
     bool IsFlying() const { return m_Def.m_cFlight != 0; }
     bool IsBlockChara() const { return m_Def.m_cBlock != 0; }
     int32_t SizeFactor() const { return m_Def.m_cGiant; }
+
+    // A direction option of a movement resolved with the facing and the running flow's
+    // input direction: 2 to 11, or the option unchanged.
+    int32_t ResolveDir(int32_t option);
 };
 
 // Unit conversions of stored values into values per logic step.

@@ -18,6 +18,8 @@ public:
     // Character effects, from the prepared tables of the running program.
     void StartCharaEffect(int16_t effect, int32_t mode, int32_t repeat);
     void RestartCharaEffect();
+    // Screen effects, from the prepared screen-effect tables.
+    void StartScrEffect(int16_t effect, int32_t mode, int32_t repeat);
     // One frame; 1 when the effect has ended.
     int StepCharaEffect(int32_t start, int32_t end, double step);
     void CopyParams(const cEffectParam& prepared);

@@ -1,8 +1,10 @@
 #include "play/ItemCommands.h"
 
+#include "play/ActionCommands.h"
 #include "play/CharaObj.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
+#include "play/PresentCommands.h"
 
 namespace {
 
@@ -17,9 +19,58 @@ int FlowCmdNone(cCharaObj& /*chara*/, cEdCommand& /*command*/)
     return 0;
 }
 
+int FlowCmdStageClear(cCharaObj& chara, cEdCommand& command)
+{
+    return DoStageClear(chara, command);
+}
+
+int FlowCmdMessage(cCharaObj& chara, cEdCommand& command)
+{
+    DoMessage(chara, command, g_pPlayScene->m_bItemMessage);
+    g_pPlayScene->m_bItemMessage = 1;
+    return 0;
+}
+
+int FlowCmdStatus(cCharaObj& chara, cEdCommand& command)
+{
+    OperateStatus(chara, command);
+    return 0;
+}
+
+// The kinds whose result does not stop the list.
+template <int (*Do)(cCharaObj&, cEdCommand&)>
+int FlowCmdIgnoringResult(cCharaObj& chara, cEdCommand& command)
+{
+    Do(chara, command);
+    return 0;
+}
+
 }  // namespace
 
-FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount] = {FlowCmdNone, FlowCmdChangeFlows};
+FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount] = {
+    FlowCmdNone,
+    FlowCmdChangeFlows,
+    FlowCmdStageClear,
+    FlowCmdIgnoringResult<DoGameWait>,
+    FlowCmdMessage,
+    FlowCmdIgnoringResult<DoWarp>,
+    FlowCmdIgnoringResult<DoSetTarget>,
+    FlowCmdStatus,
+    FlowCmdIgnoringResult<DoStatus2>,
+    FlowCmdIgnoringResult<DoGetItem>,
+    FlowCmdIgnoringResult<DoChangeGraphic>,
+    FlowCmdIgnoringResult<DoChangeAnimeSet>,
+    FlowCmdIgnoringResult<DoAnime>,
+    FlowCmdIgnoringResult<DoEffect>,
+    FlowCmdIgnoringResult<DoCharaEffect>,
+    FlowCmdIgnoringResult<DoScrEffect>,
+    nullptr,  // picture
+    nullptr,  // screen colour
+    FlowCmdIgnoringResult<DoChangeBack>,
+    FlowCmdIgnoringResult<DoSound>,
+    FlowCmdIgnoringResult<DoBgm>,
+    FlowCmdIgnoringResult<DoCode>,
+};
 
 int RunItemCommand(cCharaObj& chara, cEdCommand& command)
 {

@@ -59,4 +59,10 @@ public:
              int32_t fixed, int32_t displayMode, int32_t displayTime, int32_t countFrozen, int32_t target,
              int32_t noOpening, int32_t format, int32_t refresh, int32_t refreshPeriod, int32_t frameStyle,
              int32_t idFlag, int32_t id, int32_t reset);
+    // The shown text from `text` with its variable references replaced.
+    void FormatText(const std::string& text);
+    // The window size of the shown text (text extent + 2).
+    void MeasureText();
+    // Releases the window surface and its entry in the message-surface lists.
+    void Release();
 };

@@ -1,8 +1,10 @@
 #pragma once
 #include "framework/CheckedVector.h"
 #include "play/EffectObj.h"
+#include "play/EffectRun.h"
 #include "play/MessageObj.h"
 #include "play/ScrollAxis.h"
+#include "play/ShotObj.h"
 
 #include <cstdint>
 #include <list>
@@ -13,6 +15,17 @@ class cCommandRun;
 class cEdCondition;
 class cFlowRun;
 class cItemObj;
+
+// The wait record of the modal display loop.
+struct cModalWait {
+    int32_t m_nKind = 0;       // 0 game wait, 1 message, 2 effect, 3 picture, 4 extra-life notice
+    int32_t m_nKeyLock = 0;    // frames without buttons
+    int32_t m_nKeyWait = 0;    // the wait ends with a fresh press of button 1
+    int32_t m_nCountDown = 0;  // frames left when no key is awaited
+
+    // Key lock 10 for a message that waits for a key unless `noLock`.
+    void Set(int32_t kind, int32_t keyWait, int32_t countDown, int32_t noLock);
+};
 
 // The play scene (scene 4): the members that the running objects reach through the
 // global pointer to the running scene.
@@ -31,6 +44,12 @@ public:
     std::list<cMessageObj> m_Messages;
     std::list<cEffectObj> m_Effects;
     int32_t m_bItemMessage = 0;    // an item's message command ran in the current list
+    std::list<cShotObj> m_Shots;   // every running shot and sword
+    CheckedVector<std::list<cCharaObj*>> m_CharaGroups;  // running characters by side, 8 lists
+    cEffectRun m_ScrEffect;        // the running screen effect
+    cModalWait m_Wait;
+    int32_t m_bCloseRequest = 0;   // the window is closing: no new modal waits
+    int32_t m_nNextStage = 0;      // chosen by the stage-clear command
 
     // Appearance and flow conditions; 1 when the owner exists (may start).
     int CheckBlockConditions(cBlockCell& cell);
@@ -39,6 +58,9 @@ public:
     int CheckFlowConditions(cFlowRun& run, cCharaObj& chara);
     int CheckConditionList(CheckedVector<cEdCondition>& list, int32_t judge, cCharaObj& subject);
     int CheckCondition(cEdCondition& condition, cCharaObj& subject);
+
+    // 1 when the character at its place touches a block or a block character.
+    int IsPlaceBlocked(cCharaObj& chara);
 };
 
 // The running play scene; null while none exists.

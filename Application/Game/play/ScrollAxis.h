@@ -20,4 +20,7 @@ public:
     int32_t m_nPitchShift = 0;
     double m_dAutoSpeed = 0.0;   // dots per step
     int32_t m_bAutoScroll = 0;
+
+    // Auto-scroll on or off with a speed in tenths of a dot per frame.
+    void SetAutoSpeed(int32_t on, int32_t speed);
 };

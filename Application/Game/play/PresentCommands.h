@@ -1,0 +1,45 @@
+#pragma once
+#include "data/Command.h"
+
+#include <cstdint>
+#include <string>
+
+class cCharaObj;
+class cCommandRun;
+
+// The commands that show or play something: message (19), effects (28 to 30),
+// picture (31), screen colour (32), background (33), sound (34), music (35) and code
+// (36). The Cmd functions are the flow command handlers; the Do functions take the
+// command definition and are shared with item command lists.
+
+void CmdMessage(cCharaObj& chara, cCommandRun& run);
+void CmdEffect(cCharaObj& chara, cCommandRun& run);
+void CmdCharaEffect(cCharaObj& chara, cCommandRun& run);
+void CmdScrEffect(cCharaObj& chara, cCommandRun& run);
+void CmdChangeBack(cCharaObj& chara, cCommandRun& run);
+void CmdSound(cCharaObj& chara, cCommandRun& run);
+void CmdBgm(cCharaObj& chara, cCommandRun& run);
+void CmdCode(cCharaObj& chara, cCommandRun& run);
+
+// `chain`: a message of the same run opened before, so no opening sound and key lock.
+int DoMessage(cCharaObj& chara, cEdCommand& command, int32_t chain);
+int DoEffect(cCharaObj& chara, cEdCommand& command);
+int DoCharaEffect(cCharaObj& chara, cEdCommand& command);
+int DoScrEffect(cCharaObj& chara, cEdCommand& command);
+int DoChangeBack(cCharaObj& chara, cEdCommand& command);
+int DoSound(cCharaObj& chara, cEdCommand& command);
+int DoBgm(cCharaObj& chara, cEdCommand& command);
+int DoCode(cCharaObj& chara, cEdCommand& command);
+
+// Places a w x h rectangle in stage dots by a position type of the effect and picture
+// commands: 0 screen centre, 1 the character's centre, 2 the hero's centre, 3 a screen
+// cell, 4 a stage cell; (dx, dy) is added.
+void CalcEffectPos(double& x, double& y, int32_t w, int32_t h, cCharaObj& chara, int32_t type, int32_t cellX,
+                   int32_t cellY, int32_t dx, int32_t dy);
+
+// value * percent / 100 rounded half away from zero.
+int32_t PercentOf(int32_t value, int32_t percent);
+// Evaluates one statement of the code language for the character; 1 without error.
+int EvalCode(const std::string& text, cCharaObj& chara);
+// Starts (or with 0 stops) database music `bgm` with its play parameter.
+void RequestBgm(int32_t bgm, int32_t parameter);
