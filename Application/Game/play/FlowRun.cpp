@@ -76,6 +76,7 @@ int ExecCommandStep(cCommandRun& run)
 
 void ExecCommand(cCharaObj& chara, cCommandRun& run)
 {
+    InstallCommandHandlers();
     const int32_t kind = run.m_lpCommand->m_cKind;
     if (kind < 0 || kind >= kCommandHandlerCount) {
         ReportBadIndex('V', kind, kCommandHandlerCount, static_cast<int32_t>(sizeof(CommandHandler)));
@@ -230,6 +231,7 @@ int32_t cCharaObj::HeldDirectionKey(int32_t /*playerNo*/)
 
 int cCharaObj::BuildFlows(CheckedVector<cEdFlow>& flows, int32_t facing, int32_t insert, int32_t position)
 {
+    InstallCommandHandlers();
     const int32_t count = static_cast<int32_t>(flows.size());
     int32_t first = 0;
     CheckedVector<cEdFlow>* source = &flows;

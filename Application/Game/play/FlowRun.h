@@ -100,6 +100,15 @@ extern CommandHandler CommandHandlers[kCommandHandlerCount];
 using MoveSetupHandler = void (*)(cCommandRun& run, cCharaObj& chara, int32_t facing);
 extern MoveSetupHandler MoveSetupHandlers[kCommandHandlerCount];
 
+// Registration of command handlers. Each command subject defines an installer in its own
+// file (declared in play/CommandTable.h) that puts its entries into the tables with these
+// two functions; InstallCommandHandlers calls every installer once. Building flows and
+// executing commands install the tables on first use; a test that replaces an entry calls
+// InstallCommandHandlers first.
+void RegisterCommandHandler(int32_t kind, CommandHandler handler);
+void RegisterMoveSetup(int32_t kind, MoveSetupHandler setup);
+void InstallCommandHandlers();
+
 // One step of a command; 1 when it finished in this step.
 int ExecCommandStep(cCommandRun& run);
 void ExecCommand(cCharaObj& chara, cCommandRun& run);

@@ -1,0 +1,6 @@
+#pragma once
+// The installers of the command handler tables, one per command subject, each defined in
+// that subject's own file and called once by InstallCommandHandlers (CommandTable.cpp).
+// A new subject adds its declaration here and its call there.
+
+void InstallMovementCommands();  // kinds 2 to 10 and the movement set-ups

@@ -1,0 +1,6 @@
+#include "play/CommandTable.h"
+#include "play/FlowRun.h"
+
+void InstallMovementCommands()
+{
+}
