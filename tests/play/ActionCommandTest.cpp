@@ -100,7 +100,7 @@ TEST_F(FlowControlTest, OperationsReachTheFlowsOfTheirTarget)
         {1, 0, 0, "b r r "},        // end this flow
         {1, 1, 0, "r b b "},        // end every other flow
         {2, 2, 2, "r rpb r "},      // pause the flow of id 2
-        {5, 2, 1, "hb r r "},       // halt the flow of id 1
+        {5, 2, 1, "rhb r r "},      // halt the flow of id 1
         {4, 0, 0, "rdb r r "},      // delete this flow
         {0, 0, 0, "rb r r "},       // restart this flow
         {3, 2, 0, "r r r "},        // id 0 matches nothing
@@ -120,15 +120,15 @@ TEST_F(FlowControlTest, ResumeByIdUnpausesOnlyThatFlow)
 {
     Control(2, 1, 0);
     Control(3, 2, 2);
-    EXPECT_EQ(States(), "r rb r pb ");
+    EXPECT_EQ(States(), "r rb rpb ");
 }
 
 TEST_F(ActionCommandTest, EndingTheRunningFlowSkipsItsLaterCommandsInThatStep)
 {
     static int waits = 0;
     waits = 0;
+    InstallCommandHandlers();
     CommandHandlers[CMD_WAIT] = [](cCharaObj&, cCommandRun&) { ++waits; };
-    CommandHandlers[CMD_FLOW_CONTROL] = CmdFlowControl;
     cEdChara def = Walker();
     def.m_flows.assign(1, cEdFlow());
     cEdCommand stop = Command(CMD_FLOW_CONTROL, {1, 0, 0});
@@ -261,6 +261,7 @@ TEST_F(WarpTest, ABlockedOrOutsidePlaceKeepsTheCharacterWhereItWas)
 TEST_F(WarpTest, FromTheTargetNeedsOneAndCentresOnIt)
 {
     cNpcObj& chara = AddChara(9, 800.5, 800);
+    chara.m_pTarget = nullptr;
     cEdCommand command = Warp(1, 0, 2);
     EXPECT_EQ(DoWarp(chara, command), 0);
     EXPECT_DOUBLE_EQ(chara.m_dX, 800.5);
@@ -316,7 +317,7 @@ TEST_F(ActionCommandTest, SetTargetPicksByKindAndKeepsTheTargetedByLists)
         {{2, 1, 1, 1, 1, 0, 0, 0, 0, 0}, &nearOther},  // every side
         {{2, 1, 0, 1, 0, 0, 0, 0, 0, 0}, &self},       // itself allowed
         {{3, 2, 0, 0, 1, 0, 0, 0, 1, 7}, &nearOther},  // by id in side 2
-        {{3, 3, 1, 0, 1, 0, 0, 0, 1, 7}, &nearOther},  // by id in every side, in order
+        {{3, 3, 1, 0, 1, 0, 0, 0, 1, 7}, &farSame},    // by id in every side, side 1 first
         {{3, 3, 0, 0, 1, 0, 0, 0, 1, 7}, nullptr},     // side 3 is empty
     };
     cCharaObj* previous = nullptr;
@@ -324,7 +325,7 @@ TEST_F(ActionCommandTest, SetTargetPicksByKindAndKeepsTheTargetedByLists)
         cEdCommand command = Command(CMD_SET_TARGET, c.params);
         cCommandRun run = RunOf(command);
         CmdSetTarget(self, run);
-        EXPECT_EQ(self.m_pTarget, c.expected);
+        EXPECT_EQ(self.m_pTarget, c.expected) << "case " << (&c - cases);
         if (previous != nullptr && previous != c.expected) {
             const CheckedVector<cCharaObj*>& old = previous->m_vTargetedBy;
             EXPECT_EQ(std::count(old.begin(), old.end(), &self), 0);

@@ -16,6 +16,10 @@ protected:
         Doubles().Clear();
         scene.m_CharaGroups.assign(8, std::list<cCharaObj*>());
         Player[0].Create(1, HeroDef(), 600.0, 600.0);
+        Player[0].m_dX = 600.0;
+        Player[0].m_dY = 600.0;
+        Player[0].ClampX();
+        Player[0].ClampY();
         Player[0].UpdateScreenRect();
         Database.m_Animes.assign(3, cEdAnime());
         AnimeStepTable.assign(3, CheckedVector<AnimeStep>{AnimeStep{0, 6, 1}, AnimeStep{-2, 0, 1}});
@@ -24,6 +28,7 @@ protected:
         SaveData = cSaveData();
         WorldMap.m_nWidth = 20;
         WorldMap.m_nHeight = 10;
+        closeRequests = 0;  // the hero's creation asks for the input devices
     }
 
     void TearDown() override
@@ -49,6 +54,10 @@ protected:
         Charas.emplace_back();
         cNpcObj& chara = Charas.back();
         chara.Create(id, def, nullptr, x, y, 0);
+        chara.m_dX = x;
+        chara.m_dY = y;
+        chara.ClampX();
+        chara.ClampY();
         chara.m_bActive = 1;
         chara.UpdateScreenRect();
         chara.m_bOnScreen = chara.IsOnScreen() ? 1 : 0;
@@ -56,6 +65,7 @@ protected:
         return chara;
     }
 
+public:
     static cEdCommand Command(int8_t kind, std::initializer_list<int32_t> params)
     {
         cEdCommand command;
@@ -71,4 +81,6 @@ protected:
         run.m_lpCommand = &command;
         return run;
     }
+
+protected:
 };

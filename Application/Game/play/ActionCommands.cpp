@@ -4,6 +4,7 @@
 #include "globals/GameGlobals.h"
 #include "play/AnimeSet.h"
 #include "play/CharaObj.h"
+#include "play/CommandTable.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
 #include "play/StageRun.h"
@@ -562,4 +563,23 @@ int DoAnime(cCharaObj& chara, cEdCommand& command)
 void CmdAnime(cCharaObj& chara, cCommandRun& run)
 {
     DoAnime(chara, *run.m_lpCommand);
+}
+
+void InstallActionCommands()
+{
+    RegisterCommandHandler(CMD_SHOT, CmdShot);
+    RegisterCommandHandler(CMD_SUMMON_BLOCK, CmdSummonBlock);
+    RegisterCommandHandler(CMD_SUMMON_CHARA, CmdSummonChara);
+    RegisterCommandHandler(CMD_SUMMON_ITEM, CmdSummonItem);
+    RegisterCommandHandler(CMD_FLOW_CONTROL, CmdFlowControl);
+    RegisterCommandHandler(CMD_STAGE_CLEAR, CmdStageClear);
+    RegisterCommandHandler(CMD_GAME_WAIT, CmdGameWait);
+    RegisterCommandHandler(CMD_WARP, CmdWarp);
+    RegisterCommandHandler(CMD_SET_TARGET, CmdSetTarget);
+    RegisterCommandHandler(CMD_STATUS, CmdStatus);
+    RegisterCommandHandler(CMD_STATUS2, CmdStatus2);
+    RegisterCommandHandler(CMD_GET_ITEM, CmdGetItem);
+    RegisterCommandHandler(CMD_CHANGE_GRAPHIC, CmdChangeGraphic);
+    RegisterCommandHandler(CMD_CHANGE_ANIMESET, CmdChangeAnimeSet);
+    RegisterCommandHandler(CMD_ANIME, CmdAnime);
 }

@@ -28,4 +28,6 @@ void InstallCommandHandlers()
         return;
     installed = true;
     InstallMovementCommands();
+    InstallActionCommands();
+    InstallPresentationCommands();
 }

@@ -4,3 +4,5 @@
 // A new subject adds its declaration here and its call there.
 
 void InstallMovementCommands();  // kinds 2 to 10 and the movement set-ups
+void InstallActionCommands();    // kinds 11 to 27
+void InstallPresentationCommands();  // kinds 19 and 28 to 36

@@ -6,6 +6,7 @@
 #include "globals/GameGlobals.h"
 #include "play/ActionCommands.h"
 #include "play/CharaObj.h"
+#include "play/CommandTable.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
 
@@ -311,4 +312,16 @@ int DoCode(cCharaObj& chara, cEdCommand& command)
 void CmdCode(cCharaObj& chara, cCommandRun& run)
 {
     DoCode(chara, *run.m_lpCommand);
+}
+
+void InstallPresentationCommands()
+{
+    RegisterCommandHandler(CMD_MESSAGE, CmdMessage);
+    RegisterCommandHandler(CMD_EFFECT, CmdEffect);
+    RegisterCommandHandler(CMD_CHARA_EFFECT, CmdCharaEffect);
+    RegisterCommandHandler(CMD_SCR_EFFECT, CmdScrEffect);
+    RegisterCommandHandler(CMD_CHANGE_BACK, CmdChangeBack);
+    RegisterCommandHandler(CMD_SOUND, CmdSound);
+    RegisterCommandHandler(CMD_BGM, CmdBgm);
+    RegisterCommandHandler(CMD_CODE, CmdCode);
 }
