@@ -39,6 +39,40 @@ TEST_F(ActionCommandTest, ShotsAndSummonsActOncePerTenthOfASecond)
     EXPECT_EQ(ActingSteps(CmdSummonBlock, chara, command, 36, Doubles().summonedBlocks), expected);
 }
 
+TEST_F(ActionCommandTest, ASwordIsMadeOnceForEachRunWithoutTarget)
+{
+    Database.m_SwordTypes.assign(3, cEdSwordType());
+    Database.m_SwordTypes[2].m_Positions.assign(2, cEdSwordPos());
+    Database.m_SwordTypes[2].m_Positions[0].m_nSrcWidth = 40;
+    Database.m_SwordTypes[2].m_Positions[0].m_nSrcHeight = 12;
+    cNpcObj& chara = AddChara(5, 600, 600);
+    chara.m_pTarget = &Player[0];
+    scene.m_nShotSerial = 30;
+    cEdCommand command = Command(CMD_SWORD, {});
+    CreateShot(command.m_pShot);
+    command.m_pShot->m_cTrajectory = 2;  // the sword type
+    cCommandRun run = RunOf(command);
+    for (int step = 0; step < 20; ++step)
+        CmdSword(chara, run);
+    ASSERT_EQ(scene.m_Shots.size(), 1u);
+    const cShotObj& sword = scene.m_Shots.front();
+    EXPECT_EQ(sword.m_nId, 30);
+    EXPECT_EQ(sword.m_bIsShot, 0);
+    EXPECT_EQ(sword.m_pTarget, nullptr);
+    EXPECT_EQ(sword.m_nHitW, 40);
+    EXPECT_EQ(scene.m_nShotSerial, 31);
+    run.Reset();  // the next run of the command makes the next sword
+    CmdSword(chara, run);
+    EXPECT_EQ(scene.m_Shots.size(), 2u);
+    EXPECT_EQ(closeRequests, 0);
+
+    command.m_pShot->m_cTrajectory = 5;  // beyond the sword types: reported, entry 0 used
+    run.Reset();
+    CmdSword(chara, run);
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_EQ(scene.m_Shots.size(), 3u);
+}
+
 // A character with three running flows of ids 1, 2 and 0; flow 0 runs the command.
 class FlowControlTest : public ActionCommandTest {
 protected:

@@ -3,6 +3,7 @@
 #include "play/ActionCommands.h"
 #include "play/CharaObj.h"
 #include "play/PresentCommands.h"
+#include "play/ShotPattern.h"
 
 #include <cmath>
 #include <string>
@@ -31,7 +32,7 @@ WEAK void cModalWait::Set(int32_t kind, int32_t keyWait, int32_t countDown, int3
     m_nKeyLock = keyWait != 0 && kind == 1 && noLock == 0 ? 10 : 0;
 }
 
-WEAK int PlayScene::IsPlaceBlocked(cCharaObj& /*chara*/)
+WEAK int PlayScene::IsPlaceBlocked(const cCharaObj& /*chara*/)
 {
     return Doubles().placeBlocked;
 }
@@ -120,4 +121,33 @@ WEAK void RequestBgm(int32_t bgm, int32_t parameter)
 WEAK void RequestSound(int32_t sound)
 {
     Doubles().systemSounds.push_back(sound);
+}
+
+WEAK void cShotObj::Init(int32_t id, cCharaObj& firer, int32_t kind, cEdShot& def, const cShotParams& params)
+{
+    m_nId = id;
+    m_bIsShot = kind == CMD_SHOT ? 1 : 0;
+    m_Def = def;
+    m_pTarget = firer.m_pTarget;
+    m_nHitW = params.w;
+    m_nHitH = params.h;
+}
+
+WEAK void AddShotToScene(const cShotObj& shot)
+{
+    g_pPlayScene->m_Shots.push_back(shot);
+}
+
+WEAK void cScreenColor::Start(uint8_t red, uint8_t green, uint8_t blue, int32_t strength, int32_t ret, int32_t time,
+                              int32_t flash, int32_t repeats)
+{
+    m_byRed = red;
+    m_byGreen = green;
+    m_byBlue = blue;
+    m_nStrength = strength;
+    m_bReturn = ret;
+    m_nDuration = time * 6;
+    m_bFlash = flash;
+    m_nRepeats = repeats;
+    m_bActive = 1;
 }

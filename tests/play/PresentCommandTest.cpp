@@ -224,6 +224,21 @@ TEST_F(PresentCommandTest, SoundMusicCodeAndEffectsPassTheirValuesOn)
     EXPECT_EQ(closeRequests, 0);
 }
 
+TEST_F(PresentCommandTest, ScreenColourTakesTheEightValuesInOrder)
+{
+    cEdCommand command = Command(CMD_SCREEN_COLOR, {255, 128, 7, 60, 0, 5, 1, 3});
+    cCommandRun run = RunOf(command);
+    CmdScreenColor(Player[0], run);
+    const cScreenColor& colour = scene.m_ScreenColor;
+    EXPECT_EQ(colour.m_byRed, 255);
+    EXPECT_EQ(colour.m_byGreen, 128);
+    EXPECT_EQ(colour.m_byBlue, 7);
+    EXPECT_EQ(colour.m_nStrength, 60);
+    EXPECT_EQ(colour.m_bReturn, 0);
+    EXPECT_EQ(colour.m_bFlash, 1);
+    EXPECT_EQ(colour.m_nRepeats, 3);
+}
+
 class ItemListTest : public PresentCommandTest {};
 
 TEST_F(ItemListTest, StageClearStopsTheList)

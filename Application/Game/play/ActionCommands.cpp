@@ -7,6 +7,7 @@
 #include "play/CommandTable.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
+#include "play/ShotPattern.h"
 #include "play/StageRun.h"
 #include "play/TargetSearch.h"
 
@@ -188,6 +189,27 @@ enum Status2Item : int32_t { kVanish, kTransparent, kFixFacing, kFlight, kInvinc
 void CmdShot(cCharaObj& chara, cCommandRun& run)
 {
     RepeatEachTenth(chara, run, [&](cEdShot& def) { FireShot(&g_pPlayScene->m_Shots, chara, run, def); });
+}
+
+void CmdSword(cCharaObj& chara, cCommandRun& run)
+{
+    if (run.m_nTick == 0) {
+        PlayScene& scene = *g_pPlayScene;
+        cEdCommand& command = *run.m_lpCommand;
+        PlayCommandSound(chara, command);
+        cEdShot& def = *command.m_pShot;
+        const cEdSwordType& type = Database.m_SwordTypes.CheckedAt(static_cast<uint8_t>(def.m_cTrajectory));
+        const cEdSwordPos& first = type.m_Positions.CheckedAt(0);
+        cShotParams params;
+        params.w = first.m_nSrcWidth;  // kept with the sword; its set-up reads the type itself
+        params.h = first.m_nSrcHeight;
+        cShotObj sword;
+        sword.Init(scene.m_nShotSerial, chara, CMD_SWORD, def, params);
+        AddShotToScene(sword);
+        ++scene.m_nShotSerial;
+        scene.m_Shots.back().m_pTarget = nullptr;
+    }
+    ++run.m_nTick;
 }
 
 void CmdSummonBlock(cCharaObj& chara, cCommandRun& run)
@@ -568,6 +590,7 @@ void CmdAnime(cCharaObj& chara, cCommandRun& run)
 void InstallActionCommands()
 {
     RegisterCommandHandler(CMD_SHOT, CmdShot);
+    RegisterCommandHandler(CMD_SWORD, CmdSword);
     RegisterCommandHandler(CMD_SUMMON_BLOCK, CmdSummonBlock);
     RegisterCommandHandler(CMD_SUMMON_CHARA, CmdSummonChara);
     RegisterCommandHandler(CMD_SUMMON_ITEM, CmdSummonItem);

@@ -3,11 +3,9 @@
 #include "data/Shot.h"
 
 #include <cstdint>
-#include <list>
 
 class cCharaObj;
 class cCommandRun;
-class cShotObj;
 class PlayScene;
 
 // The commands that act on the game: shots, swords and summons (11 to 15), flow control
@@ -16,6 +14,7 @@ class PlayScene;
 // functions take the command definition and are shared with item command lists.
 
 void CmdShot(cCharaObj& chara, cCommandRun& run);
+void CmdSword(cCharaObj& chara, cCommandRun& run);
 void CmdSummonBlock(cCharaObj& chara, cCommandRun& run);
 void CmdSummonChara(cCharaObj& chara, cCommandRun& run);
 void CmdSummonItem(cCharaObj& chara, cCommandRun& run);
@@ -55,9 +54,3 @@ unsigned PauseThreadLoop(void* scene);
 
 // The status operation of the status commands.
 void OperateStatus(cCharaObj& chara, cEdCommand& command);
-
-// Firing and summoning by pattern.
-void FireShot(std::list<cShotObj>* shots, cCharaObj& firer, cCommandRun& run, cEdShot& def);
-void SummonCharaByCommand(cCharaObj& summoner, cCommandRun& run, cEdShot& def);
-void SummonItemByCommand(cCharaObj& summoner, cCommandRun& run, cEdShot& def);
-void SummonBlockByCommand(cCharaObj& summoner, cCommandRun& run, cEdShot& def);

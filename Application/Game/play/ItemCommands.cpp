@@ -65,7 +65,7 @@ FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount] = {
     FlowCmdIgnoringResult<DoCharaEffect>,
     FlowCmdIgnoringResult<DoScrEffect>,
     nullptr,  // picture
-    nullptr,  // screen colour
+    FlowCmdIgnoringResult<DoScreenColor>,
     FlowCmdIgnoringResult<DoChangeBack>,
     FlowCmdIgnoringResult<DoSound>,
     FlowCmdIgnoringResult<DoBgm>,

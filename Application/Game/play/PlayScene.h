@@ -3,6 +3,7 @@
 #include "play/EffectObj.h"
 #include "play/EffectRun.h"
 #include "play/MessageObj.h"
+#include "play/ScreenColor.h"
 #include "play/ScrollAxis.h"
 #include "play/ShotObj.h"
 
@@ -46,7 +47,9 @@ public:
     int32_t m_bItemMessage = 0;    // an item's message command ran in the current list
     std::list<cShotObj> m_Shots;   // every running shot and sword
     CheckedVector<std::list<cCharaObj*>> m_CharaGroups;  // running characters by side, 8 lists
+    int32_t m_nShotSerial = 0;
     cEffectRun m_ScrEffect;        // the running screen effect
+    cScreenColor m_ScreenColor;
     cModalWait m_Wait;
     int32_t m_bCloseRequest = 0;   // the window is closing: no new modal waits
     int32_t m_nNextStage = 0;      // chosen by the stage-clear command
@@ -60,7 +63,7 @@ public:
     int CheckCondition(cEdCondition& condition, cCharaObj& subject);
 
     // 1 when the character at its place touches a block or a block character.
-    int IsPlaceBlocked(cCharaObj& chara);
+    int IsPlaceBlocked(const cCharaObj& chara);
 };
 
 // The running play scene; null while none exists.

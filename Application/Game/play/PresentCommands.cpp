@@ -251,6 +251,19 @@ void CmdScrEffect(cCharaObj& chara, cCommandRun& run)
     DoScrEffect(chara, *run.m_lpCommand);
 }
 
+int DoScreenColor(cCharaObj& /*chara*/, cEdCommand& command)
+{
+    g_pPlayScene->m_ScreenColor.Start(static_cast<uint8_t>(Param(command, 0)), static_cast<uint8_t>(Param(command, 1)),
+                                      static_cast<uint8_t>(Param(command, 2)), Param(command, 3), Param(command, 4),
+                                      Param(command, 5), Param(command, 6), Param(command, 7));
+    return 0;
+}
+
+void CmdScreenColor(cCharaObj& chara, cCommandRun& run)
+{
+    DoScreenColor(chara, *run.m_lpCommand);
+}
+
 int DoChangeBack(cCharaObj& /*chara*/, cEdCommand& command)
 {
     const int32_t number = Param(command, 0);
@@ -320,6 +333,7 @@ void InstallPresentationCommands()
     RegisterCommandHandler(CMD_EFFECT, CmdEffect);
     RegisterCommandHandler(CMD_CHARA_EFFECT, CmdCharaEffect);
     RegisterCommandHandler(CMD_SCR_EFFECT, CmdScrEffect);
+    RegisterCommandHandler(CMD_SCREEN_COLOR, CmdScreenColor);
     RegisterCommandHandler(CMD_CHANGE_BACK, CmdChangeBack);
     RegisterCommandHandler(CMD_SOUND, CmdSound);
     RegisterCommandHandler(CMD_BGM, CmdBgm);
