@@ -255,6 +255,8 @@ public:
     void DrawGauge(DDSURFACEDATA* target, cGauge& gauge, int32_t sp);
     // The running character effect's renderer; 1 when the effect has ended.
     int RunCharaEffect(DDSURFACEDATA* target, cSpriteSrc* src, int32_t frozen, int32_t draw);
+    // The frame of `src` copied opaque to (0, 0) of `work` at the drawing size.
+    void DrawToWork(DDSURFACEDATA* work, const cSpriteSrc& src);
 
     bool IsFlying() const { return m_Def.m_cFlight != 0; }
     bool IsBlockChara() const { return m_Def.m_cBlock != 0; }

@@ -29,4 +29,6 @@ void InstallCommandHandlers()
     installed = true;
     InstallMovementCommands();
     InstallStatusAndCodeCommands();
+    InstallActionCommands();
+    InstallPresentationCommands();
 }

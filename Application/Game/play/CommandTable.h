@@ -5,3 +5,5 @@
 
 void InstallMovementCommands();  // kinds 2 to 10 and the movement set-ups
 void InstallStatusAndCodeCommands();  // kinds 22 (status operation) and 36 (code)
+void InstallActionCommands();    // kinds 11 to 27
+void InstallPresentationCommands();  // kinds 19 and 28 to 36

@@ -1,8 +1,12 @@
 #include "play/ItemCommands.h"
 
+#include "play/ActionCommands.h"
 #include "play/CharaObj.h"
+#include "play/CodeExec.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
+#include "play/PresentCommands.h"
+#include "play/StatusOps.h"
 
 namespace {
 
@@ -17,9 +21,64 @@ int FlowCmdNone(cCharaObj& /*chara*/, cEdCommand& /*command*/)
     return 0;
 }
 
+int FlowCmdStageClear(cCharaObj& chara, cEdCommand& command)
+{
+    return DoStageClear(chara, command);
+}
+
+int FlowCmdMessage(cCharaObj& chara, cEdCommand& command)
+{
+    DoMessage(chara, command, g_pPlayScene->m_bItemMessage);
+    g_pPlayScene->m_bItemMessage = 1;
+    return 0;
+}
+
+int FlowCmdStatus(cCharaObj& chara, cEdCommand& command)
+{
+    OperateStatus(chara, command);
+    return 0;
+}
+
+int FlowCmdCode(cCharaObj& chara, cEdCommand& command)
+{
+    DoCode(chara, command);
+    return 0;
+}
+
+// The kinds whose result does not stop the list.
+template <int (*Do)(cCharaObj&, cEdCommand&)>
+int FlowCmdIgnoringResult(cCharaObj& chara, cEdCommand& command)
+{
+    Do(chara, command);
+    return 0;
+}
+
 }  // namespace
 
-FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount] = {FlowCmdNone, FlowCmdChangeFlows};
+FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount] = {
+    FlowCmdNone,
+    FlowCmdChangeFlows,
+    FlowCmdStageClear,
+    FlowCmdIgnoringResult<DoGameWait>,
+    FlowCmdMessage,
+    FlowCmdIgnoringResult<DoWarp>,
+    FlowCmdIgnoringResult<DoSetTarget>,
+    FlowCmdStatus,
+    FlowCmdIgnoringResult<DoStatus2>,
+    FlowCmdIgnoringResult<DoGetItem>,
+    FlowCmdIgnoringResult<DoChangeGraphic>,
+    FlowCmdIgnoringResult<DoChangeAnimeSet>,
+    FlowCmdIgnoringResult<DoAnime>,
+    FlowCmdIgnoringResult<DoEffect>,
+    FlowCmdIgnoringResult<DoCharaEffect>,
+    FlowCmdIgnoringResult<DoScrEffect>,
+    FlowCmdIgnoringResult<DoPicture>,
+    FlowCmdIgnoringResult<DoScreenColor>,
+    FlowCmdIgnoringResult<DoChangeBack>,
+    FlowCmdIgnoringResult<DoSound>,
+    FlowCmdIgnoringResult<DoBgm>,
+    FlowCmdCode,
+};
 
 int RunItemCommand(cCharaObj& chara, cEdCommand& command)
 {
@@ -28,12 +87,7 @@ int RunItemCommand(cCharaObj& chara, cEdCommand& command)
         ReportBadIndex('V', kind, kFlowCommandKindCount, static_cast<int32_t>(sizeof(FlowCommandHandler)));
         return 0;
     }
-    FlowCommandHandler handler = FlowCommandHandlers[kind];
-    if (handler == nullptr) {
-        ReportMissingOperation("item command handler");
-        return 0;
-    }
-    return handler(chara, command);
+    return FlowCommandHandlers[kind](chara, command);
 }
 
 int DoChangeFlows(cCharaObj& chara, cEdCommand& command, int32_t applying)

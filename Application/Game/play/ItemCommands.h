@@ -6,9 +6,8 @@
 class cCharaObj;
 
 // The handlers of an item's command list by FlowCommandKind (22 entries): 0 does
-// nothing, 1 changes the taker's flows, 2 to 21 are the implementations of the command
-// kinds 17 to 36, which their command code puts into the table. A non-zero result
-// stops the list.
+// nothing, 1 changes the taker's flows, 2 to 21 run the implementations of the command
+// kinds 17 to 36. A non-zero result (only stage clear gives one) stops the list.
 using FlowCommandHandler = int (*)(cCharaObj& chara, cEdCommand& command);
 extern FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount];
 

@@ -1,7 +1,7 @@
 #pragma once
-#include <cstdint>
+#include "draw/Surface.h"
 
-struct DDSURFACEDATA;
+#include <cstdint>
 
 // The position of the first frame is kept (shifted by `offset`) and every frame gets it
 // back without the offset.
@@ -44,3 +44,7 @@ public:
     // One frame; 1 when the picture has ended.
     int Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int32_t frozen);
 };
+
+// The pictures' surfaces, one per picture object in the order of the play scene's
+// m_Pictures; the parameters keep the bitmap file names.
+extern DDSurfaceList PictureSurfaces;

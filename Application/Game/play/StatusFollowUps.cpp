@@ -1,16 +1,23 @@
-#include "play/PlayObjects.h"
+#include "draw/DrawContext.h"
+#include "globals/GameGlobals.h"
+#include "play/PlayScene.h"
+#include "play/StageResources.h"
 #include "play/StatusOps.h"
 
-// The scroll axis's auto-scroll set-up and the sight-mask drawing belong to the stage
-// set-up and the stage drawing; until those are part of the program, a change that
-// needs them is reported.
-
-void ReapplyAutoScroll(int32_t /*axis*/)
+void ReapplyAutoScroll(int32_t axis)
 {
-    ReportMissingOperation("auto-scroll speed");
+    PlayScene* scene = g_pPlayScene;
+    if (scene == nullptr)
+        return;
+    if (axis == 0)
+        scene->m_ScrollX.SetAutoSpeed(CurStage.m_nScrollKindX, CurStage.m_nAutoScrollX);
+    else if (axis == 1)
+        scene->m_ScrollY.SetAutoSpeed(CurStage.m_nScrollKindY, CurStage.m_nAutoScrollY);
 }
 
+// Without a drawing layer there is no mask to draw.
 void RebuildHeroSight()
 {
-    ReportMissingOperation("sight mask");
+    if (g_pPlayScene != nullptr && bDDInitialized)
+        g_pPlayScene->BuildSightMask(&SightMaskSurface, &SightWorkSurface);
 }
