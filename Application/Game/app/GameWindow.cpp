@@ -412,6 +412,14 @@ bool RequestOpenStage()
     return g_bRequestOk != 0;
 }
 
+bool AskOpenReplay()
+{
+    g_bRequestDone = 0;
+    SendToMainWindow(WMU_OPEN_REPLAY);
+    WaitForFlag(g_bRequestDone);
+    return g_bRequestOk != 0;
+}
+
 void RequestNameEntry()
 {
     g_bNameEntryDone = 0;

@@ -124,6 +124,8 @@ void RequestSound(int32_t n);
 void RequestBgm(int32_t entry, int32_t loop);
 // Asks for a stage file and loads it; true when one was chosen.
 bool RequestOpenStage();
+// Asks for a replay file and loads it; true when one was loaded.
+bool AskOpenReplay();
 // Runs the name-entry dialog; returns when it has closed.
 void RequestNameEntry();
 

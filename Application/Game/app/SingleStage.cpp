@@ -1,13 +1,29 @@
 #include "app/SingleStage.h"
 
-#include "play/PlayObjects.h"
+#include "data/StageLoader.h"
+#include "framework/Path.h"
+#include "globals/GameGlobals.h"
 
 int32_t g_bTestPlay = 0;
 int32_t g_bChallengeStage = 0;
 
-int LoadSingleStage(const std::string&, int32_t)
+int LoadSingleStage(const std::string& path, int32_t newest)
 {
-    // The single-stage start of the title scene is not part of this version.
-    ReportMissingOperation("LoadSingleStage");
-    return 0;
+    const std::string stagePath = path.substr(0, kMaxPath - 1);
+    SaveData.Reset();
+    if (!LoadStageFile(CurStage, thLoader, stagePath, newest, &StageSettings))
+        return 0;
+    SaveData.m_nWorld = 1;
+    SaveData.m_nPart = 1;
+    if (g_bTestPlay || SystemData.m_UnlimitedLives.CheckedAt(2)) {
+        SaveData.m_nContinueLives = kUnlimitedLives;
+        SaveData.m_nLives = kUnlimitedLives;
+    } else {
+        SaveData.m_nContinueLives = SystemData.m_InitialLives.CheckedAt(2);
+        SaveData.m_nLives = SaveData.m_nContinueLives - 1;
+    }
+    std::string relative = stagePath;
+    MakeRelativePath(relative);
+    SaveData.ParseStageName(relative.c_str());
+    return 1;
 }
