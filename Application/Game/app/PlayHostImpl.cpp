@@ -110,6 +110,8 @@ void cPlaySceneAdapter::UpdateLinks()
 {
     g_bLaunchedByEditor = g_bStartedByEditor;
     m_Links.gameMode = m_Manager.m_nGameMode;
+    // The progress's mode: the settings in force, or the single stage's test play.
+    g_nGameMode = g_bTestPlay ? 3 : m_Manager.m_nSubMode;
     m_Links.editorTestPlay = g_bStartedByEditor && g_bTestPlay ? 1 : 0;
     m_Links.replayPath = GameReplayRequests().m_strReplayPath;
 }
