@@ -1,5 +1,6 @@
 #pragma once
 #include "FakePlayHost.h"
+#include "globals/GameGlobals.h"
 #include "PlayFixture.h"
 #include "app/WindowRequests.h"
 #include "draw/FontTestSupport.h"
@@ -116,8 +117,8 @@ protected:
             return;
         DDReleaseSurfaces(MessageSurfaces);
         MessageSurfaces = DDSurfaceList();
-        DDReleaseSurfaces(PictureSurfaces);
-        PictureSurfaces = DDSurfaceList();
+        DDReleaseSurfaces(Off_Pic);
+        Off_Pic = DDSurfaceList();
         scene.m_Pictures.clear();
         GameFonts[kSmallFont] = nullptr;
         font.Release();

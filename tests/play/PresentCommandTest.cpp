@@ -1,4 +1,5 @@
 #include "CommandFixture.h"
+#include "globals/GameGlobals.h"
 #include "draw/DrawTestSupport.h"
 #include "framework/MessageBox.h"
 #include "play/ItemCommands.h"
@@ -293,17 +294,17 @@ protected:
     std::vector<int32_t> Shown() const
     {
         std::vector<int32_t> numbers;
-        auto surface = PictureSurfaces.surfaces.begin();
+        auto surface = Off_Pic.surfaces.begin();
         for (const cPictureObj& picture : scene.m_Pictures) {
             numbers.push_back(picture.m_nPicture);
-            if (surface == PictureSurfaces.surfaces.end()) {
+            if (surface == Off_Pic.surfaces.end()) {
                 ADD_FAILURE() << "fewer surfaces than pictures";
                 break;
             }
             EXPECT_EQ(surface++->nWidth, picture.m_nPicture == 1 ? 10 : 20);
         }
-        EXPECT_TRUE(surface == PictureSurfaces.surfaces.end());
-        EXPECT_EQ(PictureSurfaces.params.size(), PictureSurfaces.surfaces.size());
+        EXPECT_TRUE(surface == Off_Pic.surfaces.end());
+        EXPECT_EQ(Off_Pic.params.size(), Off_Pic.surfaces.size());
         return numbers;
     }
 
@@ -323,7 +324,7 @@ TEST_F(PictureCommandTest, PicturesAreSizedAndPlacedByTheirCommand)
     EXPECT_EQ(picture.m_nLayer, 1);
     EXPECT_DOUBLE_EQ(picture.m_dX, (2 + 10) * 32 + 1);
     EXPECT_DOUBLE_EQ(picture.m_dY, (3 + 10) * 32 + 1);
-    EXPECT_EQ(PictureSurfaces.params.front().szFileName, "a.bmp");
+    EXPECT_EQ(Off_Pic.params.front().szFileName, "a.bmp");
     EXPECT_TRUE(host.waits.empty());
 }
 

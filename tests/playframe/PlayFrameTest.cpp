@@ -324,6 +324,9 @@ TEST_F(PlayFrameTest, CharactersLeavePlayByLifeAndFall)
     Play(120);  // the block character falls below the stage and dies with sound 9
     EXPECT_EQ(Sounds(9), 1);
     EXPECT_TRUE(Charas.empty() || Charas.front().m_bDead);
+    Play(240);  // once its death drawing has ended it leaves the list and its side
+    EXPECT_TRUE(Charas.empty());
+    EXPECT_TRUE(scene.m_CharaGroups.at(1).empty());
 }
 
 // The state machine around the frame of play.

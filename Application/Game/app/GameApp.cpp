@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/GameWindow.h"
+#include "app/PlayHostImpl.h"
 #include "app/SceneManager.h"
 #include "app/SingleInstance.h"
 #include "app/SingleStage.h"
@@ -421,6 +422,7 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         g_SystemSettings.FreeStage = commandLine;
     TheSceneManager.m_nFrameRate = 60;
     TheSceneManager.m_nFadeStep = 10;
+    RegisterPlayScene(TheSceneManager);
     for (cInputDev& device : InputDevs)
         device.SetRepeat(18, 6);
 

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <iterator>
 
-DDSurfaceList PictureSurfaces;
 
 namespace {
 
@@ -49,18 +48,18 @@ int32_t Param(const cEdCommand& command, int32_t index)
 
 void RemoveAllPictures(PlayScene& scene)
 {
-    DDReleaseSurfaces(PictureSurfaces);
-    PictureSurfaces.surfaces.clear();
-    PictureSurfaces.params.clear();
+    DDReleaseSurfaces(Off_Pic);
+    Off_Pic.surfaces.clear();
+    Off_Pic.params.clear();
     scene.m_Pictures.clear();
 }
 
 // Takes picture `index` out of the picture list and the surface lists.
 void RemovePictureAt(PlayScene& scene, size_t index)
 {
-    if (index >= scene.m_Pictures.size() || index >= PictureSurfaces.surfaces.size())
+    if (index >= scene.m_Pictures.size() || index >= Off_Pic.surfaces.size())
         return;
-    RemoveSurface(PictureSurfaces, &*std::next(PictureSurfaces.surfaces.begin(), static_cast<std::ptrdiff_t>(index)));
+    RemoveSurface(Off_Pic, &*std::next(Off_Pic.surfaces.begin(), static_cast<std::ptrdiff_t>(index)));
     scene.m_Pictures.erase(std::next(scene.m_Pictures.begin(), static_cast<std::ptrdiff_t>(index)));
 }
 
@@ -111,20 +110,20 @@ int DoPicture(cCharaObj& chara, cEdCommand& command)
         if (number == 0)
             return 0;
     }
-    at = std::min({at, scene.m_Pictures.size(), PictureSurfaces.surfaces.size()});
+    at = std::min({at, scene.m_Pictures.size(), Off_Pic.surfaces.size()});
 
     const cEdPicture& record = Database.m_Pictures.CheckedAt(number);
     const int32_t zoom = Param(command, kPicZoom);
-    const auto surfaceAt = std::next(PictureSurfaces.surfaces.begin(), static_cast<std::ptrdiff_t>(at));
-    DDSURFACEDATA& surface = *PictureSurfaces.surfaces.insert(surfaceAt, DDSURFACEDATA());
+    const auto surfaceAt = std::next(Off_Pic.surfaces.begin(), static_cast<std::ptrdiff_t>(at));
+    DDSURFACEDATA& surface = *Off_Pic.surfaces.insert(surfaceAt, DDSURFACEDATA());
     DDSURFACEPARAM param;
     param.szFileName = record.m_strFileName;
-    PictureSurfaces.params.insert(std::next(PictureSurfaces.params.begin(), static_cast<std::ptrdiff_t>(at)), param);
+    Off_Pic.params.insert(std::next(Off_Pic.params.begin(), static_cast<std::ptrdiff_t>(at)), param);
     const uint32_t code = DDCreateSurfaceFromFile(&surface, record.m_strFileName, 1, nDDBpp, PictureMemory(zoom),
                                                   DTMEMORYTYPE_SYSTEM, nullptr, nullptr, 0, 0, 0);
     if (!DDCheckSurfaceError(code)) {
         // The blank entry leaves too, so that the surfaces stay in step with the pictures.
-        RemoveSurface(PictureSurfaces, &surface);
+        RemoveSurface(Off_Pic, &surface);
         ErrMesBoxF(kLoadFailed, record.m_strFileName.c_str());
         WriteLog(kLoadFailed, record.m_strFileName.c_str());
         RequestFatalClose();

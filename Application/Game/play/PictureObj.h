@@ -44,7 +44,3 @@ public:
     // One frame; 1 when the picture has ended.
     int Draw(DDSURFACEDATA* target, DDSURFACEDATA* picture, int32_t frozen);
 };
-
-// The pictures' surfaces, one per picture object in the order of the play scene's
-// m_Pictures; the parameters keep the bitmap file names.
-extern DDSurfaceList PictureSurfaces;

@@ -83,7 +83,9 @@ int PlayScene::CountDownTimeLimit(int32_t delta)
 std::list<cNpcObj>::iterator PlayScene::EraseChara(std::list<cNpcObj>::iterator chara)
 {
     chara->ReleaseTargetRelations();
-    m_CharaGroups.CheckedAt(chara->m_nSide).remove(&*chara);
+    const size_t side = static_cast<size_t>(chara->m_nSide);
+    if (side < m_CharaGroups.size())
+        m_CharaGroups[side].remove(&*chara);
     return Charas.erase(chara);
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "draw/Surface.h"
 #include "framework/CheckedVector.h"
 #include "play/EffectRun.h"
 #include "play/ScreenColor.h"
@@ -197,25 +198,43 @@ public:
     int UseLife(cSaveData& save);
     // The record of a new game: lives, scores, counters, replay buffers, rankings.
     void ResetPlayRecord();
-    // Takes a character out of play with its target relations; the next node.
-    std::list<cNpcObj>::iterator EraseChara(std::list<cNpcObj>::iterator chara);
 
     // One frame of play.
     int CheckPauseKey();
     void CountPlayTime();
     int CountDownTimeLimit(int32_t delta);
-    int RemoveDeadCharas();
-    int ApplyFloorEffect(cHeroObj& hero);
-    int CarryRider(cCharaObj& chara, std::list<cNpcObj>& list);
-    int BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list);
-    int TakeFloorBlockItem(cHeroObj& hero);
-    int DetectHits(std::list<cNpcObj>& list);
-    int HeroTakesItems(cHeroObj& hero);
     CheckedVector<cSpecialBitmapSlot> m_SpecialSlots;  // 8 slots
+
+    // Block characters and riding. The pass gives 2 when the character dies (destroyed
+    // by a touch or crushed), else 0.
+    int BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list);
+    int CarryRider(cCharaObj& chara, std::list<cNpcObj>& list);
+    // Searches over the character list: the block character within 5 dots under the
+    // feet, whether the ridden one is there, and whether the corners of the character
+    // (now or at `start`) all lie in block characters.
+    cNpcObj* FindBlockCharaBelow(cCharaObj& chara);
+    int IsRiddenCharaBelow(cCharaObj& chara);
+    int IsEmbeddedInBlockCharas(cCharaObj& chara, const RectD& start);
+    void ResolveBlockCharasOnAxis(cCharaObj& chara, std::list<cNpcObj>& list, int32_t horizontal);
+    int OverlapsBlockCharaExcept(cCharaObj& chara, std::list<cNpcObj>& list, int32_t exceptId);
+
+    // Hits, items and deaths: 0 go on, 1 the stage has ended, 2 the hero dies.
+    int DetectHits(std::list<cNpcObj>& list);
+    int RemoveDeadCharas();
+    int DefeatChara(cCharaObj& chara);
+    int HeroTakesItems(cHeroObj& hero);
+    int ApplyFloorEffect(cHeroObj& hero);
+    int TakeFloorBlockItem(cHeroObj& hero);
+    // Takes a character out of play (targets, homing shots, side list, the list); the
+    // next node.
+    std::list<cNpcObj>::iterator EraseChara(std::list<cNpcObj>::iterator node);
 };
 
 // The running play scene; null while none exists.
 extern PlayScene* g_pPlayScene;
+
+// Releases every picture surface and removes every picture object.
+void ReleasePictures(PlayScene& scene);
 
 // The three fonts of the game (10, 16 and 32 dots) that the play draws its texts with;
 // null: no text is drawn.

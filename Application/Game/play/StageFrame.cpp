@@ -113,6 +113,5 @@ void PlayScene::RemoveDeadChara(std::list<cNpcObj>::iterator chara)
             hero.m_nRiddenId = 0;
         }
     }
-    chara->ReleaseTargetRelations();
-    Charas.erase(chara);
+    EraseChara(chara);
 }

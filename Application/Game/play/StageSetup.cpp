@@ -322,6 +322,7 @@ void BuildRunningStage(PlayScene& scene)
     SetDespawnSwitches(scene);
     scene.m_Messages.clear();
     scene.m_Effects.clear();
+    ReleasePictures(scene);
     BuildSubStepSchedule(scene.m_SubStepSchedule, RunSteps(), CurStage.m_nHitPrecision);
     ResetStageCounters(scene);
 }
