@@ -465,7 +465,7 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         return false;
     if (OptionData.m_bBgm) {
         Note("music");
-        BgmManager.Init(1, g_BgmOggNames, g_BgmMidiNames, 5);
+        InitTitleMusic();
     }
     Note("sounds");
     if (!InitSoundTable(&MainWindow, SystemData, Database, SoundVolumeOfStep(OptionData.m_nSeVolume), SoundList,
@@ -562,4 +562,9 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     instance.Release();
     WriteECLog("ReleaseMutex\x8C\xE3");  // "ReleaseMutex後"
     return exitCode;
+}
+
+void InitTitleMusic()
+{
+    BgmManager.Init(1, g_BgmOggNames, g_BgmMidiNames, 5);
 }

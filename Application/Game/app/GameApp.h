@@ -46,3 +46,6 @@ void SetStartupListener(StartupListener listener);
 
 // Links the mirrored system surfaces to their sources.
 void InitGlobalPointers();
+
+// Starts the music players with the five screen music files, as the start-up does.
+void InitTitleMusic();
