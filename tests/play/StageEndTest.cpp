@@ -241,7 +241,7 @@ TEST_F(StageEnd, ChallengeResultKeepsTheBestAndOpensTheNext)
     host.gameMode = 2;
     SystemData.m_nChallengeWorlds = 3;
     SaveData.m_ChallengeRecords.assign(3, cChallengeRecord());
-    SaveData.m_nWorld = 1;
+    SaveData.m_nWorld = 2;  // challenge worlds count from 1: entry 1
     SaveData.m_nChallengeOpen = 2;
     SaveData.m_ChallengeRecords[1].m_nHighScore = 300;
     SaveData.m_nHighScoreTotal = 1000;
@@ -256,7 +256,7 @@ TEST_F(StageEnd, ChallengeResultKeepsTheBestAndOpensTheNext)
     EXPECT_EQ(1, SaveData.m_nPart);
 
     // A worse result changes no best; the last challenge opens nothing beyond.
-    SaveData.m_nWorld = 2;
+    SaveData.m_nWorld = 3;
     SaveData.m_ChallengeRecords[2].m_nHighScore = 900;
     EXPECT_EQ(3, scene.StageResult());
     EXPECT_EQ(900, SaveData.m_ChallengeRecords[2].m_nHighScore);

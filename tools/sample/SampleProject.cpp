@@ -395,6 +395,17 @@ bool WritePictures(std::string& error)
     return true;
 }
 
+// The machine settings of the sample: in a window, drawn by the Direct3D device, no
+// frame counter. A System.ini already there is the player's and stays.
+bool WriteSystemIni(std::string& error)
+{
+    if (PathExists("System.ini"))
+        return true;
+    const std::string text = "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=2\r\nD3D_FontCache=0\r\n"
+                             "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+    return WriteFileBytes("System.ini", std::vector<uint8_t>(text.begin(), text.end()), error);
+}
+
 } // namespace
 
 bool WriteSampleProject(std::string& error)
@@ -402,7 +413,7 @@ bool WriteSampleProject(std::string& error)
     // Written as the editor writes: the current version, strings as they are.
     SetDataVersion(kCurrentDataVersion, 0);
     SampleProject project;
-    return project.WriteData(error) && WritePictures(error);
+    return project.WriteData(error) && WritePictures(error) && WriteSystemIni(error);
 }
 
 } // namespace sample

@@ -190,6 +190,6 @@ void ChallengeSelectScene::StateList()
 
 void ChallengeSelectScene::Exit()
 {
-    if (FadeStepOut())
-        HandOver(SCENE_CHALLENGE);
+    if (MenuFadeOut())
+        FinishMenuExit(SCENE_CHALLENGE, true);
 }

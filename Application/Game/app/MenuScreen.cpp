@@ -1,5 +1,7 @@
 #include "app/MenuScreen.h"
 
+#include "app/MenuScene.h"
+
 #include "app/GameWindow.h"
 #include "data/SystemDataHelpers.h"
 #include "draw/Blit.h"
@@ -14,16 +16,7 @@ namespace {
 
 constexpr int32_t kScreenW = 640;
 constexpr int32_t kScreenH = 480;
-constexpr uint32_t kExitFillColour = 16;
 constexpr int32_t kLargeFont = 2;
-
-// Releases the menu work surfaces and empties their list.
-void ReleaseMenuSurfaces()
-{
-    DDReleaseSurfaces(Off_Menu);
-    Off_Menu.surfaces.clear();
-    Off_Menu.params.clear();
-}
 
 }  // namespace
 
@@ -40,7 +33,7 @@ MenuScreenScene::~MenuScreenScene()
     for (int32_t number : {kWindowSurface, kAccessorySurface})
         if (DDSURFACEDATA* surface = UserSurface(number))
             DDReleaseSurface(surface);
-    ReleaseMenuSurfaces();
+    ClearMenuWorkSurfaces();
 }
 
 MenuScreenScene::MenuScreenScene(StateFn ownState, uint16_t buttonMask) : m_wButtonMask(buttonMask)
@@ -53,19 +46,7 @@ MenuScreenScene::MenuScreenScene(StateFn ownState, uint16_t buttonMask) : m_wBut
 
 void MenuScreenScene::Frame()
 {
-    cInputDev& device = InputDevs.CheckedAt(0);
-    device.ApplyRepeat();
-    device.PassPressOnce(m_wButtonMask);
-    RunFrame();
-}
-
-void MenuScreenScene::RequestScreenBgm(int32_t slot)
-{
-    const int32_t bgm = SystemData.m_BgmNumbers.CheckedAt(slot);
-    if (bgm == TheSceneManager.m_nLastBgm)
-        return;
-    TheSceneManager.m_nLastBgm = bgm;
-    SendToMainWindow(WMU_BGM, static_cast<WPARAM>(slot), 0);
+    MenuSceneFrame(m_wButtonMask);
 }
 
 bool MenuScreenScene::PrepareSurfaces()
@@ -75,7 +56,7 @@ bool MenuScreenScene::PrepareSurfaces()
         PostCloseToMainWindow();
         return false;
     }
-    ReleaseMenuSurfaces();
+    ClearMenuWorkSurfaces();
     if (!AddSurface(Off_Menu, kScreenW, kScreenH, 0, 1, 0, nullptr)) {
         PostCloseToMainWindow();
         return false;
@@ -127,15 +108,3 @@ void MenuScreenScene::DrawAccessory(int32_t x, int32_t y, int32_t size, int32_t 
         DDBlt(&BackBuffer, x, y, size, size, accessory, srcX, srcY, 1);
 }
 
-bool MenuScreenScene::FadeStepOut()
-{
-    return DDFadeOut(DDPaletteEntries, 0, 255, 0, 0, 0, TheSceneManager.m_nFadeStep, GamePalette, 0);
-}
-
-void MenuScreenScene::HandOver(int32_t ownIndex)
-{
-    DDFillSurface(&BackBuffer, kExitFillColour);
-    MenuCursor.Reset();
-    TheSceneManager.m_nPrevScene = ownIndex;
-    TheSceneManager.m_nScene = TheSceneManager.m_nNextScene;
-}

@@ -1,5 +1,5 @@
 #pragma once
-#include "app/SceneManager.h"
+#include "app/MenuScene.h"
 
 #include <cstdint>
 #include <string>
@@ -24,7 +24,7 @@ constexpr uint16_t kMenuButton4 = 8;  // next ranking genre
 
 // A menu scene that draws its whole screen once into a 640 x 480 work surface of the
 // menu work-surface list and copies it to the back buffer every frame.
-class MenuScreenScene : public Scene {
+class MenuScreenScene : public MenuScene {
 public:
     // The state table: fade-in, the scene's own state, exit. `buttonMask`: the buttons
     // that pass once per press.
@@ -45,8 +45,6 @@ public:
     virtual void DrawContents() = 0;
 
 protected:
-    // Screen music `slot` unless it is the one last asked for.
-    void RequestScreenBgm(int32_t slot);
     // Window and accessory pictures, then one empty work surface. False (after asking
     // the program to close) when one of them could not be made.
     bool PrepareSurfaces();
@@ -58,10 +56,6 @@ protected:
     DDSURFACEDATA* BeginScreen(int32_t titleEntry);
     // 16 x 16 or 32 x 32 cell of the accessory picture at (x, y), transparent.
     void DrawAccessory(int32_t x, int32_t y, int32_t size, int32_t srcX, int32_t srcY);
-    // One step of the fade to black; true when it has ended.
-    bool FadeStepOut();
-    // After the fade out: black back buffer, fresh cursor, the next scene.
-    void HandOver(int32_t ownIndex);
 
 private:
     uint16_t m_wButtonMask;

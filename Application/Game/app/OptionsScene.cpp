@@ -224,11 +224,11 @@ void OptionScene::StateEdit(uint16_t directions, uint16_t buttons)
 
 void OptionScene::Exit()
 {
-    if (!FadeStepOut())
+    if (!MenuFadeOut())
         return;
     BgmManager.Release();
     if (OptionData.m_bBgm)
         InitTitleMusic();
     OptionData.Save(PathTable[PATH_OPTION_FILE]);
-    HandOver(SCENE_OPTIONS);
+    FinishMenuExit(SCENE_OPTIONS, true);
 }

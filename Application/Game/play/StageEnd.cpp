@@ -302,14 +302,15 @@ int32_t PlayScene::StageResult()
     case 2: {
         if (nextPart(true))
             return kScenePlay;
-        cChallengeRecord& record = SaveData.m_ChallengeRecords.CheckedAt(SaveData.m_nWorld);
+        // Challenge worlds count from 1.
+        cChallengeRecord& record = SaveData.m_ChallengeRecords.CheckedAt(SaveData.m_nWorld - 1);
         record.m_bCleared = 1;
         if (SaveData.m_nTotalScore > record.m_nHighScore) {
             SaveData.m_nHighScoreTotal += SaveData.m_nTotalScore - record.m_nHighScore;
             record.m_nHighScore = SaveData.m_nTotalScore;
         }
-        if (SaveData.m_nWorld + 1 == SaveData.m_nChallengeOpen)
-            SaveData.m_nChallengeOpen = std::min(SaveData.m_nChallengeOpen + 1, SystemData.m_nChallengeWorlds);
+        if (SaveData.m_nWorld >= SaveData.m_nChallengeOpen)
+            SaveData.m_nChallengeOpen = std::min(SaveData.m_nWorld + 1, SystemData.m_nChallengeWorlds);
         SaveData.Save(PathTable[PATH_CHALLENGE_FILE]);
         SaveData.m_nPart = stageNumber;
         return kSceneChallenge;

@@ -1,6 +1,7 @@
 // The game program: the SDL devices around the game's start-up, run and shutdown.
 #include "app/EditorNotice.h"
 #include "app/GameApp.h"
+#include "app/ScenesB.h"
 #include "app/TitleScene.h"
 #include "draw/GlyphRasterizer.h"
 #include "framework/MessageBox.h"
@@ -46,6 +47,7 @@ int main(int argc, char** argv)
     SetDxDiagProvider(&diagnostics);
 
     InstallScenesA();
+    InstallScenesB();
 
     // The start and name-entry dialogs, where there is a display to answer them on.
     cQtGameDialogs dialogs(&WindowRegistry);
