@@ -115,8 +115,8 @@ protected:
     {
         if (!drawing)
             return;
-        DDReleaseSurfaces(MessageSurfaces);
-        MessageSurfaces = DDSurfaceList();
+        DDReleaseSurfaces(Off_Msg);
+        Off_Msg = DDSurfaceList();
         DDReleaseSurfaces(Off_Pic);
         Off_Pic = DDSurfaceList();
         scene.m_Pictures.clear();

@@ -136,8 +136,9 @@ TEST(Hits, ShotsAgainstCharacters)
         EXPECT_EQ(chara.m_nHp, c.hp) << c.name;
         ASSERT_EQ(stage.Has(shot), c.shotStays) << c.name;
         EXPECT_EQ(stage.scene.m_ShotGroups[1].size(), c.shotStays ? 1u : 0u) << c.name;
-        if (c.shotStays)
+        if (c.shotStays) {
             EXPECT_EQ(shot.m_HitChars.size(), c.recorded) << c.name;
+        }
         EXPECT_EQ(stage.Count(kSoundHit), c.triggered && c.power != 0 ? 1 : 0) << c.name;
     }
 }

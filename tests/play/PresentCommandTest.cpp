@@ -84,7 +84,7 @@ TEST_F(PresentCommandTest, MessagesWithTheSameIdReplaceEachOtherInTheirPlace)
     EXPECT_EQ(&scene.m_Messages.front(), firstObject);  // reused in place with its surface
     EXPECT_EQ(scene.m_Messages.front().m_pSurface, firstSurface);
     EXPECT_EQ(scene.m_Messages.front().m_strSource, "xyz");
-    EXPECT_EQ(MessageSurfaces.surfaces.size(), 2u);
+    EXPECT_EQ(Off_Msg.surfaces.size(), 2u);
 
     cEdCommand longer = Message("longer text", 1, 0, 1, 5);
     DoMessage(Player[0], longer, 0);
@@ -92,13 +92,13 @@ TEST_F(PresentCommandTest, MessagesWithTheSameIdReplaceEachOtherInTheirPlace)
     EXPECT_EQ(scene.m_Messages.front().m_strSource, "longer text");  // at the same position
     EXPECT_EQ(scene.m_Messages.front().m_nWidth, 8 * 11 + 2);
     EXPECT_EQ(scene.m_Messages.back().m_strSource, "zz");
-    EXPECT_EQ(MessageSurfaces.surfaces.size(), 2u);  // the old window's surface went
+    EXPECT_EQ(Off_Msg.surfaces.size(), 2u);  // the old window's surface went
 
     cEdCommand erase = Message("", 1, 0, 1, 5, 1);
     DoMessage(Player[0], erase, 0);
     ASSERT_EQ(scene.m_Messages.size(), 1u);
     EXPECT_EQ(scene.m_Messages.front().m_strSource, "zz");
-    EXPECT_EQ(MessageSurfaces.surfaces.size(), 1u);
+    EXPECT_EQ(Off_Msg.surfaces.size(), 1u);
     EXPECT_EQ(closeRequests, 0);
 }
 
@@ -144,7 +144,7 @@ TEST_F(PresentCommandTest, PausingMessagesWaitAndLeave)
         EXPECT_EQ(host.sounds, c.sounds);
         EXPECT_EQ(host.messagesDuringWait[0], 1u);
         EXPECT_TRUE(scene.m_Messages.empty());
-        EXPECT_TRUE(MessageSurfaces.surfaces.empty());
+        EXPECT_TRUE(Off_Msg.surfaces.empty());
     }
 }
 

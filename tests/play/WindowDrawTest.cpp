@@ -30,9 +30,9 @@ protected:
             DDReleaseSurface(&sd);
         EffectImages.surfaces.clear();
         EffectImages.params.clear();
-        DDReleaseSurfaces(MessageSurfaces);
-        MessageSurfaces.surfaces.clear();
-        MessageSurfaces.params.clear();
+        DDReleaseSurfaces(Off_Msg);
+        Off_Msg.surfaces.clear();
+        Off_Msg.params.clear();
         GameFonts[kSmallFont] = nullptr;
         g_pPlayScene = nullptr;
         font.Release();
@@ -70,7 +70,7 @@ TEST_P(WindowDraw, TextWindowShowsItsTextCentred)
     cMessageObj message = Text("AB", 1);
     EXPECT_EQ(18, message.m_nWidth);
     EXPECT_EQ(18, message.m_nHeight);
-    ASSERT_EQ(1u, MessageSurfaces.surfaces.size());
+    ASSERT_EQ(1u, Off_Msg.surfaces.size());
     EXPECT_EQ(0, message.Draw(&BackBuffer, 0));
     ExpectGlyphOn(&BackBuffer, backBufferEmpty, 309, 229, 11, 22, 'A', 312, 232, 8, 16);
     ExpectGlyphOn(&BackBuffer, backBufferEmpty, 320, 229, 11, 22, 'B', 320, 232, 8, 16);
@@ -103,17 +103,17 @@ TEST_P(WindowDraw, RefreshReformatsAndResizesTheWindow)
     message.Draw(&BackBuffer, 0);
     EXPECT_EQ("12", message.m_strText);
     EXPECT_EQ(18, message.m_nWidth);
-    ASSERT_EQ(1u, MessageSurfaces.surfaces.size());
-    EXPECT_EQ(18, MessageSurfaces.surfaces.front().nWidth);
+    ASSERT_EQ(1u, Off_Msg.surfaces.size());
+    EXPECT_EQ(18, Off_Msg.surfaces.front().nWidth);
     ExpectGlyphOn(&BackBuffer, backBufferEmpty, 311, 231, 9, 18, '1', 312, 232, 8, 16);
 
     // Without the refresh flag the text stays; a finished window releases its surface.
     cMessageObj still = Text("#C1", 1, 2, 0, 1, 0);
     SaveData.m_CommonVars[1] = 3;
-    EXPECT_EQ(2u, MessageSurfaces.surfaces.size());
+    EXPECT_EQ(2u, Off_Msg.surfaces.size());
     EXPECT_EQ(1, still.Draw(&BackBuffer, 0));
     EXPECT_EQ("12", still.m_strText);
-    EXPECT_EQ(1u, MessageSurfaces.surfaces.size());
+    EXPECT_EQ(1u, Off_Msg.surfaces.size());
 }
 
 TEST_P(WindowDraw, LostWindowIsRenderedAgain)

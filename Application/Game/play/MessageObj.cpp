@@ -1,4 +1,5 @@
 #include "play/MessageObj.h"
+#include "play/SpriteSrc.h"
 
 #include "app/NumberFormat.h"
 #include "draw/Blit.h"
@@ -16,12 +17,6 @@
 #include "sound/GameReport.h"
 
 #include <cmath>
-
-DDSurfaceList MessageSurfaces;
-
-// Drawn by the stage drawing; a weak reference so that this object links without it.
-void DrawMiniSprite(DDSURFACEDATA* surface, int32_t x, int32_t y, int32_t kind, int32_t image, int32_t frame)
-    __attribute__((weak));
 
 namespace {
 
@@ -191,13 +186,13 @@ bool cMessageObj::CreateSurface()
         if (freeMB < totalMB * 0.2)
             d3dMemory = DTMEMORYTYPE_SYSTEM;
     }
-    if (!AddSurface(MessageSurfaces, m_nWidth, m_nHeight, 1, 0, d3dMemory, nullptr)) {
+    if (!AddSurface(Off_Msg, m_nWidth, m_nHeight, 1, 0, d3dMemory, nullptr)) {
         m_pSurface = nullptr;
         m_pSurfaceRecord = nullptr;
         RequestFatalClose();
         return false;
     }
-    m_pSurface = &MessageSurfaces.surfaces.back();
+    m_pSurface = &Off_Msg.surfaces.back();
     m_pSurfaceRecord = m_pSurface;
     return true;
 }
@@ -205,7 +200,7 @@ bool cMessageObj::CreateSurface()
 void cMessageObj::ReleaseSurface()
 {
     if (m_pSurface)
-        RemoveSurface(MessageSurfaces, m_pSurface);
+        RemoveSurface(Off_Msg, m_pSurface);
     m_pSurface = nullptr;
     m_pSurfaceRecord = nullptr;
 }
@@ -348,10 +343,7 @@ int cMessageObj::Draw(DDSURFACEDATA* target, int32_t frozen)
         break;
     }
     case kMessagePicture:
-        if (DrawMiniSprite)
-            DrawMiniSprite(target, x, y - rise, m_nPictureKind, m_nPicture, m_nPictureFrame);
-        else
-            ReportMissingOperation("DrawMiniSprite");
+        DrawMiniSprite(target, x, y - rise, m_nPictureKind, m_nPicture, m_nPictureFrame);
         break;
     case kMessageSymbol:
         if (DDSURFACEDATA* accessory = UserSurface(kAccessorySurface))

@@ -86,8 +86,5 @@ public:
     bool Place(int32_t& x, int32_t& y);
 };
 
-// Surfaces and parameters of the text windows, kept in step.
-extern DDSurfaceList MessageSurfaces;
-
 // The font of the text windows.
 Font* MessageFont();
