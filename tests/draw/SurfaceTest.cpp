@@ -39,6 +39,23 @@ TEST_F(SurfaceTest, TexturesFollowTheDevicesSizeRules)
     }
 }
 
+TEST_F(SurfaceTest, ADerivedSurfaceWithItsOwnTextureReleasesIt)
+{
+    // A mirrored copy made with device objects of its own (the sanitizer's leak check
+    // sees a texture left behind).
+    WriteFile("a.bmp", MakeBmp24(8, 8, std::vector<uint32_t>(64, 0x00FF00)));
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    DDSURFACEDATA source, mirror;
+    ASSERT_EQ(DDCreateSurfaceFromFile(&source, "a.bmp", 0, 32, 0, 0, nullptr, nullptr, 0, 0, 0), 0u);
+    ASSERT_EQ(DDCreateSurfaceFromFile(&mirror, "a.bmp", 0, 32, 0, 0, nullptr, nullptr, 0, 0, 0), 0u);
+    mirror.lpMirrorSD = &source;
+    ASSERT_NE(mirror.lpDT->lpTexture, nullptr);
+    DDReleaseSurface(&mirror);
+    EXPECT_EQ(mirror.lpDT, nullptr);
+    DDReleaseSurface(&source);
+    DDUnInit();
+}
+
 TEST_F(SurfaceTest, ABitmapLargerThanTheDeviceAllowsStillLoadsWithBothMessages)
 {
     SoftDeviceCaps().MaxTextureWidth = 64;

@@ -563,7 +563,10 @@ void DDReleaseSurface(DDSURFACEDATA* sd)
     if (!sd)
         return;
     if (DTDATA* dt = sd->lpDT) {
-        if (!sd->lpMirrorSD) {
+        // A derived surface made without device objects of its own has none to give back
+        // and no number in the registry; one made with its own has both.
+        const bool ownsDeviceObjects = dt->lpTexture || dt->lpSurface || dt->lpSystemSurface || dt->lpVB;
+        if (!sd->lpMirrorSD || ownsDeviceObjects) {
             ReleaseDeviceObjects(dt, false);
             int32_t number = dt->nNumber;
             RegisteredSurfaces().remove_if([number, sd](DDSURFACEDATA* entry) {

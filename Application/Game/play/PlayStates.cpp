@@ -137,9 +137,6 @@ void DrawWord(int32_t x, int32_t y, int32_t w, int32_t sx, int32_t sy)
 
 void PlayScene::Frame()
 {
-    static constexpr void (PlayScene::*kStates[])() = {
-        &PlayScene::FadeIn,     &PlayScene::StateIntro,     &PlayScene::StateMain,     &PlayScene::StatePause,
-        &PlayScene::StateStageEnd, &PlayScene::StateRetryMenu, &PlayScene::StateGameOver, &PlayScene::Exit};
     if (m_nState == -1) {
         try {
             Init();
@@ -149,8 +146,17 @@ void PlayScene::Frame()
         }
         m_nState = kStateFadeIn;
     }
-    if (m_nState >= 0 && m_nState < static_cast<int32_t>(std::size(kStates)))
-        (this->*kStates[m_nState])();
+    switch (m_nState) {
+    case kStateFadeIn: FadeIn(); break;
+    case kStateIntro: StateIntro(); break;
+    case kStateMain: StateMain(); break;
+    case kStatePause: StatePause(); break;
+    case kStateStageEnd: StateStageEnd(); break;
+    case kStateRetryMenu: StateRetryMenu(); break;
+    case kStateGameOver: StateGameOver(); break;
+    case kStateExit: Exit(); break;
+    default: break;
+    }
 }
 
 void PlayScene::Init()
