@@ -216,7 +216,7 @@ TEST_P(MenuScenes, ChallengeListScrollsToTheLastStageAndRemembersItsRow)
     EXPECT_NE(ScreenPixel(32 * (5 + 4), y - 32), AccessoryPixel(96, 0));
 
     // Cancel: back to the title; a new scene reopens on the same row.
-    Press(s, &Challenge::StateList, 0, kMenuButton2);
+    Press(s, &Challenge::StateList, 0, kMenuCancel);
     RunExit(s);
     EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
     EXPECT_EQ(TheSceneManager.m_nPrevScene, SCENE_CHALLENGE);
@@ -230,7 +230,7 @@ TEST_P(MenuScenes, ChallengeStartsTheChosenStageOrRefusesAMissingOne)
     Challenge& s = Start<Challenge>();
     Press(s, &Challenge::StateList, kDirDown);
 
-    Press(s, &Challenge::StateList, 0, kMenuButton1);
+    Press(s, &Challenge::StateList, 0, kMenuConfirm);
     EXPECT_EQ(s.m_nState, 1);
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(SjisToUtf8(boxes.Boxes().back().text), "ステージファイル data\\vekm\\c02-1.vekm が読み込めません！");
@@ -238,7 +238,7 @@ TEST_P(MenuScenes, ChallengeStartsTheChosenStageOrRefusesAMissingOne)
     cStage stage;
     stage.PutCharaAt(1, 1, Hero());
     ASSERT_EQ(stage.Save("data/vekm/c02-1.vekm_680"), 1);
-    Press(s, &Challenge::StateList, 0, kMenuButton1);
+    Press(s, &Challenge::StateList, 0, kMenuConfirm);
     ASSERT_EQ(s.m_nState, 2);
     EXPECT_EQ(SaveData.m_strStage, "data\\vekm\\c02.");
     EXPECT_EQ(SaveData.m_nWorld, 2);
@@ -268,13 +268,13 @@ TEST_P(MenuScenes, ChallengeRankingButtonsSwitchTheViewAndTheGenre)
     ASSERT_EQ(SaveRankingFile(stored, 1, "data\\vekm\\c02."), 1);
 
     Challenge& s = Start<Challenge>();
-    Press(s, &Challenge::StateList, 0, kMenuButton3);
+    Press(s, &Challenge::StateList, 0, kMenuRankView);
     EXPECT_EQ(SaveData.m_bRankView, 0);  // rankings off: the display switch is cleared
 
     rankings.m_bOn = 1;
     rankings.m_Columns.assign(5, 0);
     rankings.m_Columns[0] = 1;
-    Press(s, &Challenge::StateList, 0, kMenuButton3);
+    Press(s, &Challenge::StateList, 0, kMenuRankView);
     EXPECT_EQ(SaveData.m_bRankView, 1);
     Press(s, &Challenge::StateList, kDirDown);
     EXPECT_EQ(Rankings.m_Tables[0].m_Entries[0].m_nValue, 777);
@@ -282,10 +282,10 @@ TEST_P(MenuScenes, ChallengeRankingButtonsSwitchTheViewAndTheGenre)
 
     // One genre: button 4 keeps it; two: it moves to the other one.
     SaveData.m_nRankGenre = 0;
-    Press(s, &Challenge::StateList, 0, kMenuButton4);
+    Press(s, &Challenge::StateList, 0, kMenuRankGenre);
     EXPECT_EQ(SaveData.m_nRankGenre, 0);
     rankings.m_Columns[2] = 1;
-    Press(s, &Challenge::StateList, 0, kMenuButton4);
+    Press(s, &Challenge::StateList, 0, kMenuRankGenre);
     EXPECT_EQ(SaveData.m_nRankGenre, 2);
 }
 
@@ -313,11 +313,11 @@ TEST_P(MenuScenes, OptionValuesWrapAndCancelRestoresThem)
         Press(s, &Options::StateMenu, 0);  // sub-state 0 -> 1
         for (int32_t i = 0; i < c.item; ++i)
             Press(s, &Options::StateMenu, kDirDown);
-        Press(s, &Options::StateMenu, 0, kMenuButton1);
+        Press(s, &Options::StateMenu, 0, kMenuConfirm);
         ASSERT_EQ(s.m_bSceneFlag, Options::SUB_EDIT);
         for (int32_t i = 0; i < c.steps; ++i)
             Press(s, &Options::StateMenu, c.direction);
-        Press(s, &Options::StateMenu, 0, c.cancel ? kMenuButton2 : kMenuButton1);
+        Press(s, &Options::StateMenu, 0, c.cancel ? kMenuCancel : kMenuConfirm);
         EXPECT_EQ(s.m_bSceneFlag, Options::SUB_LIST);
         EXPECT_EQ(*Options::ValueOf(c.item), c.expected) << "item " << c.item;
         EXPECT_EQ(MenuCursor.Depth(), 1u);
@@ -354,7 +354,7 @@ TEST_P(MenuScenes, OptionEditDrawsBothCursorsOnTheItemRow)
     Press(s, &Options::StateMenu, 0);
     const int32_t y = 96 + 16 * 2;
     EXPECT_EQ(ScreenPixel(48, y), AccessoryPixel(64, 0));
-    Press(s, &Options::StateMenu, 0, kMenuButton1);
+    Press(s, &Options::StateMenu, 0, kMenuConfirm);
     Press(s, &Options::StateMenu, 0);
     EXPECT_EQ(ScreenPixel(48 + 15, y + 15), AccessoryPixel(80, 0));
     EXPECT_EQ(ScreenPixel(192, y), AccessoryPixel(64, 0));
@@ -370,7 +370,7 @@ TEST_P(MenuScenes, LeavingTheOptionsSavesThemAndKeepsTheMusicOffWhenSwitchedOff)
     Press(s, &Options::StateMenu, 0);
     for (int i = 0; i < 5; ++i)
         Press(s, &Options::StateMenu, kDirDown);
-    Press(s, &Options::StateMenu, 0, kMenuButton1);  // "back"
+    Press(s, &Options::StateMenu, 0, kMenuConfirm);  // "back"
     RunExit(s);
     EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
     EXPECT_EQ(TheSceneManager.m_nPrevScene, SCENE_OPTIONS);

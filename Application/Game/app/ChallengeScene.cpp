@@ -109,7 +109,7 @@ void ChallengeSelectScene::DrawList()
         large->DrawF(surface, kTextX, y, "%s%d", world.c_str(), stage + 1);
         const cChallengeRecord& record = SaveData.m_ChallengeRecords.CheckedAt(stage);
         if (record.m_bCleared)
-            if (DDSURFACEDATA* accessory = UserSurface(kAccessorySurface))
+            if (DDSURFACEDATA* accessory = UserSurface(kMenuSurfaceAccessory))
                 DDBlt(surface, 32 * (worldChars + 4), y, 32, 32, accessory, 96, 0, 1);
         if (SystemData.m_bChallengeShowHiScore)
             large->DrawF(surface, 32 * worldChars + 192, y, "%d", record.m_nHighScore);
@@ -132,7 +132,7 @@ void ChallengeSelectScene::StateList()
         DrawList();
     }
 
-    if (buttons & kMenuButton1) {
+    if (buttons & kMenuConfirm) {
         const int32_t row = CursorRow();
         const std::string path = ChallengeStagePath(row + 1);
         if (!LoadStageFile(CurStage, thLoader, path, 1, &StageSettings)) {
@@ -161,14 +161,14 @@ void ChallengeSelectScene::StateList()
         m_nState = 2;
         return;
     }
-    if (buttons & kMenuButton2) {
+    if (buttons & kMenuCancel) {
         RequestSound(kSoundCancel);
         TheSceneManager.m_nNextScene = SCENE_TITLE;
         TheSceneManager.m_nPrevScene = SCENE_CHALLENGE;
         m_nState = 2;
         return;
     }
-    if (buttons & kMenuButton3) {
+    if (buttons & kMenuRankView) {
         if (ChallengeRankingsOn()) {
             RequestSound(kSoundRanking);
             SaveData.m_bRankView = !SaveData.m_bRankView;
@@ -176,7 +176,7 @@ void ChallengeSelectScene::StateList()
         } else {
             SaveData.m_bRankView = 0;
         }
-    } else if ((buttons & kMenuButton4) && ChallengeRankingsOn()) {
+    } else if ((buttons & kMenuRankGenre) && ChallengeRankingsOn()) {
         if (SystemData.CountEnabled(TheSceneManager.m_nSubMode) >= 2) {
             RequestSound(kSoundRanking);
             SaveData.StepRankingGenre(TheSceneManager.m_nSubMode, 1);

@@ -30,9 +30,7 @@ int32_t CentredLargeTextX(const std::string& text)
 
 MenuScreenScene::~MenuScreenScene()
 {
-    for (int32_t number : {kWindowSurface, kAccessorySurface})
-        if (DDSURFACEDATA* surface = UserSurface(number))
-            DDReleaseSurface(surface);
+    ReleaseMenuSurfaces({kMenuSurfaceWindow, kMenuSurfaceAccessory});
     ClearMenuWorkSurfaces();
 }
 
@@ -51,11 +49,8 @@ void MenuScreenScene::Frame()
 
 bool MenuScreenScene::PrepareSurfaces()
 {
-    static const int32_t kSurfaces[] = {kAccessorySurface, kWindowSurface};
-    if (!LoadSurfaceTable(lpUserSD, kSurfaces, 2)) {
-        PostCloseToMainWindow();
+    if (!LoadMenuSurfaces({kMenuSurfaceAccessory, kMenuSurfaceWindow}))
         return false;
-    }
     ClearMenuWorkSurfaces();
     if (!AddSurface(Off_Menu, kScreenW, kScreenH, 0, 1, 0, nullptr)) {
         PostCloseToMainWindow();
@@ -104,7 +99,7 @@ void MenuScreenScene::FadeIn()
 
 void MenuScreenScene::DrawAccessory(int32_t x, int32_t y, int32_t size, int32_t srcX, int32_t srcY)
 {
-    if (DDSURFACEDATA* accessory = UserSurface(kAccessorySurface))
+    if (DDSURFACEDATA* accessory = UserSurface(kMenuSurfaceAccessory))
         DDBlt(&BackBuffer, x, y, size, size, accessory, srcX, srcY, 1);
 }
 

@@ -7,20 +7,10 @@
 struct DDSURFACEDATA;
 class Font;
 
-// User surfaces of the menu screens.
-constexpr int32_t kWindowSurface = 45;     // "bmp\Window.bmp"
-constexpr int32_t kAccessorySurface = 49;  // "bmp\Accessory.bmp": cursors and marks
-
 // System sounds of the menus.
 constexpr int32_t kSoundCursor = 0;
 constexpr int32_t kSoundDecide = 1;
 constexpr int32_t kSoundCancel = 2;
-
-// Button bits of input device 0 as the menus read them.
-constexpr uint16_t kMenuButton1 = 1;  // confirm
-constexpr uint16_t kMenuButton2 = 2;  // cancel
-constexpr uint16_t kMenuButton3 = 4;  // ranking display on or off
-constexpr uint16_t kMenuButton4 = 8;  // next ranking genre
 
 // A menu scene that draws its whole screen once into a 640 x 480 work surface of the
 // menu work-surface list and copies it to the back buffer every frame.

@@ -144,7 +144,7 @@ void OptionScene::StateList(uint16_t directions, uint16_t buttons)
 {
     MenuCursor.MoveGrid(directions, kCursorX, kRowY, 0, kRowH, 1, m_nShownCount);
     PlayCursorSound(directions, 2, kSoundCursor);
-    if (buttons & kMenuButton1) {
+    if (buttons & kMenuConfirm) {
         RequestSound(kSoundDecide);
         const int32_t row = MenuCursor.Current().v[1];
         m_nItem = row >= 0 && row < m_nShownCount ? m_ShownItems[row] : m_ShownItems[0];
@@ -167,7 +167,7 @@ void OptionScene::StateList(uint16_t directions, uint16_t buttons)
         }
         return;
     }
-    if (buttons & kMenuButton2) {
+    if (buttons & kMenuCancel) {
         RequestSound(kSoundCancel);
         TheSceneManager.m_nNextScene = SCENE_TITLE;
         m_bSceneFlag = SUB_ENTRY;
@@ -200,13 +200,13 @@ void OptionScene::StateEdit(uint16_t directions, uint16_t buttons)
         DrawItems();
     }
     PlayCursorSound(directions, 2, kSoundCursor);
-    if (buttons & kMenuButton1) {
+    if (buttons & kMenuConfirm) {
         RequestSound(kSoundDecide);
         MenuCursor.Pop(1);
         m_bSceneFlag = SUB_LIST;
         return;
     }
-    if (buttons & kMenuButton2) {
+    if (buttons & kMenuCancel) {
         RequestSound(kSoundCancel);
         value = m_nSavedValue;
         ApplyItem();
