@@ -1,0 +1,288 @@
+#include "text/CodeCheck.h"
+
+#include "framework/FormatString.h"
+#include "framework/MessageBox.h"
+
+#include <algorithm>
+#include <array>
+#include <climits>
+#include <vector>
+
+namespace {
+
+const std::array<const char*, 1> kFunctionNames = {"rand"};
+const std::array<const char*, 6> kOperatorNames = {"=", "+", "-", "*", "/", "%"};
+// Level 0 binds first.
+const std::array<int, 6> kOperatorLevels = {2, 1, 1, 0, 0, 0};
+const std::array<const char*, 4> kObjectNames = {"my", "tg", "pl", "sys"};
+const std::array<const char*, 22> kCharaStatusNames = {"v1", "v2", "v3", "v4", "v5", "v6", "v7", "v8",
+                                                       "hp", "sp", "mhp", "msp", "cid", "z", "mark", "sight",
+                                                       "power", "imp", "def", "impd", "stop", "getsc"};
+const std::array<const char*, 5> kSystemStatusNames = {"time", "scrlx", "scrly", "score", "life"};
+
+enum OperatorIndex { kOpAssign = 0, kOpAdd, kOpSub, kOpMul, kOpDiv, kOpMod };
+
+enum CodeTokenKind { kTokenConstant = 0, kTokenVariable, kTokenCharaStatus, kTokenSystemStatus, kTokenOperator };
+
+struct CodeToken {
+    CodeTokenKind kind = kTokenConstant;
+    int32_t value = 0;
+    int32_t op = 0;
+    int32_t lower = -999999;
+    int32_t upper = 999999;
+    int32_t status = 0;
+    int32_t object = -1;
+};
+
+template <size_t N>
+int IndexOf(const std::array<const char*, N>& names, const std::string& word)
+{
+    for (size_t i = 0; i < N; ++i) {
+        if (word == names[i])
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int32_t Wrap32(int64_t value)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// An optional sign, then one decimal digit or more; the value wraps at 32 bits.
+bool ParseConstant(const std::string& word, int32_t& value)
+{
+    size_t i = 0;
+    bool negative = false;
+    if (word[0] == '-' || word[0] == '+') {
+        negative = word[0] == '-';
+        i = 1;
+    }
+    if (i == word.size())
+        return false;
+    uint32_t magnitude = 0;
+    for (; i < word.size(); ++i) {
+        if (word[i] < '0' || word[i] > '9')
+            return false;
+        magnitude = magnitude * 10u + static_cast<uint32_t>(word[i] - '0');
+    }
+    value = static_cast<int32_t>(negative ? 0u - magnitude : magnitude);
+    return true;
+}
+
+bool IsOperand(const CodeToken& token)
+{
+    return token.kind != kTokenOperator;
+}
+
+// The runtime generator of the editor: seed 1, numbers 0..32767.
+uint32_t g_editorRandState = 1;
+
+int32_t EditorRand()
+{
+    g_editorRandState = g_editorRandState * 214013u + 2531011u;
+    return static_cast<int32_t>((g_editorRandState >> 16) & 0x7FFF);
+}
+
+} // namespace
+
+const CodeCheckHooks& EditorCodeCheckHooks()
+{
+    static const CodeCheckHooks hooks{EditorRand, [](const std::string& message) { ErrMesBox(message.c_str()); }};
+    return hooks;
+}
+
+int CheckCodeExpression(const std::string& text, int32_t context, const CodeCheckHooks& hooks)
+{
+    cCodeCheck check(hooks);
+    check.EvalCodeExpression(text, context);
+    return check.Failed() ? 0 : 1;
+}
+
+void cCodeCheck::Error(const std::string& message)
+{
+    failed_ = true;
+    if (hooks_.errorBox)
+        hooks_.errorBox(message);
+}
+
+int32_t cCodeCheck::EvalCodeExpression(const std::string& source, int32_t context)
+{
+    std::string text = source;
+    size_t start = 0;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const char c = text[pos];
+        if (c == ' ') {
+            start = ++pos;
+            continue;
+        }
+        if (c != '(') {
+            ++pos;
+            continue;
+        }
+        if (pos == start) {
+            // A group: the text up to its matching parenthesis.
+            int depth = 0;
+            size_t close = pos;
+            for (; close < text.size(); ++close) {
+                if (text[close] == '(')
+                    ++depth;
+                else if (text[close] == ')' && --depth == 0)
+                    break;
+            }
+            if (close >= text.size()) {
+                Error("\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* \")\"が見つかりません！ */);
+                return 0;
+            }
+            const int32_t value = EvalCodeExpression(text.substr(pos + 1, close - pos - 1), context);
+            text.replace(start, close - start + 1, std::to_string(value));
+            pos = start;
+            continue;
+        }
+        const std::string name = text.substr(start, text.find('(', start) - start);
+        if (IndexOf(kFunctionNames, name) < 0) {
+            ++pos;
+            continue;
+        }
+        // A call: its arguments up to the closing parenthesis at depth 0.
+        std::vector<int32_t> args;
+        std::string arg;
+        int depth = 0;
+        size_t end = pos + 1;
+        bool closed = false;
+        for (; end < text.size(); ++end) {
+            const char a = text[end];
+            if (a == '(') {
+                ++depth;
+                arg += a;
+            } else if (a == ')' && depth > 0) {
+                --depth;
+                arg += a;
+            } else if (a == ')' || (a == ',' && depth == 0)) {
+                if (!arg.empty())
+                    args.push_back(EvalCodeExpression(arg, context));
+                arg.clear();
+                if (a == ')') {
+                    closed = true;
+                    break;
+                }
+            } else {
+                arg += a;
+            }
+        }
+        if (!closed) {
+            Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xC5\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* 関数 %s で\")\"が見つかりません！ */, name.c_str()));
+            return 0;
+        }
+        if (args.size() != 2) {
+            Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xCC\x88\xF8\x90\x94\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7\x81\x49" /* 関数 %s の引数が不正です！ */, name.c_str()));
+            return 0;
+        }
+        const int64_t lo = std::min(args[0], args[1]);
+        const int64_t hi = std::max(args[0], args[1]);
+        const int64_t range = hi - lo + 1;
+        const int64_t drawn = static_cast<int64_t>(hooks_.nextRandom ? hooks_.nextRandom() : 0);
+        const int32_t value = Wrap32(drawn % range + lo);
+        text.replace(start, end - start + 1, std::to_string(value));
+        pos = start;
+    }
+    return EvalFlatExpression(text);
+}
+
+int32_t cCodeCheck::EvalFlatExpression(const std::string& text)
+{
+    std::vector<CodeToken> tokens;
+    std::string word;
+    int32_t object = -1;
+    for (size_t pos = 0; pos <= text.size(); ++pos) {
+        const bool atEnd = pos == text.size();
+        const char c = atEnd ? '\0' : text[pos];
+        if (c == '.') {
+            object = IndexOf(kObjectNames, word);
+            if (object < 0) {
+                Error(FormatString("\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4E\x83\x67 \"%s.\" \x82\xAA\x94\x46\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* オブジェクト \"%s.\" が認識できません！ */, word.c_str()));
+                return 0;
+            }
+            word.clear();
+            continue;
+        }
+        if (!atEnd && c != ' ') {
+            word += c;
+            continue;
+        }
+        if (word.empty())
+            continue;
+        CodeToken token;
+        token.object = object;
+        int index = -1;
+        if ((index = IndexOf(kOperatorNames, word)) >= 0) {
+            token.kind = kTokenOperator;
+            token.op = index;
+        } else if (word[0] == 'C' || word[0] == 'S') {
+            token.kind = kTokenVariable;
+            token.value = kCodeCheckStateValue;
+        } else if ((index = IndexOf(kCharaStatusNames, word)) >= 0 || (index = IndexOf(kSystemStatusNames, word)) >= 0) {
+            token.kind = word == kCharaStatusNames[static_cast<size_t>(index)] ? kTokenCharaStatus : kTokenSystemStatus;
+            token.status = index;
+            token.value = kCodeCheckStateValue;
+            token.lower = 0;
+            token.upper = INT32_MAX;
+        } else if (!ParseConstant(word, token.value)) {
+            Error(FormatString("\x92\xE8\x90\x94 \"%s\" \x82\xAA\x94\x46\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* 定数 \"%s\" が認識できません！ */, word.c_str()));
+            return 0;
+        }
+        tokens.push_back(token);
+        word.clear();
+        object = -1;
+    }
+
+    bool operated = false;
+    int32_t result = 0;
+    for (int level = 0; level <= 2; ++level) {
+        for (;;) {
+            size_t at = 0;
+            while (at < tokens.size() &&
+                   !(tokens[at].kind == kTokenOperator && kOperatorLevels[static_cast<size_t>(tokens[at].op)] == level))
+                ++at;
+            if (at == tokens.size())
+                break;
+            const CodeToken& op = tokens[at];
+            const std::string opName = kOperatorNames[static_cast<size_t>(op.op)];
+            if (at == 0 || at + 1 == tokens.size() || !IsOperand(tokens[at - 1]) || !IsOperand(tokens[at + 1]) ||
+                (op.op == kOpAssign && tokens[at - 1].kind == kTokenConstant)) {
+                Error(FormatString("\x89\x89\x8E\x5A\x8E\x71 \"%s\" \x82\xCC\x8E\x67\x82\xA2\x95\xFB\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7\x81\x49" /* 演算子 \"%s\" の使い方が不正です！ */, opName.c_str()));
+                return 0;
+            }
+            const CodeToken& left = tokens[at - 1];
+            const int32_t l = left.value;
+            const int32_t r = tokens[at + 1].value;
+            switch (op.op) {
+            case kOpAdd: result = Wrap32(static_cast<int64_t>(l) + r); break;
+            case kOpSub: result = Wrap32(static_cast<int64_t>(l) - r); break;
+            case kOpMul: result = Wrap32(static_cast<int64_t>(l) * r); break;
+            case kOpDiv:
+            case kOpMod:
+                if (r == 0) {
+                    Error(FormatString("0\x8F\x9C\x8E\x5A\x82\xAA\x8D\x73\x82\xED\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81\x49(%s)" /* 0除算が行われました！(%s) */, text.c_str()));
+                    return 0;
+                }
+                // -2147483648 / -1 wraps to itself with remainder 0.
+                if (r == -1)
+                    result = op.op == kOpDiv ? Wrap32(-static_cast<int64_t>(l)) : 0;
+                else
+                    result = op.op == kOpDiv ? l / r : l % r;
+                break;
+            default: result = std::min(std::max(r, left.lower), left.upper); break;
+            }
+            operated = true;
+            CodeToken constant;
+            constant.value = result;
+            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.begin() + static_cast<std::ptrdiff_t>(at + 2));
+            tokens[at - 1] = constant;
+        }
+    }
+    if (operated)
+        return result;
+    return tokens.empty() ? 0 : tokens.back().value;
+}
