@@ -77,7 +77,7 @@ std::string VariableName(const Ctx& context, int32_t scope, int32_t number)
     return "";
 }
 
-// Movement pieces.
+// Movement texts.
 
 enum { kSetTimeSpeed = 0, kSetTimeDistance = 1, kSetSpeedDistance = 2 };
 enum { kCircleByTime = 0, kCircleBySpeed = 1 };
@@ -96,13 +96,13 @@ std::string MoveHead(const cEdCommand& command)
     return EstimateHead(command, estimate);
 }
 
-std::string DirectionPiece(const cEdMove& move, bool bothTargets)
+std::string DirectionText(const cEdMove& move, bool bothTargets)
 {
     if (move.m_cAimType == 0) {
-        std::string piece = std::string(" ") + OptionText(DirectionNames, move.m_cDirection);
+        std::string text = std::string(" ") + OptionText(DirectionNames, move.m_cDirection);
         if (move.m_wAngle != 0)
-            piece += FormatString("%d", move.m_wAngle);
-        return piece;
+            text += FormatString("%d", move.m_wAngle);
+        return text;
     }
     if (move.m_cAimType != 1)
         return "";
@@ -113,7 +113,7 @@ std::string DirectionPiece(const cEdMove& move, bool bothTargets)
     return " \x96\xDA\x95\x57(" /*  目標( */ + x + "," + y + ")";
 }
 
-std::string TimeSpeedDistancePiece(const cEdCommand& command, const cEdMove& move)
+std::string TimeSpeedDistanceText(const cEdCommand& command, const cEdMove& move)
 {
     const char* dot = move.m_cDistanceUnit == kUnitDot ? "dot" : "";
     switch (move.m_cTimingType) {
@@ -140,21 +140,21 @@ void SummaryMoveStraight(std::string& text, const cEdCommand& command, const Ctx
 {
     const cEdMove* move = command.m_pMove.get();
     SetLine(text, MoveHead(command), command,
-            move ? DirectionPiece(*move, false) + TimeSpeedDistancePiece(command, *move) : "");
+            move ? DirectionText(*move, false) + TimeSpeedDistanceText(command, *move) : "");
 }
 
 // Ground turn, charge and homing movement.
 void SummaryMoveTimed(std::string& text, const cEdCommand& command, const Ctx&)
 {
     const cEdMove* move = command.m_pMove.get();
-    SetLine(text, MoveHead(command), command, move ? TimeSpeedDistancePiece(command, *move) : "");
+    SetLine(text, MoveHead(command), command, move ? TimeSpeedDistanceText(command, *move) : "");
 }
 
 void SummaryMoveAvoid(std::string& text, const cEdCommand& command, const Ctx&)
 {
     const cEdMove* move = command.m_pMove.get();
     SetLine(text, MoveHead(command), command,
-            move ? DirectionPiece(*move, true) + TimeSpeedDistancePiece(command, *move) : "");
+            move ? DirectionText(*move, true) + TimeSpeedDistanceText(command, *move) : "");
 }
 
 // The circle keeps its start angle in the angle and its end angle in the distance.
@@ -226,7 +226,7 @@ void SummarySword(std::string& text, const cEdCommand& command, const Ctx& conte
 }
 
 template <typename T>
-std::string SummonedPiece(const cEdShot& shot, const CheckedVector<T> cPalette::*list, const Ctx& context)
+std::string SummonedText(const cEdShot& shot, const CheckedVector<T> cPalette::*list, const Ctx& context)
 {
     const cPalette* palette = SourcePalette(context, shot.m_cSummonPalette);
     return " " + Quoted(shot.m_wSummonDef, palette ? DefinitionName(palette->*list, shot.m_wSummonDef) : "");
@@ -241,7 +241,7 @@ void SummarySummonBlock(std::string& text, const cEdCommand& command, const Ctx&
         if (shot->m_cBlockSummonType == kEraseBlock)
             tail = " \x83\x75\x83\x8D\x83\x62\x83\x4E\x82\xF0\x8F\xC1\x82\xB7" /*  ブロックを消す */;
         else if (shot->m_cBlockSummonType == kSummonBlock || shot->m_cBlockSummonType == kSummonOrEraseBlock)
-            tail = SummonedPiece(*shot, &cPalette::m_Blocks, context);
+            tail = SummonedText(*shot, &cPalette::m_Blocks, context);
     }
     SetLine(text, TimeHead(command, command.m_wTime), command, tail);
 }
@@ -250,14 +250,14 @@ void SummarySummonChara(std::string& text, const cEdCommand& command, const Ctx&
 {
     const cEdShot* shot = command.m_pShot.get();
     SetLine(text, TimeHead(command, command.m_wTime), command,
-            shot ? SummonedPiece(*shot, &cPalette::m_Charas, context) : "");
+            shot ? SummonedText(*shot, &cPalette::m_Charas, context) : "");
 }
 
 void SummarySummonItem(std::string& text, const cEdCommand& command, const Ctx& context)
 {
     const cEdShot* shot = command.m_pShot.get();
     SetLine(text, TimeHead(command, command.m_wTime), command,
-            shot ? SummonedPiece(*shot, &cPalette::m_Items, context) : "");
+            shot ? SummonedText(*shot, &cPalette::m_Items, context) : "");
 }
 
 constexpr int kFlowTargetById = 2;
@@ -318,7 +318,7 @@ void SummarySetTarget(std::string& text, const cEdCommand& command, const Ctx&)
 }
 
 // A status of "自分", "ターゲット" or the system; with "を" behind it for the operand.
-std::string StatusPiece(int32_t subject, int32_t status, int32_t charaVariable, bool operand)
+std::string SubjectStatus(int32_t subject, int32_t status, int32_t charaVariable, bool operand)
 {
     if (subject == 0 || subject == 1) {
         const char* who = SubjectSystemNames[subject];
@@ -341,13 +341,13 @@ void SummaryStatus(std::string& text, const cEdCommand& command, const Ctx& cont
         const int32_t number = P(command, 2);
         tail = " " + Quoted(number, VariableName(context, P(command, 1), number)) + "\x82\xF0" /* を */;
     } else if (operandKind == 0) {
-        tail = StatusPiece(P(command, 3), P(command, 4), P(command, 2), true);
+        tail = SubjectStatus(P(command, 3), P(command, 4), P(command, 2), true);
     }
     tail += std::string(" ") + OptionText(ArithOpNames, P(command, 5));
     switch (P(command, 6)) {
     case kValueConstant: tail += FormatString(" %d", P(command, 7)); break;
     case kValueRandom: tail += FormatString(" %d\x81\x60%d" /*  %d～%d */, P(command, 8), P(command, 9)); break;
-    case kValueStatus: tail += StatusPiece(P(command, 12), P(command, 13), P(command, 11), false); break;
+    case kValueStatus: tail += SubjectStatus(P(command, 12), P(command, 13), P(command, 11), false); break;
     case kValueVariable: {
         const int32_t number = P(command, 11);
         tail += " " + Quoted(number, VariableName(context, P(command, 10), number));

@@ -154,7 +154,7 @@ TEST_F(CommandSummaryTest, HeadsByTimeParallelAndEstimate)
         [this](const cEdCommand& c) { return Row(c); });
 }
 
-TEST_F(CommandSummaryTest, MovementPieces)
+TEST_F(CommandSummaryTest, MovementTexts)
 {
     ExpectRows(
         {
