@@ -37,7 +37,8 @@ public:
             return false;
         if (event->type() == QEvent::KeyPress) {
             auto* key = static_cast<QKeyEvent*>(event);
-            if (key->key() == Qt::Key_Delete)
+            // Shortcuts and keys without a character pass (as they never arrive as WM_CHAR).
+            if (key->key() == Qt::Key_Delete || (key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier)))
                 return false;
             for (QChar c : key->text())
                 if (!AcceptsEditChar(c.unicode(), control_->m_bReal != 0))
