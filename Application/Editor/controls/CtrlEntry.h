@@ -122,3 +122,64 @@ void SetComboItemsById(cCtrlEntryVector<cCtrlCombo<T>, ComboBind<T>>& entries, u
     if (auto* entry = FindCtrlById(entries, id))
         entry->m_Ctrl.SetItemList(&items);
 }
+
+// A button that opens a sub-dialog: the button, the sub-dialog's template, the member
+// that holds the opened sub-dialog (cleared by Set) and a value for the opener.
+struct DlgButtonEntry {
+    uint16_t m_nButtonId = 0;
+    uint16_t m_nTemplateId = 0;
+    cDialog** m_ppDialog = nullptr;
+    int32_t m_nValue = 0;
+
+    void Set(uint16_t buttonId, uint16_t templateId, cDialog** holder, int32_t value)
+    {
+        m_nButtonId = buttonId;
+        m_nTemplateId = templateId;
+        m_ppDialog = holder;
+        m_nValue = value;
+        if (holder)
+            *holder = nullptr;
+    }
+};
+
+// The same with a second value.
+struct DlgButtonEntry2 : DlgButtonEntry {
+    int32_t m_nValue2 = 0;
+
+    void Set(uint16_t buttonId, uint16_t templateId, cDialog** holder, int32_t value, int32_t value2)
+    {
+        DlgButtonEntry::Set(buttonId, templateId, holder, value);
+        m_nValue2 = value2;
+    }
+};
+
+// The row of a table of sub-dialog buttons whose (non-zero) button id is `id`; -1 for none.
+template <typename Row>
+int32_t DlgButtonRowOf(const std::vector<Row>& rows, uint16_t id)
+{
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].m_nButtonId != 0 && rows[i].m_nButtonId == id)
+            return static_cast<int32_t>(i);
+    return -1;
+}
+
+// Steps a record page to the next (`step` +1) or previous (-1) definition of its palette
+// list, never to entry 0: the controls go into the edit buffer, the buffer back into the
+// list, then `load` takes the new entry (into the buffer, binding the entries anew), the
+// controls show it, `number` (if any) reads "No.%d" and the page repaints.
+template <typename Record, typename Load>
+void StepEditedRecord(Record*& current, int32_t& index, int32_t step, cDialog* dialog, cCtrl* number,
+                      CheckedVector<Record>& list, Record& editBuffer, Load load)
+{
+    dialog->ControlsToData();
+    list.CheckedAt(index) = editBuffer;
+    if (list.size() < 2)
+        return;
+    AddWrap(&index, step, 1, static_cast<int32_t>(list.size()) - 1);
+    current = &list.CheckedAt(index);
+    load(current);
+    dialog->DataToControls();
+    if (number)
+        number->SetTextF("No.%d", index);
+    dialog->OnPaint();
+}

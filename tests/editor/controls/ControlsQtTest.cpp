@@ -413,3 +413,101 @@ TEST(CtrlRefTest, ChangeCommandsByKind)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BoundControls, StepEditedRecordWrapsPastEntryZero)
+{
+    struct Def {
+        int32_t value = 0;
+    };
+    CheckedVector<Def> list(4);
+    for (int i = 0; i < 4; ++i)
+        list[i].value = i * 10;
+    Def buffer;
+    cCtrlPlain number;
+    number.Attach(dialog.get(), ItemBind{2011});
+    struct Case {
+        int32_t from, step, to;
+    } cases[] = {{3, 1, 1}, {1, -1, 3}, {2, 1, 3}};
+    for (const Case& c : cases) {
+        Def* current = &list[c.from];
+        buffer = *current;
+        buffer.value += 1;  // an edit of the shown entry
+        int32_t index = c.from;
+        StepEditedRecord(current, index, c.step, dialog.get(), &number, list, buffer,
+                         [&buffer](Def* def) { buffer = *def; });
+        EXPECT_EQ(index, c.to);
+        EXPECT_EQ(current, &list[c.to]);
+        EXPECT_EQ(list[c.from].value, c.from * 10 + 1);  // the edit went back into the list
+        EXPECT_EQ(buffer.value, list[c.to].value);
+        EXPECT_EQ(GetWindowTextSjis(number.m_hWnd), "No." + std::to_string(c.to));
+        list[c.from].value = c.from * 10;
+    }
+    // With the default and one definition it stays on entry 1.
+    CheckedVector<Def> pair(2);
+    Def* current = &pair[1];
+    int32_t index = 1;
+    StepEditedRecord(current, index, 1, dialog.get(), nullptr, pair, buffer, [](Def*) {});
+    EXPECT_EQ(index, 1);
+}
+
+TEST(DlgButtonEntryTest, SetClearsTheHolderAndRowsAreFoundById)
+{
+    cDialog* held = reinterpret_cast<cDialog*>(0x10);
+    std::vector<DlgButtonEntry2> rows(3);
+    rows[1].Set(1100, 171, &held, 5, 6);
+    rows[2].Set(1101, 172, nullptr, 7, 8);
+    EXPECT_EQ(held, nullptr);
+    EXPECT_EQ(rows[1].m_nValue2, 6);
+    EXPECT_EQ(DlgButtonRowOf(rows, 1101), 2);
+    EXPECT_EQ(DlgButtonRowOf(rows, 0), -1);  // row 0 is empty and never chosen
+    EXPECT_EQ(DlgButtonRowOf(rows, 999), -1);
+}
+
+}  // namespace
+
+#include "PropSheet.h"
+
+namespace {
+
+class SheetRecorder : public cMessageTarget {
+public:
+    LRESULT ReceiveMessage(HWND, uint32_t message, WPARAM wParam, LPARAM) override
+    {
+        if (message == PSM_CHANGED)
+            pages.push_back(reinterpret_cast<HWND>(wParam));
+        return 0;
+    }
+    std::vector<HWND> pages;
+};
+
+TEST(BoundPage, EveryCommandTellsTheSheet)
+{
+    TestApp();
+    ScriptedMessageBoxes boxes;
+    cWindowRegistry registry;
+    Record record;
+    TestDialog page(&registry, &record);
+    cPropSheet sheet(1, nullptr, nullptr);
+    sheet.m_Pages.push_back(&page);
+    sheet.Create();
+    ASSERT_NE(sheet.m_hSheetWnd, nullptr);
+    SheetRecorder recorder;
+    SetMessageTarget(sheet.m_hSheetWnd, &recorder);
+
+    // A focus notification changes no field, yet the sheet hears of it.
+    SendMessage(page.m_hWnd, WM_COMMAND, MakeWParam(2006, EN_KILLFOCUS), 0);
+    EXPECT_EQ(recorder.pages, std::vector<HWND>{page.m_hWnd});
+    EXPECT_TRUE(page.changes.empty());
+    // A typed change is read back at once on a page.
+    QLineEdit* edit = qobject_cast<QLineEdit*>(GetDlgItem(page.m_hWnd, 2006));
+    edit->selectAll();
+    QTest::keyClicks(edit, "9");
+    EXPECT_EQ(record.offset, 9);
+    EXPECT_EQ(page.changes, std::vector<uint16_t>{2006});
+    EXPECT_GE(recorder.pages.size(), 2u);
+    SetMessageTarget(sheet.m_hSheetWnd, nullptr);
+}
+
+}  // namespace
