@@ -5,6 +5,7 @@
 
 namespace {
 FatalCloseHook g_closeHook;
+std::string g_pendingReport;
 }
 
 void SetFatalCloseHook(FatalCloseHook hook)
@@ -24,5 +25,14 @@ void ReportBadIndex(char listKind, int32_t position, int32_t size, int32_t eleme
                                          : FormatString("err V[%d] ( %d , %d )", position, size, elementSize);
     WriteECLog(report.c_str());
     WriteLog("%s", report.c_str());
+    g_pendingReport = report;
     RequestFatalClose();
+    g_pendingReport.clear();
+}
+
+std::string TakeBadIndexReport()
+{
+    std::string report;
+    report.swap(g_pendingReport);
+    return report;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <iterator>
 #include <list>
+#include <string>
 #include <vector>
 
 // What a guarded access does after its report: each program sets how it closes
@@ -13,6 +14,9 @@ void RequestFatalClose();
 
 // Writes "err V[p] ( n , s )" or "err L[p] ( n , s )" to both logs and asks the program to close.
 void ReportBadIndex(char listKind, int32_t position, int32_t size, int32_t elementSize);
+// The report line of a bad position whose close request is being handled, taken once
+// by the close hook ("" when the request has another cause).
+std::string TakeBadIndexReport();
 
 // A vector whose access by position is guarded: a position outside the list is
 // reported, the program is asked to close, and element 0 (or, on an empty list, a
@@ -37,10 +41,12 @@ public:
         return const_cast<CheckedVector*>(this)->CheckedAt(position);
     }
 
-    void Fill(const T& value)
+    // Answers the element count.
+    int32_t Fill(const T& value)
     {
         for (T& element : *this)
             element = value;
+        return static_cast<int32_t>(this->size());
     }
 
     // Inserts `value` at `position` by moving the entries from there one place up;

@@ -245,3 +245,15 @@ int32_t cCtrlScroll::ScrollBy(int32_t delta)
     SetScrollPos(BarWindow(), BarKind(), GetPos() + delta);
     return GetPos();
 }
+
+void cCtrlScroll::SetPos(int32_t position)
+{
+    SetScrollPos(BarWindow(), BarKind(), position);
+}
+
+int32_t cCtrlScroll::NewPos(int32_t delta)
+{
+    int32_t old = GetScrollPos(m_hWnd, SB_CTL);
+    SetScrollPos(m_hWnd, SB_CTL, old + delta);
+    return GetScrollPos(m_hWnd, SB_CTL) != old ? 1 : 0;
+}

@@ -107,6 +107,10 @@ public:
     void SetRange(int32_t minimum, int32_t maximum);
     void SetPage(int32_t page);
     int32_t ScrollBy(int32_t delta);
+    // The position of the owner's bar when there is an owner, else of the control's own.
+    void SetPos(int32_t position);
+    // Moves the control's own bar by `delta`; 1 when the bar took a new position.
+    int32_t NewPos(int32_t delta);
 
     HWND* m_pOwnerWnd = nullptr;
     int32_t m_nBar = SB_CTL;

@@ -17,11 +17,14 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QSlider>
+#include <QToolButton>
 #include <QStyle>
 #include <QTextCursor>
 #include <QVariant>
 
 #include <map>
+#include <memory>
 #include <set>
 
 namespace {
@@ -202,9 +205,14 @@ public:
                     Command(LBN_KILLFOCUS);
             }
             break;
+        case QEvent::KeyPress:
+            if (object == control_.data() && RefusedByNumberStyle(static_cast<QKeyEvent*>(event))) {
+                QApplication::beep();
+                return true;
+            }
+            [[fallthrough]];
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
-        case QEvent::KeyPress:
             ++userInput_;
             QMetaObject::invokeMethod(this, [this] { --userInput_; }, Qt::QueuedConnection);
             break;
@@ -215,6 +223,18 @@ public:
     }
 
 private:
+    // A printable character other than a digit typed into an edit with ES_NUMBER.
+    bool RefusedByNumberStyle(const QKeyEvent* key) const
+    {
+        if (!qobject_cast<QLineEdit*>(control_) || !(GetWindowStyle(control_) & ES_NUMBER))
+            return false;
+        QString text = key->text();
+        if (text.isEmpty() || key->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
+        char16_t c = text.at(0).unicode();
+        return c >= 0x20 && c != 0x7F && !(c >= '0' && c <= '9');
+    }
+
     void RestoreText()
     {
         QString last = control_->property("LAST_TEXT").toString();
@@ -238,7 +258,112 @@ private:
     int userInput_ = 0;
 };
 
-QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify)
+// The up-down control: two arrow buttons, a range and a position.
+class UpDownWidget : public QWidget {
+public:
+    UpDownWidget(QWidget* parent, HWND notify) : QWidget(parent), notify_(notify)
+    {
+        for (int i = 0; i < 2; ++i) {
+            auto* button = new QToolButton(this);
+            button->setArrowType(i == 0 ? Qt::UpArrow : Qt::DownArrow);
+            button->setAutoRepeat(true);
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setObjectName(i == 0 ? "#UP" : "#DOWN");
+            QObject::connect(button, &QToolButton::clicked, this, [this, i] { Step(i == 0 ? 1 : -1); });
+            buttons_[i] = button;
+        }
+    }
+
+    // One step up (+1) or down (-1): up moves toward the maximum.
+    void Step(int direction)
+    {
+        NMUPDOWN change;
+        change.hdr.hwndFrom = this;
+        change.hdr.idFrom = ControlIdOf(this);
+        change.hdr.code = UDN_DELTAPOS;
+        change.iPos = position;
+        change.iDelta = maximum >= minimum ? direction : -direction;
+        QPointer<UpDownWidget> alive(this);
+        if (notify_)
+            SendMessage(notify_, WM_NOTIFY, change.hdr.idFrom, reinterpret_cast<LPARAM>(&change));
+        if (!alive)
+            return;
+        int64_t next = static_cast<int64_t>(position) + change.iDelta;
+        position = static_cast<int>(std::clamp<int64_t>(next, std::min(minimum, maximum), std::max(minimum, maximum)));
+        if ((GetWindowStyle(this) & UDS_SETBUDDYINT) && buddy)
+            SetWindowTextSjis(buddy, std::to_string(position));
+    }
+
+    void SetBuddy(QWidget* widget)
+    {
+        buddy = widget;
+        if (widget)
+            widget->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (object == buddy.data() && event->type() == QEvent::KeyPress && (GetWindowStyle(this) & UDS_ARROWKEYS) &&
+            isEnabled()) {
+            int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Up || key == Qt::Key_Down) {
+                Step(key == Qt::Key_Up ? 1 : -1);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    int minimum = 100, maximum = 0;  // the system's default range
+    int position = 0;
+    QPointer<QWidget> buddy;
+
+protected:
+    void resizeEvent(QResizeEvent*) override
+    {
+        int half = height() / 2;
+        buttons_[0]->setGeometry(0, 0, width(), half);
+        buttons_[1]->setGeometry(0, half, width(), height() - half);
+    }
+
+private:
+    QPointer<QWidget> notify_;
+    QToolButton* buttons_[2] = {};
+};
+
+UpDownWidget* AsUpDown(HWND control)
+{
+    return dynamic_cast<UpDownWidget*>(control);
+}
+
+QSlider* AsTrackbar(HWND control)
+{
+    return qobject_cast<QSlider*>(control);
+}
+
+// A trackbar's moves reach `target` after the position changed; the end of a drag follows
+// as the thumb position.
+void ConnectTrackbar(QSlider* slider, HWND target)
+{
+    uint32_t message = slider->orientation() == Qt::Horizontal ? WM_HSCROLL : WM_VSCROLL;
+    QPointer<QWidget> notify(target);
+    auto request = std::make_shared<uint32_t>(SB_ENDSCROLL);
+    auto send = [slider, message, notify](uint32_t code) {
+        if (notify)
+            SendMessage(notify, message, MakeWParam(code, static_cast<uint32_t>(slider->value())),
+                        reinterpret_cast<LPARAM>(slider));
+    };
+    QObject::connect(slider, &QAbstractSlider::actionTriggered, slider,
+                     [request](int action) { *request = ScrollRequestOf(action); });
+    QObject::connect(slider, &QAbstractSlider::valueChanged, slider, [request, send](int) {
+        uint32_t code = *request == SB_ENDSCROLL ? SB_THUMBPOSITION : *request;
+        *request = SB_ENDSCROLL;
+        send(code);
+    });
+    QObject::connect(slider, &QAbstractSlider::sliderReleased, slider, [send] { send(SB_THUMBPOSITION); });
+}
+
+QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify, QWidget* previous)
 {
     QString text = SjisToQString(c.text);
     QWidget* widget = nullptr;
@@ -254,7 +379,13 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify)
     case CtrlType::CheckBox: widget = new QCheckBox(text, parent); break;
     case CtrlType::RadioButton: widget = new QRadioButton(text, parent); break;
     case CtrlType::GroupBox: widget = new QGroupBox(text, parent); break;
-    case CtrlType::Static: widget = new QLabel(text, parent); break;
+    case CtrlType::Static: {
+        auto* label = new QLabel(text, parent);
+        if (c.style & SS_CENTER)
+            label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        widget = label;
+        break;
+    }
     case CtrlType::Picture: {
         auto* label = new QLabel(parent);
         label->setFrameShape(QFrame::Box);
@@ -262,7 +393,13 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify)
         widget = label;
         break;
     }
-    case CtrlType::Edit: widget = new QLineEdit(text, parent); break;
+    case CtrlType::Edit: {
+        auto* line = new QLineEdit(text, parent);
+        if (c.style & ES_RIGHT)
+            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        widget = line;
+        break;
+    }
     case CtrlType::MultiLineEdit: {
         auto* edit = new QPlainTextEdit(text, parent);
         edit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -273,9 +410,27 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify)
     case CtrlType::ListBox: widget = new QListWidget(parent); break;
     case CtrlType::HScrollBar: widget = new QScrollBar(Qt::Horizontal, parent); break;
     case CtrlType::VScrollBar: widget = new QScrollBar(Qt::Vertical, parent); break;
+    case CtrlType::UpDown: widget = new UpDownWidget(parent, notify); break;
+    case CtrlType::Trackbar: {
+        auto* slider = new QSlider((c.style & TBS_VERT) ? Qt::Vertical : Qt::Horizontal, parent);
+        slider->setInvertedAppearance(slider->orientation() == Qt::Vertical);  // the minimum at the top
+        slider->setRange(0, 100);
+        slider->setPageStep(20);
+        slider->setSingleStep(1);
+        widget = slider;
+        break;
+    }
     }
     widget->setObjectName(QString::number(c.id));
     widget->setGeometry(c.x, c.y, c.width, c.height);
+    if (auto* upDown = AsUpDown(widget); upDown && (c.style & UDS_AUTOBUDDY) && previous) {
+        upDown->SetBuddy(previous);
+        if (c.style & UDS_ALIGNRIGHT) {
+            QRect box = previous->geometry();
+            previous->setGeometry(box.x(), box.y(), std::max(box.width() - c.width, 0), box.height());
+            widget->setGeometry(box.x() + box.width() - c.width, box.y(), c.width, box.height());
+        }
+    }
     widget->setProperty("LAST_TEXT", text);
     if (c.style & WS_DISABLED)
         widget->setEnabled(false);
@@ -299,6 +454,8 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify)
         QObject::connect(list, &QListWidget::itemDoubleClicked, notifier, [notifier] { notifier->Command(LBN_DBLCLK); });
     } else if (auto* bar = qobject_cast<QScrollBar*>(widget)) {
         ConnectScrollRequests(bar, notify, reinterpret_cast<LPARAM>(bar));
+    } else if (auto* slider = AsTrackbar(widget)) {
+        ConnectTrackbar(slider, notify);
     }
     widget->show();
     return widget;
@@ -566,8 +723,57 @@ const DialogTemplate* FindDialogTemplate(uint16_t id)
 void BuildControls(HWND window, const DialogTemplate& dialog, HWND notify)
 {
     EnsureMessageFilter();
+    QWidget* previous = nullptr;
     for (const ControlTemplate& control : dialog.controls)
-        MakeControl(window, control, notify);
+        previous = MakeControl(window, control, notify, previous);
+}
+
+void SetUpDownRange(HWND control, int minimum, int maximum)
+{
+    if (UpDownWidget* upDown = AsUpDown(control)) {
+        upDown->minimum = minimum;
+        upDown->maximum = maximum;
+    }
+}
+
+int GetUpDownPos(HWND control)
+{
+    UpDownWidget* upDown = AsUpDown(control);
+    return upDown ? upDown->position : 0;
+}
+
+void SetTrackbarRange(HWND control, int minimum, int maximum)
+{
+    if (QSlider* slider = AsTrackbar(control)) {
+        QSignalBlocker blocker(slider);
+        slider->setRange(minimum, maximum);
+    }
+}
+
+void SetTrackbarPageSize(HWND control, int size)
+{
+    if (QSlider* slider = AsTrackbar(control))
+        slider->setPageStep(size);
+}
+
+void SetTrackbarLineSize(HWND control, int size)
+{
+    if (QSlider* slider = AsTrackbar(control))
+        slider->setSingleStep(size);
+}
+
+void SetTrackbarPos(HWND control, int position)
+{
+    if (QSlider* slider = AsTrackbar(control)) {
+        QSignalBlocker blocker(slider);
+        slider->setValue(position);
+    }
+}
+
+int GetTrackbarPos(HWND control)
+{
+    QSlider* slider = AsTrackbar(control);
+    return slider ? slider->value() : 0;
 }
 
 HWND GetDlgItem(HWND dialog, int id)

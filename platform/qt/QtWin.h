@@ -127,7 +127,48 @@ enum class CtrlType {
     HScrollBar,
     VScrollBar,
     Picture,
+    UpDown,
+    Trackbar,
 };
+
+// Styles of statics, edits, up-down controls and trackbars that the layer honours.
+constexpr uint32_t SS_CENTER = 0x0001;        // a static's text is centred
+constexpr uint32_t ES_RIGHT = 0x0002;         // an edit's text is right-aligned
+constexpr uint32_t ES_NUMBER = 0x2000;        // an edit takes digits only
+constexpr uint32_t UDS_SETBUDDYINT = 0x0002;  // the up-down writes its position into its buddy
+constexpr uint32_t UDS_ALIGNRIGHT = 0x0004;   // the up-down sits at its buddy's right edge
+constexpr uint32_t UDS_AUTOBUDDY = 0x0010;    // the control before it in the template is its buddy
+constexpr uint32_t UDS_ARROWKEYS = 0x0020;    // the up and down keys in the buddy step it
+constexpr uint32_t TBS_VERT = 0x0002;         // a vertical trackbar
+
+// The header of a WM_NOTIFY message (lParam points to it).
+struct NMHDR {
+    HWND hwndFrom = nullptr;
+    uintptr_t idFrom = 0;
+    uint32_t code = 0;
+};
+
+// UDN_DELTAPOS: an up-down control is about to move by iDelta from iPos.
+constexpr uint32_t UDN_DELTAPOS = static_cast<uint32_t>(-722);
+struct NMUPDOWN {
+    NMHDR hdr;
+    int iPos = 0;
+    int iDelta = 0;
+};
+
+// Up-down control (UDM_SETRANGE32). A click or, with UDS_ARROWKEYS, an up or down key in
+// its buddy sends UDN_DELTAPOS to the dialog; the position then moves within the range.
+void SetUpDownRange(HWND control, int minimum, int maximum);
+int GetUpDownPos(HWND control);
+
+// Trackbar (TBM_SETRANGE, TBM_SETPAGESIZE, TBM_SETLINESIZE, TBM_SETPOS, TBM_GETPOS). The
+// user's moves reach the dialog as WM_HSCROLL (WM_VSCROLL when vertical) with the request
+// in the low word, the position in the high word and the trackbar in lParam.
+void SetTrackbarRange(HWND control, int minimum, int maximum);
+void SetTrackbarPageSize(HWND control, int size);
+void SetTrackbarLineSize(HWND control, int size);
+void SetTrackbarPos(HWND control, int position);
+int GetTrackbarPos(HWND control);
 
 struct ControlTemplate {
     uint16_t id = 0xFFFF;

@@ -1,0 +1,24 @@
+#include "controls/BoundDialog.h"
+
+void cBoundDialog::OnInitDialog()
+{
+    m_bInitialized = 0;
+    cDialog::OnInitDialog();
+}
+
+void cBoundDialog::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    cDialog::OnCommand(wParam, lParam);
+    OnOwnCommand(wParam, lParam);
+    uint16_t changed = m_bInitialized ? GetChangedControlId(wParam) : 0;
+    if (changed) {
+        if (m_bLiveReadBack)
+            for (cCtrl* control : m_Controls)
+                if (control->m_nKind != 8)
+                    control->CtrlToData();
+        OnCtrlChanged(changed);
+    }
+    RedrawList();
+    if (m_pSheet && m_hSheetWnd && m_hWnd)
+        SendMessage(m_hSheetWnd, PSM_CHANGED, reinterpret_cast<WPARAM>(m_hWnd), 0);
+}
