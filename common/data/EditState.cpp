@@ -250,19 +250,20 @@ void cStageEditState::PushSnapshot(int32_t mask, SnapshotStack which, cStage& st
     Stack stack = StackOf(which);
     stack.count = std::min(stack.count, limit);
     size_t slot = static_cast<size_t>(stack.count);  // the slot that becomes the newest
-    if (stack.count == limit) {
+    bool grows = stack.count < limit;
+    if (!grows) {
         slot = static_cast<size_t>(limit - 1);  // the oldest falls off
-    } else if (slot >= stack.Allocated()) {
-        if (!AllocateSlot(stack, stage)) {
-            // As many steps as memory held: the undo count comes down to them.
-            limit = stack.count;
-            stage.m_nUndoCount = limit;
-            m_nUndoLimit = limit;
-            WriteLog("undo steps lowered to %d", limit);
-            if (limit <= 0)
-                return;
-            slot = static_cast<size_t>(limit - 1);
-        }
+    } else if (slot >= stack.Allocated() && !AllocateSlot(stack, stage)) {
+        // The history held so far is what memory allows: the undo count comes down to it.
+        const Stack other = StackOf(which == SnapshotStack::Undo ? SnapshotStack::Redo : SnapshotStack::Undo);
+        limit = std::max(stack.count, other.count);
+        stage.m_nUndoCount = limit;
+        m_nUndoLimit = limit;
+        WriteLog("undo steps lowered to %d", limit);
+        if (stack.count == 0)
+            return;
+        slot = static_cast<size_t>(stack.count - 1);
+        grows = false;
     }
     stack.RotateToFront(slot);
     stack.masks[0] = mask;
@@ -273,7 +274,7 @@ void cStageEditState::PushSnapshot(int32_t mask, SnapshotStack which, cStage& st
         CopyLayer(stack.charas[0], stage.m_Charas, shape);
     if (mask & kMaskItems)
         CopyLayer(stack.items[0], stage.m_Items, shape);
-    if (stack.count < limit)
+    if (grows)
         ++stack.count;
 }
 
