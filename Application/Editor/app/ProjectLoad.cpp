@@ -184,9 +184,9 @@ bool LoadCharaExcBitmaps(IEditorImages& images, const CheckedVector<cEdBmpCharaE
 void SupplyDefaultStageTemplate()
 {
     std::string existing, source;
-    if (FindVersionedFile(existing, "data\\vekm\\Default", kStageExtension))
+    if (FindVersionedFile(existing, "data\\vekm\\Default.vekm", kStageExtension))
         return;
-    if (!FindVersionedFile(source, "default\\vekm\\Default", kStageExtension))
+    if (!FindVersionedFile(source, "default\\vekm\\Default.vekm", kStageExtension))
         return;
     std::string name = source;
     StripDirectory(name);
