@@ -43,6 +43,8 @@ public:
     cEdBlock& operator=(const cEdBlock& other) = default;
 
     void Reset();
+    // An empty cell: a reset definition with graphic number 0.
+    void Clear() { *this = cEdBlock(); }
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;

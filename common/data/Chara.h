@@ -83,6 +83,8 @@ public:
     void Reset();
     // An empty cell: a reset definition with graphic number 0.
     void Clear() { *this = cEdChara(); }
+    // Turns a placed character round (the field of inheritance group 5).
+    void ToggleCellFlag() { m_cFacingRight = m_cFacingRight ? 0 : 1; }
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;

@@ -7,7 +7,10 @@
 
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
+#include <functional>
 #include <string>
+
+class cStage;
 
 // The editor's edit states: how the stage view and the world map windows are being
 // used. The editing that reads and changes them belongs to the editor application.
@@ -21,6 +24,11 @@ struct cSelectRect {
 
     void Reset() { *this = cSelectRect(); }
 };
+
+// Layer masks of undo snapshots.
+enum LayerMask : int32_t { kMaskBlocks = 1, kMaskCharas = 2, kMaskItems = 4, kMaskAll = 7 };
+
+enum class SnapshotStack { Undo, Redo };
 
 class cStageEditState {
 public:
@@ -66,8 +74,17 @@ public:
     int32_t m_nPatternHeight = 1;
     int32_t m_bDragging = 0;
 
-    // The palette selection of each layer (blocks, characters, items), kept by Reset.
+    // The palette selection of each layer (blocks, characters, items), kept by Reset:
+    // y the selection index, width and height the pattern size.
     cSelectRect m_LayerSlots[3];
+
+    // A test play runs: edits change the stage but leave no undo step.
+    int32_t bTestPlayRunning = 0;
+    // Runs after SetLayer switched layers: the menus, layer buttons and palette windows
+    // of the new layer follow it.
+    std::function<void(int32_t layer)> onLayerChanged;
+    // The free memory that the undo history stays below (GetFreePhysMemory by default).
+    std::function<uint64_t()> freeMemory;
 
     // Snapshots of whole cell layers; masks say which layers a snapshot holds (bit 0
     // blocks, bit 1 characters, bit 2 items).
@@ -83,6 +100,42 @@ public:
     // View state, selection and copies back to their start; the pen pattern one default
     // cell per layer; the stage path empty. The layer slots and the undo history stay.
     void Reset();
+
+    // Layers 0 blocks, 1 characters, 2 items; another value only drops the palette copy.
+    void SetLayer(int32_t layer);
+    void SetUserLayer(int32_t layer);
+    // Switches for an edit, remembering the current layer as the user's.
+    void SetLayerForEdit(int32_t layer);
+    void NextLayer();
+    // Stores the tool; 0 to 3 are also the view mode, 4 (parameter edit) gives view mode 3.
+    void SetPenTool(int32_t tool);
+    void SetPaletteClickMode(int32_t mode);
+    void ClearPaletteCopy();
+
+    // Estimated bytes of one snapshot of all three layers.
+    static uint64_t SnapshotBytes(int32_t pitch, int32_t height);
+    // Empties both stacks and lets them hold the stage's undo count of snapshots each,
+    // lowering that count when free memory cannot hold them. Snapshots are allocated as
+    // they are pushed.
+    void InitUndo(cStage& stage);
+    // Releases every snapshot; pushes store nothing until the next InitUndo.
+    void ClearUndo();
+    // Stores the masked layers of the stage's cells as the newest snapshot. A snapshot
+    // that cannot be allocated lowers the stage's undo count to the snapshots held.
+    void PushSnapshot(int32_t mask, SnapshotStack stack, cStage& stage);
+    // Restore the newest snapshot of a stack, pushing the current cells onto the other.
+    void Undo(cStage& stage);
+    void Redo(cStage& stage);
+    // Snapshots each stack may hold; 0 while released.
+    int32_t UndoLimit() const { return m_nUndoLimit; }
+
+private:
+    struct Stack;
+    Stack StackOf(SnapshotStack which);
+    bool AllocateSlot(Stack& stack, const cStage& stage);
+    void Restore(SnapshotStack from, cStage& stage);
+
+    int32_t m_nUndoLimit = 0;
 };
 
 class cWorldMapEditState {

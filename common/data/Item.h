@@ -46,6 +46,8 @@ public:
     cEdItem& operator=(const cEdItem& other) = default;
 
     void Reset();
+    // An empty cell: a reset definition with graphic number 0.
+    void Clear() { *this = cEdItem(); }
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;

@@ -2,7 +2,7 @@
 #include "AppTestSupport.h"
 
 #include "app/EditorNotice.h"
-#include "app/SingleInstance.h"
+#include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
 
 #include <algorithm>

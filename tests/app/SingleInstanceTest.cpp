@@ -1,7 +1,7 @@
 // The one-copy lock and the notices to the editor.
 #include "AppTestSupport.h"
 #include "app/EditorNotice.h"
-#include "app/SingleInstance.h"
+#include "framework/SingleInstance.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

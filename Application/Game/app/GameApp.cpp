@@ -3,7 +3,7 @@
 #include "app/GameWindow.h"
 #include "app/PlayHostImpl.h"
 #include "app/SceneManager.h"
-#include "app/SingleInstance.h"
+#include "framework/SingleInstance.h"
 #include "app/SingleStage.h"
 #include "data/DefaultData.h"
 #include "data/GameDatabase.h"

@@ -1,4 +1,4 @@
-#include "app/SingleInstance.h"
+#include "framework/SingleInstance.h"
 
 #include "framework/Timer.h"
 

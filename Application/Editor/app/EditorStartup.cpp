@@ -1,0 +1,98 @@
+#include "app/EditorStartup.h"
+
+#include "framework/DataRecord.h"
+#include "framework/Log.h"
+#include "framework/Path.h"
+#include "framework/SingleInstance.h"
+#include "framework/Timer.h"
+
+namespace {
+
+// エディター
+const char* const kMutexName = "\x83G\x83" "f\x83" "B\x83^\x81[";
+// 既に起動しています
+const char* const kAlreadyRunning = "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+// 二重起動
+const char* const kAlreadyRunningTitle = "\x93\xF1\x8F" "d\x8BN\x93\xAE";
+// EditConfig.Load 失敗
+const char* const kEditConfigLoadFailed = "EditConfig.Load \x8E\xB8\x94s";
+// プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性があります！
+const char* const kProjectLoadFailed = "\x83v\x83\x8D\x83W\x83" "F\x83N\x83g\x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\x83t\x83H\x83\x8B\x83_\x82\xE2\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x88\xCA\x92u\x82\xE2\x96\xBC\x8F\xCC\x82\xAA\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xBD\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81I";
+
+} // namespace
+
+bool LoadEditConfig(cEditConfig& config)
+{
+    if (config.Load(kEditConfigFile))
+        return true;
+    WriteLog("%s", kEditConfigLoadFailed);
+    return false;
+}
+
+int SaveEditConfig(cEditConfig& config)
+{
+    if (config.Save(kEditConfigFile))
+        return 1;
+    WriteLog("%s", LastDataFileError().c_str());
+    return 0;
+}
+
+bool InitEditor(EditorProject& project, IEditorShell& shell)
+{
+    SetDataVersion(kCurrentDataVersion, 0);
+    if (!CreateDefaultData(nullptr))
+        return false;
+    CreateProjectFolders();
+    shell.InitMusic();
+    if (!shell.InitSoundPreview())
+        return false;
+    LoadEditConfig(project.config);
+    shell.SetFrameMetrics(project.config.m_nToolBarHeight, project.config.m_nStatusBarHeight);
+    if (!LoadProject(project, shell.Images())) {
+        ErrMesBox(kProjectLoadFailed);
+        project.config.m_strLastStage.clear();
+        SaveEditConfig(project.config);
+        return false;
+    }
+    ReopenLastStage(project, project.config.m_strLastStage);
+    if (!shell.CreateWindows()) {
+        ReportOutOfMemory();
+        return false;
+    }
+    return true;
+}
+
+void UnInitEditor(EditorProject& project, IEditorShell& shell, bool initDone)
+{
+    if (initDone) {
+        project.config.m_strLastStage = project.state.m_strStagePath;
+        SaveEditConfig(project.config);
+    }
+    if (!SaveGValInfoFile(project.commonVarNames, kGValInfoFileName))
+        WriteLog("%s", LastDataFileError().c_str());
+    shell.ReleaseSound();
+}
+
+int EditorMain(EditorProject& project, IEditorShell& shell)
+{
+    StartStopwatch();
+    SetECLog(0, kEditorECLog);
+    std::string report = kEditorReportLog;
+    MakeAbsolutePath(report);
+    if (!CreateReportLog(report.c_str()))
+        return kEditorExitStartupFailed;
+    WriteLog("App : ver %s", "680");
+    WriteSystemReport();
+
+    cSingleInstance instance(kMutexName);
+    if (!instance.Acquire()) {
+        MesBoxTo(nullptr, kAlreadyRunning, kAlreadyRunningTitle, MB_OK);
+        return kEditorExitStartupFailed;
+    }
+    if (!shell.RegisterWindowClass() || !InitEditor(project, shell))
+        return kEditorExitStartupFailed;
+    const int exitCode = shell.RunMessageLoop();
+    UnInitEditor(project, shell, true);
+    instance.Release();
+    return exitCode;
+}

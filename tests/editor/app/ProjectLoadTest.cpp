@@ -1,0 +1,323 @@
+#include "app/EditorStartup.h"
+#include "app/ProjectLoad.h"
+#include "data/EditorGlobals.h"
+#include "framework/Log.h"
+#include "framework/MessageBox.h"
+#include "framework/Path.h"
+#include "framework/SingleInstance.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct NoWindows {};
+using Globals = EditorGlobals<NoWindows>;
+
+// 既に起動しています
+const char* const kAlreadyRunning = "\x8A\xF9\x82\xC9\x8BN\x93\xAE\x82\xB5\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
+// が読み込めません！
+const char* const kCannotRead = "\x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
+// パレットの生成に失敗！
+const char* const kPaletteFailed = "\x83p\x83\x8C\x83" "b\x83g\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94s\x81I";
+// 「default」フォルダから
+const char* const kCopyHint = "\x81u" "default\x81v\x83t\x83H\x83\x8B\x83_\x82\xA9\x82\xE7";
+// プロジェクトのロードに失敗しました！
+const char* const kProjectFailed = "\x83v\x83\x8D\x83W\x83" "F\x83N\x83g\x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8"
+                                   "\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+
+class FakeImages : public IEditorImages {
+public:
+    std::set<std::string> unreadable;
+    std::vector<int32_t> loaded, released, filled;
+    std::vector<SheetCopy> copies;
+    std::vector<std::pair<size_t, BitmapLoadDesc>> special;
+    size_t specialSlots = 0;
+
+    bool LoadSlot(int32_t slot, const BitmapLoadDesc& desc) override
+    {
+        if (unreadable.count(desc.file))
+            return false;
+        loaded.push_back(slot);
+        return true;
+    }
+    void ReleaseSlot(int32_t slot) override { released.push_back(slot); }
+    void FillSlot(int32_t slot, int32_t) override { filled.push_back(slot); }
+    void CopySlot(const SheetCopy& copy) override { copies.push_back(copy); }
+    void ResetCharaExc(size_t count) override
+    {
+        specialSlots = count;
+        special.clear();
+    }
+    bool LoadCharaExc(size_t slot, const BitmapLoadDesc& desc) override
+    {
+        if (unreadable.count(desc.file))
+            return false;
+        special.emplace_back(slot, desc);
+        return true;
+    }
+};
+
+void WriteColourTable(const char* path, uint8_t shade)
+{
+    std::vector<unsigned char> bytes(54, 0);
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t value = i == 9 ? 15 : static_cast<uint8_t>(i);  // entry 9 has the colour of entry 15
+        bytes.insert(bytes.end(), {value, shade, value, 0});
+    }
+    WriteBytes(path, bytes);
+}
+
+// A project folder: "default\" from the template, "data\" copied from it, the colour tables.
+class ProjectFolderTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        fs::copy(PELLICOR_DEFAULT_DIR, "default", fs::copy_options::recursive);
+        setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    }
+    void MakeData()
+    {
+        boxes.Answer(IDYES);
+        ASSERT_TRUE(CreateDefaultData(nullptr));
+        CreateProjectFolders();
+        WriteColourTable("bmp/plt/Palette.bmp", 1);
+        WriteColourTable("bmp/plt/Palette2.bmp", 2);
+        boxes.Clear();
+    }
+    bool Load() { return LoadProject(project, images); }
+    bool Shown(const std::string& part) const
+    {
+        for (const auto& box : boxes.Boxes())
+            if (box.text.find(part) != std::string::npos)
+                return true;
+        return false;
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    Globals globals;
+    EditorProject project = EditorProject::Of(globals);
+    FakeImages images;
+};
+
+TEST_F(ProjectFolderTest, ATemplateProjectLoads)
+{
+    MakeData();
+    ASSERT_TRUE(Load());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const EditorPalettes& palettes = EditorColourTables();
+    EXPECT_EQ(palettes.editor[3], 0x00030103u);
+    EXPECT_EQ(palettes.second[3], 0x00030203u);
+    EXPECT_EQ(palettes.opaqueIndex, 9);
+    EXPECT_EQ(palettes.transColour, palettes.editor[0]);
+    // Every slot but the two empty backgrounds, then the pick sheets composed.
+    EXPECT_EQ(images.loaded.size(), 31u);
+    EXPECT_EQ(images.released, (std::vector<int32_t>{kSlotStageBack, kSlotWorldBack}));
+    EXPECT_EQ(images.filled, (std::vector<int32_t>{29, 30, 31, 32}));
+    EXPECT_EQ(images.copies.size(), 1u + 8 + 8 + 120 + 1);
+    EXPECT_EQ(images.specialSlots, 2 * globals.database.m_BmpCharaExcs.size());
+    EXPECT_EQ(globals.stageEditState.m_bStageOpen, 0);
+    for (const char* folder : kProjectFolders)
+        if (folder)
+            EXPECT_TRUE(PathExists(folder)) << folder;
+}
+
+TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
+{
+    struct Case {
+        const char* file;     // Linux path below the project folder
+        bool damage;          // cut short rather than removed
+        const char* message;  // a part of the box shown
+    };
+    const Case cases[] = {
+        {"data/GValInfo.dat", false, "data\\GValInfo.dat"},
+        {"data/database/Anime.dat", false, "Anime.dat"},
+        {"data/database/Sound.dat", true, "Sound.dat"},
+        {"data/System.dat", true, "data\\System.dat"},
+        {"data/CommonPalette.vekc", false, "data\\CommonPalette.vekc"},
+        {"data/PrjOption.dat", true, "data\\PrjOption.dat"},
+        {"data/WorldMap.dat", false, "data\\WorldMap.dat"},
+        {"bmp/plt/Palette.bmp", false, "bmp\\plt\\Palette.bmp"},
+        {"bmp/plt/Palette2.bmp", true, "bmp\\plt\\Palette2.bmp"},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all("data");
+        MakeData();
+        if (c.damage)
+            fs::resize_file(c.file, fs::file_size(c.file) / 2);
+        else
+            fs::remove(c.file);
+        EXPECT_FALSE(Load()) << c.file;
+        EXPECT_TRUE(Shown(c.message)) << c.file;
+        const bool paletteFile = std::string(c.file).find("plt") != std::string::npos;
+        EXPECT_TRUE(Shown(paletteFile ? kPaletteFailed : kCopyHint)) << c.file;
+    }
+}
+
+TEST_F(ProjectFolderTest, AnUnreadableSheetStopsTheLoadButABackgroundDoesNot)
+{
+    MakeData();
+    globals.worldMap.m_strBackPicture = "bmp\\back\\Gone.bmp";
+    images.unreadable = {"bmp\\back\\Gone.bmp"};
+    EXPECT_TRUE(Load());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    images.unreadable.insert("bmp\\Mark.bmp");
+    EXPECT_FALSE(Load());
+    EXPECT_TRUE(Shown(std::string("bmp\\Mark.bmp ") + kCannotRead));
+}
+
+TEST_F(ProjectFolderTest, SpecialBitmapsAreReadAsStoredAndMirrored)
+{
+    CheckedVector<cEdBmpCharaExc> entries(4);
+    entries[0].m_strFileName = "bmp\\chara_sp\\Zero.bmp";  // entry 0 is never read
+    entries[1].m_strFileName = "bmp\\chara_sp\\One.bmp";
+    entries[3].m_strFileName = "bmp\\chara_sp\\Big.bmp";
+    entries[3].m_bGiant = 1;
+    entries[3].m_nGiantSize = 3;
+    ASSERT_TRUE(LoadCharaExcBitmaps(images, entries));
+    EXPECT_EQ(images.specialSlots, 8u);
+    ASSERT_EQ(images.special.size(), 4u);
+    EXPECT_EQ(images.special[0].first, 2u);
+    EXPECT_EQ(images.special[1].second.mirrorWidth, 32);
+    EXPECT_EQ(images.special[3].first, 7u);
+    EXPECT_EQ(images.special[3].second.mirrorWidth, 96);
+    images.unreadable = {"bmp\\chara_sp\\One.bmp"};
+    EXPECT_FALSE(LoadCharaExcBitmaps(images, entries));
+    EXPECT_TRUE(Shown("bmp\\chara_sp\\One.bmp"));
+}
+
+TEST_F(ProjectFolderTest, DataComesFromTheTemplateOnlyWhenTheUserAgrees)
+{
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(CreateDefaultData(nullptr));
+    EXPECT_FALSE(fs::exists("data"));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    boxes.Answer(IDYES);
+    EXPECT_TRUE(CreateDefaultData(nullptr));
+    EXPECT_TRUE(fs::exists("data/database/Anime.dat"));
+    boxes.Clear();
+    EXPECT_TRUE(CreateDefaultData(nullptr));  // data exists: no question
+    fs::remove_all("data");
+    fs::remove_all("default");
+    EXPECT_FALSE(CreateDefaultData(nullptr));
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(ProjectFolderTest, TheStageTemplateIsCopiedOnlyWhenDataHasNone)
+{
+    MakeData();
+    fs::remove_all("data/vekm");
+    fs::create_directories("data/vekm");
+    fs::copy_file("default/vekm/Default.vekm_680", "data/vekm/Default.vekm_500");
+    SupplyDefaultStageTemplate();
+    EXPECT_FALSE(fs::exists("data/vekm/Default.vekm_680"));
+    fs::remove("data/vekm/Default.vekm_500");
+    SupplyDefaultStageTemplate();
+    EXPECT_TRUE(fs::exists("data/vekm/Default.vekm_680"));
+}
+
+TEST_F(ProjectFolderTest, TheLastStageReopensOrAnEmptyOneTakesItsPlace)
+{
+    MakeData();
+    globals.stage.m_nUndoCount = 2;
+    EXPECT_FALSE(ReopenLastStage(project, ""));
+    EXPECT_EQ(globals.stageEditState.m_bStageOpen, 0);
+
+    EXPECT_FALSE(ReopenLastStage(project, "data\\vekm\\Gone.vekm_680"));
+    EXPECT_EQ(globals.stage.m_nWidth, 32);
+    EXPECT_EQ(globals.stage.m_nHeight, 32);
+    EXPECT_EQ(globals.stageEditState.m_strStagePath, "");
+
+    EXPECT_TRUE(ReopenLastStage(project, "data\\vekm\\Default.vekm_680"));
+    EXPECT_EQ(globals.stageEditState.m_bStageOpen, 1);
+    EXPECT_EQ(globals.stageEditState.m_strStagePath, "data\\vekm\\Default.vekm_680");
+    EXPECT_EQ(globals.stageEditState.UndoLimit(), globals.stage.m_nUndoCount);
+}
+
+class FakeShell : public IEditorShell {
+public:
+    FakeImages images;
+    int windowsCreated = 0;
+    int loops = 0;
+    IEditorImages& Images() override { return images; }
+    bool CreateWindows() override
+    {
+        ++windowsCreated;
+        return true;
+    }
+    int RunMessageLoop() override
+    {
+        ++loops;
+        return 0;
+    }
+};
+
+TEST_F(ProjectFolderTest, StartUpWithoutAProjectFailsWithoutAWindow)
+{
+    fs::remove_all("default");
+    FakeShell shell;
+    EXPECT_EQ(EditorMain(project, shell), kEditorExitStartupFailed);
+    EXPECT_EQ(shell.windowsCreated, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(fs::exists("Report_Editor.txt"));
+}
+
+TEST_F(ProjectFolderTest, AFailedProjectLoadForgetsTheLastStage)
+{
+    MakeData();
+    fs::remove("bmp/plt/Palette.bmp");
+    globals.editConfig.m_strLastStage = "data\\vekm\\Default.vekm_680";
+    ASSERT_TRUE(globals.editConfig.Save(kEditConfigFile));
+    FakeShell shell;
+    EXPECT_EQ(EditorMain(project, shell), kEditorExitStartupFailed);
+    EXPECT_TRUE(Shown(kPaletteFailed));
+    EXPECT_TRUE(Shown(kProjectFailed));
+    cEditConfig written;
+    ASSERT_TRUE(written.Load(kEditConfigFile));
+    EXPECT_EQ(written.m_strLastStage, "");
+    EXPECT_EQ(shell.windowsCreated, 0);
+}
+
+TEST_F(ProjectFolderTest, AFullRunSavesTheLastStageAndTheVariableNames)
+{
+    MakeData();
+    FakeShell shell;
+    globals.editConfig.m_strLastStage = "data\\vekm\\Default.vekm_680";
+    ASSERT_TRUE(globals.editConfig.Save(kEditConfigFile));
+    globals.editConfig.m_strLastStage.clear();
+    EXPECT_EQ(EditorMain(project, shell), kEditorExitNormal);
+    EXPECT_EQ(shell.windowsCreated, 1);
+    EXPECT_EQ(shell.loops, 1);
+    EXPECT_EQ(globals.stageEditState.m_bStageOpen, 1);
+    cEditConfig written;
+    ASSERT_TRUE(written.Load(kEditConfigFile));
+    EXPECT_EQ(written.m_strLastStage, "data\\vekm\\Default.vekm_680");
+    std::ifstream report("Report_Editor.txt");
+    std::string first;
+    std::getline(report, first);
+    EXPECT_EQ(first, "App : ver 680");
+}
+
+TEST_F(ProjectFolderTest, ASecondCopyStopsAtTheLock)
+{
+    MakeData();
+    cSingleInstance running("\x83G\x83" "f\x83" "B\x83^\x81[");  // エディター
+    ASSERT_TRUE(running.Acquire());
+    FakeShell shell;
+    EXPECT_EQ(EditorMain(project, shell), kEditorExitStartupFailed);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, kAlreadyRunning);
+    EXPECT_EQ(shell.windowsCreated, 0);
+}
+
+} // namespace

@@ -1,0 +1,275 @@
+#include "data/EditState.h"
+#include "data/Palette.h"
+#include "data/PrjOption.h"
+#include "data/Stage.h"
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+#include "framework/Thread.h"
+#include "stage/StageFiles.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// ステージが変更された可能性があります。\n保存しますか？
+const char* const kStageChanged =
+    "\x83X\x83" "e\x81[\x83W\x82\xAA\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xBD\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82"
+    "\xE8\x82\xDC\x82\xB7\x81" "B\n\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
+// 警告
+const char* const kWarning = "\x8Cx\x8D\x90";
+
+class StageFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char* folder : {"data/vekm/old_ver", "data/work", "data/vekp"})
+            fs::create_directories(folder);
+        saved = CommonPaletteLists();
+        CommonPaletteLists() = commonPalette.Lists();
+        stage.Reset();
+        PlaceHero();
+        state.m_bStageOpen = 1;
+    }
+    void TearDown() override { CommonPaletteLists() = saved; }
+    void PlaceHero()
+    {
+        cEdChara hero;
+        hero.m_wGraphic = 1;
+        hero.m_cControl = 0;
+        stage.PutCharaAt(0, 0, hero);
+    }
+    void PaintBlock(int32_t column, int32_t row, int16_t graphic)
+    {
+        stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].m_wGraphic = graphic;
+        state.bStageModified = 1;
+    }
+    // Writes the stage under a name, as an earlier session did.
+    void SaveExisting(const char* path)
+    {
+        ASSERT_TRUE(stage.Save(path));
+        state.m_strStagePath = path;
+    }
+    static int16_t BlockIn(const char* path, int32_t column, int32_t row)
+    {
+        cStage loaded;
+        EXPECT_TRUE(loaded.Load(path)) << path;
+        return loaded.m_Blocks[static_cast<size_t>(CellIndex(column, row, loaded.m_nPitchShift))].m_wGraphic;
+    }
+    static size_t FilesIn(const char* folder)
+    {
+        size_t count = 0;
+        for (auto& entry : fs::directory_iterator(folder))
+            count += entry.is_regular_file();
+        return count;
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    ScriptedFileDialogs dialogs;
+    PaletteLists saved;
+    cStage stage;
+    cStageEditState state;
+    cPalette commonPalette;
+    cPrjOption options;
+    cThread loader;
+    IStageFilesHost host;
+    cStageFiles files{stage, state, commonPalette, options, loader, host};
+};
+
+TEST_F(StageFilesTest, AnUnchangedStageIsNotWrittenAgainInPlace)
+{
+    SaveExisting("data\\vekm\\Stage1.vekm_680");
+    const auto written = fs::last_write_time("data/vekm/Stage1.vekm_680");
+    state.bStageModified = 0;
+    EXPECT_EQ(files.SaveStage(1), 1);
+    EXPECT_EQ(fs::last_write_time("data/vekm/Stage1.vekm_680"), written);
+    EXPECT_EQ(FilesIn("data/work"), 0u);
+    EXPECT_TRUE(dialogs.Requests().empty());
+}
+
+TEST_F(StageFilesTest, InPlaceSaveWritesTheStageAndRemovesItsBackup)
+{
+    SaveExisting("data\\vekm\\Stage1.vekm_680");
+    PaintBlock(3, 3, 7);
+    EXPECT_EQ(files.SaveStage(1), 1);
+    EXPECT_EQ(state.bStageModified, 0);
+    EXPECT_EQ(BlockIn("data\\vekm\\Stage1.vekm_680", 3, 3), 7);
+    EXPECT_EQ(FilesIn("data/work"), 0u);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(StageFilesTest, AnOlderVersionIsProposedInTheCurrentOneAndHandledByThePolicy)
+{
+    struct Case {
+        int32_t policy;
+        bool oldStays, oldRetired;
+    };
+    for (const Case& c : {Case{cPrjOption::kOldVersionMove, false, true}, Case{cPrjOption::kOldVersionKeep, true, false},
+                          Case{cPrjOption::kOldVersionDelete, false, false}}) {
+        fs::remove_all("data/vekm");
+        fs::create_directories("data/vekm/old_ver");
+        SaveExisting("data\\vekm\\Stage1.vekm_640");
+        options.m_nOldVersionPolicy = c.policy;
+        PaintBlock(1, 2, 5);
+        dialogs.Answer("data\\vekm\\Stage1.vekm_680");
+        EXPECT_EQ(files.SaveStage(1), 1);
+        EXPECT_EQ(dialogs.Requests().back().proposedName, "data\\vekm\\Stage1.vekm_680");
+        EXPECT_EQ(dialogs.Requests().back().defaultExtension, "vekm_680");
+        EXPECT_EQ(state.m_strStagePath, "data\\vekm\\Stage1.vekm_680");
+        EXPECT_EQ(BlockIn("data\\vekm\\Stage1.vekm_680", 1, 2), 5);
+        EXPECT_EQ(fs::exists("data/vekm/Stage1.vekm_640"), c.oldStays) << c.policy;
+        EXPECT_EQ(fs::exists("data/vekm/old_ver/Stage1.vekm_640"), c.oldRetired) << c.policy;
+    }
+}
+
+TEST_F(StageFilesTest, AnotherNameLeavesTheOldFileAndSaveAsNeverRetires)
+{
+    SaveExisting("data\\vekm\\Stage1.vekm_640");
+    PaintBlock(1, 1, 2);
+    dialogs.Answer("data\\vekm\\Other.vekm_680");
+    EXPECT_EQ(files.SaveStage(1), 1);
+    EXPECT_TRUE(fs::exists("data/vekm/Stage1.vekm_640"));
+
+    state.m_strStagePath = "data\\vekm\\Stage1.vekm_640";
+    dialogs.Answer("data\\vekm\\Stage1.vekm_680");
+    EXPECT_EQ(files.SaveStage(0), 1);
+    EXPECT_EQ(dialogs.Requests().back().proposedName, "");
+    EXPECT_TRUE(fs::exists("data/vekm/Stage1.vekm_640"));
+}
+
+TEST_F(StageFilesTest, AStageWithoutAHeroIsSavedAfterAWarning)
+{
+    stage.Reset();
+    dialogs.Answer("data\\vekm\\NoHero.vekm_680");
+    EXPECT_EQ(files.SaveStage(1), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, kWarning);
+    EXPECT_TRUE(fs::exists("data/vekm/NoHero.vekm_680"));
+}
+
+TEST_F(StageFilesTest, AFailedWriteSaysSoAndKeepsTheStageModified)
+{
+    PaintBlock(1, 1, 2);
+    dialogs.Answer("data\\missing\\Stage.vekm_680");
+    EXPECT_EQ(files.SaveStage(1), 0);
+    EXPECT_EQ(state.bStageModified, 1);
+    EXPECT_EQ(state.m_strStagePath, "");
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("data\\missing\\Stage.vekm_680"), std::string::npos);
+}
+
+TEST_F(StageFilesTest, ConfirmSaveDecisions)
+{
+    struct Case {
+        const char* what;
+        bool stageModified, commonModified;
+        std::vector<int> answers;
+        bool dialogAnswers;  // the save dialog names a file; else it is cancelled
+        int result;
+        bool stageFileWritten, commonFileWritten;
+    };
+    const Case cases[] = {
+        {"nothing changed", false, false, {}, false, 1, false, false},
+        {"cancel", true, false, {IDCANCEL}, false, 0, false, false},
+        {"no", true, false, {IDNO}, false, 1, false, false},
+        {"yes, saved", true, false, {IDYES}, true, 1, true, false},
+        {"yes, dialog cancelled: stop", true, false, {IDYES}, false, 0, false, false},
+        {"no, then the common palette", true, true, {IDNO, IDYES}, false, 1, false, true},
+        {"common palette cancelled", false, true, {IDCANCEL}, false, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        fs::remove("data/vekm/New.vekm_680");
+        fs::remove("data/CommonPalette.vekc");
+        state.m_strStagePath.clear();
+        state.bStageModified = c.stageModified;
+        state.bCommonPaletteModified = c.commonModified;
+        boxes.Clear();
+        for (int answer : c.answers)
+            boxes.Answer(answer);
+        const bool dialogShown = c.stageModified && c.answers.front() == IDYES;
+        if (dialogShown && c.dialogAnswers)
+            dialogs.Answer("data\\vekm\\New.vekm_680");
+        else if (dialogShown)
+            dialogs.Cancel();
+        EXPECT_EQ(files.ConfirmSave(), c.result) << c.what;
+        EXPECT_EQ(fs::exists("data/vekm/New.vekm_680"), c.stageFileWritten) << c.what;
+        EXPECT_EQ(fs::exists("data/CommonPalette.vekc"), c.commonFileWritten) << c.what;
+        if (c.stageModified)
+            EXPECT_EQ(boxes.Boxes().at(0).text, kStageChanged) << c.what;
+    }
+}
+
+TEST_F(StageFilesTest, AnUnreadableStageKeepsTheCurrentOne)
+{
+    PaintBlock(4, 4, 3);
+    std::ofstream("data/vekm/Bad.vekm_680") << "not a stage";
+    dialogs.Answer("data\\vekm\\Bad.vekm_680");
+    EXPECT_EQ(files.OpenStage(), 0);
+    EXPECT_EQ(stage.m_Blocks[static_cast<size_t>(CellIndex(4, 4, stage.m_nPitchShift))].m_wGraphic, 3);
+    ASSERT_FALSE(boxes.Boxes().empty());
+    EXPECT_NE(boxes.Boxes().back().text.find("data\\vekm\\Bad.vekm_680"), std::string::npos);
+}
+
+TEST_F(StageFilesTest, OpenStageLoadsTheChosenFile)
+{
+    PaintBlock(2, 5, 9);
+    ASSERT_TRUE(stage.Save("data\\vekm\\Saved.vekm_680"));
+    stage.Reset();
+    state.m_bStageOpen = 0;
+    dialogs.Answer("data\\vekm\\Saved.vekm_680");
+    EXPECT_EQ(files.OpenStage(), 1);
+    EXPECT_EQ(state.m_bStageOpen, 1);
+    EXPECT_EQ(state.m_strStagePath, "data\\vekm\\Saved.vekm_680");
+    EXPECT_EQ(stage.m_Blocks[static_cast<size_t>(CellIndex(2, 5, stage.m_nPitchShift))].m_wGraphic, 9);
+}
+
+TEST_F(StageFilesTest, CloseAndOpenAskFirst)
+{
+    PaintBlock(1, 1, 1);
+    boxes.Answer(IDCANCEL);
+    EXPECT_EQ(files.CloseStageCommand(), 0);
+    EXPECT_EQ(state.m_bStageOpen, 1);
+    boxes.Answer(IDCANCEL);
+    EXPECT_EQ(files.OpenStageCommand(), 0);
+    EXPECT_TRUE(dialogs.Requests().empty());
+    boxes.Answer(IDNO);
+    EXPECT_EQ(files.CloseStageCommand(), 1);
+    EXPECT_EQ(state.m_bStageOpen, 0);
+    EXPECT_EQ(state.bStageModified, 0);
+    EXPECT_EQ(stage.m_nWidth, 20);
+}
+
+TEST_F(StageFilesTest, AnUnreadablePaletteFileKeepsTheStagePaletteWithABox)
+{
+    stage.m_PaletteBlocks.resize(4);
+    std::ofstream("data/vekp/Bad.vekp") << "x";
+    dialogs.Answer("data\\vekp\\Bad.vekp");
+    EXPECT_EQ(files.LoadStagePalette(), 0);
+    EXPECT_EQ(stage.m_PaletteBlocks.size(), 4u);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("data\\vekp\\Bad.vekp"), std::string::npos);
+
+    dialogs.Answer("data\\vekp\\Good.vekp");
+    EXPECT_EQ(files.SaveStagePalette(), 1);
+    stage.m_PaletteBlocks.resize(2);
+    dialogs.Answer("data\\vekp\\Good.vekp");
+    EXPECT_EQ(files.LoadStagePalette(), 1);
+    EXPECT_EQ(stage.m_PaletteBlocks.size(), 4u);
+}
+
+TEST_F(StageFilesTest, CancellingAfterTheFileWasRenamedWarns)
+{
+    state.m_strStagePath = "data\\vekm\\Gone.vekm_680";
+    dialogs.Cancel();
+    EXPECT_EQ(files.OpenStage(), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].caption, kWarning);
+}
+
+} // namespace
