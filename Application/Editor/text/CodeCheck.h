@@ -36,7 +36,7 @@ public:
 private:
     void Error(const std::string& message);
 
-    const CodeCheckHooks& hooks_;
+    CodeCheckHooks hooks_;
     bool failed_ = false;
 };
 
