@@ -45,6 +45,17 @@ void cStageEditState::Reset()
     m_strStagePath.clear();
 }
 
+void cStageEditState::ResetKeepingStage()
+{
+    std::string path = m_strStagePath;
+    const int32_t open = m_bStageOpen;
+    const int32_t modified = bStageModified;
+    Reset();
+    m_strStagePath = std::move(path);
+    m_bStageOpen = open;
+    bStageModified = modified;
+}
+
 // ---------------------------------------------------------------- layers and tools
 
 void cStageEditState::SetLayer(int32_t layer)

@@ -100,6 +100,9 @@ public:
     // View state, selection and copies back to their start; the pen pattern one default
     // cell per layer; the stage path empty. The layer slots and the undo history stay.
     void Reset();
+    // Reset for a rebuilt main window: the stage path, the open flag and the stage's
+    // modified flag stay.
+    void ResetKeepingStage();
 
     // Layers 0 blocks, 1 characters, 2 items; another value only drops the palette copy.
     void SetLayer(int32_t layer);

@@ -82,11 +82,24 @@ bool MoveFileTo(const std::string& from, const std::string& to)
     return fs::remove(source, error);
 }
 
+// The box for a file that could not be read or written, the reason in the log; 0.
+int FileFailed(const char* format, const char* path)
+{
+    WriteLog("%s", LastDataFileError().c_str());
+    ErrMesBoxF(format, path);
+    return 0;
+}
+
 } // namespace
 
 std::string CurrentStageExtension()
 {
     return FormatString("%s_%s", kStageExtension, "680");
+}
+
+std::string MainWindowTitle(const std::string& stagePath)
+{
+    return stagePath.empty() ? std::string("Pellicor") : FormatString("%s  %s", "Pellicor", stagePath.c_str());
 }
 
 cStageFiles::cStageFiles(cStage& stage, cStageEditState& state, cPalette& commonPalette, cPrjOption& options,
@@ -136,11 +149,7 @@ int cStageFiles::OpenStage()
 
 int cStageFiles::WriteStage(const std::string& path)
 {
-    if (m_Stage.Save(path.c_str()))
-        return 1;
-    WriteLog("%s", LastDataFileError().c_str());
-    ErrMesBoxF(kStageNotSaved, path.c_str());
-    return 0;
+    return m_Stage.Save(path.c_str()) ? 1 : FileFailed(kStageNotSaved, path.c_str());
 }
 
 int cStageFiles::SaveStage(int32_t overwrite)
@@ -234,11 +243,8 @@ int cStageFiles::LoadStagePalette()
     char chosen[kMaxPath] = {};
     if (!OpenFileDialog(m_Host.Owner(), chosen, kMaxPath, kPaletteFilter, kPaletteFolder, kOpenTitle, "vekp", 0))
         return 0;
-    if (!m_Stage.LoadPaletteFile(chosen, 0)) {
-        WriteLog("%s", LastDataFileError().c_str());
-        ErrMesBoxF(kPaletteNotLoaded, chosen);
-        return 0;
-    }
+    if (!m_Stage.LoadPaletteFile(chosen, 0))
+        return FileFailed(kPaletteNotLoaded, chosen);
     m_State.bStageModified = 0;
     return 1;
 }
@@ -248,21 +254,13 @@ int cStageFiles::SaveStagePalette()
     char chosen[kMaxPath] = {};
     if (!SaveFileDialog(m_Host.Owner(), chosen, kPaletteSaveFolder, kSaveTitle, kPaletteFilter, "vekp", 0))
         return 0;
-    if (!m_Stage.SavePaletteFile(chosen)) {
-        WriteLog("%s", LastDataFileError().c_str());
-        ErrMesBoxF(kPaletteNotSaved, chosen);
-        return 0;
-    }
-    return 1;
+    return m_Stage.SavePaletteFile(chosen) ? 1 : FileFailed(kPaletteNotSaved, chosen);
 }
 
 int cStageFiles::SaveCommonPalette()
 {
-    if (!m_CommonPalette.Save(kCommonPaletteFile)) {
-        WriteLog("%s", LastDataFileError().c_str());
-        ErrMesBoxF(kCommonNotSaved, kCommonPaletteFile);
-        return 0;
-    }
+    if (!m_CommonPalette.Save(kCommonPaletteFile))
+        return FileFailed(kCommonNotSaved, kCommonPaletteFile);
     m_State.bCommonPaletteModified = 0;
     return 1;
 }

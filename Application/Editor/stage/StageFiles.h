@@ -27,6 +27,8 @@ public:
 
 // "vekm_680": the extension of stage files written now.
 std::string CurrentStageExtension();
+// The main window's title: "Pellicor", and two spaces and the stage path when one is set.
+std::string MainWindowTitle(const std::string& stagePath);
 
 class cStageFiles {
 public:

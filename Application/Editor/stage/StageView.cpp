@@ -477,6 +477,43 @@ void cStageView::EditCellObject()
 
 // ---------------------------------------------------------------- undo
 
+void cStageView::ClearLayers(int32_t mask)
+{
+    SaveUndo(mask);
+    const int32_t last = std::max(m_Stage.m_nHeight - 1, 0);
+    const int32_t right = std::max(m_Stage.m_nWidth - 1, 0);
+    if (mask & kMaskBlocks)
+        ClearCells(m_Stage.m_Blocks, m_Stage, 0, 0, right, last);
+    if (mask & kMaskCharas)
+        ClearCells(m_Stage.m_Charas, m_Stage, 0, 0, right, last);
+    if (mask & kMaskItems)
+        ClearCells(m_Stage.m_Items, m_Stage, 0, 0, right, last);
+    m_State.bStageModified = 1;
+}
+
+void cStageView::UndoCommand()
+{
+    RestoreCommand(SnapshotStack::Undo);
+}
+
+void cStageView::RedoCommand()
+{
+    RestoreCommand(SnapshotStack::Redo);
+}
+
+void cStageView::RestoreCommand(SnapshotStack from)
+{
+    if (!m_State.m_bStageOpen)
+        return;
+    if (from == SnapshotStack::Undo)
+        m_State.Undo(m_Stage);
+    else
+        m_State.Redo(m_Stage);
+    m_Host.UpdateUndoControls();
+    m_Host.RedrawPalettes();
+    m_State.bStageModified = 1;
+}
+
 void cStageView::SaveUndo(int32_t mask)
 {
     m_State.PushSnapshot(mask, SnapshotStack::Undo, m_Stage);

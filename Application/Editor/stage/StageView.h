@@ -106,6 +106,12 @@ public:
     int32_t EditLayerAtCursor() const;
     void EditCellObject();
 
+    // The clear commands: a snapshot of the masked layers, then all their cells empty.
+    void ClearLayers(int32_t mask);
+    // The undo and redo commands; with a stage open the stage counts as modified after them.
+    void UndoCommand();
+    void RedoCommand();
+
     void SaveUndo(int32_t mask);
     void SaveUndoLayer(int32_t layer);
     void SaveUndoForEdit();
@@ -115,6 +121,7 @@ public:
 
 private:
     bool Shift() { return m_Host.IsShiftDown(); }
+    void RestoreCommand(SnapshotStack from);
     bool InStage(int32_t column, int32_t row) const { return m_Stage.Shape().Contains(column, row); }
     int32_t Cell(int32_t column, int32_t row) const { return CellIndex(column, row, m_Stage.m_nPitchShift); }
     // The pick rectangle, clipped to the stage; false when nothing of it lies inside.

@@ -128,8 +128,7 @@ TEST_F(ProjectFolderTest, ATemplateProjectLoads)
     EXPECT_EQ(images.specialSlots, 2 * globals.database.m_BmpCharaExcs.size());
     EXPECT_EQ(globals.stageEditState.m_bStageOpen, 0);
     for (const char* folder : kProjectFolders)
-        if (folder)
-            EXPECT_TRUE(PathExists(folder)) << folder;
+        EXPECT_TRUE(!folder || PathExists(folder)) << folder;
 }
 
 TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)

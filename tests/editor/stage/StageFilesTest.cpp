@@ -200,8 +200,9 @@ TEST_F(StageFilesTest, ConfirmSaveDecisions)
         EXPECT_EQ(files.ConfirmSave(), c.result) << c.what;
         EXPECT_EQ(fs::exists("data/vekm/New.vekm_680"), c.stageFileWritten) << c.what;
         EXPECT_EQ(fs::exists("data/CommonPalette.vekc"), c.commonFileWritten) << c.what;
-        if (c.stageModified)
+        if (c.stageModified) {
             EXPECT_EQ(boxes.Boxes().at(0).text, kStageChanged) << c.what;
+        }
     }
 }
 
@@ -261,6 +262,12 @@ TEST_F(StageFilesTest, AnUnreadablePaletteFileKeepsTheStagePaletteWithABox)
     dialogs.Answer("data\\vekp\\Good.vekp");
     EXPECT_EQ(files.LoadStagePalette(), 1);
     EXPECT_EQ(stage.m_PaletteBlocks.size(), 4u);
+}
+
+TEST(MainWindowTitleTest, TheStagePathFollowsTheProductName)
+{
+    EXPECT_EQ(MainWindowTitle(""), "Pellicor");
+    EXPECT_EQ(MainWindowTitle("data\\vekm\\A.vekm_680"), "Pellicor  data\\vekm\\A.vekm_680");
 }
 
 TEST_F(StageFilesTest, CancellingAfterTheFileWasRenamedWarns)

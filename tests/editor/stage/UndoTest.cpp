@@ -228,3 +228,43 @@ TEST(StageEditStateTest, PenToolsGiveTheirViewModes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(UndoTest, ClearCommandsEmptyTheMaskedLayersAndUndoBringsThemBack)
+{
+    Init(2);
+    state.m_bStageOpen = 1;
+    Cell(3, 3) = Block(2);
+    stage.m_Items[0].m_wGraphic = 4;
+    view.ClearLayers(kMaskBlocks);
+    EXPECT_EQ(Cell(3, 3).m_wGraphic, 0);
+    EXPECT_EQ(stage.m_Items[0].m_wGraphic, 4);
+    EXPECT_EQ(state.bStageModified, 1);
+    view.UndoCommand();
+    EXPECT_EQ(Cell(3, 3).m_wGraphic, 2);
+    view.RedoCommand();
+    EXPECT_EQ(Cell(3, 3).m_wGraphic, 0);
+}
+
+TEST(StageEditStateTest, ARebuildKeepsTheStageAndResetsTheRest)
+{
+    cStageEditState state;
+    state.m_strStagePath = "data\\vekm\\A.vekm_680";
+    state.m_bStageOpen = 1;
+    state.bStageModified = 1;
+    state.bCommonPaletteModified = 1;
+    state.SetUserLayer(2);
+    state.SetPenTool(3);
+    state.m_PenBlocks.resize(6);
+    state.ResetKeepingStage();
+    EXPECT_EQ(state.m_strStagePath, "data\\vekm\\A.vekm_680");
+    EXPECT_EQ(state.m_bStageOpen, 1);
+    EXPECT_EQ(state.bStageModified, 1);
+    EXPECT_EQ(state.bCommonPaletteModified, 0);
+    EXPECT_EQ(state.m_nLayer, 0);
+    EXPECT_EQ(state.m_nPenTool, 0);
+    EXPECT_EQ(state.m_PenBlocks.size(), 1u);
+}
+
+} // namespace
