@@ -6,6 +6,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 
 const char* const kErrorTitle = "\x83G\x83\x89\x81[";  // エラー
 
@@ -20,7 +21,7 @@ public:
     {
         std::fprintf(stderr, "[%s] %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
         WriteLog("%s : %s", caption.c_str(), text.c_str());
-        return FirstButton(type);
+        return SafeButton(type);
     }
 };
 
@@ -58,6 +59,43 @@ int FirstButton(uint32_t type)
 {
     uint32_t buttons = type & MB_TYPEMASK;
     return buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
+}
+
+int SafeButton(uint32_t type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_YESNO:
+        return IDNO;
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+        return IDCANCEL;
+    default:
+        return IDOK;
+    }
+}
+
+int FileRecordedMessageBoxes::Show(WindowRef, const std::string& text, const std::string& caption, uint32_t type)
+{
+    std::string line = SjisToUtf8(caption) + "\t";
+    for (char c : SjisToUtf8(text))
+        line += c == '\n' ? std::string("\\n") : std::string(1, c);
+    line += '\n';
+    if (std::FILE* file = std::fopen(path_.c_str(), "ab")) {
+        std::fwrite(line.data(), 1, line.size(), file);
+        std::fclose(file);
+    }
+    return answer_ != 0 ? answer_ : SafeButton(type);
+}
+
+std::unique_ptr<IMessageBoxes> MessageBoxHookFromEnvironment()
+{
+    const char* path = std::getenv(kMessageBoxLogVariable);
+    if (!path || !*path)
+        return nullptr;
+    const char* answer = std::getenv(kMessageBoxAnswerVariable);
+    const std::string name = answer ? answer : "";
+    const int button = name == "yes" ? IDYES : name == "no" ? IDNO : name == "ok" ? IDOK : name == "cancel" ? IDCANCEL : 0;
+    return std::make_unique<FileRecordedMessageBoxes>(path, button);
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes() : previous_(g_boxes)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,12 +36,34 @@ public:
 };
 
 // Installs the handler (null: the fallback, which writes the box to stderr and the
-// report log and answers with its first button). The caller keeps ownership.
+// report log and answers as no one could: SafeButton). The caller keeps ownership.
 void SetMessageBoxes(IMessageBoxes* boxes);
 IMessageBoxes& MessageBoxes();
 
 // The first button of a box type: IDOK, or IDYES for the yes/no types.
 int FirstButton(uint32_t type);
+// The answer of a box that cannot be shown: never yes to a question, never OK over a
+// cancel (IDNO, IDCANCEL; IDOK for a plain box).
+int SafeButton(uint32_t type);
+
+// A program's test hook: every box becomes one UTF-8 line "caption<TAB>text" (line
+// feeds in the text written as "\n") appended to a file, and is answered with a fixed
+// button, or with SafeButton when none is given.
+class FileRecordedMessageBoxes : public IMessageBoxes {
+public:
+    FileRecordedMessageBoxes(std::string path, int answer) : path_(std::move(path)), answer_(answer) {}
+    int Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type) override;
+
+private:
+    std::string path_;
+    int answer_;  // 0: the safe answer
+};
+
+// The hook named by the environment: PELLICOR_MESSAGE_BOX_LOG (the file) and
+// PELLICOR_MESSAGE_BOX_ANSWER ("yes", "no", "ok" or "cancel"). Null without the file.
+std::unique_ptr<IMessageBoxes> MessageBoxHookFromEnvironment();
+constexpr const char* kMessageBoxLogVariable = "PELLICOR_MESSAGE_BOX_LOG";
+constexpr const char* kMessageBoxAnswerVariable = "PELLICOR_MESSAGE_BOX_ANSWER";
 
 // Answers from a script and records every box.
 class ScriptedMessageBoxes : public IMessageBoxes {

@@ -2,10 +2,13 @@
 #include "AppTestSupport.h"
 
 #include "app/EditorNotice.h"
+#include "draw/Font.h"
 #include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
+#include "play/GameFonts.h"
 
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
 #include <sys/socket.h>
@@ -101,7 +104,7 @@ TEST_F(GameProject, StoredDrawingModeReplacesTheStartDialog)
     EXPECT_EQ(RunClosingAfter(1), 0);
     std::vector<std::string> steps = Steps();
     EXPECT_EQ(std::count(steps.begin(), steps.end(), "start dialog"), 0);
-    EXPECT_EQ(g_SystemSettings.Direct3D, 0);
+    EXPECT_EQ(GameSettings.Direct3D, 0);
 }
 
 TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
@@ -138,7 +141,7 @@ TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
         boxes.Clear();
         c.arrange(*this);
         CountingScene::ResetCounts();
-        EXPECT_EQ(RunClosingAfter(1), 0);
+        EXPECT_EQ(RunClosingAfter(1), 1) << "a failed start is not reported as success";
         EXPECT_EQ(CountingScene::frames, 0) << "no frame runs after a failed start";
         EXPECT_TRUE(BoxShown(c.message));
         EXPECT_FALSE(thGame.HasThread());
@@ -150,8 +153,9 @@ TEST_F(GameProject, MissingCommandLineStageStartsAtTheTitle)
 {
     EXPECT_EQ(RunClosingAfter(2, "data\\vekm\\Nothing.vekm"), 0);
     EXPECT_NE(ReportLog().find("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"), std::string::npos);
+    EXPECT_TRUE(BoxShown("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！")) << "the player sees why";
     EXPECT_EQ(CountingScene::frames, 2);
-    EXPECT_TRUE(g_SystemSettings.FreeStage.empty());
+    EXPECT_TRUE(GameSettings.FreeStage.empty());
 }
 
 TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
@@ -163,6 +167,51 @@ TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].caption), "二重起動");
     EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no window is made";
+}
+
+TEST_F(GameProject, ASecondCopyThatCannotTakeTheLockSaysSoAndEnds)
+{
+    // Held by this process: there is no other copy to end, and the lock stays taken.
+    cSingleInstance running("\x83Q\x81[\x83\x80");  // "ゲーム"
+    ASSERT_TRUE(running.Acquire());
+    boxes.Answer(IDYES);
+    EXPECT_EQ(RunClosingAfter(1), 1);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[1].text), "プログラムの終了に失敗しました。");
+    EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no window is made";
+    EXPECT_TRUE(running.Held());
+}
+
+TEST_F(GameProject, TheReportNamesTheModeDepthAndRefreshRateInForce)
+{
+    const struct {
+        int32_t displayRate;  // 0: the display does not say
+        const char* report;
+    } cases[] = {{0, "Mode : Window\nBpp : 32\n"}, {75, "RR : 75\n"}, {0, "RR : 60\n"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report);
+        host.HeadlessDisplay().ChangeRefreshRate(c.displayRate, false);
+        CountingScene::ResetCounts();
+        EXPECT_EQ(RunClosingAfter(1), 0);
+        EXPECT_NE(ReportLog().find(c.report), std::string::npos) << ReportLog();
+    }
+}
+
+TEST_F(GameProject, TheStartUpGivesTheScenesTheGameFonts)
+{
+    std::atomic<bool> fontsSet{false};
+    CountingScene::closeAfter = 1;
+    SetSceneFactory(SCENE_TITLE, [&fontsSet] {
+        bool all = true;
+        for (int i = 0; i < kFontCount; ++i)
+            all = all && GameFonts[i] == &Fonts[i];
+        fontsSet = all;
+        return new CountingScene;
+    });
+    EXPECT_EQ(GameMain("", SW_SHOWNORMAL, host), 0);
+    EXPECT_TRUE(fontsSet.load()) << "menus, messages and the status bar draw with them";
+    for (Font* font : GameFonts)
+        EXPECT_EQ(font, nullptr) << "released with the fonts";
 }
 
 TEST_F(GameProject, Direct3DStartsOrFallsBackToDirectDraw)
@@ -184,10 +233,10 @@ TEST_F(GameProject, Direct3DStartsOrFallsBackToDirectDraw)
         CountingScene::ResetCounts();
         EXPECT_EQ(RunClosingAfter(2), 0);
         EXPECT_EQ(CountingScene::frames, 2);
-        EXPECT_EQ(g_SystemSettings.Direct3D, c.drawingMode);
+        EXPECT_EQ(GameSettings.Direct3D, c.drawingMode);
         std::vector<std::string> s = Steps();
         EXPECT_EQ(std::count(s.begin(), s.end(), "DDInit DirectDraw"), c.fellBack ? 1 : 0);
-        EXPECT_EQ(g_SystemSettings.Bpp, 32) << "the same depth either way";
+        EXPECT_EQ(GameSettings.Bpp, 32) << "the same depth either way";
     }
 }
 
@@ -215,7 +264,7 @@ TEST_F(GameProject, TheEditorHearsOfTheStartAndTheEnd)
     // A failed start-up tells the editor with 0.
     std::filesystem::remove_all("data");
     std::filesystem::remove_all("default");
-    EXPECT_EQ(GameMain("", SW_SHOW, host), 0);
+    EXPECT_EQ(GameMain("", SW_SHOW, host), 1);
     EXPECT_EQ(received(), (Notices{{1, 1}, {0, 0}}));
     unsetenv(kEditorSocketVariable);
     close(fd);

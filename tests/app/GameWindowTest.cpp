@@ -24,7 +24,7 @@ protected:
         SetFatalCloseHook([this] { window.PostMessage(WM_CLOSE); });
         SoundList.clear();
         SoundList.resize(kSystemSoundCount);
-        g_SystemSettings = SystemSettings();
+        GameSettings = SystemSettings();
     }
     void TearDown() override
     {
@@ -124,7 +124,7 @@ TEST_F(WindowThreadTest, StageMusicRequestsKeepTheirEntryAndLoop)
 TEST_F(WindowThreadTest, OpenStageRequestAsksInTheChosenLanguage)
 {
     ScriptedFileDialogs dialogs;
-    g_SystemSettings.English = 1;
+    GameSettings.English = 1;
     dialogs.Cancel();
     bool chosen = true;
     OnGameThread([&] { chosen = RequestOpenStage(); });
@@ -135,7 +135,7 @@ TEST_F(WindowThreadTest, OpenStageRequestAsksInTheChosenLanguage)
     EXPECT_EQ(dialogs.Requests()[0].initialFolder, "data\\vekm\\");
     EXPECT_FALSE(Posted(WM_CLOSE)) << "cancelling leaves the scene running";
 
-    g_SystemSettings.English = 0;
+    GameSettings.English = 0;
     dialogs.Answer("data\\vekm\\Stage.vekm_680");
     OnGameThread([&] { chosen = RequestOpenStage(); });
     EXPECT_TRUE(chosen) << "a chosen file is reported even when it cannot be played";

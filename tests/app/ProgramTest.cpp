@@ -3,6 +3,8 @@
 #include "SampleProject.h"
 
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -12,56 +14,179 @@ using namespace apptest;
 
 namespace {
 
-// Starts pellicor-game on the sample with `stage` on its command line (none when empty),
-// lets it run `runMs` after its start-up and closes it as the window manager would
-// (SIGTERM). The program's own sanitizer findings end it with a failure.
-void RunSampleAndClose(GameProject& project, const std::string& stage, int runMs)
-{
-    std::string error;
-    ASSERT_TRUE(sample::WriteSampleProject(error)) << error;
-    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                    "XDG_RUNTIME_DIR=" + project.dir.Path(), "HOME=" + project.dir.Path(),
-                                    "ASAN_OPTIONS=detect_leaks=1", "UBSAN_OPTIONS=halt_on_error=1"};
-    if (const char* path = std::getenv("PATH"))
-        env.push_back(std::string("PATH=") + path);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    if (!stage.empty())
-        argv.push_back(const_cast<char*>(stage.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
-
-    // The display report ends the start-up; the frames follow and go on.
-    bool started = false;
-    for (int i = 0; i < 3000 && !started; ++i) {
-        started = project.ReportLog().find("Bpp : ") != std::string::npos;
-        if (!started)
-            SleepMs(10);
+// pellicor-game on the sample in the project folder, with `stage` on its command line
+// (none when empty) and `extra` in its environment.
+class GameProgram {
+public:
+    GameProgram(GameProject& project, const std::string& stage, std::vector<std::string> extra = {})
+    {
+        const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
+                                        "XDG_RUNTIME_DIR=" + project.dir.Path(), "HOME=" + project.dir.Path(),
+                                        "ASAN_OPTIONS=detect_leaks=1", "UBSAN_OPTIONS=halt_on_error=1"};
+        if (const char* path = std::getenv("PATH"))
+            env.push_back(std::string("PATH=") + path);
+        env.insert(env.end(), extra.begin(), extra.end());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+        if (!stage.empty())
+            argv.push_back(const_cast<char*>(stage.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
+            pid_ = 0;
     }
-    EXPECT_TRUE(started) << project.ReportLog();
-    SleepMs(started ? runMs : 0);
-    int status = 0;
-    EXPECT_EQ(waitpid(pid, &status, WNOHANG), 0) << "the program ended by itself: " << project.ReportLog();
-    kill(pid, SIGTERM);
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_NE(project.ReportLog().find("App : ver 680"), std::string::npos);
+    ~GameProgram()
+    {
+        if (Running()) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return pid_ > 0; }
+    bool Running()
+    {
+        if (pid_ <= 0 || ended_)
+            return false;
+        if (waitpid(pid_, &status_, WNOHANG) == pid_)
+            ended_ = true;
+        return !ended_;
+    }
+    // Waits for the end at most `ms`; true when it ended by itself.
+    bool WaitForEnd(int ms)
+    {
+        for (int waited = 0; Running() && waited < ms; waited += 10)
+            SleepMs(10);
+        return !Running();
+    }
+    // Closes it as the window manager would (SIGTERM) and waits for the end.
+    void Close()
+    {
+        if (Running()) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, &status_, 0);
+            ended_ = true;
+        }
+    }
+    // The exit code; -1 while it runs or when a signal ended it.
+    int ExitCode() const { return ended_ && WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+
+private:
+    pid_t pid_ = 0;
+    int status_ = 0;
+    bool ended_ = false;
+};
+
+// The display report ends the start-up; the frames follow and go on.
+bool WaitForStartUp(GameProject& project)
+{
+    for (int i = 0; i < 3000; ++i) {
+        if (project.ReportLog().find("Bpp : ") != std::string::npos)
+            return true;
+        SleepMs(10);
+    }
+    return false;
 }
+
+std::vector<std::string> BoxesIn(const std::string& path)
+{
+    std::ifstream file(path);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+class Program : public GameProject {
+protected:
+    void SetUp() override
+    {
+        GameProject::SetUp();
+        std::string error;
+        ASSERT_TRUE(sample::WriteSampleProject(error)) << error;
+        boxLog = dir.Path() + "/boxes.txt";
+    }
+    std::string HookVariable() const { return std::string(kMessageBoxLogVariable) + "=" + boxLog; }
+
+    // Starts the sample, lets it run `runMs` after its start-up and closes it.
+    void RunAndClose(const std::string& stage, int runMs)
+    {
+        GameProgram game(*this, stage, {HookVariable()});
+        ASSERT_TRUE(game.Started());
+        EXPECT_TRUE(WaitForStartUp(*this)) << ReportLog();
+        SleepMs(runMs);
+        EXPECT_TRUE(game.Running()) << "the program ended by itself: " << ReportLog();
+        game.Close();
+        EXPECT_EQ(game.ExitCode(), 0);
+        EXPECT_NE(ReportLog().find("App : ver 680"), std::string::npos);
+        EXPECT_NE(ReportLog().find("Mode : Window\nBpp : 32\n"), std::string::npos) << "what System.ini says";
+        EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{}) << "no box on a sound run";
+    }
+
+    std::string boxLog;
+};
 
 }  // namespace
 
-TEST_F(GameProject, TheProgramRunsTheSampleAndClosesOnRequest)
+TEST_F(Program, RunsTheSampleAndClosesOnRequest)
 {
-    RunSampleAndClose(*this, "", 1000);
+    RunAndClose("", 1000);
 }
 
-TEST_F(GameProject, TheProgramPlaysASampleStageNamedOnItsCommandLine)
+TEST_F(Program, PlaysASampleStageNamedOnItsCommandLine)
 {
-    RunSampleAndClose(*this, "data\\vekm\\Stage1.vekm", 3000);
+    RunAndClose("data\\vekm\\Stage1.vekm", 1000);
+}
+
+TEST_F(Program, ASecondCopyAsksAndWithoutAnAnswerLeavesTheFirstRunning)
+{
+    GameProgram first(*this, "");
+    ASSERT_TRUE(first.Started());
+    ASSERT_TRUE(WaitForStartUp(*this)) << ReportLog();
+
+    GameProgram second(*this, "", {HookVariable()});
+    ASSERT_TRUE(second.Started());
+    EXPECT_TRUE(second.WaitForEnd(5000));
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(BoxesIn(boxLog),
+              std::vector<std::string>{"二重起動\t既に起動しています。\\n実行中のプログラムを閉じて再起動しますか？"
+                                       "\\n\\nRunning this program now. Restart?"});
+    SleepMs(500);
+    EXPECT_TRUE(first.Running()) << "the running copy is not ended without a yes";
+    first.Close();
+    EXPECT_EQ(first.ExitCode(), 0);
+}
+
+TEST_F(Program, ABrokenOrMissingStageOnTheCommandLineIsShownInABox)
+{
+    // Half of the sample's first stage.
+    std::ifstream in("data/vekm/Stage1.vekm_680", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 100u);
+    std::ofstream("data/vekm/Cut.vekm_680", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+
+    {
+        GameProgram game(*this, "data\\vekm\\Cut.vekm", {HookVariable()});
+        ASSERT_TRUE(game.Started());
+        EXPECT_TRUE(game.WaitForEnd(8000));
+        EXPECT_EQ(game.ExitCode(), 1) << "a start that failed is not a success";
+        const std::vector<std::string> boxes = BoxesIn(boxLog);
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_EQ(boxes[0].rfind("エラー\t", 0), 0u) << boxes[0];
+        EXPECT_NE(boxes[0].find("Cut.vekm"), std::string::npos) << boxes[0];
+    }
+    std::filesystem::remove(boxLog);
+    {
+        GameProgram game(*this, "data\\vekm\\Nothing.vekm", {HookVariable()});
+        ASSERT_TRUE(game.Started());
+        EXPECT_TRUE(WaitForStartUp(*this));
+        for (int i = 0; i < 500 && BoxesIn(boxLog).empty(); ++i)
+            SleepMs(10);
+        EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{"エラー\t「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"});
+        EXPECT_TRUE(game.Running()) << "the game goes on at the title";
+        game.Close();
+        EXPECT_EQ(game.ExitCode(), 0);
+    }
 }

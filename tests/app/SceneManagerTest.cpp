@@ -45,7 +45,7 @@ protected:
         manager.m_nFrameRate = 0;  // unpaced unless a test sets a rate
         for (int i = 0; i < kSceneCount; ++i)
             SetSceneFactory(i, [this, i] { return new JournalScene(i, journal); });
-        g_SystemSettings = SystemSettings();
+        GameSettings = SystemSettings();
     }
     void TearDown() override
     {
@@ -158,11 +158,11 @@ TEST_F(SceneManagerTest, TheFrameTimeMeanChangesOnceEverySixteenFrames)
     uint32_t now = 5000;
     SetTimeSource([&] { return now; });
     g_FrameTimes = FrameTimeRing();
-    g_SystemSettings.ShowFps = 0;
+    GameSettings.ShowFps = 0;
     manager.Frame();
     EXPECT_EQ(g_FrameTimes.index, 0) << "no display, no ring";
 
-    g_SystemSettings.ShowFps = 1;
+    GameSettings.ShowFps = 1;
     // Each frame's work takes 7 ms: the clock moves while the frame steps read it.
     SetTimeSource([&] {
         now += 7;

@@ -94,6 +94,35 @@ TEST_F(WorldMapTest, StoppingOnAnUnclearedStageAsksAndDecliningStepsBack)
     }));
 }
 
+TEST_F(WorldMapTest, DecliningOnTheStageTheMapBeganOnLeavesTheMapAndTheMenuReachable)
+{
+    ASSERT_TRUE(RunGame([&] {
+        for (uint16_t leave : {kConfirm, kCancel}) {
+            SCOPED_TRACE(leave == kConfirm ? "やっぱりやめる" : "cancel");
+            StartAt(5, 7, {}, SCENE_STORY_MENU);  // on uncleared stage 1, back from the menu
+            WorldMapScene scene;
+            ASSERT_TRUE(RunTo(scene, 2)) << "asks on the cell it stands on";
+            Frame(scene);
+            Tap(scene, 0, leave);
+            ASSERT_EQ(scene.m_nState, 1);
+            for (int i = 0; i < 3; ++i)
+                Frame(scene);
+            EXPECT_EQ(scene.m_nState, 1) << "the question does not come back by itself";
+            Frame(scene, kRight);
+            EXPECT_EQ(Cursor().v[0], 6) << "the map can be walked";
+            Frame(scene, kLeft);
+            EXPECT_EQ(scene.m_nState, 2) << "stepping onto it again asks again";
+        }
+        StartAt(5, 7, {}, SCENE_STORY_MENU);
+        WorldMapScene scene;
+        ASSERT_TRUE(RunTo(scene, 2));
+        Frame(scene);
+        Tap(scene, 0, kCancel);
+        Tap(scene, 0, kCancel);
+        EXPECT_EQ(TheSceneManager.m_nNextScene, SCENE_STORY_MENU) << "the story menu is reached";
+    }));
+}
+
 TEST_F(WorldMapTest, ConfirmingEntersTheStageAndFadesToThePlay)
 {
     ASSERT_TRUE(RunGame([&] {

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <unistd.h>
+
 TEST(MessageNames, FindsFirstNameOfANumberElseTheNumber)
 {
     EXPECT_STREQ(GetMessageName(16), "WM_CLOSE");
@@ -84,6 +89,53 @@ TEST(MessageBoxes, ErrorBoxesCarryTheErrorTitleAndDebugBoxesStayHidden)
     EXPECT_EQ(boxes.Boxes()[1].caption, "\x83G\x83\x89\x81[");
     EXPECT_EQ(boxes.Boxes()[1].text, "x:3");
     EXPECT_EQ(boxes.Boxes()[1].type, MB_OK);
+}
+
+TEST(MessageBoxes, ABoxNoOneCanAnswerTakesTheSafeButton)
+{
+    const struct {
+        uint32_t type;
+        int answer;
+    } cases[] = {{MB_OK, IDOK}, {MB_OKCANCEL, IDCANCEL}, {MB_YESNO | MB_ICONQUESTION, IDNO}, {MB_YESNOCANCEL, IDCANCEL}};
+    SetMessageBoxes(nullptr);  // no display and no handler: the fallback
+    for (const auto& c : cases) {
+        EXPECT_EQ(SafeButton(c.type), c.answer) << c.type;
+        EXPECT_EQ(MesBox("text", "title", c.type), c.answer) << c.type;
+    }
+}
+
+TEST(MessageBoxes, TheEnvironmentHookRecordsEachBoxAsALineAndAnswersAsTold)
+{
+    char folder[] = "/tmp/pellicor-boxes-XXXXXX";
+    ASSERT_NE(mkdtemp(folder), nullptr);
+    const std::string path = std::string(folder) + "/boxes.txt";
+    const struct {
+        const char* answer;  // null: none given
+        int yesNo;
+    } cases[] = {{nullptr, IDNO}, {"yes", IDYES}, {"no", IDNO}};
+    for (const auto& c : cases) {
+        setenv(kMessageBoxLogVariable, path.c_str(), 1);
+        if (c.answer)
+            setenv(kMessageBoxAnswerVariable, c.answer, 1);
+        else
+            unsetenv(kMessageBoxAnswerVariable);
+        std::unique_ptr<IMessageBoxes> hook = MessageBoxHookFromEnvironment();
+        ASSERT_NE(hook, nullptr);
+        EXPECT_EQ(hook->Show(nullptr, "\x8A\xF9\x82\xC9\nRestart?", "\x93\xF1\x8F" "d", MB_YESNO), c.yesNo);
+    }
+    unsetenv(kMessageBoxAnswerVariable);
+    unsetenv(kMessageBoxLogVariable);
+    EXPECT_EQ(MessageBoxHookFromEnvironment(), nullptr) << "no file named: no hook";
+
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    char text[256] = {};
+    const size_t length = std::fread(text, 1, sizeof text - 1, file);
+    std::fclose(file);
+    const std::string line = "\xE4\xBA\x8C\xE9\x87\x8D\t\xE6\x97\xA2\xE3\x81\xAB\\nRestart?\n";  // 二重	既に\nRestart?
+    EXPECT_EQ(std::string(text, length), line + line + line);
+    std::remove(path.c_str());
+    rmdir(folder);
 }
 
 TEST(MessageBoxes, OutOfMemoryShowsItsBoxAndClosesTheProgram)

@@ -58,3 +58,29 @@ TEST(SdlInput, JoystickAxesAndButtonsReachTheDevice)
     SDL_JoystickDetachVirtual(index);
     EXPECT_FALSE(sdl.ReadJoystick(index, state));
 }
+
+TEST(SdlInput, AKeyTappedBetweenTwoPollsReadsAsDownOnce)
+{
+    ASSERT_EQ(SDL_Init(SDL_INIT_EVENTS), 0) << SDL_GetError();
+    {
+        SdlInput sdl;
+        SetInputBackend(&sdl);
+        cKeyConfig fixed;
+        SetDefaultKeyConfig(fixed);
+        cInputDev device;
+        // Down and up again before the frame reads the keys (a short tap at a low frame rate).
+        for (Uint32 type : {SDL_KEYDOWN, SDL_KEYUP}) {
+            SDL_Event event{};
+            event.type = type;
+            event.key.keysym.scancode = SDL_SCANCODE_DOWN;
+            event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+            ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+        }
+        device.PollFixedKeys(fixed, 0, kSourceKeyboard, 60);
+        EXPECT_EQ(device.m_wDirections, kDirDown) << "the tap is seen";
+        device.PollFixedKeys(fixed, 0, kSourceKeyboard, 60);
+        EXPECT_EQ(device.m_wDirections, 0) << "and only once";
+        SetInputBackend(nullptr);
+    }
+    SDL_Quit();
+}

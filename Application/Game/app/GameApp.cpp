@@ -1,5 +1,6 @@
 #include "app/GameApp.h"
 
+#include "app/GameDrawingLayer.h"
 #include "app/GameWindow.h"
 #include "app/PlayHostImpl.h"
 #include "app/SceneManager.h"
@@ -21,6 +22,8 @@
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
 #include "input/KeyConfig.h"
+#include "play/GameFonts.h"
+#include "play/StageDraw.h"
 #include "sound/FrameTiming.h"
 #include "sound/GameReport.h"
 #include "sound/SoundEffects.h"
@@ -30,7 +33,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-SystemSettings g_SystemSettings;
 BootSettings g_BootSettings;
 
 namespace {
@@ -105,6 +107,11 @@ char g_BgmOggNames[5][kBgmOggNameSize] = {"bgm\\Title.ogg", "bgm\\WorldMap.ogg",
 char g_BgmMidiNames[5][kBgmMidiNameSize] = {"bgm\\Title.mid", "bgm\\WorldMap.mid", "bgm\\Challenge.mid",
                                             "bgm\\Option.mid", "bgm\\Stage.mid"};
 
+// A failed start ends the process with this code; a start the player stopped with 0.
+constexpr int kStartFailed = 1;
+constexpr uint32_t kTakeOverWaitMs = 2000;
+bool g_bStartStopped = false;  // the start dialog was cancelled
+
 DDSURFACEPARAM g_SysSurfaceDDParams[kSysSurfaceCount];
 IGameWindowHost* g_pHost = nullptr;
 StartupListener g_Listener;
@@ -150,20 +157,23 @@ bool RunsThisProgram(pid_t pid)
     return a > 0 && a == b && std::string(self, static_cast<size_t>(a)) == std::string(other, static_cast<size_t>(b));
 }
 
-// A second copy: asks, and on yes ends the running one. False when this one must end.
-bool TakeOverFromRunningCopy(cSingleInstance& instance)
+// A second copy: asks, and on yes ends the running one and takes the lock over. The
+// exit code when this copy must end (0: the user said no), -1 when it goes on.
+int TakeOverFromRunningCopy(cSingleInstance& instance)
 {
     if (MesBox(kTwiceQuestion, kTwiceTitle, MB_YESNO) != IDYES)
-        return false;
+        return 0;
     const pid_t pid = instance.HolderPid();
-    if (pid == 0)
-        return true;
-    if (!RunsThisProgram(pid) || ::kill(pid, SIGTERM) != 0) {
+    if (pid != 0 && (!RunsThisProgram(pid) || ::kill(pid, SIGTERM) != 0)) {
         MesBox(kTerminateFailed, kTwiceTitle, MB_OK);
-        return false;
+        return kStartFailed;
     }
-    instance.AcquireWithin(500);
-    return true;
+    // The running copy closes in order, which takes longer than a killed process.
+    if (!instance.AcquireWithin(kTakeOverWaitMs)) {
+        MesBox(kTerminateFailed, kTwiceTitle, MB_OK);
+        return kStartFailed;
+    }
+    return -1;
 }
 
 bool LoadDatabaseStep()
@@ -182,17 +192,17 @@ bool LoadDatabaseStep()
 
 void LoadSystemSettings()
 {
-    SetSystemSettingDefaults(g_SystemSettings, SystemData.m_IniKeys);
-    if (!ReadSystemIni("System.ini", g_SystemSettings, SystemData.m_IniKeys)) {
+    SetSystemSettingDefaults(GameSettings, SystemData.m_IniKeys);
+    if (!ReadSystemIni("System.ini", GameSettings, SystemData.m_IniKeys)) {
         WriteLogAll("%s", kIniFailed);
-        SetSystemSettingDefaults(g_SystemSettings, SystemData.m_IniKeys);
+        SetSystemSettingDefaults(GameSettings, SystemData.m_IniKeys);
     }
 }
 
 // The drawing mode: from "user_data\Boot.dat" or the start dialog when asked for.
 bool ChooseDrawingMode()
 {
-    if (g_SystemSettings.Direct3D < 2)
+    if (GameSettings.Direct3D < 2)
         return true;
     g_BootSettings = BootSettings();
     if (!g_BootSettings.Load(PathTable[PATH_BOOT]))
@@ -200,20 +210,22 @@ bool ChooseDrawingMode()
     if (!g_BootSettings.m_bDontAsk) {
         Note("start dialog");
         if (IGameDialogs* dialogs = GameDialogs()) {
-            if (!dialogs->RunStartDialog(g_BootSettings, SystemData.m_strTitle))
+            if (!dialogs->RunStartDialog(g_BootSettings, SystemData.m_strTitle)) {
+                g_bStartStopped = true;
                 return false;
+            }
         } else {
             WriteLog("start dialog: no display for dialogs; drawing mode %d taken from Boot.dat",
                      g_BootSettings.m_nDrawMode);
         }
     }
-    g_SystemSettings.Direct3D = g_BootSettings.m_nDrawMode == 1 ? 1 : 0;
+    GameSettings.Direct3D = g_BootSettings.m_nDrawMode == 1 ? 1 : 0;
     return true;
 }
 
 bool StartDrawingLayer(const ScreenModeResult& mode, int32_t showCommand)
 {
-    SystemSettings& s = g_SystemSettings;
+    SystemSettings& s = GameSettings;
     BuildUserSurfaceParams(SysSurfaceParams, Off_Sys, g_SysSurfaceDDParams, kSysSurfaceCount);
     auto init = [&]() {
         return DDInit(s.Direct3D, &g_pHost->Display(), 640, 480, s.Bpp, s.VSync != 0, mode.windowFlag, 1, 60,
@@ -237,6 +249,7 @@ bool StartDrawingLayer(const ScreenModeResult& mode, int32_t showCommand)
         lpDTCon->strTextureErr = kTextureError;
         InitGlobalPointers();
     }
+    InstallGameDrawingLayer(true);
     WriteDisplayReport(1);
     WriteECLogF("DDInit%s", kSucceeded);
     return true;
@@ -284,7 +297,7 @@ bool CreateFonts()
         if (known)
             param.faceName = FontNameTable[index];
         if (param.glyphCaches == kFontCacheSetting)
-            param.glyphCaches = lpDTCon ? g_SystemSettings.D3D_FontCache : g_SystemSettings.DD_FontCache;
+            param.glyphCaches = lpDTCon ? GameSettings.D3D_FontCache : GameSettings.DD_FontCache;
     }
     Note("fonts");
     if (!CreateGameFonts(Fonts, FontParams, kFontCount))
@@ -294,6 +307,8 @@ bool CreateFonts()
     if (!CreateDigitSheets(Off_Digit, DigitSheetParams, kFontCount, Fonts, FontParams))
         return false;
     DDSetFontList(&g_FontList);
+    for (int32_t i = 0; i < kFontCount; ++i)
+        GameFonts[i] = &Fonts[i];
     Trace("3");
     return true;
 }
@@ -308,12 +323,12 @@ bool LoadProjectFile(DataRecord& record, const char* path)
 
 bool StartCommandLineStage()
 {
-    std::string& stage = g_SystemSettings.FreeStage;
+    std::string& stage = GameSettings.FreeStage;
     if (stage.empty())
         return true;
     FindVersionedFile(stage, stage, ExtensionTable[EXT_STAGE]);
     if (!PathExists(stage)) {
-        WriteLogBoth(kStageMissing, stage.c_str());
+        WriteLogAll(kStageMissing, stage.c_str());  // the player sees why the title shows
         stage.clear();
         return true;
     }
@@ -395,6 +410,7 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
     nDataVersion = 680;
     bStripCR = 1;
     g_bTestPlay = 0;
+    g_bStartStopped = false;
     TheSceneManager.Reset();
 
     Note("data folder");
@@ -419,7 +435,7 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
     if (!ChooseDrawingMode())
         return false;
     if (!commandLine.empty())
-        g_SystemSettings.FreeStage = commandLine;
+        GameSettings.FreeStage = commandLine;
     TheSceneManager.m_nFrameRate = 60;
     TheSceneManager.m_nFadeStep = 10;
     RegisterPlayScene(TheSceneManager);
@@ -428,7 +444,7 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
 
     Note("screen mode");
     ScreenModeResult mode;
-    if (!ResolveScreenMode(g_SystemSettings, SystemData, g_pHost->DesktopBits(), IsOSVersionAtLeast(6, 0) != 0,
+    if (!ResolveScreenMode(GameSettings, SystemData, g_pHost->DesktopBits(), IsOSVersionAtLeast(6, 0) != 0,
                            mode)) {
         ErrMesBox(mode.rejection);
         return false;
@@ -437,15 +453,13 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
     MainWindow.Setup();
     g_bAppActive = 1;  // shown and activated
     g_pHost->SetTitle(SystemData.m_strTitle);
-    if (g_SystemSettings.Bpp == 8)
-        g_SystemSettings.DD_VideoStretch = 0;
+    if (GameSettings.Bpp == 8)
+        GameSettings.DD_VideoStretch = 0;
+    SpriteSettings.bVideoStretch = GameSettings.DD_VideoStretch;
     if (!StartDrawingLayer(mode, showCommand) || !SetPaletteAndTransparency(mode))
         return false;
-    if (!lpDTCon) {
-        // The software display reports no refresh rate: it is taken as the frame rate.
-        const int32_t monitorFrequency = 60;
-        g_bBltPresent = mode.windowFlag || g_SystemSettings.VSync == 0 || monitorFrequency < 60 ? 1 : 0;
-    }
+    if (!lpDTCon)
+        g_bBltPresent = mode.windowFlag || GameSettings.VSync == 0 || GetMonitorFrequency() < 60 ? 1 : 0;
     const int32_t debugSurface[] = {1};
     Note("surfaces");
     if (!LoadSurfaceTable(Off_Sys, debugSurface, 1))
@@ -491,10 +505,12 @@ void UnInitGame()
     BgmManager.Release();
     TheSceneManager.DeleteScenes();
     for (int32_t i = 0; i < kFontCount; ++i) {
+        GameFonts[i] = nullptr;
         Fonts[i].Release();
         DDReleaseSurface(&Off_Digit[i]);
     }
     DDSetFontList(nullptr);
+    InstallGameDrawingLayer(false);
     DDUnInit();
 }
 
@@ -511,8 +527,11 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
     cSingleInstance instance(kMutexName);
-    if (!instance.Acquire() && !TakeOverFromRunningCopy(instance))
-        return 0;
+    if (!instance.Acquire()) {
+        const int exitCode = TakeOverFromRunningCopy(instance);
+        if (exitCode >= 0)
+            return exitCode;
+    }
     SetFatalCloseHook(PostCloseToMainWindow);
     struct CloseHookReset {
         ~CloseHookReset() { SetFatalCloseHook(nullptr); }
@@ -520,7 +539,7 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
 
     if (!MainWindow.Create(&host, 640, 480)) {
         ErrMesBox(kNoWindow);
-        return 0;
+        return kStartFailed;
     }
     Trace("G");
     if (g_bStartedByEditor)
@@ -531,7 +550,7 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
         if (g_bStartedByEditor)
             NotifyEditorEnd(0);
         MainWindow.Discard();
-        return 0;
+        return g_bStartStopped ? 0 : kStartFailed;
     }
     g_bGameRunning = 1;
     Trace("I");

@@ -15,11 +15,11 @@ constexpr int32_t SW_SHOWMAXIMIZED = 3;
 constexpr int32_t SW_SHOW = 5;
 constexpr int32_t SW_SHOWNORMAL = 1;
 
-extern SystemSettings g_SystemSettings;  // "System.ini", resolved by the start-up
 extern BootSettings g_BootSettings;      // "user_data\Boot.dat"
 
-// The process entry: returns the exit code of WM_QUIT after a run, 0 after every early
-// exit. `commandLine` is one stage path, taken unchanged.
+// The process entry: returns the exit code of WM_QUIT after a run, 0 when the player
+// ended the start (a second copy answered no, the start dialog stopped), 1 when the
+// start failed. `commandLine` is one stage path, taken unchanged.
 int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHost& host);
 bool InitGame(const std::string& commandLine, int32_t showCommand);
 void UnInitGame();

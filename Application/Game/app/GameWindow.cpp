@@ -22,10 +22,10 @@ std::atomic<int32_t> g_bAppActive{0};
 std::atomic<int32_t> g_bRequestDone{0};
 std::atomic<int32_t> g_bRequestOk{0};
 std::atomic<int32_t> g_bNameEntryDone{0};
-int32_t g_nStageBgm = 0;
-int32_t g_nStageBgmLoop = 0;
-int32_t g_bStartedByEditor = 0;
-int32_t g_bGameRunning = 0;
+std::atomic<int32_t> g_nStageBgm{0};
+std::atomic<int32_t> g_nStageBgmLoop{0};
+std::atomic<int32_t> g_bStartedByEditor{0};
+std::atomic<int32_t> g_bGameRunning{0};
 
 namespace {
 
@@ -63,7 +63,7 @@ void OnOpenStage()
 {
     char name[260] = {};
     DDSetDialogBoxMode(1);
-    const char* title = g_SystemSettings.English ? "Load stage file"
+    const char* title = GameSettings.English ? "Load stage file"
                                                  // "ステージファイルの読み込み"
                                                  : "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD";
     static const char filter[] = "StageFile ( *.vekm_*;*.vekr_* )\0*.vekm_*;*.vekr_*\0\0";
@@ -141,6 +141,7 @@ bool cGameWindow::Create(IGameWindowHost* host, int32_t clientWidth, int32_t cli
         return false;
     m_bExists = true;
     WindowProc(WM_CREATE, 0, 0);
+    WindowProc(WM_MOVE, 0, 0);  // a new window tells where it stands
     return true;
 }
 
@@ -169,19 +170,37 @@ LRESULT cGameWindow::SendMessage(uint32_t message, WPARAM wParam, LPARAM lParam)
         return WindowProc(message, wParam, lParam);
     auto pending = std::make_shared<PendingSend>();
     pending->message = {message, wParam, lParam};
+    return SendAndWait(pending) ? pending->result : 0;
+}
+
+bool cGameWindow::Call(const std::function<void()>& work)
+{
+    if (!m_bExists)
+        return false;
+    if (OnWindowThread()) {
+        work();
+        return true;
+    }
+    auto pending = std::make_shared<PendingSend>();
+    pending->work = work;
+    return SendAndWait(pending);
+}
+
+bool cGameWindow::SendAndWait(const std::shared_ptr<PendingSend>& pending)
+{
     std::unique_lock lock(m_Mutex);
     if (m_bClosing)
-        return 0;
+        return false;
     m_Sends.push_back(pending);
     m_Signal.notify_all();
     while (!pending->done) {
         if (m_bClosing || !m_bExists) {
             pending->abandoned = true;
-            return 0;
+            return false;
         }
         m_Signal.wait_for(lock, std::chrono::milliseconds(1));
     }
-    return pending->result;
+    return true;
 }
 
 void cGameWindow::ServeSends()
@@ -197,7 +216,11 @@ void cGameWindow::ServeSends()
             if (pending->abandoned)
                 continue;
         }
-        LRESULT result = WindowProc(pending->message.message, pending->message.wParam, pending->message.lParam);
+        LRESULT result = 0;
+        if (pending->work)
+            pending->work();
+        else
+            result = WindowProc(pending->message.message, pending->message.wParam, pending->message.lParam);
         {
             std::lock_guard lock(m_Mutex);
             pending->result = result;
@@ -342,13 +365,13 @@ LRESULT cGameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
         OnOpenStage();
         return 0;
     case WMU_OPEN_REPLAY:
-        ReplayRequests().m_bEnglish = g_SystemSettings.English;
+        ReplayRequests().m_bEnglish = GameSettings.English;
         ReplayRequests().OnOpenReplay();
         g_bRequestOk = ReplayRequests().m_bResult;
         g_bRequestDone = 1;
         return 0;
     case WMU_SAVE_REPLAY:
-        ReplayRequests().m_bEnglish = g_SystemSettings.English;
+        ReplayRequests().m_bEnglish = GameSettings.English;
         ReplayRequests().OnSaveReplay(static_cast<int32_t>(wParam));
         g_bRequestOk = ReplayRequests().m_bResult;
         g_bRequestDone = 1;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,6 +53,9 @@ public:
     // once when the window is gone; a sender that is waiting when the window starts
     // closing is let go with 0.
     LRESULT SendMessage(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
+    // Any thread: runs `work` on the window thread as a sent message does; false when it
+    // could not run (no window, or the window is closing).
+    bool Call(const std::function<void()>& work);
     LRESULT SendRequest(uint32_t message, WPARAM wParam, LPARAM lParam) override
     {
         return SendMessage(message, wParam, lParam);
@@ -76,12 +80,15 @@ public:
 private:
     struct PendingSend {
         WindowMessage message;
+        std::function<void()> work;  // instead of the message
         LRESULT result = 0;
         bool done = false;
         bool abandoned = false;
     };
     bool OnWindowThread() const { return std::this_thread::get_id() == m_WindowThread; }
     void ServeSends();
+    // Queues `pending` for the window thread and waits for it; false when abandoned.
+    bool SendAndWait(const std::shared_ptr<PendingSend>& pending);
     void OnClose();
 
     IGameWindowHost* m_pHost = nullptr;
@@ -104,10 +111,10 @@ extern std::atomic<int32_t> g_bAppActive;       // the game is the active applic
 extern std::atomic<int32_t> g_bRequestDone;     // open-stage, open-replay, save-replay finished
 extern std::atomic<int32_t> g_bRequestOk;       // 1: a file was chosen
 extern std::atomic<int32_t> g_bNameEntryDone;
-extern int32_t g_nStageBgm;       // BGM entry of the stage music last requested
-extern int32_t g_nStageBgmLoop;   // loop value of the next stage music request
-extern int32_t g_bStartedByEditor;
-extern int32_t g_bGameRunning;
+extern std::atomic<int32_t> g_nStageBgm;      // BGM entry of the stage music last requested
+extern std::atomic<int32_t> g_nStageBgmLoop;  // loop value of the next stage music request
+extern std::atomic<int32_t> g_bStartedByEditor;
+extern std::atomic<int32_t> g_bGameRunning;
 
 // Posts WM_CLOSE to the main window (no effect once it is gone).
 void PostCloseToMainWindow();

@@ -75,7 +75,7 @@ void cAppPlayHost::LeavePlayScene()
 }
 
 bool cAppPlayHost::ReloadSingleStage() { return LoadSingleStage(SaveData.m_strStage, 0) != 0; }
-int32_t cAppPlayHost::VideoStretch() { return g_SystemSettings.DD_VideoStretch; }
+int32_t cAppPlayHost::VideoStretch() { return GameSettings.DD_VideoStretch; }
 
 cPlaySceneAdapter::cPlaySceneAdapter(SceneManager& manager) : m_Host(manager), m_Manager(manager)
 {

@@ -1,6 +1,7 @@
 #include "app/SceneManager.h"
 
 #include "app/GameApp.h"
+#include "app/GameDrawingLayer.h"
 #include "app/GameWindow.h"
 #include "draw/DrawContext.h"
 #include "draw/Fades.h"
@@ -223,6 +224,10 @@ void PresentBackBufferByCopy()
 void SceneManager::Present()
 {
     if (lpDTCon) {
+        // Presenting with vertical sync waits for the blank, which the software display
+        // has not: it is timed at the display's refresh rate.
+        if (bDDVSync)
+            WaitForVerticalBlank();
         if (!DDFlip(static_cast<uint32_t>(m_nFrameRate), 0, nullptr))
             SendToMainWindow(WMU_RESET_DEVICE);
         return;
@@ -241,7 +246,7 @@ void SceneManager::Present()
 
 void SceneManager::DrawFps()
 {
-    const int32_t showFps = g_SystemSettings.ShowFps;
+    const int32_t showFps = GameSettings.ShowFps;
     if (showFps == 0)
         return;
     g_FrameTimes.times[g_FrameTimes.index] = g_nFrameTime;

@@ -32,5 +32,6 @@ void SetSystemSettingDefaults(SystemSettings& settings, const CheckedVector<cSys
 // whose keys it meets change.
 int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys);
 
-// The settings read at start-up.
+// The one settings record: filled by the start-up from "System.ini" and resolved by it
+// (colour depth, vertical sync); every reader takes the settings from here.
 extern SystemSettings GameSettings;

@@ -273,13 +273,16 @@ void WorldMapScene::StateMap()
     MoveCursor();
     PlayCursorSound(Keys(), 3, 0);
     FindEventAtCursor();
+    const cMenuCursor::Level& cursor = MenuCursor.Current();
+    const bool declinedHere = cursor.v[0] == m_nDeclinedX && cursor.v[1] == m_nDeclinedY;
+    if (!declinedHere)
+        m_nDeclinedX = m_nDeclinedY = -1;
     if (IsStagePage(m_pPage)) {
-        const cMenuCursor::Level& cursor = MenuCursor.Current();
         if (cursor.v[0] != m_StageCell.v[0] || cursor.v[1] != m_StageCell.v[1]) {
             SelectStage();
             m_StageCell = cursor;
         }
-        if (!CanPassStage(m_pPage)) {
+        if (!CanPassStage(m_pPage) && !declinedHere) {
             OpenConfirm();
             return;
         }
@@ -294,7 +297,6 @@ void WorldMapScene::StateMap()
     }
     if (Buttons() & kMenuCancel) {
         RequestSound(4);
-        const cMenuCursor::Level& cursor = MenuCursor.Current();
         SaveData.m_nMapX = cursor.v[0];
         SaveData.m_nMapY = cursor.v[1];
         m_bSceneFlag = 0;
@@ -310,6 +312,11 @@ void WorldMapScene::LeaveConfirm()
     MenuCursor.Pop(1);
     if (!CanPassStage(m_pPage))
         MenuCursor.Current() = m_SavedCursor;
+    const cMenuCursor::Level& cursor = MenuCursor.Current();
+    if (cursor.v[0] == SaveData.m_nMapX && cursor.v[1] == SaveData.m_nMapY) {
+        m_nDeclinedX = cursor.v[0];
+        m_nDeclinedY = cursor.v[1];
+    }
     m_bSceneFlag = 0;
     m_nState = kStateMap;
 }

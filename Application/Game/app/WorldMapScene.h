@@ -52,6 +52,10 @@ public:
     int32_t m_nBestScore = 0;
     int32_t m_nCursorCount = 0;
     int32_t m_bStageReady = 0;
+    // The stage cell whose question was declined with the cursor still on it (the map
+    // began there): the question waits for button 1 until the cursor moves. -1: none.
+    int32_t m_nDeclinedX = -1;
+    int32_t m_nDeclinedY = -1;
 
 private:
     void FindEventAtCursor();

@@ -28,6 +28,8 @@ public:
     virtual bool TestMode(int32_t width, int32_t height, int32_t bits, int32_t refreshRate) const = 0;
     // Asks the desktop for a refresh rate (test only: nothing changes); true when taken.
     virtual bool ChangeRefreshRate(int32_t refreshRate, bool testOnly) = 0;
+    // The display's refresh rate in hertz; 0 when it is not known.
+    virtual int32_t RefreshRate() const { return 0; }
     // The level of Direct3D the display offers (9 for the software device), 0 for none.
     virtual int32_t DirectXVersion() const = 0;
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include "draw/Surface.h"
 #include "framework/CheckedVector.h"
 #include "play/EffectRun.h"
@@ -98,7 +99,7 @@ public:
     int32_t m_nItemSerial = 0;
     int32_t m_nShotSerial = 0;
     CheckedVector<int32_t> m_SummonedBlocks;  // cells changed by the current toggle volley
-    int32_t m_bCloseRequest = 0;   // WM_CLOSE came while a modal loop ran
+    std::atomic<int32_t> m_bCloseRequest{0};  // WM_CLOSE came while a modal loop ran (window thread)
     int32_t m_nFps = 0;            // frames counted in the last full second
 
     // Appearance and flow conditions; 1 when the owner exists (may start).
@@ -235,10 +236,6 @@ extern PlayScene* g_pPlayScene;
 
 // Releases every picture surface and removes every picture object.
 void ReleasePictures(PlayScene& scene);
-
-// The three fonts of the game (10, 16 and 32 dots) that the play draws its texts with;
-// null: no text is drawn.
-extern Font* g_pPlayFonts;
 
 // Of the game program: a test play of a stage named on the command line, the program
 // started by the editor, and the once-a-frame turn of the cycling palette colours.

@@ -6,14 +6,13 @@
 #include "draw/PaletteFill.h"
 #include "framework/ShiftJis.h"
 #include "globals/GameGlobals.h"
+#include "play/GameFonts.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
 #include "play/NpcObj.h"
 #include "play/SpriteSrc.h"
 
 #include <algorithm>
-
-Font* g_pPlayFonts = nullptr;
 
 namespace {
 
@@ -70,7 +69,7 @@ void WrapOffset(double& offset, int32_t size)
 
 Font* PlayFont(int index)
 {
-    return g_pPlayFonts != nullptr ? &g_pPlayFonts[index] : nullptr;
+    return GameFonts[index];
 }
 
 }  // namespace

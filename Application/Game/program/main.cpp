@@ -4,6 +4,7 @@
 #include "app/ScenesB.h"
 #include "app/TitleScene.h"
 #include "draw/GlyphRasterizer.h"
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "game/QtGameDialogs.h"
 #include "globals/GameGlobals.h"
@@ -18,6 +19,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <string>
 
 int main(int argc, char** argv)
@@ -35,8 +37,6 @@ int main(int argc, char** argv)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return 0;
-    cSdlMessageBoxes boxes;
-    SetMessageBoxes(&boxes);
     SdlInput input;
     SetInputBackend(&input);
     SdlSoundDevice sound;
@@ -49,10 +49,19 @@ int main(int argc, char** argv)
     InstallScenesA();
     InstallScenesB();
 
-    // The start and name-entry dialogs, where there is a display to answer them on.
+    // The start and name-entry dialogs and the file dialogs, where there is a display to
+    // answer them on; message boxes through SDL, else the toolkit; a test hook in their
+    // place when the environment names one.
     cQtGameDialogs dialogs(&WindowRegistry);
-    if (DialogDisplayAvailable())
+    cQtGameFileDialogs fileDialogs(dialogs);
+    if (DialogDisplayAvailable()) {
         SetGameDialogs(&dialogs);
+        SetFileDialogs(&fileDialogs);
+    }
+    cQtGameMessageBoxes toolkitBoxes(dialogs);
+    cSdlMessageBoxes boxes(&toolkitBoxes);
+    const std::unique_ptr<IMessageBoxes> boxHook = MessageBoxHookFromEnvironment();
+    SetMessageBoxes(boxHook ? boxHook.get() : &boxes);
 
     int exitCode;
     {
@@ -60,6 +69,7 @@ int main(int argc, char** argv)
         exitCode = GameMain(commandLine, showCommand, window);
     }
     SetGameDialogs(nullptr);
+    SetFileDialogs(nullptr);
     SetDxDiagProvider(nullptr);
     SetGlyphRasterizer(nullptr);
     SetSoundDevice(nullptr);

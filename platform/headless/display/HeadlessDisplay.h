@@ -43,7 +43,7 @@ public:
     bool IsMinimised() const { return m_bMinimised; }
     bool IsPopup() const { return m_bPopup; }
     int32_t CursorCount() const { return m_nCursorCount; }
-    int32_t RefreshRate() const { return m_nRefreshRate; }
+    int32_t RefreshRate() const override { return m_nRefreshRate; }
 
 private:
     bool m_bOpen = false;

@@ -7,9 +7,13 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QLabel>
+#include <QPixmap>
 #include <QLineEdit>
 #include <QTextEdit>
 #include <QWidget>
+
+#include <algorithm>
 
 namespace {
 
@@ -40,6 +44,33 @@ void SetItemText(HWND dialog, uint16_t id, const char* text)
         return;
     }
     SetWindowTextSjis(control, text);
+}
+
+// Fits the dialog to the toolkit's text: the dialogs' own font size (9 points, 12
+// dots), texts as wide as they need within the dialog (two lines for a long note),
+// and an empty picture drawn as nothing.
+void FitGameDialog(HWND dialog)
+{
+    QFont font = dialog->font();
+    font.setPixelSize(12);
+    dialog->setFont(font);
+    for (QWidget* child : dialog->findChildren<QWidget*>()) {
+        auto* label = qobject_cast<QLabel*>(child);
+        if (label && label->text().isEmpty() && label->pixmap().isNull()) {
+            label->setFrameShape(QFrame::NoFrame);
+            continue;
+        }
+        if (!label && !qobject_cast<QAbstractButton*>(child))
+            continue;
+        const int room = dialog->width() - child->x() - 4;
+        const int wanted = child->sizeHint().width();
+        if (wanted > child->width())
+            child->resize(std::min(wanted, room), child->height());
+        if (label && wanted > room) {
+            label->setWordWrap(true);
+            label->resize(room, std::max(child->height(), label->heightForWidth(room)));
+        }
+    }
 }
 
 }  // namespace
@@ -151,6 +182,7 @@ void StartDialog::OnInitDialog()
     m_DirectDraw.Attach(this, 1003);
     m_DontAsk.Attach(this, 1004);
     m_Note.Attach(this, 1005);
+    FitGameDialog(m_hWnd);
     for (cCtrl* control : {static_cast<cCtrl*>(&m_Direct3D), static_cast<cCtrl*>(&m_DirectDraw),
                            static_cast<cCtrl*>(&m_DontAsk), static_cast<cCtrl*>(&m_Note)})
         m_Controls.push_back(control);
@@ -161,6 +193,7 @@ void StartDialog::OnInitDialog()
         SetItemText(m_hWnd, 1001, "Cancel");
         SetItemText(m_hWnd, 1005, "Configure the detail settings at \"System.ini\".");
         SetItemText(m_hWnd, 1004, "Do not ask this dialog again");
+        FitGameDialog(m_hWnd);
     }
 }
 
@@ -197,6 +230,7 @@ void NameEntryDialog::OnInitDialog()
 {
     cDialog::OnInitDialog();
     MoveTo(m_nPosX, m_nPosY);
+    FitGameDialog(m_hWnd);
     if (m_pName) {
         TextBinding binding;
         binding.id = 1003;

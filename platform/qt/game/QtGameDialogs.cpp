@@ -1,6 +1,7 @@
 #include "game/QtGameDialogs.h"
 
 #include "game/GameDialogs.h"
+#include "QtDialogs.h"
 #include "WindowRegistry.h"
 #include "app/GameApp.h"
 #include "globals/GameGlobals.h"
@@ -8,10 +9,12 @@
 #include "app/SceneManager.h"
 #include "draw/DrawContext.h"
 #include "framework/Log.h"
+#include "framework/ShiftJis.h"
 #include "play/PlayScene.h"
 
 #include <QApplication>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -63,7 +66,7 @@ int cQtGameDialogs::RunStartDialog(BootSettings& settings, const std::string& sj
     if (!EnsureToolkit())
         return 0;
     const cGameWindow& main = MainWindow;
-    StartDialog dialog(m_pRegistry, &settings, sjisTitle, g_SystemSettings.English, main.m_ClientRect[0],
+    StartDialog dialog(m_pRegistry, &settings, sjisTitle, GameSettings.English, main.m_ClientRect[0],
                        main.m_ClientRect[1]);
     return dialog.DoModal(0) != 0;
 }
@@ -74,6 +77,39 @@ int cQtGameDialogs::RunNameEntry()
         return 0;
     const cGameWindow& main = MainWindow;
     NameEntryDialog dialog(m_pRegistry, NameEntryBinding(TheSceneManager.m_nGameMode, OptionData, g_pPlayScene),
-                           g_SystemSettings.English, nDDWindowMode, main.m_ClientRect[0], main.m_ClientRect[1]);
+                           GameSettings.English, nDDWindowMode, main.m_ClientRect[0], main.m_ClientRect[1]);
     return dialog.DoModal(0) != 0;
+}
+
+int cQtGameMessageBoxes::Show(WindowRef, const std::string& text, const std::string& caption, uint32_t type)
+{
+    int answer = 0;
+    auto show = [&] {
+        if (m_Toolkit.EnsureToolkit())
+            answer = QtMessageBoxes().Show(nullptr, text, caption, type);
+    };
+    // Boxes of the start-up and the shutdown come on the window thread with no window.
+    if (!MainWindow.Call(show) && !MainWindow.Exists() && std::this_thread::get_id() == m_WindowThread)
+        show();
+    if (answer != 0)
+        return answer;
+    std::fprintf(stderr, "%s: %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
+    WriteLog("%s : %s", caption.c_str(), text.c_str());
+    return SafeButton(type);
+}
+
+bool cQtGameFileDialogs::Open(const FileDialogRequest& request, std::vector<std::string>& chosen)
+{
+    return m_Toolkit.EnsureToolkit() && QtFileDialogs().Open(request, chosen);
+}
+
+bool cQtGameFileDialogs::Save(const FileDialogRequest& request, std::string& chosen)
+{
+    return m_Toolkit.EnsureToolkit() && QtFileDialogs().Save(request, chosen);
+}
+
+bool cQtGameFileDialogs::Folder(WindowRef owner, const std::string& initialFolder, const std::string& title,
+                                std::string& chosen)
+{
+    return m_Toolkit.EnsureToolkit() && QtFileDialogs().Folder(owner, initialFolder, title, chosen);
 }

@@ -1,8 +1,11 @@
 #pragma once
 #include "app/GamePlatform.h"
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
 
 #include <cstdint>
 #include <string>
+#include <thread>
 
 class cWindowRegistry;
 class PlayScene;
@@ -26,10 +29,39 @@ public:
 
     int RunStartDialog(BootSettings& settings, const std::string& sjisTitle) override;
     int RunNameEntry() override;
-
-private:
+    // Makes the toolkit's application object when there is a display; false without one.
     bool EnsureToolkit();
 
+private:
     cWindowRegistry* m_pRegistry;
     bool m_bOwnApp = false;
+};
+
+// Message boxes on the toolkit, shown on the window thread whichever thread asks. A box
+// that cannot be shown (no display, the window closing) is written to stderr and the
+// report log and answered as no one could (SafeButton).
+class cQtGameMessageBoxes : public IMessageBoxes {
+public:
+    // Made on the window thread.
+    explicit cQtGameMessageBoxes(cQtGameDialogs& toolkit)
+        : m_Toolkit(toolkit), m_WindowThread(std::this_thread::get_id()) {}
+    int Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type) override;
+
+private:
+    cQtGameDialogs& m_Toolkit;
+    std::thread::id m_WindowThread;
+};
+
+// The open and save dialogs on the toolkit (the window thread's requests); without a
+// display every dialog is cancelled.
+class cQtGameFileDialogs : public IFileDialogs {
+public:
+    explicit cQtGameFileDialogs(cQtGameDialogs& toolkit) : m_Toolkit(toolkit) {}
+    bool Open(const FileDialogRequest& request, std::vector<std::string>& chosen) override;
+    bool Save(const FileDialogRequest& request, std::string& chosen) override;
+    bool Folder(WindowRef owner, const std::string& initialFolder, const std::string& title,
+                std::string& chosen) override;
+
+private:
+    cQtGameDialogs& m_Toolkit;
 };

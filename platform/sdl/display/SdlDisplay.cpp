@@ -107,6 +107,17 @@ int32_t cSdlDisplay::DesktopBits() const
     return 32;
 }
 
+int32_t cSdlDisplay::RefreshRate() const
+{
+    if (!m_bVideoStarted)
+        return 0;
+    SDL_DisplayMode mode;
+    const int display = m_pWindow ? SDL_GetWindowDisplayIndex(m_pWindow) : 0;
+    if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) != 0)
+        return 0;
+    return mode.refresh_rate;  // 0 when the driver does not say
+}
+
 bool cSdlDisplay::TestMode(int32_t width, int32_t height, int32_t bits, int32_t) const
 {
     // Every depth is drawn in 32 bits and scaled to the screen, so any sensible mode goes.
@@ -123,8 +134,13 @@ void cSdlDisplay::Minimise()
 
 void cSdlDisplay::ShowNormal()
 {
-    if (m_pWindow)
-        SDL_RestoreWindow(m_pWindow);
+    if (!m_pWindow)
+        return;
+    SDL_RestoreWindow(m_pWindow);
+    // Without a window manager no one gives the window the keyboard (after the start
+    // dialog had it, say), and the game runs only while it is active.
+    SDL_RaiseWindow(m_pWindow);
+    SDL_SetWindowInputFocus(m_pWindow);
 }
 
 int32_t cSdlDisplay::ShowCursor(bool show)

@@ -27,9 +27,10 @@ public:
     int32_t DesktopBits() const override;
     bool TestMode(int32_t width, int32_t height, int32_t bits, int32_t refreshRate) const override;
     bool ChangeRefreshRate(int32_t refreshRate, bool testOnly) override;
+    int32_t RefreshRate() const override;
     int32_t DirectXVersion() const override { return 9; }
     void Minimise() override;
-    void ShowNormal() override;
+    void ShowNormal() override;  // restored, raised and given the keyboard
     int32_t ShowCursor(bool show) override;
     void SetWindowStyle(bool popupTopmost) override;
     // The window's caption (UTF-8); kept for a window made later.

@@ -45,11 +45,29 @@ SDL_Scancode SecondScancode(int32_t virtualKey)
 
 SdlInput::SdlInput()
 {
+    static_assert(SDL_NUM_SCANCODES <= 512);
     joysticksReady_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
+    SDL_AddEventWatch(&SdlInput::WatchEvent, this);
+}
+
+int SdlInput::WatchEvent(void* self, SDL_Event* event)
+{
+    if (event->type == SDL_KEYDOWN && !event->key.repeat) {
+        const int scancode = event->key.keysym.scancode;
+        if (scancode > 0 && scancode < SDL_NUM_SCANCODES)
+            static_cast<SdlInput*>(self)->pressed_[static_cast<size_t>(scancode)] = true;
+    }
+    return 1;
+}
+
+bool SdlInput::TakePress(int scancode)
+{
+    return scancode > 0 && scancode < SDL_NUM_SCANCODES && pressed_[static_cast<size_t>(scancode)].exchange(false);
 }
 
 SdlInput::~SdlInput()
 {
+    SDL_DelEventWatch(&SdlInput::WatchEvent, this);
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& entry : open_)
         if (entry.second)
@@ -79,8 +97,12 @@ bool SdlInput::IsKeyDown(int32_t virtualKey)
 {
     int count = 0;
     const Uint8* state = SDL_GetKeyboardState(&count);
-    auto down = [&](int scancode) { return scancode > 0 && scancode < count && state[scancode] != 0; };
-    return down(ScancodeOf(virtualKey)) || down(SecondScancode(virtualKey));
+    auto down = [&](int scancode) {
+        const bool held = scancode > 0 && scancode < count && state[scancode] != 0;
+        return TakePress(scancode) || held;
+    };
+    const bool first = down(ScancodeOf(virtualKey));
+    return down(SecondScancode(virtualKey)) || first;
 }
 
 bool SdlInput::ReadJoystick(int32_t number, JoystickState& state)

@@ -1,10 +1,16 @@
 #pragma once
 #include "input/InputBackend.h"
 
+union SDL_Event;
+
+#include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 
-// The keyboard state and the joysticks through SDL2. Joystick axes (-32768..32767) are
+// The keyboard state and the joysticks through SDL2. A key pressed and released again
+// between two reads still reads as down once, so a short tap is not lost between frames.
+// Joystick axes (-32768..32767) are
 // moved to the range 0..65535 the game expects; joystick numbers are SDL device
 // indexes, opened on first read and again after an unplug.
 class SdlInput : public IInputBackend {
@@ -22,6 +28,10 @@ public:
     static uint32_t AxisPosition(int16_t axis) { return static_cast<uint32_t>(static_cast<int32_t>(axis) + 32768); }
 
 private:
+    static int WatchEvent(void* self, SDL_Event* event);
+    bool TakePress(int scancode);
+
+    std::array<std::atomic<bool>, 512> pressed_{};  // by scancode, since the last read
     std::mutex mutex_;
     bool joysticksReady_ = false;
     std::map<int32_t, void*> open_;  // SDL_Joystick by number

@@ -71,13 +71,13 @@ void cSdlGameWindow::WaitEvents(uint32_t ms)
     SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
 }
 
-int cSdlMessageBoxes::Show(WindowRef, const std::string& text, const std::string& caption, uint32_t type)
+int cSdlMessageBoxes::Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type)
 {
     const uint32_t kind = type & MB_TYPEMASK;
     std::vector<SDL_MessageBoxButtonData> buttons;
     if (kind == MB_YESNO || kind == MB_YESNOCANCEL) {
         buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"});
-        buttons.push_back({0, IDNO, "No"});
+        buttons.push_back({kind == MB_YESNO ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0u, IDNO, "No"});
     } else {
         buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"});
     }
@@ -92,9 +92,10 @@ int cSdlMessageBoxes::Show(WindowRef, const std::string& text, const std::string
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0 || pressed <= 0) {
-        std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
-        return FirstButton(type);
-    }
-    return pressed;
+    if (SDL_ShowMessageBox(&data, &pressed) == 0)
+        return pressed > 0 ? pressed : SafeButton(type);  // closed without a button
+    if (m_pFallback)
+        return m_pFallback->Show(owner, text, caption, type);
+    std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
+    return SafeButton(type);
 }

@@ -22,8 +22,13 @@ private:
     int32_t m_nHeight = 0;
 };
 
-// Message boxes as SDL message boxes; without a display they answer their first button.
+// Message boxes as SDL message boxes. A box SDL cannot show goes to `fallback`; without
+// one it is written to stderr and answered as no one could (SafeButton).
 class cSdlMessageBoxes : public IMessageBoxes {
 public:
+    explicit cSdlMessageBoxes(IMessageBoxes* fallback = nullptr) : m_pFallback(fallback) {}
     int Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type) override;
+
+private:
+    IMessageBoxes* m_pFallback;
 };
