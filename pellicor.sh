@@ -65,21 +65,30 @@ case "${1:-}" in
     target="${2:-all}"
     seconds="${3:-60}"
     if [[ "$target" =~ ^[0-9]+$ && $# -eq 2 ]]; then seconds="$target"; target=all; fi
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLICOR_FUZZ=ON >/dev/null
-    # One build job and one fuzzing process: fuzzing is long and the machine may be shared.
-    jobs="${PELLICOR_FUZZ_JOBS:-2}"
     if [ "$target" = all ]; then
-      cmake --build build-fuzz -j "$jobs" --target pellicor_fuzz_all
-      targets=$(cd build-fuzz/bin && ls fuzz_* | sed 's/^fuzz_//')
+      targets=$(grep -oE '^pellicor_fuzz_(roundtrip|target)\([a-z_]+' tests/fuzz/CMakeLists.txt | sed 's/.*(//')
     else
-      cmake --build build-fuzz -j "$jobs" --target "fuzz_$target" pellicor-fuzz-seeds
       targets="$target"
     fi
+    # One build job and one fuzzing process: fuzzing is long and the machine may be shared.
+    jobs="${PELLICOR_FUZZ_JOBS:-2}"
+    # The seeds are made by the normal build; the targets by clang with libFuzzer.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$jobs" --target pellicor-fuzz-seeds >/dev/null
     seeds=build-fuzz/fuzz-seeds
-    build-fuzz/bin/pellicor-fuzz-seeds "$seeds" >/dev/null
+    mkdir -p build-fuzz
+    build/bin/pellicor-fuzz-seeds "$seeds" >/dev/null
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLICOR_FUZZ=ON >/dev/null
+    # Keep going: a target that does not build is reported, the others run.
+    cmake --build build-fuzz -j "$jobs" --target $(printf 'fuzz_%s ' $targets) -- -k >build-fuzz/build.log 2>&1 || true
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     status=0
     for t in $targets; do
+      if [ ! -x "build-fuzz/bin/fuzz_$t" ]; then
+        echo "fuzz_$t: did not build, see build-fuzz/build.log"
+        status=1
+        continue
+      fi
       corpus=build-fuzz/corpus/$t findings=build-fuzz/findings/$t
       mkdir -p "$corpus" "$findings"
       echo "fuzz_$t: $seconds s"
@@ -89,7 +98,7 @@ case "${1:-}" in
         echo "fuzz_$t: FINDING, see $findings/ and build-fuzz/fuzz_$t.log"
         status=1
       fi
-      grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' "build-fuzz/fuzz_$t.log" | tail -2 || true
+      grep -E '^stat::number_of_executed_units' "build-fuzz/fuzz_$t.log" || true
     done
     exit $status
     ;;
