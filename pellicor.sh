@@ -2,6 +2,10 @@
 # ./pellicor.sh run   installs what is missing, builds an optimised build, writes the sample
 #                     game into build/sample and runs the game there
 # ./pellicor.sh test  installs what is missing, builds with the sanitizers and runs every test
+# ./pellicor.sh fuzz [TARGET] [SECONDS]
+#                     builds the fuzzing targets of tests/fuzz with clang and libFuzzer and
+#                     runs each (or TARGET) for SECONDS (60) over the seed corpus; findings
+#                     go to build-fuzz/findings/TARGET/
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -55,8 +59,51 @@ case "${1:-}" in
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build-test --output-on-failure -j "$(njobs)"
     ;;
+  fuzz)
+    PACKAGES+=(clang libclang-rt-14-dev)
+    install_missing
+    target="${2:-all}"
+    seconds="${3:-60}"
+    if [[ "$target" =~ ^[0-9]+$ && $# -eq 2 ]]; then seconds="$target"; target=all; fi
+    if [ "$target" = all ]; then
+      targets=$(grep -oE '^pellicor_fuzz_(roundtrip|target)\([a-z_]+' tests/fuzz/CMakeLists.txt | sed 's/.*(//')
+    else
+      targets="$target"
+    fi
+    # One build job and one fuzzing process: fuzzing is long and the machine may be shared.
+    jobs="${PELLICOR_FUZZ_JOBS:-2}"
+    # The seeds are made by the normal build; the targets by clang with libFuzzer.
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$jobs" --target pellicor-fuzz-seeds >/dev/null
+    seeds=build-fuzz/fuzz-seeds
+    mkdir -p build-fuzz
+    build/bin/pellicor-fuzz-seeds "$seeds" >/dev/null
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLICOR_FUZZ=ON >/dev/null
+    # Keep going: a target that does not build is reported, the others run.
+    cmake --build build-fuzz -j "$jobs" --target $(printf 'fuzz_%s ' $targets) -- -k >build-fuzz/build.log 2>&1 || true
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    status=0
+    for t in $targets; do
+      if [ ! -x "build-fuzz/bin/fuzz_$t" ]; then
+        echo "fuzz_$t: did not build, see build-fuzz/build.log"
+        status=1
+        continue
+      fi
+      corpus=build-fuzz/corpus/$t findings=build-fuzz/findings/$t
+      mkdir -p "$corpus" "$findings"
+      echo "fuzz_$t: $seconds s"
+      # New inputs go to the target's corpus; the seeds are read only.
+      if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
+          -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$t" >"build-fuzz/fuzz_$t.log" 2>&1; then
+        echo "fuzz_$t: FINDING, see $findings/ and build-fuzz/fuzz_$t.log"
+        status=1
+      fi
+      grep -E '^stat::number_of_executed_units' "build-fuzz/fuzz_$t.log" || true
+    done
+    exit $status
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|fuzz [TARGET] [SECONDS]" >&2
     exit 2
     ;;
 esac

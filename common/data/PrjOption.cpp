@@ -152,7 +152,7 @@ void cPrjOption::Migrate(int32_t v)
     if (v < 88) {
         for (auto [type, position] : {std::pair{kInheritTypeBlock, 5}, std::pair{kInheritTypeChara, 14},
                                       std::pair{kInheritTypeItem, 7}}) {
-            forClass(type, [type](CheckedVector<uint8_t>& t) { t.resize(static_cast<size_t>(kGroupCounts[type]), 0); });
+            forClass(type, [type = type](CheckedVector<uint8_t>& t) { t.resize(static_cast<size_t>(kGroupCounts[type]), 0); });
             insert(type, position);
         }
     }

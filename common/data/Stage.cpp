@@ -83,6 +83,14 @@ const char* const WheelDirectionNames[3] = {
 
 namespace {
 
+// "" for a size the loader takes, else the refusal naming the limit.
+std::string StageSizeRefusal(int32_t width, int32_t height)
+{
+    if (width >= 1 && width <= kMaxStageCells && height >= 1 && height <= kMaxStageCells)
+        return std::string();
+    return FormatString("the stage size %d x %d is outside 1 to %d cells", width, height, kMaxStageCells);
+}
+
 // While a stage reads, writes or validates itself, the stage palette that kind-2
 // inheritance sources and the validation's stage palette sizes refer to is its own;
 // afterwards both are as before, unless they were this stage's already.
@@ -420,9 +428,9 @@ void cStage::LoadCells(DataFile& file)
 {
     // The grid is built from the size read: a size no editor makes is refused before
     // anything is allocated.
-    if (m_nWidth < 1 || m_nWidth > kMaxStageCells || m_nHeight < 1 || m_nHeight > kMaxStageCells) {
-        file.Fail(FormatString("the stage size %d x %d is outside 1 to %d cells", m_nWidth, m_nHeight,
-                               kMaxStageCells));
+    const std::string refusal = StageSizeRefusal(m_nWidth, m_nHeight);
+    if (!refusal.empty()) {
+        file.Fail(refusal);
         return;
     }
     if (m_form == StageForm::Game) {
@@ -484,6 +492,12 @@ void cStage::Migrate(int32_t version)
 
 void cStage::Save(DataFile& file)
 {
+    // What the loader would refuse is not written.
+    const std::string refusal = StageSizeRefusal(m_nWidth, m_nHeight);
+    if (!refusal.empty()) {
+        file.Fail(refusal);
+        return;
+    }
     OwnStagePalette own(*this);
     Validate();
     DataRecord::Save(file);
@@ -523,6 +537,11 @@ void cStage::SaveCells(DataFile& file)
 
 void cStage::SaveWithSettingsOf(DataFile& file, cStage& settings)
 {
+    const std::string refusal = StageSizeRefusal(settings.m_nWidth, settings.m_nHeight);
+    if (!refusal.empty()) {
+        file.Fail(refusal);
+        return;
+    }
     OwnStagePalette own(*this);
     Validate();
     settings.DataRecord::Save(file);
@@ -682,6 +701,12 @@ int cStage::SetSize(int32_t width, int32_t height, int32_t expandLeft, int32_t e
     const GridShape after = GridShape::OfSize(width, height);
     if (width <= 0 || height <= 0 || !after.IsConsistent()) {
         DebugMesBoxF("%s", "SetSize()\x82\xC5 0 \x82\xF0\x8Ew\x92\xE8\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I");  // SetSize()で 0 を指定しました！
+        return 0;
+    }
+    // A stage is never made larger than the loader takes.
+    const std::string refusal = StageSizeRefusal(width, height);
+    if (!refusal.empty()) {
+        WriteLog("SetSize: %s", refusal.c_str());
         return 0;
     }
     const GridShape before = Shape();

@@ -2,6 +2,7 @@
 
 #include "framework/FormatString.h"
 #include "framework/Path.h"
+#include "framework/TempFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -76,10 +77,8 @@ std::string CopyBeside(const std::string& from, const std::string& target)
     int in = ::open(from.c_str(), O_RDONLY);
     if (in < 0)
         return std::string();
-    std::string pattern = target + ".tmpXXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    int out = ::mkstemp(name.data());
+    std::string name;
+    int out = CreateTemporaryFile(FolderOf(target), name);
     if (out < 0) {
         ::close(in);
         return std::string();

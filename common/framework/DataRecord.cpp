@@ -2,6 +2,7 @@
 
 #include "framework/FormatString.h"
 #include "framework/Path.h"
+#include "framework/TempFile.h"
 
 #include <algorithm>
 #include <cstring>
@@ -18,6 +19,15 @@ std::string strDummy;
 
 namespace {
 std::string g_lastError;
+
+// A name longer than the path limit is refused: cut, it would name another file.
+bool RefuseLongName(const std::string& name)
+{
+    if (name.size() < kMaxPath)
+        return false;
+    g_lastError = FormatString("%s: the path is longer than %d bytes", name.c_str(), kMaxPath - 1);
+    return true;
+}
 }
 
 void SetDataVersion(int32_t version, int32_t stripCR)
@@ -143,8 +153,8 @@ bool DataFile::EnterNested()
 DataFile* OpenDataFileForRead(const char* fileName)
 {
     std::string name = fileName && *fileName ? fileName : "err";
-    if (name.size() >= kMaxPath)
-        name.resize(kMaxPath - 1);
+    if (RefuseLongName(name))
+        return nullptr;
     std::string path = ResolvePath(name);
     struct stat st{};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -170,11 +180,11 @@ DataFile* OpenDataFileForRead(const char* fileName)
 DataFile* OpenDataFileForWrite(const char* fileName)
 {
     std::string name = fileName && *fileName ? fileName : "err";
+    if (RefuseLongName(name))
+        return nullptr;
     std::string target = ResolvePath(name);
-    std::string temporary = target + ".tmpXXXXXX";
-    std::vector<char> pattern(temporary.begin(), temporary.end());
-    pattern.push_back(0);
-    int fd = ::mkstemp(pattern.data());
+    std::string temporary;
+    int fd = CreateTemporaryFile(FolderOf(target), temporary);
     if (fd < 0) {
         g_lastError = FormatString("%s: cannot create the file", name.c_str());
         return nullptr;
@@ -182,7 +192,7 @@ DataFile* OpenDataFileForWrite(const char* fileName)
     FILE* fp = ::fdopen(fd, "wb");
     if (!fp) {
         ::close(fd);
-        ::unlink(pattern.data());
+        ::unlink(temporary.c_str());
         g_lastError = FormatString("%s: cannot create the file", name.c_str());
         return nullptr;
     }
@@ -191,7 +201,7 @@ DataFile* OpenDataFileForWrite(const char* fileName)
     file->mode_ = DataFile::Mode::Write;
     file->name_ = name;
     file->target_ = target;
-    file->temporary_ = pattern.data();
+    file->temporary_ = temporary;
     file->WriteInt32(nDataVersion);
     return file;
 }

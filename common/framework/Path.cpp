@@ -1,8 +1,10 @@
 #include "framework/Path.h"
 
+#include "framework/Log.h"
 #include "framework/ShiftJis.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <dirent.h>
 #include <sys/stat.h>
@@ -154,6 +156,45 @@ bool EndsWithNoCase(const std::string& name, const std::string& suffix)
 bool PathExists(const std::string& storedPath)
 {
     return Exists(ResolvePath(storedPath));
+}
+
+bool IsProjectPath(const std::string& storedPath)
+{
+    if (storedPath.empty() || storedPath.size() >= kMaxPath || IsAbsolute(storedPath))
+        return false;
+    const std::vector<std::string> parts = SplitPath(storedPath);
+    // "C:" or "C:name" names a drive.
+    if (!parts.empty() && parts[0].size() >= 2 && parts[0][1] == ':' && std::isalpha(static_cast<unsigned char>(parts[0][0])))
+        return false;
+    int depth = 0;
+    for (const std::string& part : parts) {
+        if (part == "..") {
+            if (--depth < 0)
+                return false;
+        } else if (part != ".") {
+            ++depth;
+        }
+    }
+    return true;
+}
+
+bool IsRegularFile(const std::string& linuxPath)
+{
+    struct stat st{};
+    return ::stat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string ResolveProjectFile(const std::string& storedPath)
+{
+    if (!IsProjectPath(storedPath)) {
+        if (storedPath.size() >= kMaxPath)
+            WriteLog("%s: not opened, the path is longer than %d bytes", storedPath.c_str(), kMaxPath - 1);
+        else if (!storedPath.empty())
+            WriteLog("%s: not opened, the path does not stay inside the project folder", storedPath.c_str());
+        return std::string();
+    }
+    std::string path = ResolvePath(storedPath);
+    return IsRegularFile(path) ? path : std::string();
 }
 
 int MakeRelativePath(std::string& path)

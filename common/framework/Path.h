@@ -38,3 +38,14 @@ bool EndsWithNoCase(const std::string& name, const std::string& suffix);
 
 // True when a file or folder exists at the stored path.
 bool PathExists(const std::string& storedPath);
+
+// True for a path that project data may name: relative, with no drive name, no ".."
+// that climbs out of the project folder and at most kMaxPath - 1 bytes.
+bool IsProjectPath(const std::string& storedPath);
+
+// The Linux path of a file named in project data, or "" when the path is no project
+// path (the refusal goes to the report log) or names anything but a regular file.
+std::string ResolveProjectFile(const std::string& storedPath);
+
+// True when the Linux path names a regular file (symbolic links followed).
+bool IsRegularFile(const std::string& linuxPath);

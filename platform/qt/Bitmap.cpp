@@ -24,7 +24,10 @@ const char* const kUnsupported =  // の読み込みに失敗しました！\n25
 
 bool ReadFile(const std::string& storedPath, std::string& bytes)
 {
-    std::ifstream in(ResolvePath(storedPath), std::ios::binary);
+    const std::string path = ResolveProjectFile(storedPath);
+    if (path.empty())
+        return false;
+    std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

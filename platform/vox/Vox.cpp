@@ -2,17 +2,26 @@
 // to the host's mixer when it asks for them.
 #include "framework/audio/VoxApi.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 #include <mutex>
+#include <string>
 #include <vector>
 #include <vorbis/vorbisfile.h>
 
 namespace {
 
+// What the resampler below takes: rates it can step through at 44100 Hz and the channel
+// counts of the Vorbis channel mappings (only the first two are played).
+constexpr long kMinRate = 1000;
+constexpr long kMaxRate = 192000;
+constexpr int kMaxChannels = 8;
+
 struct OggPlayer : VoxPlayer {
     std::mutex lock;
     OggVorbis_File file{};
+    std::string path;   // reopened to rewind: libvorbisfile's seek is not trusted on bad files
     bool loaded = false;
     bool playing = false;
     bool ended = false; // nothing more to decode
@@ -24,13 +33,48 @@ struct OggPlayer : VoxPlayer {
 
 OggPlayer* Self(VoxPlayer* player) { return static_cast<OggPlayer*>(player); }
 
+bool Playable(const vorbis_info* info)
+{
+    return info && info->channels >= 1 && info->channels <= kMaxChannels && info->rate >= kMinRate &&
+           info->rate <= kMaxRate;
+}
+
+void Close(OggPlayer& p)
+{
+    if (p.loaded)
+        ov_clear(&p.file);
+    p.loaded = false;
+}
+
+// Opens p.path from its start; every link of the stream must be one the player can play.
+bool Open(OggPlayer& p)
+{
+    Close(p);
+    if (ov_fopen(p.path.c_str(), &p.file) != 0)
+        return false;
+    p.loaded = true;
+    const long links = ov_streams(&p.file);
+    for (long i = 0; i < links; ++i) {
+        if (!Playable(ov_info(&p.file, static_cast<int>(i)))) {
+            Close(p);
+            return false;
+        }
+    }
+    if (links < 1) {
+        Close(p);
+        return false;
+    }
+    p.rate = ov_info(&p.file, 0)->rate;
+    return true;
+}
+
 void Rewind(OggPlayer& p)
 {
     p.decoded.clear();
     p.position = 0.0;
     p.ended = false;
-    if (p.loaded)
-        ov_pcm_seek(&p.file, 0);
+    if (p.loaded && !Open(p))
+        p.ended = true;
 }
 
 // Appends the next decoded block; false at the end of the piece (after its repeats).
@@ -45,14 +89,14 @@ bool DecodeMore(OggPlayer& p)
         if (frames < 0)
             return false;
         if (frames == 0) {
-            if (p.repeat <= 0 || ov_pcm_seek(&p.file, 0) != 0)
+            if (p.repeat <= 0 || !Open(p))
                 return false;
             if (p.repeat != kVoxLoopForever)
                 --p.repeat;
             continue;
         }
         vorbis_info* info = ov_info(&p.file, section);
-        if (!info || info->channels <= 0 || info->rate <= 0)
+        if (!Playable(info))
             return false;
         p.rate = info->rate;
         const int channels = info->channels;
@@ -69,22 +113,15 @@ uint8_t Load(VoxPlayer* player, const char* path)
 {
     OggPlayer& p = *Self(player);
     std::lock_guard guard(p.lock);
-    if (p.loaded) {
-        ov_clear(&p.file);
-        p.loaded = false;
-    }
+    Close(p);
     p.playing = false;
-    if (!path || ov_fopen(path, &p.file) != 0)
+    p.decoded.clear();
+    p.position = 0.0;
+    p.ended = false;
+    if (!path)
         return 0;
-    vorbis_info* info = ov_info(&p.file, -1);
-    if (!info || info->channels <= 0 || info->rate <= 0) {
-        ov_clear(&p.file);
-        return 0;
-    }
-    p.loaded = true;
-    p.rate = info->rate;
-    Rewind(p);
-    return 1;
+    p.path = path;
+    return Open(p) ? 1 : 0;
 }
 
 void Play(VoxPlayer* player)
@@ -108,9 +145,7 @@ void Unload(VoxPlayer* player)
     OggPlayer& p = *Self(player);
     std::lock_guard guard(p.lock);
     p.playing = false;
-    if (p.loaded)
-        ov_clear(&p.file);
-    p.loaded = false;
+    Close(p);
     p.decoded.clear();
 }
 
@@ -160,7 +195,7 @@ int32_t Render(VoxPlayer* player, float* stereo, int32_t frames, int32_t rate)
         ++written;
         p.position += step;
         // Drop what has been played once it is a good part of the buffer.
-        size_t played = static_cast<size_t>(p.position);
+        size_t played = std::min(static_cast<size_t>(p.position), p.decoded.size() / 2);
         if (played >= 8192) {
             p.decoded.erase(p.decoded.begin(), p.decoded.begin() + 2 * static_cast<std::ptrdiff_t>(played));
             p.position -= static_cast<double>(played);

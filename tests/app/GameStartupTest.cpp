@@ -14,6 +14,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace apptest;
@@ -50,6 +51,26 @@ TEST_F(GameProject, StartsRunsFramesAndClosesInOrder)
     EXPECT_EQ(g_hMainWnd.load(), nullptr);
     EXPECT_FALSE(thGame.HasThread());
     EXPECT_EQ(nDataVersion, 680);
+}
+
+// What a save cut short by a crash left beside a replay goes at the next start; a
+// temporary of a program that still runs, and the replay, stay.
+TEST_F(GameProject, LeftoverTemporariesOfEndedProgramsGoAtStartUp)
+{
+    pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    const std::string leftover = "user_data/vekr/~pellicor-" + std::to_string(child) + "-Ab12Cd";
+    std::filesystem::create_directories("user_data/vekr");
+    WriteText("user_data/vekr/Stage_00.vekr_680", "x");
+    WriteText(leftover, "x");
+    WriteText("~pellicor-1-Ab12Cd", "x");
+    EXPECT_EQ(RunClosingAfter(1), 0);
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    EXPECT_TRUE(std::filesystem::exists("user_data/vekr/Stage_00.vekr_680"));
+    EXPECT_TRUE(std::filesystem::exists("~pellicor-1-Ab12Cd"));
 }
 
 TEST_F(GameProject, EscapeClosesTheRunningGame)

@@ -86,6 +86,29 @@ TEST(VoxPlugin, RendersTheDecodedSamplesOnceOrLooping)
     EXPECT_EQ(vox.Play(0, "", 0), 0);
 }
 
+// A header whose rate the resampler cannot step through is refused at load; the
+// rates it can are played, through a loop that starts the file again.
+TEST(VoxPlugin, RefusesAHeaderRateItCannotPlay)
+{
+    TempDir dir;
+    cVox vox;
+    ASSERT_EQ(vox.Load(), 1);
+    ASSERT_EQ(vox.Create(1), 1);
+    const struct {
+        uint32_t rate;
+        int played;
+    } cases[] = {{0x7FFFFFFF, 0}, {4000000, 0}, {999, 0}, {0, 0}, {8000, 1}, {48000, 1}, {192000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rate);
+        ASSERT_TRUE(EncodeOggTone("tone.ogg", 4410));
+        ASSERT_TRUE(SetOggHeaderRate("tone.ogg", c.rate));
+        EXPECT_EQ(vox.Play(0, "tone.ogg", 1), c.played);
+        const std::vector<float> out = Render(20000);
+        EXPECT_EQ(Rms(out, 0, 20000) > 0.01, c.played == 1);
+        vox.Stop();
+    }
+}
+
 TEST_F(BgmManagerTest, SetFileChoosesThePlayerByExtension)
 {
     ASSERT_EQ(bgm_.Init(1, ogg_, midi_, 4), 1);

@@ -4,6 +4,7 @@
 #include "framework/audio/WaveFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(WaveFile, ReadsPcmSamplesAndRefusesEverythingElse)
 {
@@ -24,6 +25,27 @@ TEST(WaveFile, ReadsPcmSamplesAndRefusesEverythingElse)
         EXPECT_FALSE(ParseWave(Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(size)), format, sound,
                                error))
             << size;
+}
+
+// A sound list entry that climbs out of the project to a device is refused at once.
+TEST(WaveFile, ReadsOnlyRegularFilesInsideTheProject)
+{
+    LogFolder folder;
+    std::filesystem::create_directories("project/wave");
+    WriteFile("outside.wav", MakeWav(1, 1, 8000, 16, {1, 2}));
+    WriteFile("project/wave/a.wav", MakeWav(1, 1, 8000, 16, {1, 2}));
+    ASSERT_EQ(::chdir("project"), 0);
+    WaveFormat format;
+    PcmSound sound;
+    std::string error;
+    EXPECT_TRUE(ReadWave("wave\\a.wav", format, sound, error)) << error;
+    for (const char* refused : {"..\\..\\..\\..\\..\\..\\..\\dev\\zero", "..\\outside.wav", "/dev/zero"})
+        EXPECT_FALSE(ReadWave(refused, format, sound, error)) << refused;
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", bytes));
+    EXPECT_TRUE(ReadWholeFile("../outside.wav", bytes));
+    ASSERT_EQ(::chdir(".."), 0);
+    EXPECT_NE(folder.Log().find("..\\outside.wav: not opened"), std::string::npos);
 }
 
 TEST(Mixer, VoicesAreResampledScaledLoopedAndClipped)

@@ -96,3 +96,50 @@ inline std::vector<float> DecodeOgg(const std::string& path)
     ov_clear(&file);
     return out;
 }
+
+// The CRC of an ogg page (polynomial 0x04C11DB7, no reflection, start 0) over `bytes`.
+inline uint32_t OggPageCrc(const unsigned char* bytes, size_t size)
+{
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= static_cast<uint32_t>(bytes[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// Rewrites the sample rate of an ogg file's identification header (first page) and
+// its page checksum, so that the file stays valid but for what the header declares.
+inline bool SetOggHeaderRate(const std::string& path, uint32_t rate)
+{
+    FILE* in = std::fopen(path.c_str(), "rb");
+    if (!in)
+        return false;
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(in)) != EOF;)
+        bytes.push_back(static_cast<unsigned char>(c));
+    std::fclose(in);
+    // The first page: 27 header bytes, its segment table, then the packet "\x01vorbis",
+    // version (4), channels (1), rate (4).
+    if (bytes.size() < 27 || bytes[26] == 0)
+        return false;
+    const size_t segments = bytes[26];
+    size_t body = 27 + segments, bodySize = 0;
+    for (size_t i = 0; i < segments; ++i)
+        bodySize += bytes[27 + i];
+    if (bytes.size() < body + bodySize || bodySize < 16 || bytes[body] != 1)
+        return false;
+    for (int i = 0; i < 4; ++i)
+        bytes[body + 12 + static_cast<size_t>(i)] = static_cast<unsigned char>(rate >> (8 * i));
+    for (size_t i = 22; i < 26; ++i)
+        bytes[i] = 0;
+    const uint32_t crc = OggPageCrc(bytes.data(), body + bodySize);
+    for (int i = 0; i < 4; ++i)
+        bytes[22 + static_cast<size_t>(i)] = static_cast<unsigned char>(crc >> (8 * i));
+    FILE* out = std::fopen(path.c_str(), "wb");
+    if (!out)
+        return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    return std::fclose(out) == 0 && written;
+}

@@ -435,6 +435,33 @@ TEST_F(StageTest, SetSizeKeepsTheContentAndTheHero)
     }
 }
 
+// The writer refuses what the loader refuses, so that saved work always opens again.
+TEST_F(StageTest, AStageThatCannotBeLoadedCannotBeMadeOrSaved)
+{
+    cStage stage;
+    for (auto size : {std::pair{1000, 300}, std::pair{513, 15}, std::pair{20, 513}}) {
+        SCOPED_TRACE(size.first);
+        EXPECT_EQ(stage.SetSize(size.first, size.second, 0, 0), 0);
+        EXPECT_EQ(stage.m_nWidth, 20);
+        EXPECT_EQ(stage.m_Blocks.size(), 32u * 15u);
+    }
+    ASSERT_EQ(stage.SetSize(512, 15, 0, 0), 1);
+    ASSERT_EQ(stage.Save("big.vekm_680"), 1);
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("big.vekm_680"), 1) << LastDataFileError();
+    EXPECT_EQ(loaded.m_nWidth, 512);
+
+    // A size set around SetSize is refused by the save, which leaves the old file.
+    const std::vector<unsigned char> before = ReadBytes("big.vekm_680");
+    stage.m_nWidth = 1000;
+    stage.m_nHeight = 300;
+    EXPECT_EQ(stage.Save("big.vekm_680"), 0);
+    EXPECT_NE(LastDataFileError().find("1000 x 300 is outside 1 to 512 cells"), std::string::npos);
+    EXPECT_EQ(ReadBytes("big.vekm_680"), before);
+    EXPECT_EQ(stage.Save("new.vekm_680"), 0);
+    EXPECT_FALSE(std::filesystem::exists("new.vekm_680"));
+}
+
 TEST_F(StageTest, AtMostOneHeroIsPlaced)
 {
     cStage stage;

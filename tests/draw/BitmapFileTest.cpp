@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <unistd.h>
 
 namespace {
 
@@ -140,6 +141,24 @@ TEST(BitmapFile, AStoredPathIsResolvedAndAMissingFileIsAnError)
     std::string error;
     EXPECT_FALSE(LoadBitmapFile("bmp\\none.bmp", bmp, &error));
     EXPECT_NE(error.find("bmp\\none.bmp"), std::string::npos);
+}
+
+// An effect picture named outside the project folder is not opened, even when it exists.
+TEST(BitmapFile, APictureOutsideTheProjectIsRefused)
+{
+    TempDir dir;
+    std::filesystem::create_directories("outside");
+    std::filesystem::create_directories("project/bmp/effect");
+    WriteBytes("outside/secret.bmp", MakeBmp24(2, 2, {1, 2, 3, 4}));
+    WriteBytes("project/bmp/effect/a.bmp", MakeBmp24(2, 2, {1, 2, 3, 4}));
+    ASSERT_EQ(::chdir("project"), 0);
+    cBitmapFile bmp;
+    EXPECT_TRUE(LoadBitmapFile("bmp\\effect\\..\\effect\\a.bmp", bmp));
+    std::string error;
+    EXPECT_FALSE(LoadBitmapFile("..\\outside\\secret.bmp", bmp, &error));
+    EXPECT_NE(error.find("..\\outside\\secret.bmp"), std::string::npos);
+    EXPECT_FALSE(LoadBitmapFile("bmp\\effect", bmp));
+    ASSERT_EQ(::chdir(".."), 0);
 }
 
 }  // namespace

@@ -210,6 +210,45 @@ TEST_F(DataRecordTest, EmptyNameOpensErrAndMissingFileFails)
     EXPECT_EQ(record.m_nValue, 7);
 }
 
+// Cut to the limit, a long name would name another file: it is refused with a message.
+TEST_F(DataRecordTest, ANameLongerThanThePathLimitIsRefusedNotCut)
+{
+    const std::string folder = "d\\" + std::string(200, 'a');
+    std::filesystem::create_directories(ResolvePath(folder));
+    const std::string cut = folder + "\\" + std::string(56, 'a');
+    const std::string longName = cut + std::string(16, 'a');
+    ASSERT_EQ(cut.size(), 259u);
+    WriteBytes(ResolvePath(cut), kWorkedExample);
+    Sample record;
+    record.m_nValue = 1;
+    EXPECT_EQ(record.Load(longName.c_str()), 0);
+    EXPECT_EQ(record.m_nValue, 1);
+    EXPECT_NE(LastDataFileError().find("longer than 259 bytes"), std::string::npos);
+    EXPECT_EQ(record.Save(longName.c_str()), 0);
+    EXPECT_EQ(ReadBytes(ResolvePath(cut)), kWorkedExample);
+    EXPECT_EQ(record.Load(cut.c_str()), 1);
+}
+
+// A save's temporary file is named so that no extension filter or reader takes it.
+TEST_F(DataRecordTest, ASaveCutShortLeavesNoFileAReaderTakes)
+{
+    DataFile* file = OpenDataFileForWrite("r.vekr_680");
+    ASSERT_NE(file, nullptr);
+    file->WriteInt32(1);
+    std::vector<std::string> names;
+    for (auto& e : std::filesystem::directory_iterator("."))
+        names.push_back(e.path().filename().string());
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].find('.'), std::string::npos) << names[0];
+    EXPECT_EQ(names[0].rfind("~pellicor-", 0), 0u) << names[0];
+    std::vector<std::string> listed;
+    EXPECT_EQ(ListFiles(listed, ".", "vekr_680"), 0);
+    std::string found;
+    EXPECT_EQ(FindVersionedFile(found, "r.vekr", "vekr"), 0);
+    delete file;  // the save was never finished: the temporary goes
+    EXPECT_TRUE(std::filesystem::is_empty("."));
+}
+
 TEST_F(DataRecordTest, FailedSaveLeavesTheOldFileInPlace)
 {
     Sample record;

@@ -4,6 +4,8 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -91,6 +93,48 @@ TEST(PathTest, StoredPathsOpenLinuxFilesWhateverTheCase)
     DataFile* file = OpenDataFileForRead(name.c_str());
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(CloseDataFile(file), 1);
+}
+
+TEST(PathTest, ProjectDataNamesOnlyPathsInsideTheProjectFolder)
+{
+    const struct {
+        std::string path;
+        bool inside;
+    } cases[] = {
+        {"bmp\\back\\Sky.bmp", true},
+        {".\\bgm\\Title.ogg", true},
+        {"bmp\\..\\bmp\\x.bmp", true},
+        {"bmp/effect/x.bmp", true},
+        {"..\\outside\\secret.bmp", false},
+        {"..\\..\\..\\..\\..\\..\\..\\dev\\zero", false},
+        {"bmp\\..\\..\\x.bmp", false},
+        {"\\dev\\zero", false},
+        {"/etc/passwd", false},
+        {"C:\\Windows\\x.wav", false},
+        {"c:x.wav", false},
+        {"", false},
+        {std::string(259, 'a'), true},
+        {std::string(260, 'a'), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsProjectPath(c.path), c.inside) << c.path;
+}
+
+TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
+{
+    TempDir dir;
+    std::filesystem::create_directories("outside");
+    std::filesystem::create_directories("project/bmp/folder.bmp");
+    WriteBytes("outside/secret.bmp", {'B', 'M'});
+    WriteBytes("project/bmp/a.bmp", {'B', 'M'});
+    std::filesystem::create_symlink("/dev/zero", "project/bmp/zero.bmp");
+    ASSERT_EQ(::mkfifo("project/bmp/pipe.bmp", 0600), 0);
+    ASSERT_EQ(::chdir("project"), 0);
+    EXPECT_EQ(ResolveProjectFile("BMP\\A.bmp"), "bmp/a.bmp");
+    for (const char* refused : {"..\\outside\\secret.bmp", "bmp\\zero.bmp", "bmp\\pipe.bmp", "bmp\\folder.bmp",
+                                "bmp\\missing.bmp"})
+        EXPECT_EQ(ResolveProjectFile(refused), "") << refused;
+    ASSERT_EQ(::chdir(".."), 0);
 }
 
 TEST(PathTest, ListFilesMatchesTheExtension)

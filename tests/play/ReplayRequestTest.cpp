@@ -5,6 +5,7 @@
 #include "data/SaveData.h"
 #include "data/StageFixtures.h"
 #include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
 #include "headless/input/HeadlessInput.h"
 
 #include <sys/stat.h>
@@ -201,10 +202,15 @@ TEST_F(ReplayRequestTest, OpeningLoadsTheCurrentBufferAndTheProgress)
     EXPECT_EQ(buffers[0].m_DirStates, (CheckedVector<uint16_t>{kDirDown}));
     EXPECT_EQ(progress.m_nTotalScore, 222);
 
+    // A replay that cannot be read is refused with a message; the game goes on.
+    ScriptedMessageBoxes boxes;
     WriteBytes("user_data/vekr/bad.vekr_680", {0xA8, 0x02, 0, 0, 1});
     dialogs.Answer("user_data\\vekr\\bad.vekr_680");
     EXPECT_FALSE(requests.AskOpenReplay());
-    EXPECT_EQ(closeRequests, 1);
+    EXPECT_EQ(closeRequests, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    // "%s の読み込みに失敗！"
+    EXPECT_EQ(boxes.Boxes()[0].text, "user_data\\vekr\\bad.vekr_680 \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I");
     EXPECT_EQ(buffers[0].m_nRandSeed, 77u);
 }
 

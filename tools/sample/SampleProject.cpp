@@ -21,6 +21,7 @@
 #include "framework/DataRecord.h"
 #include "framework/FormatString.h"
 #include "framework/Path.h"
+#include "framework/TempFile.h"
 
 #include <algorithm>
 #include <array>
@@ -28,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <unistd.h>
 
 namespace sample {
 
@@ -78,9 +80,15 @@ constexpr std::array<const char*, 15> kStage2 = {
 bool WriteFileBytes(const std::string& storedPath, const std::vector<uint8_t>& bytes, std::string& error)
 {
     const std::filesystem::path path = ResolvePath(storedPath);
-    const std::filesystem::path temporary = path.string() + ".tmp";
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
+    std::string temporary;
+    const int fd = CreateTemporaryFile(FolderOf(path.string()), temporary);
+    if (fd < 0) {
+        error = storedPath + ": cannot be written";
+        return false;
+    }
+    ::close(fd);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -19,6 +19,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "framework/TempFile.h"
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
 #include "input/KeyConfig.h"
@@ -420,8 +421,12 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         WriteLogAll("%s", kNoDataFolder);
         return false;
     }
-    for (const char* folder : kFolders)
+    // Temporary files that a save cut short left behind go with the folders' making.
+    RemoveLeftoverTemporaries(".");
+    for (const char* folder : kFolders) {
         CreateFolder(folder);
+        RemoveLeftoverTemporaries(ResolvePath(folder));
+    }
     Note("database");
     if (!LoadDatabaseStep())
         return false;

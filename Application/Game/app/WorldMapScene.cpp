@@ -12,6 +12,7 @@
 #include "draw/PaletteFill.h"
 #include "draw/TextLists.h"
 #include "framework/MessageBox.h"
+#include "framework/Path.h"
 #include "globals/GameGlobals.h"
 #include "sound/SoundEffects.h"
 
@@ -62,7 +63,8 @@ bool IsStagePage(const cWorldMapEventPage* page) { return page && page->m_nType 
 // Loads the stage of a page in its newest version; shows the refusal when it can't.
 bool LoadPageStage(const cWorldMapEventPage& page)
 {
-    if (LoadStageFile(CurStage, thLoader, page.m_strStartStage, 1, &StageSettings))
+    if (IsProjectPath(page.m_strStartStage) &&
+        LoadStageFile(CurStage, thLoader, page.m_strStartStage, 1, &StageSettings))
         return true;
     ErrMesBoxF(kStageUnreadable, page.m_strStartStage.c_str());
     return false;

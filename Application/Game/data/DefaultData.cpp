@@ -2,6 +2,7 @@
 
 #include "data/GameTables.h"
 #include "framework/Path.h"
+#include "framework/TempFile.h"
 
 #include <filesystem>
 #include <string>
@@ -53,12 +54,10 @@ int CreateDefaultData(const YesNoQuestion& ask)
     // The data folder is made beside the other project folders, under a temporary name.
     fs::path source = ResolvePath(defaults);
     fs::path target = ResolvePath(data);
-    std::string pattern = (target.parent_path() / ".data.tmpXXXXXX").string();
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    if (!::mkdtemp(name.data()))
+    const std::string made = CreateTemporaryFolder(FolderOf(target.string()));
+    if (made.empty())
         return 0;
-    fs::path temporary = name.data();
+    fs::path temporary = made;
     std::error_code ec;
     if (CopyTree(source, temporary)) {
         // mkdtemp makes a private folder; the data folder gets the usual permissions.

@@ -252,7 +252,10 @@ bool LoadBitmapFile(const std::string& storedPath, cBitmapFile& bitmap, std::str
     bitmap = cBitmapFile();
     if (storedPath.empty())
         return Fail(error, storedPath, "no file name");
-    std::ifstream file(ResolvePath(storedPath), std::ios::binary | std::ios::ate);
+    const std::string path = ResolveProjectFile(storedPath);
+    if (path.empty())
+        return Fail(error, storedPath, "cannot be opened");
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
     if (!file)
         return Fail(error, storedPath, "cannot be opened");
     std::streamoff length = file.tellg();

@@ -265,7 +265,8 @@ int32_t DDSetPalette_UnPal(PALETTEENTRY* lpPalEntries, DDSURFACEDATA* lpSrcSD) {
 bool LoadBlendTable(uint8_t* lpTable, const std::string& szFileName) {
     if (lpDTCon)
         return true;
-    FILE* file = std::fopen(ResolvePath(szFileName).c_str(), "rb");
+    const std::string path = ResolveProjectFile(szFileName);
+    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!file)
         return false;
     const size_t got = std::fread(lpTable, 1, kBlendTableSize, file);

@@ -3,10 +3,12 @@
 #include "data/GameTables.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/TempFile.h"
 #include "input/InputBackend.h"
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
 
@@ -85,10 +87,16 @@ int WriteKeyConfig(const char* path, const cKeyConfig& config)
     unsigned char bytes[kKeyConfigBytes];
     FormatKeyConfig(config, bytes);
     const std::string target = ResolvePath(path ? path : "");
-    const std::string temporary = target + ".tmp";
-    FILE* fp = std::fopen(temporary.c_str(), "wb");
-    if (!fp)
+    std::string temporary;
+    const int fd = CreateTemporaryFile(FolderOf(target), temporary);
+    if (fd < 0)
         return 0;
+    FILE* fp = ::fdopen(fd, "wb");
+    if (!fp) {
+        ::close(fd);
+        std::remove(temporary.c_str());
+        return 0;
+    }
     const bool written = std::fwrite(bytes, 1, sizeof bytes, fp) == sizeof bytes;
     if (std::fclose(fp) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
         std::remove(temporary.c_str());

@@ -6,6 +6,7 @@
 #include "framework/FileDialog.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
+#include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/Thread.h"
 #include "input/InputBackend.h"
@@ -19,6 +20,8 @@ namespace {
 constexpr int32_t kSoundDecide = 1;
 constexpr int32_t kSoundEmptyReplay = 3;
 constexpr int32_t kErrorSoundPause = 60;
+// "%s の読み込みに失敗！"
+const char kReplayUnreadable[] = "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I";
 
 template <typename T>
 void ReadValues(CheckedVector<T>& list, DataFile& file)
@@ -324,8 +327,9 @@ void cReplayRequests::OnOpenReplay()
             m_strReplayPath = name;
             m_bResult = 1;
         } else {
+            // A bad replay is one file that cannot be read: the game goes on.
             WriteLog("%s", LastDataFileError().c_str());
-            RequestFatalClose();
+            ErrMesBoxF(kReplayUnreadable, name);
         }
     }
     m_bDone = 1;

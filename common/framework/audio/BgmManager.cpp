@@ -85,7 +85,7 @@ int32_t cBgmManager::SetFile(int32_t bgm, const char* path)
 
 bool cBgmManager::PlayMidi(int32_t slot, int32_t bgm, int32_t loop)
 {
-    if (!m_MidiSet.Play(slot, m_MidiNames[bgm], loop))
+    if (ResolveProjectFile(m_MidiNames[bgm]).empty() || !m_MidiSet.Play(slot, m_MidiNames[bgm], loop))
         return false;
     m_PlayingKinds.CheckedAt(slot) = Midi;
     m_Vox.Stop();

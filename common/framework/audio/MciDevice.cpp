@@ -1,5 +1,6 @@
 #include "framework/audio/MciDevice.h"
 
+#include "framework/Path.h"
 #include "framework/audio/MidiFile.h"
 #include "framework/audio/MidiSynth.h"
 #include "framework/audio/Mixer.h"
@@ -292,6 +293,8 @@ uint32_t MciOpenDevice(MCI_OPEN_PARMS& parms)
             return MCIERR_INVALID_FILE;
         device = std::make_shared<WaveDevice>(std::move(sound));
     } else if (std::strcmp(parms.lpstrDeviceType, "sequencer") == 0) {
+        if (ResolveProjectFile(parms.lpstrElementName).empty())
+            return MCIERR_INVALID_FILE;
         cMidiFile file(parms.lpstrElementName);
         if (!file.HasImage())
             return MCIERR_INVALID_FILE;

@@ -112,7 +112,8 @@ int32_t cVox::Play(int32_t slot, const char* path, int32_t loop)
     VoxPlayer* player = m_Players[static_cast<size_t>(slot)];
     const VoxOperations& op = *player->operations;
     op.Unload(player);
-    if (op.Load(player, ResolvePath(path).c_str())) {
+    const std::string file = ResolveProjectFile(path);
+    if (!file.empty() && op.Load(player, file.c_str())) {
         op.SetRepeat(player, loop ? kVoxLoopForever : 0);
         op.Play(player);
         m_nPlaying = slot;

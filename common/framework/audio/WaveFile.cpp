@@ -4,6 +4,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -19,9 +22,20 @@ uint32_t Le32(const uint8_t* p)
 bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes)
 {
     bytes.clear();
-    FILE* fp = std::fopen(linuxPath.c_str(), "rb");
-    if (!fp)
+    // Only a regular file: a device or a pipe could be read without end or block.
+    int fd = ::open(linuxPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return false;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    FILE* fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        ::close(fd);
+        return false;
+    }
     uint8_t block[65536];
     size_t n;
     while ((n = std::fread(block, 1, sizeof block, fp)) > 0)
@@ -121,7 +135,7 @@ bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& 
 bool ReadWave(const std::string& storedPath, WaveFormat& format, PcmSound& sound, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(ResolvePath(storedPath), bytes)) {
+    if (!ReadWholeFile(ResolveProjectFile(storedPath), bytes)) {
         error = "cannot open the file";
         return false;
     }
