@@ -2,6 +2,7 @@
 # ./pellicor.sh run   installs what is missing, builds an optimised build, writes the sample
 #                     game into build/sample and runs the game there
 # ./pellicor.sh test  installs what is missing, builds with the sanitizers and runs every test
+# ./pellicor.sh bench installs what is missing, builds optimised and runs the benchmark programs
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -16,9 +17,12 @@ PACKAGES=(
   fonts-ipafont-gothic
 )
 
+# What only the benchmarks compare against.
+BENCH_PACKAGES=(libpixman-1-dev fluidsynth)
+
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -55,8 +59,19 @@ case "${1:-}" in
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     ctest --test-dir build-test --output-on-failure -j "$(njobs)"
     ;;
+  bench)
+    install_missing "${BENCH_PACKAGES[@]}"
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-bench -j "$(njobs)"
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
+    echo "| work | time | anchor | ratio | goal |"
+    echo "| --- | --- | --- | --- | --- |"
+    for program in build-bench/bin/bench-*; do
+      [ -x "$program" ] && "$program"
+    done
+    ;;
   *)
-    echo "usage: $0 run|test" >&2
+    echo "usage: $0 run|test|bench" >&2
     exit 2
     ;;
 esac
