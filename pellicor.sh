@@ -6,6 +6,7 @@
 #                     builds the fuzzing targets of tests/fuzz with clang and libFuzzer and
 #                     runs each (or TARGET) for SECONDS (60) over the seed corpus; findings
 #                     go to build-fuzz/findings/TARGET/
+# ./pellicor.sh bench installs what is missing, builds optimised and runs the benchmark programs
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -20,9 +21,12 @@ PACKAGES=(
   fonts-ipafont-gothic
 )
 
+# What only the benchmarks compare against.
+BENCH_PACKAGES=(libpixman-1-dev fluidsynth)
+
 install_missing() {
   local missing=()
-  for p in "${PACKAGES[@]}"; do
+  for p in "${PACKAGES[@]}" "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -102,8 +106,19 @@ case "${1:-}" in
     done
     exit $status
     ;;
+  bench)
+    install_missing "${BENCH_PACKAGES[@]}"
+    cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build-bench -j "$(njobs)"
+    export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
+    echo "| work | time | anchor | ratio | goal |"
+    echo "| --- | --- | --- | --- | --- |"
+    for program in build-bench/bin/bench-*; do
+      [ -x "$program" ] && "$program"
+    done
+    ;;
   *)
-    echo "usage: $0 run|test|fuzz [TARGET] [SECONDS]" >&2
+    echo "usage: $0 run|test|bench|fuzz [TARGET] [SECONDS]" >&2
     exit 2
     ;;
 esac

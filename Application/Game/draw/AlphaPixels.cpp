@@ -1,6 +1,8 @@
 // Pixel loops of the alpha and colour-change blits.
 #include "draw/FxKernels.h"
 
+#include <algorithm>
+
 namespace fx {
 namespace {
 
@@ -10,10 +12,11 @@ template <class Clear, class Put>
 void ForEachPair(const View& dst, int32_t x, int32_t y, int32_t w, int32_t h, const View& src, int32_t sx,
                  int32_t sy, Clear isClear, Put put)
 {
-    for (int32_t i = 0; i < h; ++i) {
-        for (int32_t j = 0; j < w; ++j) {
-            if (!dst.Inside(x + j, y + i) || !src.Inside(sx + j, sy + i))
-                continue;
+    // The offsets that lie in both surfaces, as a rectangle.
+    const int32_t i0 = std::max({0, -y, -sy}), i1 = std::min({h, dst.height - y, src.height - sy});
+    const int32_t j0 = std::max({0, -x, -sx}), j1 = std::min({w, dst.width - x, src.width - sx});
+    for (int32_t i = i0; i < i1; ++i) {
+        for (int32_t j = j0; j < j1; ++j) {
             const uint32_t s = src.Get(sx + j, sy + i);
             if (isClear(s))
                 continue;

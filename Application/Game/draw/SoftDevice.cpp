@@ -11,6 +11,7 @@ namespace {
 uint64_t g_nVideoBytes = 0;
 uint64_t g_nVideoLimit = 0;
 int32_t g_nDevicePoolCount = 0;
+bool g_bFastPaths = true;
 
 D3DCAPS9 MakeDefaultCaps()
 {
@@ -49,6 +50,7 @@ D3DCAPS9& SoftDeviceCaps()
 }
 
 void SetSoftVideoMemoryLimit(uint64_t bytes) { g_nVideoLimit = bytes; }
+void SetSoftFastPaths(bool on) { g_bFastPaths = on; }
 uint64_t SoftVideoMemoryInUse() { return g_nVideoBytes; }
 int32_t SoftDevicePoolCount() { return g_nDevicePoolCount; }
 
@@ -221,9 +223,21 @@ void cSoftImage::FillRect(const RECT& rect, uint32_t value)
 {
     int32_t left = std::max(rect.left, 0), top = std::max(rect.top, 0);
     int32_t right = std::min(rect.right, m_nWidth), bottom = std::min(rect.bottom, m_nHeight);
-    for (int32_t y = top; y < bottom; ++y)
-        for (int32_t x = left; x < right; ++x)
-            SetPixel(x, y, value);
+    if (left >= right || top >= bottom)
+        return;
+    if (!g_bFastPaths) {
+        for (int32_t y = top; y < bottom; ++y)
+            for (int32_t x = left; x < right; ++x)
+                SetPixel(x, y, value);
+        return;
+    }
+    // The first row pixel by pixel, the others copied from it.
+    for (int32_t x = left; x < right; ++x)
+        SetPixel(x, top, value);
+    size_t offset = static_cast<size_t>(left) * static_cast<size_t>(m_nBits / 8);
+    size_t bytes = static_cast<size_t>(right - left) * static_cast<size_t>(m_nBits / 8);
+    for (int32_t y = top + 1; y < bottom; ++y)
+        std::memcpy(Row(y) + offset, Row(top) + offset, bytes);
 }
 
 bool cSoftImage::Lock()
@@ -393,6 +407,30 @@ float BlendFactor(uint32_t blend, float srcC, float srcA, float dstC, float dstA
     }
 }
 
+// The nearest texel to a texture coordinate, wrapped into 0..size-1.
+int32_t TexelIndex(float coordinate, int32_t size)
+{
+    double position = static_cast<double>(coordinate) * size + 1e-4;
+    if (position >= 0 && position < size)
+        return static_cast<int32_t>(position);  // the floor of a number in range
+    int64_t t = static_cast<int64_t>(std::floor(position));
+    return static_cast<int32_t>(((t % size) + size) % size);
+}
+
+// The blended colour of a source over a destination pixel (both 0xAARRGGBB).
+uint32_t Blend(uint32_t src, uint32_t dst, uint32_t srcBlend, uint32_t destBlend)
+{
+    float srcA = Channel(src, 24), dstA = Channel(dst, 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+        float s = Channel(src, shift), d = Channel(dst, shift);
+        float fs = BlendFactor(srcBlend, s, srcA, d, dstA);
+        float fd = BlendFactor(destBlend, s, srcA, d, dstA);
+        out |= ToByte(s * fs + d * fd) << shift;
+    }
+    return out;
+}
+
 }  // namespace
 
 cSoftDevice3D::cSoftDevice3D(IDisplayDevice* window, const D3DPRESENT_PARAMETERS& params)
@@ -557,6 +595,12 @@ HRESULT cSoftDevice3D::Clear(uint32_t count, const RECT* rects, uint32_t flags, 
         const RECT& r = (count == 0 || !rects) ? whole : rects[i];
         int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
         int32_t right = std::min(r.right, target.Width()), bottom = std::min(r.bottom, target.Height());
+        if (g_bFastPaths && left < right && top < bottom) {
+            // The colour converted once, at the first pixel, and filled as a raw value.
+            target.SetARGB(left, top, argb);
+            target.FillRect(RECT{left, top, right, bottom}, target.GetPixel(left, top));
+            continue;
+        }
         for (int32_t y = top; y < bottom; ++y)
             for (int32_t x = left; x < right; ++x)
                 target.SetARGB(x, y, argb);
@@ -739,12 +783,318 @@ bool cSoftDevice3D::DrawAlignedQuad(const DDVERTEX* q)
     int32_t y1 = static_cast<int32_t>(std::min(static_cast<double>(target->Height()), std::ceil(bottom)));
     double uAtLeft = q[0].x == left ? q[0].u : q[2].u, uAtRight = q[0].x == left ? q[2].u : q[0].u;
     double vAtTop = q[0].y == top ? q[0].v : q[1].v, vAtBottom = q[0].y == top ? q[1].v : q[0].v;
+    if (g_bFastPaths && x0 < x1 && y0 < y1) {
+        // The same coordinates as below, worked out once per column and once per row.
+        m_vSpanU.resize(static_cast<size_t>(x1 - x0));
+        m_vSpanV.resize(static_cast<size_t>(y1 - y0));
+        for (int32_t px = x0; px < x1; ++px)
+            m_vSpanU[static_cast<size_t>(px - x0)] =
+                static_cast<float>(uAtLeft + (px - left) / (right - left) * (uAtRight - uAtLeft));
+        for (int32_t py = y0; py < y1; ++py)
+            m_vSpanV[static_cast<size_t>(py - y0)] =
+                static_cast<float>(vAtTop + (py - top) / (bottom - top) * (vAtBottom - vAtTop));
+        if (DrawAlignedSpans(x0, x1, y0, y1, m_vSpanU.data(), m_vSpanV.data(), q[0].diffuse))
+            return true;
+    }
     for (int32_t py = y0; py < y1; ++py) {
         float v = static_cast<float>(vAtTop + (py - top) / (bottom - top) * (vAtBottom - vAtTop));
         for (int32_t px = x0; px < x1; ++px) {
             float u = static_cast<float>(uAtLeft + (px - left) / (right - left) * (uAtRight - uAtLeft));
             WriteBlended(px, py, ShadePixel(q[0].diffuse, u, v));
         }
+    }
+    return true;
+}
+
+namespace {
+
+// Pixel access by format, chosen once per span: 32-bit with alpha, 32-bit without,
+// and every other format through the image's own conversion.
+enum class PixelKind { Alpha32, Opaque32, Other };
+
+PixelKind KindOf(const cSoftImage& image)
+{
+    if (image.Format() == D3DFMT_A8R8G8B8)
+        return PixelKind::Alpha32;
+    if (image.Format() == D3DFMT_X8R8G8B8)
+        return PixelKind::Opaque32;
+    return PixelKind::Other;
+}
+
+template <PixelKind K>
+uint32_t ReadARGB(const cSoftImage& image, const uint8_t* row, int32_t x, int32_t y)
+{
+    if constexpr (K == PixelKind::Other) {
+        return image.GetARGB(x, y);
+    } else {
+        uint32_t value;
+        std::memcpy(&value, row + static_cast<size_t>(x) * 4, 4);
+        return K == PixelKind::Opaque32 ? (0xFF000000u | (value & 0xFFFFFFu)) : value;
+    }
+}
+
+template <PixelKind K>
+void WriteARGB(cSoftImage& image, uint8_t* row, int32_t x, int32_t y, uint32_t argb)
+{
+    if constexpr (K == PixelKind::Other) {
+        image.SetARGB(x, y, argb);
+    } else {
+        uint32_t value = K == PixelKind::Opaque32 ? (0xFF000000u | (argb & 0xFFFFFFu)) : argb;
+        std::memcpy(row + static_cast<size_t>(x) * 4, &value, 4);
+    }
+}
+
+// ToByte of each channel value read back as a float.
+struct RoundTable {
+    uint8_t value[256];
+    RoundTable()
+    {
+        for (uint32_t i = 0; i < 256; ++i)
+            value[i] = static_cast<uint8_t>(ToByte(static_cast<float>(i) / 255.0f));
+    }
+    uint32_t Apply(uint32_t argb) const
+    {
+        return static_cast<uint32_t>(value[argb >> 24]) << 24 | static_cast<uint32_t>(value[(argb >> 16) & 0xFF]) << 16 |
+               static_cast<uint32_t>(value[(argb >> 8) & 0xFF]) << 8 | value[argb & 0xFF];
+    }
+};
+const RoundTable kRound;
+
+// Source-over blends of one source alpha: out[s][d] for a channel pair, built as the
+// blend computes it and kept for the alphas in use.
+class OverTables {
+public:
+    const uint8_t* For(uint32_t alpha)
+    {
+        Entry& entry = m_entries[alpha & 0xFF];
+        if (entry.empty()) {
+            entry.resize(256 * 256);
+            float srcA = static_cast<float>(alpha & 0xFF) / 255.0f;
+            float fd = 1 - srcA;
+            for (uint32_t s = 0; s < 256; ++s) {
+                float sf = static_cast<float>(s) / 255.0f;
+                for (uint32_t d = 0; d < 256; ++d)
+                    entry[s * 256 + d] = static_cast<uint8_t>(ToByte(sf * srcA + static_cast<float>(d) / 255.0f * fd));
+            }
+        }
+        return entry.data();
+    }
+
+private:
+    using Entry = std::vector<uint8_t>;
+    Entry m_entries[256];
+};
+OverTables g_overTables;
+
+uint32_t BlendOver(uint32_t src, uint32_t dst)
+{
+    const uint8_t* t = g_overTables.For(src >> 24);
+    uint32_t out = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        out |= static_cast<uint32_t>(t[((src >> shift) & 0xFF) * 256 + ((dst >> shift) & 0xFF)]) << shift;
+    return out;
+}
+
+bool RoundIsIdentity()
+{
+    for (uint32_t i = 0; i < 256; ++i)
+        if (kRound.value[i] != i)
+            return false;
+    return true;
+}
+const bool kRoundIdentity = RoundIsIdentity();
+
+struct SpanJob {
+    cSoftImage* target;
+    const cSoftImage* texture;  // null: every texel is white
+    const uint8_t (*shade)[256];
+    bool identity;              // the shading gives the texel back
+    bool constant;              // the shading gives one colour whatever the texel
+    bool blend;
+    bool sourceOver;            // source alpha, inverse source alpha
+    bool contiguous;            // the columns are one texel apart, left to right
+    uint32_t srcBlend, destBlend;
+    const int32_t* texelX;      // per column
+    const float* v;
+    int32_t x0, x1, y0, y1;
+};
+
+// A row of unshaded texels each fully opaque or fully clear over a 32-bit target:
+// a select the compiler can do several pixels at a time. False when some texel has
+// another alpha (then the row goes pixel by pixel).
+template <PixelKind Dst>
+bool OverRowOpaqueOrClear(uint8_t* dstRow, const uint8_t* texRow, int32_t count)
+{
+    uint32_t* out = reinterpret_cast<uint32_t*>(dstRow);
+    const uint32_t* in = reinterpret_cast<const uint32_t*>(texRow);
+    uint32_t other = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t a = in[i] >> 24;
+        other |= (a - 1u) < 254u;
+    }
+    if (other)
+        return false;
+    constexpr uint32_t fixed = Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u;
+    for (int32_t i = 0; i < count; ++i) {
+        uint32_t t = in[i];
+        uint32_t mask = 0u - (t >> 31);  // alpha 255: all ones; alpha 0: none
+        out[i] = ((fixed | t) & mask) | ((fixed | out[i]) & ~mask);
+    }
+    return true;
+}
+
+template <PixelKind Tex, PixelKind Dst>
+void DrawSpans(const SpanJob& job)
+{
+    cSoftImage& target = *job.target;
+    constexpr bool kWords = Dst != PixelKind::Other;
+    for (int32_t py = job.y0; py < job.y1; ++py) {
+        uint8_t* dstRow = target.Row(py);
+        const uint8_t* texRow = nullptr;
+        int32_t ty = 0;
+        if (job.texture) {
+            ty = TexelIndex(job.v[py - job.y0], job.texture->Height());
+            texRow = job.texture->Row(ty);
+        }
+        if constexpr (kWords && Tex == PixelKind::Alpha32) {
+            if (job.texture && job.identity && job.blend && job.sourceOver && job.contiguous && kRoundIdentity &&
+                OverRowOpaqueOrClear<Dst>(dstRow + static_cast<size_t>(job.x0) * 4,
+                                          texRow + static_cast<size_t>(job.texelX[0]) * 4, job.x1 - job.x0))
+                continue;
+        }
+        if constexpr (kWords) {
+            if (job.constant) {
+                // One colour: worked out at the first pixel, copied to the rest of the row.
+                uint32_t texel = job.texture ? ReadARGB<Tex>(*job.texture, texRow, job.texelX[0], ty) : 0xFFFFFFFFu;
+                uint32_t src = static_cast<uint32_t>(job.shade[3][texel >> 24]) << 24 |
+                               static_cast<uint32_t>(job.shade[2][(texel >> 16) & 0xFF]) << 16 |
+                               static_cast<uint32_t>(job.shade[1][(texel >> 8) & 0xFF]) << 8 |
+                               job.shade[0][texel & 0xFF];
+                if (!job.blend || (job.sourceOver && src >> 24 == 255)) {
+                    WriteARGB<Dst>(target, dstRow, job.x0, py, job.blend ? kRound.Apply(src) : src);
+                    uint32_t value;
+                    std::memcpy(&value, dstRow + static_cast<size_t>(job.x0) * 4, 4);
+                    std::fill(reinterpret_cast<uint32_t*>(dstRow) + job.x0 + 1,
+                              reinterpret_cast<uint32_t*>(dstRow) + job.x1, value);
+                    continue;
+                }
+            }
+        }
+        for (int32_t px = job.x0; px < job.x1; ++px) {
+            uint32_t texel = job.texture ? ReadARGB<Tex>(*job.texture, texRow, job.texelX[px - job.x0], ty)
+                                         : 0xFFFFFFFFu;
+            uint32_t src = texel;
+            if (!job.identity)
+                src = static_cast<uint32_t>(job.shade[3][texel >> 24]) << 24 |
+                      static_cast<uint32_t>(job.shade[2][(texel >> 16) & 0xFF]) << 16 |
+                      static_cast<uint32_t>(job.shade[1][(texel >> 8) & 0xFF]) << 8 | job.shade[0][texel & 0xFF];
+            if (!job.blend) {
+                WriteARGB<Dst>(target, dstRow, px, py, src);
+                continue;
+            }
+            uint32_t alpha = src >> 24;
+            if (job.sourceOver && alpha == 0) {
+                // Nothing of the source: the destination read back and written again.
+                uint32_t dst = ReadARGB<Dst>(target, dstRow, px, py);
+                uint32_t out = kRound.Apply(dst);
+                if (Dst != PixelKind::Alpha32 || out != dst)
+                    WriteARGB<Dst>(target, dstRow, px, py, out);
+                continue;
+            }
+            if (job.sourceOver && alpha == 255) {
+                WriteARGB<Dst>(target, dstRow, px, py, kRound.Apply(src));
+                continue;
+            }
+            uint32_t dst = ReadARGB<Dst>(target, dstRow, px, py);
+            WriteARGB<Dst>(target, dstRow, px, py,
+                           job.sourceOver ? BlendOver(src, dst) : Blend(src, dst, job.srcBlend, job.destBlend));
+        }
+    }
+}
+
+template <PixelKind Tex>
+void DrawSpansTo(PixelKind dst, const SpanJob& job)
+{
+    switch (dst) {
+    case PixelKind::Alpha32:
+        return DrawSpans<Tex, PixelKind::Alpha32>(job);
+    case PixelKind::Opaque32:
+        return DrawSpans<Tex, PixelKind::Opaque32>(job);
+    default:
+        return DrawSpans<Tex, PixelKind::Other>(job);
+    }
+}
+
+}  // namespace
+
+bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const float* u, const float* v,
+                                     uint32_t diffuse)
+{
+    const uint32_t* stage = m_StageState[0];
+    // A texel channel's shade depends on that channel alone unless the colour is mixed
+    // by the texel's alpha.
+    if (stage[D3DTSS_COLOROP] == D3DTOP_BLENDTEXTUREALPHA)
+        return false;
+    ShadeTable& table = m_ShadeTable;
+    uint32_t factor = m_RenderState[D3DRS_TEXTUREFACTOR];
+    if (!table.valid || table.diffuse != diffuse || table.factor != factor ||
+        !std::equal(stage, stage + kTextureStageStateCount, table.stage)) {
+        for (uint32_t k = 0; k < 256; ++k) {
+            uint32_t shaded = ShadeTexel(diffuse, k * 0x01010101u);
+            for (int c = 0; c < 4; ++c)
+                table.channel[c][k] = static_cast<uint8_t>(shaded >> (8 * c));
+        }
+        table.identity = true;
+        table.constant = true;
+        for (int c = 0; c < 4; ++c)
+            for (uint32_t k = 0; k < 256; ++k) {
+                table.identity = table.identity && table.channel[c][k] == k;
+                table.constant = table.constant && table.channel[c][k] == table.channel[c][0];
+            }
+        table.valid = true;
+        table.diffuse = diffuse;
+        table.factor = factor;
+        std::copy(stage, stage + kTextureStageStateCount, table.stage);
+    }
+    const cSoftImage* texture = m_pTexture[0];
+    if (texture && (texture->Width() <= 0 || texture->Height() <= 0))
+        texture = nullptr;
+    SpanJob job{};
+    job.contiguous = true;
+    if (texture) {
+        m_vSpanTexel.resize(static_cast<size_t>(x1 - x0));
+        for (int32_t px = x0; px < x1; ++px) {
+            int32_t tx = TexelIndex(u[px - x0], texture->Width());
+            m_vSpanTexel[static_cast<size_t>(px - x0)] = tx;
+            job.contiguous = job.contiguous && tx == m_vSpanTexel[0] + (px - x0);
+        }
+    }
+    job.target = m_pRenderTarget;
+    job.texture = texture;
+    job.shade = table.channel;
+    job.identity = table.identity;
+    job.constant = table.constant;
+    job.blend = m_RenderState[D3DRS_ALPHABLENDENABLE] != 0;
+    job.srcBlend = m_RenderState[D3DRS_SRCBLEND];
+    job.destBlend = m_RenderState[D3DRS_DESTBLEND];
+    job.sourceOver = job.srcBlend == D3DBLEND_SRCALPHA && job.destBlend == D3DBLEND_INVSRCALPHA;
+    job.texelX = m_vSpanTexel.data();
+    job.v = v;
+    job.x0 = x0;
+    job.x1 = x1;
+    job.y0 = y0;
+    job.y1 = y1;
+    PixelKind dst = KindOf(*m_pRenderTarget);
+    switch (texture ? KindOf(*texture) : PixelKind::Alpha32) {
+    case PixelKind::Alpha32:
+        DrawSpansTo<PixelKind::Alpha32>(dst, job);
+        break;
+    case PixelKind::Opaque32:
+        DrawSpansTo<PixelKind::Opaque32>(dst, job);
+        break;
+    default:
+        DrawSpansTo<PixelKind::Other>(dst, job);
+        break;
     }
     return true;
 }
@@ -804,15 +1154,14 @@ uint32_t cSoftDevice3D::ShadePixel(uint32_t diffuse, float u, float v) const
 {
     uint32_t texel = 0xFFFFFFFFu;
     if (const cSoftImage* texture = m_pTexture[0]) {
-        if (texture->Width() > 0 && texture->Height() > 0) {
-            // Nearest texel, wrapped.
-            int64_t tx = static_cast<int64_t>(std::floor(static_cast<double>(u) * texture->Width() + 1e-4));
-            int64_t ty = static_cast<int64_t>(std::floor(static_cast<double>(v) * texture->Height() + 1e-4));
-            tx = ((tx % texture->Width()) + texture->Width()) % texture->Width();
-            ty = ((ty % texture->Height()) + texture->Height()) % texture->Height();
-            texel = texture->GetARGB(static_cast<int32_t>(tx), static_cast<int32_t>(ty));
-        }
+        if (texture->Width() > 0 && texture->Height() > 0)
+            texel = texture->GetARGB(TexelIndex(u, texture->Width()), TexelIndex(v, texture->Height()));
     }
+    return ShadeTexel(diffuse, texel);
+}
+
+uint32_t cSoftDevice3D::ShadeTexel(uint32_t diffuse, uint32_t texel) const
+{
     uint32_t factor = m_RenderState[D3DRS_TEXTUREFACTOR];
     auto argument = [&](uint32_t arg) {
         switch (arg & 0xF) {
@@ -851,16 +1200,8 @@ void cSoftDevice3D::WriteBlended(int32_t x, int32_t y, uint32_t argb)
         target.SetARGB(x, y, argb);
         return;
     }
-    uint32_t dst = target.GetARGB(x, y);
-    float srcA = Channel(argb, 24), dstA = Channel(dst, 24);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        float s = Channel(argb, shift), d = Channel(dst, shift);
-        float fs = BlendFactor(m_RenderState[D3DRS_SRCBLEND], s, srcA, d, dstA);
-        float fd = BlendFactor(m_RenderState[D3DRS_DESTBLEND], s, srcA, d, dstA);
-        out |= ToByte(s * fs + d * fd) << shift;
-    }
-    target.SetARGB(x, y, out);
+    target.SetARGB(x, y, Blend(argb, target.GetARGB(x, y), m_RenderState[D3DRS_SRCBLEND],
+                               m_RenderState[D3DRS_DESTBLEND]));
 }
 
 HRESULT cSoftDevice3D::Present()
@@ -1212,6 +1553,66 @@ HRESULT DDSetClipper(cSoftImage* surface, cSoftClipper* clipper)
 
 namespace {
 
+// One row of a DirectDraw blit: source pixels at the given columns of row `sy` to
+// (x, y) onwards, the source's key skipped when `keyed`. Both images have one depth.
+template <int Bytes>
+void CopyRowOf(uint8_t* out, const uint8_t* in, const int32_t* columns, int32_t count, bool keyed, uint32_t key)
+{
+    if (!columns) {
+        // Columns one apart from the first: whole rows.
+        if (!keyed) {
+            std::memcpy(out, in, static_cast<size_t>(count) * Bytes);
+            return;
+        }
+        if constexpr (Bytes == 4) {
+            for (int32_t i = 0; i < count; ++i) {
+                uint32_t value, old;
+                std::memcpy(&value, in + static_cast<size_t>(i) * 4, 4);
+                std::memcpy(&old, out + static_cast<size_t>(i) * 4, 4);
+                value = value == key ? old : value;
+                std::memcpy(out + static_cast<size_t>(i) * 4, &value, 4);
+            }
+            return;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const uint8_t* p = in + static_cast<size_t>(i) * Bytes;
+            uint32_t value = 0;
+            std::memcpy(&value, p, Bytes);
+            if (!(value == key))
+                std::memcpy(out + static_cast<size_t>(i) * Bytes, p, Bytes);
+        }
+        return;
+    }
+    for (int32_t i = 0; i < count; ++i) {
+        const uint8_t* p = in + static_cast<size_t>(columns[i]) * Bytes;
+        uint32_t value = 0;
+        std::memcpy(&value, p, Bytes);  // little-endian: the pixel's raw value
+        if (keyed && value == key)
+            continue;
+        std::memcpy(out + static_cast<size_t>(i) * Bytes, p, Bytes);
+    }
+}
+
+// `columns` null: the columns from `firstColumn` on, one apart.
+void CopyRow(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source, int32_t sy, const int32_t* columns,
+             int32_t firstColumn, int32_t count, bool keyed)
+{
+    uint8_t* out = dest.Row(y) + static_cast<size_t>(x) * static_cast<size_t>(dest.BytesPerPixel());
+    const uint8_t* in = source.Row(sy);
+    if (!columns)
+        in += static_cast<size_t>(firstColumn) * static_cast<size_t>(source.BytesPerPixel());
+    switch (source.BytesPerPixel()) {
+    case 1:
+        return CopyRowOf<1>(out, in, columns, count, keyed, source.m_dwColorKey);
+    case 2:
+        return CopyRowOf<2>(out, in, columns, count, keyed, source.m_dwColorKey);
+    case 3:
+        return CopyRowOf<3>(out, in, columns, count, keyed, source.m_dwColorKey);
+    default:
+        return CopyRowOf<4>(out, in, columns, count, keyed, source.m_dwColorKey);
+    }
+}
+
 bool RectInside(const RECT& r, const cSoftImage& image)
 {
     return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= image.Width() &&
@@ -1232,6 +1633,11 @@ HRESULT DDSurfaceBltFast(cSoftImage* dest, int32_t x, int32_t y, cSoftImage* sou
     if (!RectInside(src, *source) || !RectInside(dst, *dest))
         return DDERR_INVALIDPARAMS;
     bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->m_bHasColorKey;
+    if (g_bFastPaths && dest != source) {
+        for (int32_t j = 0; j < src.bottom - src.top; ++j)
+            CopyRow(*dest, x, y + j, *source, src.top + j, nullptr, src.left, src.right - src.left, keyed);
+        return DD_OK;
+    }
     for (int32_t j = 0; j < src.bottom - src.top; ++j)
         for (int32_t i = 0; i < src.right - src.left; ++i) {
             uint32_t pixel = source->GetPixel(src.left + i, src.top + j);
@@ -1268,6 +1674,16 @@ HRESULT DDSurfaceBlt(cSoftImage* dest, const RECT* destRect, cSoftImage* source,
     if (dw == 0 || dh == 0 || sw == 0 || sh == 0)
         return DD_OK;
     bool keyed = (flags & DDBLT_KEYSRC) && source->m_bHasColorKey;
+    if (g_bFastPaths && dest != source) {
+        std::vector<int32_t> columns(static_cast<size_t>(dw));
+        for (int32_t i = 0; i < dw; ++i)
+            columns[static_cast<size_t>(i)] = src.left + static_cast<int32_t>(static_cast<int64_t>(i) * sw / dw);
+        for (int32_t j = 0; j < dh; ++j) {
+            int32_t sy = src.top + static_cast<int32_t>(static_cast<int64_t>(j) * sh / dh);
+            CopyRow(*dest, dst.left, dst.top + j, *source, sy, columns.data(), 0, dw, keyed);
+        }
+        return DD_OK;
+    }
     for (int32_t j = 0; j < dh; ++j) {
         int32_t sy = src.top + static_cast<int32_t>(static_cast<int64_t>(j) * sh / dh);
         for (int32_t i = 0; i < dw; ++i) {

@@ -391,7 +391,12 @@ private:
     ~cSoftDevice3D();
     void DrawTriangle(const DDVERTEX& a, const DDVERTEX& b, const DDVERTEX& c);
     bool DrawAlignedQuad(const DDVERTEX* quad);  // false: not an axis-aligned quad of one colour
+    // The aligned quad by rows, with texel positions and shading worked out once per
+    // quad; false when the stage states mix texel channels (then the caller shades).
+    bool DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const float* u, const float* v,
+                          uint32_t diffuse);
     uint32_t ShadePixel(uint32_t diffuse, float u, float v) const;
+    uint32_t ShadeTexel(uint32_t diffuse, uint32_t texel) const;
     void WriteBlended(int32_t x, int32_t y, uint32_t argb);
 
     int32_t m_nRef = 1;
@@ -411,7 +416,22 @@ private:
     uint32_t m_RenderState[kRenderStateCount] = {};
     uint32_t m_StageState[2][kTextureStageStateCount] = {};
     std::vector<uint32_t> m_vPresentFrame;
+    // Shading of one texel channel by channel value, for the stage states it was made for.
+    struct ShadeTable {
+        bool valid = false;
+        uint32_t diffuse = 0, factor = 0;
+        uint32_t stage[kTextureStageStateCount] = {};
+        uint8_t channel[4][256] = {};  // blue, green, red, alpha
+        bool identity = false;         // every channel shades to itself
+        bool constant = false;         // every texel shades to one colour
+    } m_ShadeTable;
+    std::vector<float> m_vSpanU, m_vSpanV;
+    std::vector<int32_t> m_vSpanTexel;
 };
+
+// Row and span drawing of the devices (on by default); off, every pixel takes the
+// general per-pixel route. The results are the same either way.
+void SetSoftFastPaths(bool on);
 
 // The Direct3D object: device capabilities and device creation.
 class cSoftDirect3D {
