@@ -95,6 +95,7 @@ constexpr uint32_t VK_DOWN = 0x28;
 constexpr uint32_t VK_INSERT = 0x2D;
 constexpr uint32_t VK_DELETE = 0x2E;
 constexpr uint32_t VK_F1 = 0x70;
+constexpr uint32_t VK_F5 = 0x74;
 constexpr uint32_t VK_F8 = 0x77;
 constexpr uint32_t VK_F12 = 0x7B;
 

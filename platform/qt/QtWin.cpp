@@ -447,7 +447,8 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify, QWi
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
         QObject::connect(combo, &QComboBox::activated, notifier, [notifier] { notifier->Command(CBN_SELCHANGE); });
     } else if (auto* list = qobject_cast<QListWidget*>(widget)) {
-        QObject::connect(list, &QListWidget::currentRowChanged, notifier, [notifier] {
+        // Ctrl and Shift clicks change the selection without moving the current row.
+        QObject::connect(list, &QListWidget::itemSelectionChanged, notifier, [notifier] {
             if (notifier->UserInput())
                 notifier->Command(LBN_SELCHANGE);
         });

@@ -1,0 +1,200 @@
+#include "lists/QtListBox.h"
+
+#include "MenuRegistry.h"
+#include "Window.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScrollBar>
+
+namespace {
+
+// Follows the anchor of the user's clicks: a click without Shift moves it.
+class AnchorFilter : public QObject {
+public:
+    AnchorFilter(QListWidget* list, int32_t* anchor) : QObject(list), list_(list), anchor_(anchor) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            auto* mouse = static_cast<QMouseEvent*>(event);
+            if (!(mouse->modifiers() & Qt::ShiftModifier)) {
+                QModelIndex index = list_->indexAt(mouse->position().toPoint());
+                if (index.isValid())
+                    *anchor_ = index.row();
+            }
+        }
+        return false;
+    }
+
+private:
+    QListWidget* list_;
+    int32_t* anchor_;
+};
+
+}  // namespace
+
+cQtListBox::cQtListBox(QListWidget* list, cWindow* owner, bool multiSel, std::function<void(int32_t)> onScroll)
+    : m_pList(list), m_pOwner(owner)
+{
+    if (!list)
+        return;
+    list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list->setSortingEnabled(false);
+    SetMultiSel(multiSel);
+    auto* filter = new AnchorFilter(list, &m_nAnchor);
+    list->viewport()->installEventFilter(filter);
+    m_pFilter = filter;
+    QObject::connect(list->verticalScrollBar(), &QScrollBar::actionTriggered, filter,
+                     [this, onScroll](int) { onScroll(GetTopIndex()); });
+}
+
+cQtListBox::~cQtListBox()
+{
+    delete m_pFilter.data();
+    delete m_pMenu.data();
+}
+
+void cQtListBox::SetMultiSel(bool multiSel)
+{
+    if (m_pList)
+        m_pList->setSelectionMode(multiSel ? QAbstractItemView::ExtendedSelection
+                                           : QAbstractItemView::SingleSelection);
+}
+
+bool cQtListBox::InRange(int32_t row) const
+{
+    return m_pList && row >= 0 && row < m_pList->count();
+}
+
+void cQtListBox::ResetContent()
+{
+    if (m_pList)
+        m_pList->clear();
+    m_nAnchor = -1;
+}
+
+void cQtListBox::AddString(const std::string& text)
+{
+    if (m_pList)
+        m_pList->addItem(SjisToQString(text));
+}
+
+int32_t cQtListBox::GetCount() const
+{
+    return m_pList ? m_pList->count() : 0;
+}
+
+int32_t cQtListBox::GetCurSel() const
+{
+    if (!m_pList)
+        return -1;
+    for (int32_t row = 0; row < m_pList->count(); ++row)
+        if (m_pList->item(row)->isSelected())
+            return row;
+    return -1;
+}
+
+void cQtListBox::SetCurSel(int32_t row)
+{
+    if (!m_pList || m_pList->selectionMode() != QAbstractItemView::SingleSelection)
+        return;
+    if (InRange(row)) {
+        m_pList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    } else {
+        m_pList->clearSelection();
+        m_pList->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
+    }
+}
+
+int32_t cQtListBox::GetSel(int32_t row) const
+{
+    return InRange(row) && m_pList->item(row)->isSelected() ? 1 : 0;
+}
+
+void cQtListBox::SetSel(int32_t row, bool selected)
+{
+    if (InRange(row))
+        m_pList->item(row)->setSelected(selected);
+}
+
+int32_t cQtListBox::GetCaretIndex() const
+{
+    return m_pList ? m_pList->currentRow() : -1;
+}
+
+void cQtListBox::SetCaretIndex(int32_t row)
+{
+    if (InRange(row))
+        m_pList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
+}
+
+void cQtListBox::SetAnchorIndex(int32_t row)
+{
+    if (InRange(row))
+        m_nAnchor = row;
+}
+
+int32_t cQtListBox::GetTopIndex() const
+{
+    return m_pList ? m_pList->verticalScrollBar()->value() : 0;
+}
+
+void cQtListBox::SetTopIndex(int32_t row)
+{
+    if (InRange(row))
+        m_pList->verticalScrollBar()->setValue(row);
+}
+
+void cQtListBox::SetRedraw(bool redraw)
+{
+    if (m_pList)
+        m_pList->setUpdatesEnabled(redraw);
+}
+
+bool cQtListBox::HasFocus() const
+{
+    return m_pList && GetFocus() == m_pList;
+}
+
+void cQtListBox::SetFocus()
+{
+    if (m_pList)
+        m_pList->setFocus(Qt::MouseFocusReason);
+}
+
+bool cQtListBox::HitTest(int32_t x, int32_t y) const
+{
+    if (!m_pList)
+        return false;
+    QPoint origin = m_pList->mapToGlobal(QPoint(0, 0));
+    return x >= origin.x() && x <= origin.x() + m_pList->width() && y >= origin.y() &&
+           y <= origin.y() + m_pList->height();
+}
+
+int32_t cQtListBox::RowAt(int32_t x, int32_t y) const
+{
+    if (!m_pList)
+        return -1;
+    QModelIndex index = m_pList->indexAt(m_pList->viewport()->mapFromGlobal(QPoint(x, y)));
+    return index.isValid() ? index.row() : -1;
+}
+
+void cQtListBox::SendCommand(uint16_t id)
+{
+    if (m_pOwner && m_pOwner->m_hWnd)
+        SendMessage(m_pOwner->m_hWnd, WM_COMMAND, MakeWParam(id, 0), 0);
+}
+
+void cQtListBox::AddAccelerator(int32_t tableId)
+{
+    if (m_pOwner)
+        m_pOwner->AddAccelerator(m_pList, tableId);
+}
+
+void cQtListBox::LoadPopupMenu(int32_t menuId)
+{
+    delete m_pMenu.data();
+    m_pMenu = LoadMenuPopup(menuId, 0, m_pOwner ? m_pOwner->m_hWnd : nullptr);
+}
