@@ -54,7 +54,8 @@ public:
             ended_ = true;
         return !ended_;
     }
-    // Waits for the end at most `ms`; true when it ended by itself.
+    // Waits for the end at most `ms` (a slow start under the sanitizers on a busy machine
+    // takes many seconds); true when it ended by itself.
     bool WaitForEnd(int ms)
     {
         for (int waited = 0; Running() && waited < ms; waited += 10)
@@ -148,7 +149,7 @@ TEST_F(Program, ASecondCopyAsksAndWithoutAnAnswerLeavesTheFirstRunning)
 
     GameProgram second(*this, "", {HookVariable()});
     ASSERT_TRUE(second.Started());
-    EXPECT_TRUE(second.WaitForEnd(5000));
+    EXPECT_TRUE(second.WaitForEnd(30000));
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_EQ(BoxesIn(boxLog),
               std::vector<std::string>{"二重起動\t既に起動しています。\\n実行中のプログラムを閉じて再起動しますか？"
@@ -159,34 +160,34 @@ TEST_F(Program, ASecondCopyAsksAndWithoutAnAnswerLeavesTheFirstRunning)
     EXPECT_EQ(first.ExitCode(), 0);
 }
 
-TEST_F(Program, ABrokenOrMissingStageOnTheCommandLineIsShownInABox)
+TEST_F(Program, ABrokenStageOnTheCommandLineIsShownInABoxAndFailsTheStart)
 {
     // Half of the sample's first stage.
     std::ifstream in("data/vekm/Stage1.vekm_680", std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(bytes.size(), 100u);
-    std::ofstream("data/vekm/Cut.vekm_680", std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    std::ofstream("data/vekm/Cut.vekm_680", std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
 
-    {
-        GameProgram game(*this, "data\\vekm\\Cut.vekm", {HookVariable()});
-        ASSERT_TRUE(game.Started());
-        EXPECT_TRUE(game.WaitForEnd(8000));
-        EXPECT_EQ(game.ExitCode(), 1) << "a start that failed is not a success";
-        const std::vector<std::string> boxes = BoxesIn(boxLog);
-        ASSERT_FALSE(boxes.empty());
-        EXPECT_EQ(boxes[0].rfind("エラー\t", 0), 0u) << boxes[0];
-        EXPECT_NE(boxes[0].find("Cut.vekm"), std::string::npos) << boxes[0];
-    }
-    std::filesystem::remove(boxLog);
-    {
-        GameProgram game(*this, "data\\vekm\\Nothing.vekm", {HookVariable()});
-        ASSERT_TRUE(game.Started());
-        EXPECT_TRUE(WaitForStartUp(*this));
-        for (int i = 0; i < 500 && BoxesIn(boxLog).empty(); ++i)
-            SleepMs(10);
-        EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{"エラー\t「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"});
-        EXPECT_TRUE(game.Running()) << "the game goes on at the title";
-        game.Close();
-        EXPECT_EQ(game.ExitCode(), 0);
-    }
+    GameProgram game(*this, "data\\vekm\\Cut.vekm", {HookVariable()});
+    ASSERT_TRUE(game.Started());
+    EXPECT_TRUE(game.WaitForEnd(30000));
+    EXPECT_EQ(game.ExitCode(), 1) << "a start that failed is not a success";
+    const std::vector<std::string> boxes = BoxesIn(boxLog);
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes[0].rfind("エラー\t", 0), 0u) << boxes[0];
+    EXPECT_NE(boxes[0].find("Cut.vekm"), std::string::npos) << boxes[0];
+}
+
+TEST_F(Program, AMissingStageOnTheCommandLineIsShownInABoxAndTheTitleFollows)
+{
+    GameProgram game(*this, "data\\vekm\\Nothing.vekm", {HookVariable()});
+    ASSERT_TRUE(game.Started());
+    EXPECT_TRUE(WaitForStartUp(*this));
+    for (int i = 0; i < 3000 && BoxesIn(boxLog).empty(); ++i)
+        SleepMs(10);
+    EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{"エラー\t「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"});
+    EXPECT_TRUE(game.Running()) << "the game goes on at the title";
+    game.Close();
+    EXPECT_EQ(game.ExitCode(), 0);
 }
