@@ -1,12 +1,10 @@
 // The program pellicor-game itself, run without a display on the sample game.
 #include "AppTestSupport.h"
 #include "SampleProject.h"
+#include "support/SpawnGame.h"
 
 #include <csignal>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 using namespace apptest;
 
@@ -19,22 +17,8 @@ void RunSampleAndClose(GameProject& project, const std::string& stage, int runMs
 {
     std::string error;
     ASSERT_TRUE(sample::WriteSampleProject(error)) << error;
-    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                    "XDG_RUNTIME_DIR=" + project.dir.Path(), "HOME=" + project.dir.Path(),
-                                    "ASAN_OPTIONS=detect_leaks=1", "UBSAN_OPTIONS=halt_on_error=1"};
-    if (const char* path = std::getenv("PATH"))
-        env.push_back(std::string("PATH=") + path);
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    if (!stage.empty())
-        argv.push_back(const_cast<char*>(stage.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()), 0);
+    const pid_t pid = SpawnGame(project.dir.Path(), stage, {"ASAN_OPTIONS=detect_leaks=1"});
+    ASSERT_NE(pid, 0);
 
     // The display report ends the start-up; the frames follow and go on.
     bool started = false;

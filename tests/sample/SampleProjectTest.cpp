@@ -177,7 +177,17 @@ TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
                     if (cond.m_keyStates[key] == 1)
                         keys.insert(static_cast<int>(key));
         }
-        EXPECT_EQ(keys, (std::set<int>{1, 2, 11})) << path;
+        EXPECT_EQ(keys, (std::set<int>{1, 2, 11, 12})) << path;
+        // Walking goes on while the arrow keys are held; the jump and the shot sound.
+        std::map<int, int> sounds;
+        for (const cEdFlow& flow : hero.m_flows) {
+            const cEdCommand& first = flow.m_commands.CheckedAt(0);
+            EXPECT_EQ(flow.m_bHoldRepeat, first.CharaKind() == CMD_MOVE_STRAIGHT ? 1 : 0) << flow.m_strMemo;
+            sounds[first.CharaKind()] = first.m_wSound;
+        }
+        EXPECT_NE(sounds[CMD_JUMP], 0);
+        EXPECT_NE(sounds[CMD_SHOT], 0);
+        EXPECT_NE(sounds[CMD_JUMP], sounds[CMD_SHOT]);
         // Every other character moves by a flow.
         for (const cEdChara& chara : game.m_Charas) {
             if (!IsHero(chara) && chara.m_wGraphic != 0) {
