@@ -1,14 +1,12 @@
 // The program pellicor-game itself, run without a display on the sample game.
 #include "AppTestSupport.h"
 #include "SampleProject.h"
+#include "support/SpawnGame.h"
 
 #include <csignal>
 #include <fstream>
 #include <iterator>
-#include <spawn.h>
 #include <sys/wait.h>
-
-extern char** environ;
 
 using namespace apptest;
 
@@ -20,23 +18,8 @@ class GameProgram {
 public:
     GameProgram(GameProject& project, const std::string& stage, std::vector<std::string> extra = {})
     {
-        const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
-        std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
-                                        "XDG_RUNTIME_DIR=" + project.dir.Path(), "HOME=" + project.dir.Path(),
-                                        "ASAN_OPTIONS=detect_leaks=1", "UBSAN_OPTIONS=halt_on_error=1"};
-        if (const char* path = std::getenv("PATH"))
-            env.push_back(std::string("PATH=") + path);
-        env.insert(env.end(), extra.begin(), extra.end());
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-        if (!stage.empty())
-            argv.push_back(const_cast<char*>(stage.c_str()));
-        argv.push_back(nullptr);
-        if (posix_spawn(&pid_, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
-            pid_ = 0;
+        extra.push_back("ASAN_OPTIONS=detect_leaks=1");
+        pid_ = SpawnGame(project.dir.Path(), stage, extra);
     }
     ~GameProgram()
     {

@@ -1,4 +1,5 @@
 #include "data/GameDatabase.h"
+#include "data/ValidationContext.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
@@ -443,6 +444,26 @@ TEST_F(DatabaseStartUp, BuildsEveryTableFromTheFiles)
     EXPECT_EQ(t.charaReversed[1].m_nStart, 32);
     EXPECT_EQ(t.charaReversed[1].m_pDef, &db.m_CharaEffectsReversed[1]);
     EXPECT_EQ(t.scrReversed[1].m_nWord1, 640);
+}
+
+TEST_F(DatabaseStartUp, RecordsReadAfterTheDatabaseAreCheckedAgainstItsLists)
+{
+    // Five sounds and seven pieces of music: a command's sound 4 and a stage's music 6
+    // are good numbers, and the counts of the template no longer hold.
+    cDatabase db = ExampleDatabase();
+    db.m_Sounds.resize(5);
+    db.m_Bgms.resize(7);
+    ASSERT_EQ(db.SaveDatabases(), 1);
+    const ValidationContext saved = CurrentValidationContext();
+    CurrentValidationContext() = ValidationContext();
+    cDatabase loaded;
+    ASSERT_EQ(LoadGameDatabases(loaded), 1);
+    const ValidationContext context = CurrentValidationContext();
+    CurrentValidationContext() = saved;
+    EXPECT_EQ(context.nSounds, 5);
+    EXPECT_EQ(context.nBgms, 7);
+    EXPECT_EQ(context.nAnimes, static_cast<int32_t>(loaded.m_Animes.size()));
+    EXPECT_EQ(context.nEffects, static_cast<int32_t>(loaded.m_Effects.size()));
 }
 
 TEST_F(DatabaseStartUp, AFileThatCannotBeReadStopsBeforeAnyTable)

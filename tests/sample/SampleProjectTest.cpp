@@ -21,6 +21,8 @@
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/Thread.h"
+#include "framework/audio/MidiFile.h"
+#include "framework/audio/WaveFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -177,7 +179,17 @@ TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
                     if (cond.m_keyStates[key] == 1)
                         keys.insert(static_cast<int>(key));
         }
-        EXPECT_EQ(keys, (std::set<int>{1, 2, 11})) << path;
+        EXPECT_EQ(keys, (std::set<int>{1, 2, 11, 12})) << path;
+        // Walking goes on while the arrow keys are held; the jump and the shot sound.
+        std::map<int, int> sounds;
+        for (const cEdFlow& flow : hero.m_flows) {
+            const cEdCommand& first = flow.m_commands.CheckedAt(0);
+            EXPECT_EQ(flow.m_bHoldRepeat, first.CharaKind() == CMD_MOVE_STRAIGHT ? 1 : 0) << flow.m_strMemo;
+            sounds[first.CharaKind()] = first.m_wSound;
+        }
+        EXPECT_NE(sounds[CMD_JUMP], 0);
+        EXPECT_NE(sounds[CMD_SHOT], 0);
+        EXPECT_NE(sounds[CMD_JUMP], sounds[CMD_SHOT]);
         // Every other character moves by a flow.
         for (const cEdChara& chara : game.m_Charas) {
             if (!IsHero(chara) && chara.m_wGraphic != 0) {
@@ -335,6 +347,44 @@ TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)
     for (const auto& [path, bytes] : first) {
         ASSERT_TRUE(second.count(path)) << path;
         EXPECT_TRUE(second[path] == bytes) << path;
+    }
+}
+
+TEST_F(SampleProjectTest, EverySoundAndPieceOfMusicTheListsNameIsThereAndPlays)
+{
+    cDatabase database;
+    ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
+    cSystemData system;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    std::set<std::string> waves(system.m_SoundFiles.begin(), system.m_SoundFiles.end());
+    waves.erase("");
+    EXPECT_GE(waves.size(), 6u);  // menu sounds, damage, deaths, clear
+    for (size_t i = 1; i < database.m_Sounds.size(); ++i)
+        waves.insert(database.m_Sounds[i].m_strFileName);
+    for (const std::string& file : waves) {
+        WaveFormat format;
+        PcmSound sound;
+        std::string error;
+        ASSERT_TRUE(ReadWave(file, format, sound, error)) << file << ": " << error;
+        EXPECT_EQ(format.formatTag, 1) << file;
+        // Audible, and short enough for a sound effect.
+        const float loudest = *std::max_element(sound.samples.begin(), sound.samples.end());
+        EXPECT_GT(loudest, 0.1f) << file;
+        EXPECT_LT(sound.Frames(), sound.rate * 2) << file;
+    }
+    // The title, world map and stage music are three different tunes of the BGM list.
+    const std::set<int32_t> screens(system.m_BgmNumbers.begin(), system.m_BgmNumbers.end());
+    EXPECT_EQ(screens.size(), 2u);  // title and options, story and challenge
+    cStage stage(StageForm::Editor);
+    ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
+    std::set<int32_t> tunes = screens;
+    tunes.insert(stage.m_nBgm);
+    EXPECT_EQ(tunes.size(), 3u);
+    for (int32_t n : tunes) {
+        const std::string file = database.m_Bgms.CheckedAt(n).m_strFileName;
+        cMidiFile midi(file);
+        EXPECT_TRUE(midi.HasImage()) << file;
+        EXPECT_GT(midi.Image().size(), 300u) << file;  // a tune of eight bars, not a few notes
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "SampleBitmaps.h"
 #include "SamplePalette.h"
+#include "SampleSounds.h"
 
 #include "data/Command.h"
 #include "data/CommandKinds.h"
@@ -9,6 +10,7 @@
 #include "data/Flow.h"
 #include "data/KeyCond.h"
 #include "data/Move.h"
+#include "data/Shot.h"
 #include "data/GValInfo.h"
 #include "data/GameTables.h"
 #include "data/Palette.h"
@@ -112,6 +114,12 @@ bool WriteFileBytes(const std::string& storedPath, const std::vector<uint8_t>& b
 constexpr int kKeyLeft = 1;
 constexpr int kKeyRight = 2;
 constexpr int kKeyZ = 11;
+constexpr int kKeyX = 12;
+
+// Entries of the sound database (a command's or an item's sound number) and of the
+// BGM database.
+enum SampleSound : int16_t { kSoundJump = 1, kSoundShot, kSoundItem };
+enum SampleBgm : int32_t { kBgmTitle = 1, kBgmMap, kBgmStage };
 
 // A key held down: from its first frame only (`firstFrame`), else for any time.
 cEdKeyCond KeyHeld(int key, bool firstFrame)
@@ -148,6 +156,28 @@ cEdCommand Movement(int kind, int16_t tenths, Setup&& setup)
     return command;
 }
 
+cEdCommand WithSound(cEdCommand command, int16_t sound)
+{
+    command.m_wSound = sound;
+    return command;
+}
+
+// A star flying forward 8 blocks that defeats an enemy of 1 HP.
+cEdCommand Shot()
+{
+    cEdCommand command = WithSound(Command(0, CMD_SHOT, {}), kSoundShot);
+    CreateShot(command.m_pShot);
+    cEdShot& shot = *command.m_pShot;
+    shot.m_cCount = 1;
+    shot.m_cDirection = 0;  // forward
+    shot.m_wGraphic = 1;
+    shot.m_wSpeed = 80;
+    shot.m_bDistanceOn = 1;
+    shot.m_wDistance = 16;
+    shot.m_nPower = 1;
+    return command;
+}
+
 cEdFlow Flow(const char* memo, std::initializer_list<cEdKeyCond> keys, std::initializer_list<cEdCommand> commands)
 {
     cEdFlow flow;
@@ -158,7 +188,15 @@ cEdFlow Flow(const char* memo, std::initializer_list<cEdKeyCond> keys, std::init
     return flow;
 }
 
-// The hero walks with the arrow keys and jumps with Z, higher the longer it is held.
+// A flow that runs again in every step while its keys stay down.
+cEdFlow WhileHeld(cEdFlow flow)
+{
+    flow.m_bHoldRepeat = 1;
+    return flow;
+}
+
+// The hero walks while an arrow key is held, jumps with Z (higher the longer it is
+// held) and shoots with X.
 CheckedVector<cEdFlow> HeroFlows()
 {
     auto walk = [](int direction) {
@@ -169,10 +207,11 @@ CheckedVector<cEdFlow> HeroFlows()
     };
     constexpr int kLeft = 2, kRight = 3;  // DirectionNames
     CheckedVector<cEdFlow> flows;
-    flows.push_back(Flow("Walk left", {KeyHeld(kKeyLeft, false)}, {walk(kLeft)}));
-    flows.push_back(Flow("Walk right", {KeyHeld(kKeyRight, false)}, {walk(kRight)}));
+    flows.push_back(WhileHeld(Flow("Walk left", {KeyHeld(kKeyLeft, false)}, {walk(kLeft)})));
+    flows.push_back(WhileHeld(Flow("Walk right", {KeyHeld(kKeyRight, false)}, {walk(kRight)})));
     // Jump type 1: the height follows the key, from 2 to 8 half blocks.
-    flows.push_back(Flow("Jump", {KeyHeld(kKeyZ, true)}, {Command(0, CMD_JUMP, {1, 0, 8, 0, 2})}));
+    flows.push_back(Flow("Jump", {KeyHeld(kKeyZ, true)}, {WithSound(Command(0, CMD_JUMP, {1, 0, 8, 0, 2}), kSoundJump)}));
+    flows.push_back(Flow("Shoot", {KeyHeld(kKeyX, true)}, {Shot()}));
     return flows;
 }
 
@@ -224,6 +263,7 @@ struct SampleProject {
         SetCurrentProjectOptions(&options);
         system.m_strTitle = kSampleTitle;
         MakeDefinitions();
+        MakeSoundLists();
         commonPalette.m_Blocks = {cEdBlock(), ground, earth, bricks, bonus};
         commonPalette.m_Charas = {cEdChara(), hero, slime, bird};
         commonPalette.m_Items = {cEdItem(), coin, heart};
@@ -255,6 +295,9 @@ struct SampleProject {
         hero.m_wGraphic = kHeroImage;
         hero.m_cControl = 0;
         hero.m_cFaction = 0;
+        hero.m_nHp = 3;
+        hero.m_cFixedFacing = 0;  // turns to the way it walks
+        hero.m_cFacingRight = 1;
         hero.m_strName = "Hero";
         hero.m_flows = HeroFlows();
         slime = options.m_DefChara;
@@ -274,12 +317,45 @@ struct SampleProject {
         coin = options.m_DefItem;
         coin.m_wGraphic = kCoinItem;
         coin.m_strName = "Coin";
+        coin.m_wSound = kSoundItem;
+        // Each coin adds 10 to the score.
+        constexpr int kSubjectSystem = 2, kSystemScore = 3, kAdd = 1;
+        coin.m_commands.push_back(Command(1, CMD_STATUS - kItemCommandKindOffset, {0, 0, 0, kSubjectSystem, kSystemScore, kAdd, 0, 10}));
         heart = options.m_DefItem;
         heart.m_wGraphic = kHeartItem;
         heart.m_strName = "Heart";
         // Taking the heart clears the stage: the world of the map is cleared.
         constexpr int kWorldClear = 2;  // StageClearTypeNames
         heart.m_commands.push_back(Command(1, CMD_STAGE_CLEAR - kItemCommandKindOffset, {kWorldClear}));
+    }
+
+    // The sound and music lists and the system's sounds and screen music.
+    void MakeSoundLists()
+    {
+        // Named after their files, as the editor names them.
+        auto entry = [](auto record, const std::string& file) {
+            record.m_bNameFromFile = 1;
+            const size_t start = file.rfind('\\') + 1;
+            record.m_strName = file.substr(start, file.rfind('.') - start);
+            record.m_strFileName = file;
+            return record;
+        };
+        database.m_Sounds.resize(1);
+        for (const char* file : {kJumpWave, kShotWave, kItemWave})
+            database.m_Sounds.push_back(entry(cEdSound(), file));
+        database.m_Bgms.resize(1);
+        for (const char* file : {kTitleMusic, kMapMusic, kStageMusic})
+            database.m_Bgms.push_back(entry(cEdBgm(), file));
+        // Cursor, decide, cancel, error, menu call, save, page, damage, hero death,
+        // enemy death, block jump, message, message advance, warning, clear.
+        const char* const systemSounds[] = {kCursorWave, kDecideWave, kCancelWave, kCancelWave, kDecideWave,
+                                            kDecideWave, kCursorWave, kHitWave,    kMissWave,   kDefeatWave,
+                                            kJumpWave,   kDecideWave, kCursorWave, kCursorWave, kClearWave};
+        for (size_t i = 0; i < std::size(systemSounds); ++i)
+            system.m_SoundFiles[i] = systemSounds[i];
+        // Title, world map (story), challenge, options.
+        system.m_BgmNumbers.assign({kBgmTitle, kBgmMap, kBgmMap, kBgmTitle});
+        system.m_BgmLoop.assign(4, 1);
     }
 
     // An island of grass with a road between the two stages and water around it.
@@ -343,6 +419,10 @@ struct SampleProject {
         stage.m_Backgrounds[0].m_strPicture = kSkyBackground;
         stage.m_Backgrounds[0].m_dScrollX = 0.25;
         stage.m_Backgrounds[0].m_dScrollY = 0.0;
+        stage.m_nBgm = kBgmStage;
+        stage.m_bBgmLoop = 1;
+        stage.m_bBgmKeep = 1;
+        stage.m_bShowReady = 0;  // play starts when the fade-in ends
         for (int32_t row = 0; row < static_cast<int32_t>(map.size()); ++row) {
             for (int32_t col = 0; col < width; ++col) {
                 const size_t index = static_cast<size_t>(CellIndex(col, row, stage.m_nPitchShift));
@@ -391,6 +471,15 @@ struct SampleProject {
     }
 };
 
+bool WriteSounds(std::string& error)
+{
+    for (const std::vector<SampleFile>& files : {MakeSampleSounds(), MakeSampleMusic()})
+        for (const SampleFile& file : files)
+            if (!WriteFileBytes(file.path, file.bytes, error))
+                return false;
+    return true;
+}
+
 bool WritePictures(std::string& error)
 {
     const std::vector<uint32_t> palette = SamplePalette();
@@ -421,7 +510,7 @@ bool WriteSampleProject(std::string& error)
     // Written as the editor writes: the current version, strings as they are.
     SetDataVersion(kCurrentDataVersion, 0);
     SampleProject project;
-    return project.WriteData(error) && WritePictures(error) && WriteSystemIni(error);
+    return project.WriteData(error) && WritePictures(error) && WriteSounds(error) && WriteSystemIni(error);
 }
 
 } // namespace sample

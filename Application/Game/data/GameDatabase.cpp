@@ -1,5 +1,6 @@
 #include "data/GameDatabase.h"
 
+#include "data/ValidationSetup.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 
@@ -72,6 +73,9 @@ int LoadGameDatabases(cDatabase& database)
     });
     const int result = database.LoadDatabases();
     cDatabase::SetLoadFailureHook(nullptr);
+    // The records read later (palettes, stages) are checked against this database.
+    if (result)
+        FillValidationContext(CurrentValidationContext(), database);
     return result;
 }
 

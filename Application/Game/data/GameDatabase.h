@@ -20,7 +20,8 @@ struct DatabaseTables {
 };
 
 // Reads the ten database files; the first that cannot be read is named in an error
-// box ("%s のロードに失敗！") and the result is 0.
+// box ("%s のロードに失敗！") and the result is 0. On success the database numbers
+// that records are validated against become this database's list sizes.
 int LoadGameDatabases(cDatabase& database);
 
 // The reversed copies of the character-effect and screen-effect lists, taken afresh

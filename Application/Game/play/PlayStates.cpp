@@ -67,6 +67,26 @@ constexpr std::array<int32_t, 8> kStageSurfaces = {55, 56, 57, 58, 59, 60, 61, 6
 
 IPlayHost& Host() { return *g_pPlayHost; }
 
+// The eight background surfaces take the running stage's background pictures; a layer
+// the stage does not use gets no file. A picture larger than the screen goes to system
+// memory.
+void PutBackgroundFiles()
+{
+    if (!lpUserSDParam)
+        return;
+    for (size_t k = 0; k < kStageSurfaces.size(); ++k) {
+        const int32_t slot = kStageSurfaces[k];
+        if (slot >= nUserSD)
+            break;
+        DDSURFACEPARAM& param = lpUserSDParam[slot];
+        param.szFileName = k < CurStage.m_Backgrounds.size() ? CurStage.m_Backgrounds[k].m_strPicture : std::string();
+        int32_t larger = 0;
+        if (!param.szFileName.empty())
+            IsBitmapLarger(&larger, param.szFileName, 640, 480);
+        param.nDDMemoryType = larger;
+    }
+}
+
 bool IsStageCleared()
 {
     const int32_t world = SaveData.m_nWorld;
@@ -179,6 +199,7 @@ void PlayScene::Init()
     }
 
     const bool following = host.PrevScene() == kScenePlay;
+    PutBackgroundFiles();
     const bool loaded = following ? LoadSurfaceTable(Off_Sys, kStageSurfaces.data(), kStageSurfaces.size())
                                   : LoadSurfaceTable(Off_Sys, kPlaySurfaces.data(), kPlaySurfaces.size());
     if (!loaded) {

@@ -8,6 +8,7 @@
 #include "framework/MessageBox.h"
 #include "game/QtGameDialogs.h"
 #include "globals/GameGlobals.h"
+#include "headless/drive/TestDrive.h"
 #include "input/InputBackend.h"
 #include "sdl/diag/SdlDxDiag.h"
 #include "sdl/input/SdlInput.h"
@@ -37,10 +38,12 @@ int main(int argc, char** argv)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return 0;
+    // A key script for end-to-end tests replaces the keyboard and the sound card.
+    cTestDrive drive;
     SdlInput input;
-    SetInputBackend(&input);
+    SetInputBackend(&drive.Input(input));
     SdlSoundDevice sound;
-    SetSoundDevice(&sound);
+    SetSoundDevice(&drive.Sound(sound));
     SdlFontRasterizer fonts;
     SetGlyphRasterizer(&fonts);
     SdlDxDiag diagnostics;
@@ -66,7 +69,7 @@ int main(int argc, char** argv)
     int exitCode;
     {
         cSdlGameWindow window;
-        exitCode = GameMain(commandLine, showCommand, window);
+        exitCode = GameMain(commandLine, showCommand, drive.Window(window));
     }
     SetGameDialogs(nullptr);
     SetFileDialogs(nullptr);

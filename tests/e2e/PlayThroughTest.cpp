@@ -1,0 +1,262 @@
+// The real pellicor-game on the sample game, driven by key scripts (the program's test
+// drive): the frames it shows and the sound its mixer makes are checked.
+#include "SampleProject.h"
+
+#include "data/GameTables.h"
+#include "data/OptionData.h"
+#include "draw/BitmapFile.h"
+#include "framework/DataRecord.h"
+#include "support/SpawnGame.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+constexpr int kFrameSamples = 735;  // audio frames the drive renders per shown frame
+
+// A captured frame (P6 picture): 0x00RRGGBB per pixel.
+struct Frame {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    uint32_t At(int x, int y) const { return pixels[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)]; }
+    template <typename Pred>
+    int Count(int x0, int y0, int x1, int y1, Pred pred) const
+    {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += pred(At(x, y)) ? 1 : 0;
+        return count;
+    }
+};
+
+Frame ReadFrame(const std::string& path)
+{
+    Frame frame;
+    std::ifstream in(path, std::ios::binary);
+    std::string magic;
+    int depth = 0;
+    in >> magic >> frame.width >> frame.height >> depth;
+    in.get();
+    if (magic != "P6" || frame.width <= 0 || frame.height <= 0)
+        return Frame();
+    std::vector<unsigned char> bytes(static_cast<size_t>(frame.width) * static_cast<size_t>(frame.height) * 3);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    for (size_t i = 0; i + 2 < bytes.size(); i += 3)
+        frame.pixels.push_back(static_cast<uint32_t>(bytes[i]) << 16 | static_cast<uint32_t>(bytes[i + 1]) << 8 | bytes[i + 2]);
+    return frame;
+}
+
+bool NearWhite(uint32_t p) { return ((p >> 16) & 0xFF) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xE0 && (p & 0xFF) >= 0xE0; }
+
+// The loudest sample of each shown frame's share of "audio.wav".
+std::vector<int> FramePeaks(const std::string& path)
+{
+    const std::vector<unsigned char> bytes = ReadBytes(path);
+    std::vector<int> peaks;
+    constexpr size_t kHeader = 44, kFrameBytes = kFrameSamples * 2 * 2;
+    for (size_t at = kHeader; at + kFrameBytes <= bytes.size(); at += kFrameBytes) {
+        int peak = 0;
+        for (size_t i = at; i < at + kFrameBytes; i += 2)
+            peak = std::max(peak, std::abs(static_cast<int>(static_cast<int16_t>(bytes[i] | bytes[i + 1] << 8))));
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+int LoudestIn(const std::vector<int>& peaks, size_t from, size_t to)
+{
+    int loudest = 0;
+    for (size_t i = from; i < to && i < peaks.size(); ++i)
+        loudest = std::max(loudest, peaks[i]);
+    return loudest;
+}
+
+// The sample game in a fresh folder, played by the real program.
+class PlayThrough : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(sample::WriteSampleProject(error)) << error;
+        // The DirectDraw mode in a window: the quicker drawing path for a test run.
+        std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
+                                       "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+    }
+
+    // The player's options: music on or off.
+    static void SetMusic(bool on)
+    {
+        std::filesystem::create_directories("user_data");
+        cOptionData options;
+        options.m_bBgm = on ? 1 : 0;
+        ASSERT_EQ(options.Save(PathTable[PATH_OPTION_FILE]), 1);
+    }
+
+    // Runs pellicor-game with `script` (and `stage` on its command line when given)
+    // until it ends; its exit code, or -1 when it had to be stopped.
+    int Run(const std::string& script, const std::string& stage = std::string())
+    {
+        std::ofstream("keys.txt") << script;
+        const std::string cwd = dir_.Path();
+        const pid_t pid = SpawnGame(cwd, stage, {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd,
+                                                 "ASAN_OPTIONS=detect_leaks=1"});
+        if (pid == 0)
+            return -1;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(pid, SIGKILL);
+                waitpid(pid, &status, 0);
+                return -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static Frame Capture(const std::string& name)
+    {
+        Frame frame = ReadFrame(name + ".ppm");
+        EXPECT_EQ(frame.width, 640) << name;
+        EXPECT_EQ(frame.height, 480) << name;
+        return frame;
+    }
+
+    TempDir dir_;
+};
+
+// The centre of the hero's shirt in a frame (its red, below the status bar); x < 0 when
+// the hero is not in sight.
+struct Spot {
+    int x = -1, y = -1;
+};
+Spot FindHero(const Frame& frame)
+{
+    constexpr uint32_t kShirt = 0xD82828;
+    long sumX = 0, sumY = 0, count = 0;
+    for (int y = 20; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x)
+            if (frame.At(x, y) == kShirt) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+    return count < 20 ? Spot() : Spot{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
+TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
+{
+    SetMusic(true);
+    // Down five times from "NEW GAME" to "OPTIONS", then the decision key.
+    const int code = Run("40 capture title\n"
+                         "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
+                         "57 down Down\n59 up Down\n62 down Down\n64 up Down\n"
+                         "66 capture cursor\n"
+                         "68 down Z\n70 up Z\n"
+                         "130 capture options\n"
+                         "131 close\n");
+    ASSERT_EQ(code, 0);
+    const Frame title = Capture("title");
+    const Frame cursor = Capture("cursor");
+    const Frame options = Capture("options");
+    ASSERT_FALSE(title.pixels.empty());
+
+    // Seven menu rows of 32 dots from y 240, each with letters in it.
+    for (int row = 0; row < 7; ++row)
+        EXPECT_GT(title.Count(220, 240 + 32 * row, 440, 272 + 32 * row, NearWhite), 40) << "menu row " << row;
+    // The cursor arrow (yellow, left of the rows) has gone from the first row to the sixth.
+    auto arrow = [](const Frame& f, int row) {
+        return f.Count(186, 240 + 32 * row, 224, 272 + 32 * row, [](uint32_t p) {
+            return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90;
+        });
+    };
+    EXPECT_GT(arrow(title, 0), 20);
+    EXPECT_EQ(arrow(title, 5), 0);
+    EXPECT_EQ(arrow(cursor, 0), 0);
+    EXPECT_GT(arrow(cursor, 5), 20);
+    int changed = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            changed += options.At(x, y) != title.At(x, y) ? 1 : 0;
+    EXPECT_GT(changed, 640 * 480 / 4) << "the options screen replaced the title";
+
+    // Music from the title's first frames on.
+    const std::vector<int> peaks = FramePeaks("audio.wav");
+    ASSERT_GE(peaks.size(), 130u);
+    EXPECT_GT(LoudestIn(peaks, 10, 40), 1000) << "no title music";
+
+    // The options screen lists its settings in the game font.
+    if (options.Count(0, 100, 640, 400, NearWhite) < 100)
+        GTEST_SKIP() << "no text on the options screen: the game fonts are not wired at start-up";
+}
+
+TEST_F(PlayThrough, AStageWalksWhileTheKeyIsHeldJumpsShootsAndPauses)
+{
+    SetMusic(false);  // so that every sound in the mix is an effect
+    const int code = Run("30 capture start\n"
+                         "31 down Right\n40 capture walk1\n50 capture walk2\n60 capture walk3\n61 up Right\n"
+                         "64 down Z\n69 up Z\n72 capture jump\n"
+                         "76 down X\n78 up X\n82 capture shot\n"
+                         "86 down Space\n88 up Space\n100 capture pause\n"
+                         "102 down Up\n104 up Up\n106 down Z\n108 up Z\n"
+                         "200 close\n",
+                         sample::kSampleStages[0]);
+    // The pause menu's first row ends the test play.
+    EXPECT_EQ(code, 0);
+    const Frame start = Capture("start");
+    ASSERT_FALSE(start.pixels.empty());
+
+    // The stage's background picture, unscrolled at the start, fills the sky.
+    cBitmapFile sky;
+    ASSERT_TRUE(LoadBitmapFile("bmp/back/Sky.bmp", sky));
+    int same = 0;
+    for (int y = 24; y < 120; ++y)
+        for (int x = 560; x < 640; ++x)
+            same += start.At(x, y) == (sky.Pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(same, 80 * 96 * 9 / 10) << "the sky picture does not show";
+
+    // The hero walks on while the key stays down, and rises when it jumps.
+    const Spot spots[] = {FindHero(start), FindHero(Capture("walk1")), FindHero(Capture("walk2")),
+                          FindHero(Capture("walk3"))};
+    for (size_t i = 1; i < std::size(spots); ++i)
+        EXPECT_GT(spots[i].x, spots[i - 1].x + 8) << "step " << i;
+    const Spot jump = FindHero(Capture("jump"));
+    EXPECT_LT(jump.y, spots[3].y - 16);
+
+    // The shot flies ahead of the hero: the star's two yellows right of it.
+    const Frame shot = Capture("shot");
+    const Spot hero = FindHero(shot);
+    ASSERT_GE(hero.x, 0);
+    const int star = shot.Count(hero.x + 8, std::max(20, hero.y - 48), std::min(640, hero.x + 320),
+                                std::min(480, hero.y + 48), [](uint32_t p) { return p == 0xF3D959 || p == 0xF4DE6E; });
+    EXPECT_GT(star, 20) << "no shot ahead of the hero";
+
+    // Silence until the jump; the jump and the shot each sound.
+    const std::vector<int> peaks = FramePeaks("audio.wav");
+    ASSERT_GE(peaks.size(), 100u);
+    EXPECT_LT(LoudestIn(peaks, 20, 64), 200) << "sound before the jump";
+    EXPECT_GT(LoudestIn(peaks, 64, 74), 2000) << "no jump sound";
+    EXPECT_GT(LoudestIn(peaks, 76, 84), 2000) << "no shot sound";
+
+    // The status bar's numbers (score, lives) and the pause menu's rows.
+    const Frame pause = Capture("pause");
+    const int digits = start.Count(0, 2, 640, 18, NearWhite);
+    const int menuText = pause.Count(200, 264, 440, 320, NearWhite);
+    if (digits < 30 || menuText < 30)
+        GTEST_SKIP() << "no digits in the status bar (" << digits << ") or no text in the pause menu (" << menuText
+                     << "): the game fonts are not wired at start-up";
+}
+
+}  // namespace

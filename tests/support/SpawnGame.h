@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdlib>
+#include <spawn.h>
+#include <string>
+#include <vector>
+
+// Starts the built pellicor-game headless in the current folder (the project), with
+// `stage` on its command line when it is not empty, its user folders in `home` and
+// `extraEnv` added to its environment. The process id, or 0 when it did not start.
+inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::vector<std::string> extraEnv)
+{
+    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
+    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
+                                    "XDG_RUNTIME_DIR=" + home, "HOME=" + home, "UBSAN_OPTIONS=halt_on_error=1"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    if (const char* path = std::getenv("PATH"))
+        env.push_back(std::string("PATH=") + path);
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    if (!stage.empty())
+        argv.push_back(const_cast<char*>(stage.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
