@@ -46,7 +46,7 @@ case "${1:-}" in
   run)
     install_missing
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build -j "$(njobs)"
+    cmake --build build -j "$(njobs)" --target pellicor-game pellicor-make-sample vox
     shift
     # The bundled sample game, written afresh each time; the player's user_data stays.
     sample=build/sample
