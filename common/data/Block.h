@@ -9,6 +9,8 @@
 // A block whose graphic number is 0 is empty (an empty cell, or entry 0 of a palette).
 class cEdBlock : public DataRecord {
 public:
+    // Stored, at least: counts, column and row, inherit flags and conditions.
+    static constexpr size_t kMinFileBytes = 20;
     static constexpr int32_t kInheritGroupCount = 11;
 
     int16_t m_wCol = 0;                 // cell of a placed block; set by the stage writer

@@ -10,6 +10,8 @@
 // abilities, conditions, clones and flows. Graphic number 0 marks an empty definition.
 class cEdChara : public DataRecord {
 public:
+    // Stored, at least: counts, column and row, carried item, inherit flags, conditions and flows.
+    static constexpr size_t kMinFileBytes = 28;
     static constexpr int32_t kInheritGroupCount = 37;
 
     int16_t m_wCol = 0;                  // cell of a placed character; set by the stage writer

@@ -12,6 +12,8 @@ class cEdCommand;  // data/Command.h; a flow holds commands and a command holds 
 // One event script: a trigger, conditions, a key sequence and the commands it runs.
 class cEdFlow : public DataRecord {
 public:
+    // Stored, at least: counts and three lists.
+    static constexpr size_t kMinFileBytes = 20;
     std::string m_strMemo;
     int8_t m_cId = 0;                // FlowIdNames
     int8_t m_cGroup = 0;             // FlowGroupNames

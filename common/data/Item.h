@@ -12,6 +12,8 @@
 // Its first members match a block's, so the two share their first two field groups.
 class cEdItem : public DataRecord {
 public:
+    // Stored, at least: counts, column and row, inherit flags, conditions and commands.
+    static constexpr size_t kMinFileBytes = 24;
     static constexpr int32_t kInheritGroupCount = 13;
 
     int16_t m_wCol = 0;                 // cell of a placed item; set by the stage writer

@@ -102,7 +102,7 @@ void ReadPaletteLists(const PaletteLists& lists, DataFile& file, ValidationConte
 {
     ForEachList(lists, [&](auto& list, int32_t type) {
         ReadRecordVector(list, file, RecordListForm::Empty,
-                         [&](const auto& sized) { sizes.*SizeSlot(type) = static_cast<int32_t>(sized.size()); });
+                         [&](int32_t count) { sizes.*SizeSlot(type) = count; });
     });
 }
 

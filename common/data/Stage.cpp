@@ -125,8 +125,8 @@ void Release(CheckedVector<T>& list)
 template <typename T>
 void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shape)
 {
-    // A cell index and a record block of two counts at the least.
-    int32_t count = file.ReadCount(12);
+    // A cell index and the smallest record.
+    int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
         int32_t index = 0;
         if (!file.ReadInt32(index))
@@ -143,7 +143,7 @@ void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shap
 template <typename T>
 void LoadPlainList(CheckedVector<T>& list, DataFile& file)
 {
-    int32_t count = file.ReadCount(12);
+    int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     if (file.Failed())
         return;
     list.assign(static_cast<size_t>(count), T());

@@ -64,10 +64,8 @@ bool DataFile::Read(void* data, size_t bytes)
                           static_cast<unsigned long long>(Remaining())));
         return false;
     }
-    if (bytes > 0 && std::fread(data, 1, bytes, fp_) != bytes) {
-        Fail("read error");
-        return false;
-    }
+    if (bytes > 0)
+        std::memcpy(data, data_.data() + position_, bytes);
     position_ += bytes;
     return true;
 }
@@ -76,10 +74,9 @@ bool DataFile::Write(const void* data, size_t bytes)
 {
     if (failed_ || mode_ != Mode::Write)
         return false;
-    if (bytes > 0 && std::fwrite(data, 1, bytes, fp_) != bytes) {
-        Fail("write error");
-        return false;
-    }
+    const uint8_t* bytesIn = static_cast<const uint8_t*>(data);
+    if (bytes > 0)
+        data_.insert(data_.end(), bytesIn, bytesIn + bytes);
     position_ += bytes;
     return true;
 }
@@ -116,16 +113,15 @@ bool DataFile::ReadString(std::string& text)
         text.clear();
         return true;
     }
-    std::string buffer(static_cast<size_t>(length), '\0');
-    if (!Read(buffer.data(), buffer.size()))
-        return false;
-    size_t zero = buffer.find('\0');
-    if (zero == std::string::npos) {
+    const char* start = reinterpret_cast<const char*>(data_.data() + position_);
+    const void* zero = std::memchr(start, 0, static_cast<size_t>(length));
+    if (!zero) {
         Fail(FormatString("a string at offset %llu has no terminating zero",
-                          static_cast<unsigned long long>(position_ - buffer.size())));
+                          static_cast<unsigned long long>(position_)));
         return false;
     }
-    text.assign(buffer, 0, zero);
+    text.assign(start, static_cast<const char*>(zero));
+    position_ += static_cast<uint64_t>(length);
     return true;
 }
 
@@ -166,11 +162,16 @@ DataFile* OpenDataFileForRead(const char* fileName)
         g_lastError = FormatString("%s: cannot open the file", name.c_str());
         return nullptr;
     }
+    // The whole file at once; what it holds is parsed from memory.
+    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), fp);
+    std::fclose(fp);
     DataFile* file = new DataFile;
-    file->fp_ = fp;
     file->mode_ = DataFile::Mode::Read;
     file->name_ = name;
-    file->size_ = static_cast<uint64_t>(st.st_size);
+    data.resize(got);
+    file->data_ = std::move(data);
+    file->size_ = got;
     int32_t version = 0;
     if (file->ReadInt32(version))
         nFileVersion = version;
@@ -212,6 +213,11 @@ int CloseDataFile(DataFile* file)
         return 0;
     bool ok = !file->failed_;
     if (file->mode_ == DataFile::Mode::Write) {
+        if (ok && !file->data_.empty() &&
+            std::fwrite(file->data_.data(), 1, file->data_.size(), file->fp_) != file->data_.size()) {
+            file->Fail("write error");
+            ok = false;
+        }
         if (std::fflush(file->fp_) != 0 || ::fsync(::fileno(file->fp_)) != 0) {
             file->Fail("write error");
             ok = false;
@@ -278,6 +284,8 @@ void DataRecord::ClearFields()
 
 void DataRecord::AddRaw(void* p, int32_t count, int8_t width)
 {
+    if (m_fields.capacity() == 0)
+        m_fields.reserve(32);
     m_fields.push_back(FieldEntry{p, count, width});
 }
 

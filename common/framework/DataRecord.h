@@ -1,9 +1,13 @@
 #pragma once
 #include "framework/CheckedVector.h"
 
+#include <algorithm>
+#include <cstddef>
+
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // Versioned data files: a 32-bit data version, then the owner's records. Every record
 // derives from DataRecord and registers its plain members and strings per file version.
@@ -64,7 +68,8 @@ private:
     friend int CloseDataFile(DataFile* file);
     DataFile() = default;
 
-    FILE* fp_ = nullptr;
+    FILE* fp_ = nullptr;        // a write's temporary file (a read takes the whole file at open)
+    std::vector<uint8_t> data_; // the file read, or the bytes to write
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     std::string target_;      // the Linux path a write replaces
@@ -151,26 +156,39 @@ private:
 // already held; the emptying form starts every element from a default one.
 enum class RecordListForm { Keep, Empty };
 
-// `sized` runs once the list has its new size, before any element is read (records
-// that validate against the size of the list they are read into need it).
+// The fewest bytes a stored record of type T takes: its field and string counts, and
+// what its own Load reads after them (a record type says so with kMinFileBytes).
+template <typename T>
+constexpr size_t MinRecordBytes()
+{
+    if constexpr (requires { T::kMinFileBytes; })
+        return T::kMinFileBytes;
+    else
+        return 8;
+}
+
+// `sized(count)` runs once the count is known, before any element is read (records that
+// validate against the size of the list they are read into need it). Elements are made
+// as they are read, so a count the file cannot back costs nothing.
 template <typename T, typename Sized>
 void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form, Sized&& sized)
 {
-    // A record block is at least its two counts.
-    int32_t count = file.ReadCount(8);
+    int32_t count = file.ReadCount(MinRecordBytes<T>());
     if (file.Failed())
         return;
     if (!file.EnterNested())
         return;
+    const size_t n = static_cast<size_t>(count);
     if (form == RecordListForm::Empty)
         list.clear();
-    T prototype;
-    list.resize(static_cast<size_t>(count), prototype);
-    sized(list);
-    for (T& element : list) {
-        if (file.Failed())
-            break;
-        element.Load(file);
+    else if (list.size() > n)
+        list.erase(list.begin() + static_cast<std::ptrdiff_t>(n), list.end());
+    sized(count);
+    list.reserve(std::max(list.size(), std::min<size_t>(n, 4096)));
+    for (size_t i = 0; i < n && !file.Failed(); ++i) {
+        if (i == list.size())
+            list.emplace_back();
+        list[i].Load(file);
     }
     file.LeaveNested();
 }
@@ -178,7 +196,7 @@ void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm for
 template <typename T>
 void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form)
 {
-    ReadRecordVector(list, file, form, [](const CheckedVector<T>&) {});
+    ReadRecordVector(list, file, form, [](int32_t) {});
 }
 
 template <typename T>

@@ -292,3 +292,68 @@ TEST_F(PaletteTest, TheValidationContextTakesTheDatabaseAndPaletteSizes)
     EXPECT_EQ(context.commonPalette.nCharas, 3);
     EXPECT_EQ(context.stagePalette.nItems, 1);
 }
+
+namespace {
+
+// The smallest stored definition of each class: no fields, no strings, column and row,
+// (a character's carried item,) no inherit flags, no conditions (and no flows or commands).
+Bytes SmallestDefinition(int32_t type)
+{
+    Bytes b;
+    b.I32(0).I32(0).I16(0).I16(0);
+    if (type == kInheritTypeChara)
+        b.I32(0);
+    b.I32(0).I32(0);
+    if (type != kInheritTypeBlock)
+        b.I32(0);
+    return b;
+}
+
+TEST_F(PaletteTest, AListCountIsCheckedAgainstTheSmallestEntriesTheRestOfTheFileCanHold)
+{
+    struct Case {
+        const char* what;
+        int32_t type;      // the list that gets the count
+        int32_t count;
+        int32_t entries;   // smallest entries stored after it
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"one block, stored", kInheritTypeBlock, 1, 1, true},
+        {"two blocks, one stored", kInheritTypeBlock, 2, 1, false},
+        {"two characters, one stored", kInheritTypeChara, 2, 1, false},
+        {"three items, two stored", kInheritTypeItem, 3, 2, false},
+        {"three items, stored", kInheritTypeItem, 3, 3, true},
+        {"four million blocks, nothing after", kInheritTypeBlock, 4194304, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes body;
+        for (int32_t type : {kInheritTypeBlock, kInheritTypeChara, kInheritTypeItem}) {
+            if (type != c.type) {
+                body.I32(0);
+                continue;
+            }
+            body.I32(c.count);
+            for (int32_t i = 0; i < c.entries; ++i)
+                body.Add(SmallestDefinition(type));
+        }
+        WriteBytes("lists.dat", DataFileBytes(680, body).data);
+        DataFile* file = OpenDataFileForRead("lists.dat");
+        ASSERT_NE(file, nullptr);
+        ValidationContext::PaletteSizes sizes{};
+        ReadPaletteLists(stage, *file, sizes);
+        EXPECT_EQ(file->Failed(), !c.accepted) << file->Error();
+        if (c.accepted) {
+            EXPECT_EQ(PaletteSizesOf(stage).nBlocks + PaletteSizesOf(stage).nCharas + PaletteSizesOf(stage).nItems,
+                      c.count);
+        } else {
+            // Refused at the count, before any entry was read.
+            EXPECT_NE(file->Error().find("more than the file holds"), std::string::npos) << file->Error();
+            EXPECT_EQ(file->Position(), 4u + 4u * static_cast<uint64_t>(c.type + 1));
+        }
+        CloseDataFile(file);
+    }
+}
+
+}  // namespace
