@@ -409,7 +409,7 @@ void PlayScene::ResetPlayRecord()
     m_bSuppressButtons = 0;
     m_nTimeLeft = 0;
     m_bRanked = 0;
-    m_Messages.clear();
+    ClearMessages();
     if (host.GameMode() != kGameModeReplay)
         host.ClearReplayBuffers(true);
     if (host.IsTestPlay())
