@@ -76,7 +76,8 @@ bool IsStageCleared()
 
 bool IsChallengeCleared()
 {
-    const int32_t world = SaveData.m_nWorld;
+    // Challenge worlds count from 1.
+    const int32_t world = SaveData.m_nWorld - 1;
     return world >= 0 && static_cast<size_t>(world) < SaveData.m_ChallengeRecords.size() &&
            SaveData.m_ChallengeRecords[static_cast<size_t>(world)].m_bCleared != 0;
 }
