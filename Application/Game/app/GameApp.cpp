@@ -282,7 +282,7 @@ bool CreateFonts()
 {
     const int32_t index = SystemData.m_nFontIndex;
     const bool known = index >= 0 && index < kFontNameCount;
-    for (FontParam& param : FontParams) {
+    for (FONTPARAM& param : FontParams) {
         if (known)
             param.faceName = FontNameTable[index];
         if (param.glyphCaches == kFontCacheSetting)
