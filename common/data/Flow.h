@@ -9,14 +9,17 @@
 
 class cEdCommand;  // data/Command.h; a flow holds commands and a command holds flows
 
+using FLOW_ID = int8_t;     // 0 none, 1 to 26 the letters A to Z (FlowIdNames)
+using FLOW_GROUP = int8_t;  // 0 none, 1 to 26 the letters a to z (FlowGroupNames)
+
 // One event script: a trigger, conditions, a key sequence and the commands it runs.
 class cEdFlow : public DataRecord {
 public:
     // Stored, at least: counts and three lists.
     static constexpr size_t kMinFileBytes = 20;
     std::string m_strMemo;
-    int8_t m_cId = 0;                // FlowIdNames
-    int8_t m_cGroup = 0;             // FlowGroupNames
+    FLOW_ID m_cId = 0;
+    FLOW_GROUP m_cGroup = 0;
     uint8_t m_bTestPlayOnly = 0;
     CheckedVector<cEdCondition> m_conditions;
     int8_t m_cJudge = 0;             // ConditionJudgeNames

@@ -122,10 +122,11 @@ void WritePaletteLists(const PaletteLists& lists, DataFile& file)
 
 void ResetDefaultEntries(const PaletteLists& lists)
 {
+    // Registered fields and ticks only: the entry's cell, conditions, flows and commands
+    // stay as read.
     ForEachList(lists, [](auto& list, int32_t) {
-        using T = typename std::decay_t<decltype(list)>::value_type;
         if (!list.empty())
-            list[0] = T();
+            list[0].Reset();
     });
 }
 
@@ -221,8 +222,9 @@ int LoadStagePaletteFile(const char* path, const PaletteLists& lists, int32_t st
         context.stagePalette = sizes;
         return 0;
     }
+    // Each definition ran its own check while it was read; the references between the
+    // lists are checked by the stage's next save.
     CompleteStagePalette(lists);
-    ValidatePaletteLists(lists, true);
     return 1;
 }
 

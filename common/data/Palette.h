@@ -54,7 +54,8 @@ void WritePaletteLists(const PaletteLists& lists, DataFile& file);
 // block's given item, a character's flows, an item's commands).
 void ValidatePaletteLists(const PaletteLists& lists, bool second);
 
-// Entry 0 of each list becomes a reset definition, whatever the file held there.
+// Entry 0 of each list is reset (its registered fields and ticks, whatever the file held
+// there); its cell, conditions, flows and commands stay as read.
 void ResetDefaultEntries(const PaletteLists& lists);
 
 // Pads each list of a stage palette to two entries, entry 1 then taking the project
@@ -64,8 +65,8 @@ void CompleteStagePalette(const PaletteLists& lists);
 
 // A stage palette file (*.vekp in "data\vekp\"): the version, then the three lists.
 // Loading replaces the lists, removes carriage returns from every definition's strings
-// when asked, then completes the lists and validates them against the stage palette
-// sizes of the current validation context. The caller refreshes the inheritance of the
+// when asked, then pads each list to two entries; beyond each definition's own check
+// nothing is validated (the stage's next save does). The caller refreshes the inheritance of the
 // placed definitions (RefreshStageInherit). 0 when the file cannot be opened or is
 // damaged (the lists then stay as they were; LastDataFileError() says why).
 int LoadStagePaletteFile(const char* path, const PaletteLists& lists, int32_t stripCR);

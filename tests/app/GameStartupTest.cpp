@@ -290,3 +290,42 @@ TEST_F(GameProject, TheEditorHearsOfTheStartAndTheEnd)
     unsetenv(kEditorSocketVariable);
     close(fd);
 }
+
+// At 16 bits a project with true-colour bitmaps keys out its own transparent colour:
+// the start-up stores it as the 16-bit key of the drawing context in either mode.
+TEST_F(GameProject, SixteenBitStartUpKeysTheProjectsTransparentColour)
+{
+    cSystemData system;
+    ASSERT_TRUE(system.Load("default/System.dat"));
+    system.m_nBitmapMode = 1;
+    system.m_byTransR = 255;
+    system.m_byTransG = 0;
+    system.m_byTransB = 128;
+    ASSERT_TRUE(system.Save("default/System.dat"));
+    host.HeadlessDisplay().SetDesktopBits(16);
+    for (int32_t direct3D : {0, 1}) {
+        SCOPED_TRACE(direct3D);
+        WriteText("System.ini", "Direct3D=" + std::to_string(direct3D) + "\nWindowMode=1\nBpp=16\nVSync=0\nExit\n");
+        RGBTRIPLE key{};
+        int32_t keySet = -1;
+        CountingScene::ResetCounts();
+        SetSceneFactory(SCENE_TITLE, [&] {
+            if (lpDTCon)
+                key = lpDTCon->rgbKey_16;
+            if (lpDDCon) {
+                key = lpDDCon->rgbKey_16;
+                keySet = lpDDCon->bKey16Set;
+            }
+            CountingScene::closeAfter = 1;
+            return new CountingScene;
+        });
+        EXPECT_EQ(GameMain("", SW_SHOWNORMAL, host), 0);
+        EXPECT_EQ(GameSettings.Direct3D, direct3D);
+        EXPECT_EQ(GameSettings.Bpp, 16);
+        EXPECT_EQ(key.rgbtRed, 255);
+        EXPECT_EQ(key.rgbtGreen, 0);
+        EXPECT_EQ(key.rgbtBlue, 128);
+        if (direct3D == 0)
+            EXPECT_EQ(keySet, 1);
+    }
+}

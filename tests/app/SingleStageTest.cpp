@@ -1,6 +1,7 @@
 // The start of a single stage file: the progress it sets up and its refusals.
 #include "MenuSceneTestSupport.h"
 
+#include "app/PlayHostImpl.h"
 #include "app/SingleStage.h"
 
 #include <filesystem>
@@ -78,6 +79,32 @@ TEST_F(SingleStageTest, ADamagedStageFileIsRefusedAndEndsTheGame)
     ASSERT_TRUE(RunGame([&] { result = LoadSingleStage("data\\vekm\\Broken.vekm_680", 0); }));
     EXPECT_EQ(result, 0);
     EXPECT_FALSE(boxes.Boxes().empty());
+}
+
+// The end of a stage file's play loads that file again for the next play: the stage key
+// of the progress ("...Stage2.") names no file.
+TEST_F(SingleStageTest, LeavingTheStageReloadsItsFile)
+{
+    ASSERT_TRUE(RunGame([&] {
+        ASSERT_EQ(LoadSingleStage("data\\vekm\\Stage2.vekm", 1), 1);
+        TheSceneManager.m_nGameMode = 3;
+        TheSceneManager.m_nSubMode = 2;
+        TheSceneManager.m_nPrevScene = SCENE_TITLE;
+        TheSceneManager.m_nScene = SCENE_PLAY;
+        cPlaySceneAdapter play(TheSceneManager);
+        Frame(play);
+        ASSERT_EQ(play.m_Play.m_nState, 0);
+        CurStage.m_strLoadPath.clear();
+        TheSceneManager.m_nNextScene = SCENE_TITLE;
+        play.m_Play.m_nState = 7;
+        for (int i = 0; i < 200 && play.m_Play.m_nState == 7; ++i)
+            Frame(play);
+        EXPECT_EQ(play.m_Play.m_nState, -1);
+        EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
+        EXPECT_EQ(CurStage.m_strLoadPath, "data\\vekm\\Stage2.vekm_680");
+        EXPECT_EQ(SaveData.m_strStage, "data\\vekm\\Stage2.");
+    }));
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 }  // namespace

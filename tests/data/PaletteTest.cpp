@@ -129,7 +129,7 @@ TEST_F(PaletteTest, ACommonPaletteOfOneEntryPerListLoadsWithTheProjectDefaultsAs
     EXPECT_EQ(Context().commonPalette.nItems, 2);
 }
 
-TEST_F(PaletteTest, LoadingClearsEveryTickAndResetsEntryZeroWhole)
+TEST_F(PaletteTest, LoadingClearsEveryTickAndResetsTheFieldsOfEntryZero)
 {
     PaletteLists lists = common.Lists();
     FillLists(lists, false);
@@ -145,8 +145,10 @@ TEST_F(PaletteTest, LoadingClearsEveryTickAndResetsEntryZeroWhole)
     const cEdChara fresh;
     EXPECT_EQ(loaded.m_Charas[0].m_strName, "");
     EXPECT_EQ(loaded.m_Charas[0].m_wGraphic, 0);
-    EXPECT_TRUE(loaded.m_Charas[0].m_flows.empty());
-    EXPECT_TRUE(loaded.m_Charas[0].m_conditions.empty());
+    EXPECT_EQ(loaded.m_Charas[0].m_nHp, fresh.m_nHp);
+    // Its flows and conditions stay as read, so a load and a save keep them.
+    EXPECT_EQ(loaded.m_Charas[0].m_flows, common.m_Charas[0].m_flows);
+    EXPECT_EQ(loaded.m_Charas[0].m_conditions.size(), 2u);
     EXPECT_EQ(loaded.m_Charas[0].m_bbInherit, fresh.m_bbInherit);
     EXPECT_EQ(loaded.m_Charas[1].m_bbInherit, CheckedVector<uint8_t>(37, 0));
     EXPECT_EQ(loaded.m_Items[2].m_bbInherit, CheckedVector<uint8_t>(13, 0));
@@ -203,7 +205,7 @@ TEST_F(PaletteTest, EveryShortenedCommonPaletteFailsAndLeavesThePaletteAsItWas)
     });
 }
 
-TEST_F(PaletteTest, AnImportedStagePaletteFileIsCompletedAndValidated)
+TEST_F(PaletteTest, AnImportedStagePaletteFileIsPaddedAndKeepsItsReferences)
 {
     cPrjOption options;
     options.m_DefBlock.m_strName = "default block";
@@ -226,8 +228,18 @@ TEST_F(PaletteTest, AnImportedStagePaletteFileIsCompletedAndValidated)
     EXPECT_EQ(blocks[1].m_wGraphic, 77);
     EXPECT_EQ(charas.size(), 2u);
     EXPECT_EQ(items.size(), 3u);
-    EXPECT_EQ(items[2].m_wSound, 0);
+    EXPECT_EQ(items[2].m_wSound, 0);  // the item's own check, while it is read
     EXPECT_EQ(Context().stagePalette.nCharas, 2);
+
+    // A given item beyond the lists stays as the file holds it: the stage's next save
+    // checks the references between the lists.
+    CheckedVector<cEdBlock> giving{cEdBlock(), Drawn<cEdBlock>(5)};
+    giving[1].m_cItemSource = 2;
+    giving[1].m_wItem = 7;
+    ASSERT_EQ(SaveStagePaletteFile("giving.vekp", PaletteLists{&giving, &noCharas, &someItems}), 1);
+    ASSERT_EQ(LoadStagePaletteFile("giving.vekp", stage, 0), 1);
+    EXPECT_EQ(blocks[1].m_cItemSource, 2);
+    EXPECT_EQ(blocks[1].m_wItem, 7);
 }
 
 TEST_F(PaletteTest, AStagePaletteFileCarriesItsListsToAnotherStageWithCarriageReturnsRemovedWhenAsked)

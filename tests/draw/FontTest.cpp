@@ -304,7 +304,7 @@ TEST_P(FontCaches, FormattedTextIsCutToItsBuffer)
 TEST_P(FontCaches, GameFontsAndDigitSheetsFromTheParameterRows)
 {
     const std::string face = "\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E";  // ＭＳ ゴシック
-    const FontParam params[3] = {
+    const FONTPARAM params[3] = {
         {face, 0, 9, 10, 10, 241, kBoxSurface, 1, 240, kLettersSurface, 1},
         {face, 0, 16, 16, 16, 241, kBoxSurface, 1, 240, kLettersSurface, 1},
         {face, 0, 30, 32, 32, 241, kBoxSurface, 1, 240, kLettersSurface, 0},

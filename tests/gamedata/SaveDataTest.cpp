@@ -188,6 +188,16 @@ TEST_F(SaveDataTest, ValidateKeepsTheProgressInsideTheProjectOnLoadAndSave)
     ASSERT_EQ(save.Load("long.dat"), 1);
     EXPECT_EQ(save.m_ChallengeRecords.size(), 40u);
     EXPECT_EQ(save.m_ChallengeRecords.back().m_nHighScore, 390);
+
+    // A challenge file of fewer worlds is padded with empty records when it is loaded.
+    file.challengeRecords = 3;
+    WriteBytes("user_data/challenge/Challenge.dat", file.Build().data);
+    cSaveData challenge;
+    ASSERT_EQ(challenge.LoadChallenge(), 1);
+    ASSERT_EQ(challenge.m_ChallengeRecords.size(), 40u);
+    EXPECT_EQ(challenge.m_ChallengeRecords[2].m_nHighScore, 20);
+    EXPECT_EQ(challenge.m_ChallengeRecords[39].m_nHighScore, 0);
+    EXPECT_EQ(challenge.m_ChallengeRecords[39].m_bCleared, 0);
 }
 
 TEST_F(SaveDataTest, EveryTruncationFailsTheLoadAndLeavesTheProgressAsItWas)

@@ -134,7 +134,7 @@ TEST(GameGlobalsTest, FontAndDigitSheetParameters)
     };
     const Case cases[kFontCount] = {{9, 10, kFontCacheSetting}, {16, 16, kFontCacheSetting}, {30, 32, 0}};
     for (int i = 0; i < kFontCount; ++i) {
-        const FontParam& f = FontParams[i];
+        const FONTPARAM& f = FontParams[i];
         EXPECT_EQ(SjisToUtf8(f.faceName), "ＭＳ ゴシック") << i;
         const int32_t got[10] = {f.gdiWidth, f.height, f.cellWidth, f.cellHeight, f.textColor,
                                  f.boxSurface, f.frameThickness, f.frameColor, f.symbolSurface, f.glyphCaches};

@@ -104,7 +104,7 @@ TEST(InputDevice, KeyHistoriesCountRunsPerKey)
     frame(kDirUp | kDirLeft, 2);
     frame(kDirDown | kDirLeft, 0);
 
-    auto newest = [](const CheckedVector<cKeyRun>& runs) { return std::pair<int, int>(runs[0].pressed, runs[0].count); };
+    auto newest = [](const CheckedVector<KeyHistoryRun>& runs) { return std::pair<int, int>(runs[0].pressed, runs[0].count); };
     EXPECT_EQ(newest(device.m_DirKeyHistory[6]), std::make_pair(1, 1));  // down-left now
     EXPECT_EQ(newest(device.m_DirKeyHistory[5]), std::make_pair(0, 1));  // up-left released
     EXPECT_EQ(device.m_DirKeyHistory[5][1].pressed, 1);

@@ -210,6 +210,11 @@ TEST_F(CodeExecTest, ErrorsShowTheirBoxAndFail)
         {"v1 = xx.hp", "オブジェクト \"xx.\" が認識できません！", 5},
         {"v1 = .hp", "オブジェクト \".\" が認識できません！", 5},
         {"v1 = tg.hp", "", 5},
+        // An operator where an operand must be: refused before anything is written.
+        {"v1 = - 3", "演算子の位置が不正です！(v1 = - 3)", 5},
+        {"v1 = 3 + * 4", "演算子の位置が不正です！(v1 = 3 + * 4)", 5},
+        {"v1 = = 3", "演算子の位置が不正です！(v1 = = 3)", 5},
+        {"v1 = (2 - - 1) + 1", "演算子の位置が不正です！(2 - - 1)", 1},
     };
     for (const Case& c : cases) {
         boxes.Clear();

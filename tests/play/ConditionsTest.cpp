@@ -292,7 +292,8 @@ TEST_F(ConditionsTest, StateConditionKind6)
         {"flying, not standing", 2, 1, [this] { self.m_Def.m_cFlight = 1; }, true},
         {"on screen flag", 3, 0, [this] { self.m_bOnScreen = 1; }, true},
         {"off screen flag", 3, 1, [this] { self.m_bOnScreen = 0; }, true},
-        {"unknown attribute", 4, 1, [] {}, false},
+        {"unknown attribute", 4, 0, [] {}, false},
+        {"not an unknown attribute", 4, 1, [] {}, true},  // false, negated
         {"unknown operator", 0, 2, [this] { self.m_nDir = 0; }, false},
     };
     for (const Case& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -168,6 +169,41 @@ TEST_F(ModalLoop, AThreadThatCannotStartIsNotAwaited)
     EXPECT_EQ(0, host.polls);
     thread.PostMessage(WM_QUIT);
     thread.Wait();
+}
+
+}  // namespace
+
+namespace {
+
+// The ranking view turns to the next enabled table on button 4 (bit value 8, the key
+// its texts name); other buttons leave the table.
+TEST_F(ModalLoop, TheRankingViewTurnsItsTableOnButtonFour)
+{
+    const cSystemData savedSystem = SystemData;
+    struct Case {
+        uint16_t button;
+        int32_t table;  // shown at the end
+        int32_t turns;  // sound 6
+    } cases[] = {{8, 1, 1}, {0x80, 0, 0}, {4, 0, 0}};
+    for (const Case& c : cases) {
+        SystemData.m_Rankings.assign(3, cSysRankingSet());
+        SystemData.m_Rankings[0].m_bOn = 1;
+        SystemData.m_Rankings[0].m_Columns.assign(5, 0);
+        SystemData.m_Rankings[0].m_Columns[0] = 1;
+        SystemData.m_Rankings[0].m_Columns[1] = 1;
+        SaveData.m_nRankGenre = 0;
+        host.playKind = 0;
+        host.sounds.clear();
+        host.polls = 0;
+        host.devices.assign(1, cInputDev());
+        const uint16_t script[] = {0, c.button, 0, 1};
+        host.buttons = [&script](int32_t poll) -> uint16_t { return poll < 4 ? script[poll] : 1; };
+        cThread thread;
+        RunModalLoop(thread, RankingViewThreadLoop, scene);
+        EXPECT_EQ(SaveData.m_nRankGenre, c.table) << c.button;
+        EXPECT_EQ(std::count(host.sounds.begin(), host.sounds.end(), 6), c.turns) << c.button;
+    }
+    SystemData = savedSystem;
 }
 
 }  // namespace

@@ -235,6 +235,22 @@ TEST_P(EffectDraw, PlaysItsFramesAndEndsWithItsAnimation)
     EXPECT_EQ(frames, after);
 }
 
+// An effect whose command holds the game plays through its frames during the wait,
+// when every draw is frozen.
+TEST_P(EffectDraw, AnEffectThatHoldsTheGamePlaysWhileFrozen)
+{
+    cEffectObj running(1, 4.0, 6.0, 8, 8, 0);
+    int frames = 0;
+    while (running.Draw(&target, 0) == 0 && frames < 1000)
+        ++frames;
+    cEffectObj holding(1, 4.0, 6.0, 8, 8, 1);
+    int frozenFrames = 0;
+    while (holding.Draw(&target, 1) == 0 && frozenFrames < 1000)
+        ++frozenFrames;
+    EXPECT_EQ(frames, frozenFrames);
+    EXPECT_EQ(FillPixel(21), Pixel(&target, 4, 6));
+}
+
 TEST_P(EffectDraw, StretchedFromTheSecondForm)
 {
     cEffectObj effect(1, 10.0, 10.0, 16, 16, 0);

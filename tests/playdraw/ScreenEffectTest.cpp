@@ -4,9 +4,12 @@
 
 #include "data/EffectPrep.h"
 #include "draw/DrawContext.h"
+#include "globals/GameGlobals.h"
+#include "play/MessageObj.h"
 #include "play/PlayScene.h"
 #include "play/ScrEffects.h"
 #include "play/ScreenColor.h"
+#include "play/StageResources.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +227,53 @@ TEST_F(ScreenDrawTest, ScreenColourEndsAtOnceInDirectDrawAboveEightBits)
     EXPECT_EQ(scene->m_ScreenColor.m_bActive, 1);  // frozen: nothing happens
     scene->DrawScreenColor(0);
     EXPECT_EQ(scene->m_ScreenColor.m_bActive, 0);
+}
+
+// A retry sets the stage up again: a tint, a screen effect and the message windows of the
+// last try are gone (their surfaces given back), and the hero's darkness is there from
+// the first frame.
+TEST_F(ScreenDrawTest, ARetryStartsWithoutTheLastTrysTintEffectAndMessages)
+{
+    StartLayer(DrawMode::D3DWindow, 32);
+    cEdChara hero;
+    hero.m_wCol = 3;
+    hero.m_wRow = 3;
+    hero.m_wGraphic = 1;
+    hero.m_cControl = 0;
+    hero.m_nCarriedItem = -1;
+    hero.m_nHp = 10;
+    hero.m_cSightRange = 4;  // 64 dots
+    hero.m_flows.clear();
+    CurStage.m_Charas.assign(1, hero);
+    CurStage.m_Items.clear();
+    CurStage.m_Blocks.clear();
+    SaveData = cSaveData();
+
+    Define(kScrEffectMove, {10, 10, 20, 70, 80});
+    scene->m_ScreenColor.Start(255, 0, 0, 100, 0, 0, 0, 0);
+    DDFillSurfaceColor(&BackBuffer, 0xFFFFFFFFu);
+    scene->DrawScreenColor(0);
+    const size_t surfacesBefore = Off_Msg.surfaces.size();
+    scene->m_Messages.emplace_back();
+    scene->m_Messages.back().m_nWidth = 40;
+    scene->m_Messages.back().m_nHeight = 20;
+    ASSERT_TRUE(scene->m_Messages.back().CreateSurface());
+    ASSERT_EQ(Off_Msg.surfaces.size(), surfacesBefore + 1);
+
+    scene->SetStage(0, 0);
+    EXPECT_EQ(scene->m_ScreenColor.m_bActive, 0);
+    EXPECT_EQ(scene->m_ScreenColor.m_nAlpha, 255);
+    EXPECT_EQ(scene->m_ScrEffect.m_nEffect, 0);
+    EXPECT_TRUE(scene->m_Messages.empty());
+    EXPECT_EQ(Off_Msg.surfaces.size(), surfacesBefore);
+    EXPECT_EQ(Player.at(0).m_nSightR, 64);
+    EXPECT_EQ(SightMaskSurface.nWidth, 2 * 64 + 1280);
+    EXPECT_EQ(SightMaskSurface.nHeight, 2 * 64 + 960);
+    DDFillSurfaceColor(&BackBuffer, 0xFFFFFFFFu);
+    scene->DrawScreenColor(0);
+    EXPECT_EQ(Pixel(BackBuffer, 5, 5) & 0xFFFFFFu, 0xFFFFFFu) << "no tint after the retry";
+    DDReleaseSurface(&SightMaskSurface);
+    DDReleaseSurface(&SightWorkSurface);
 }
 
 }  // namespace

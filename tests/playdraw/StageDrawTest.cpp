@@ -2,6 +2,9 @@
 #include "PlayDrawFixture.h"
 
 #include "draw/DrawContext.h"
+#include "draw/Font.h"
+#include "draw/FontTestSupport.h"
+#include "draw/GlyphRasterizer.h"
 #include "play/HeroObj.h"
 #include "play/ItemObj.h"
 #include "play/PlayScene.h"
@@ -235,6 +238,36 @@ TEST_F(StageLayerTest, StatusBarSpacesItsItemsAndFillsTheGauges)
     CurStage.m_bStatusWindow = 0;
     scene->DrawStatus(&BackBuffer);
     EXPECT_EQ(CountScreen(0, 0, 640, 20, 0), 640 * 20);
+}
+
+// The number of a gauge stands at the item's own x, over its icon, not at the gauge.
+TEST_F(StageLayerTest, StatusBarNumberStandsAtTheItemsX)
+{
+    fonttest::PatternRasterizer raster;
+    SetGlyphRasterizer(&raster);
+    DDSURFACEDATA box;
+    ASSERT_TRUE(DDCreateSurface(&box, 64, 32, 0, 0, 0, nullptr, 0));
+    Font fonts[2];
+    Font& digits = fonts[0];
+    digits.Create("\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E", 0, 10, 0, 10, fonttest::kTextColor, &box, 1,
+                  fonttest::kFrameColor, nullptr, 0);
+    g_pPlayFonts = fonts;
+    CurStage.m_bStatusWindow = 1;
+    auto& items = SystemData.m_StatusItems;
+    items[2].m_bShow = 1;
+    items[2].m_bSymbol = 1;
+    items[2].m_bShowNumber = 1;  // HP alone: gap (638 - 66) / 2 = 286
+    Player.assign(1, cHeroObj());
+    Player[0].m_Def.m_nHp = 40;
+    Player[0].m_nHp = 10;
+    scene->DrawStatus(&BackBuffer);
+    g_pPlayFonts = nullptr;
+    digits.Release();
+    DDReleaseSurface(&box);
+    SetGlyphRasterizer(nullptr);
+    const uint32_t text = fonttest::kTextColor;
+    EXPECT_GT(CountScreen(286, 6, 16, 10, text), 0) << "the digits over the icon";
+    EXPECT_EQ(CountScreen(302, 6, 50, 10, text), 0) << "none over the gauge";
 }
 
 TEST_F(StageLayerTest, SightMaskHasItsHoleByTheSightKind)

@@ -446,6 +446,39 @@ TEST_F(PlayStateTest, ThePauseMenuResumesQuitsAndRetries)
     }
 }
 
+// In challenge play the pause menu offers the retry once the world being played (counted
+// from 1) was cleared before: down from the resume row reaches the retry, else the quit.
+TEST_F(PlayStateTest, TheChallengePauseMenuRetriesAClearedWorld)
+{
+    struct Case {
+        size_t cleared;  // the record marked cleared
+        int32_t state;
+    } cases[] = {{1, kIntro}, {2, kExit}};
+    SystemData.m_bChallengePauseRetry = 1;
+    host.playKind = 1;
+    for (const Case& c : cases) {
+        SaveData.m_nWorld = 2;
+        SaveData.m_ChallengeRecords.assign(3, cChallengeRecord());
+        SaveData.m_ChallengeRecords[c.cleared].m_bCleared = 1;
+        StageSettings = CurStage;
+        SaveData.SaveStartStatus();
+        scene.m_nState = kPause;
+        scene.m_nPhase = 0;
+        scene.m_nResumeState = kMain;
+        Device() = cInputDev();
+        Device().SetRepeat(18, 6);
+        scene.StatePause();
+        Device().m_wDirections = kDirDown;
+        scene.StatePause();
+        Device().m_wDirections = 0;
+        scene.StatePause();
+        Device().m_wButtons = 1;
+        scene.StatePause();
+        EXPECT_EQ(scene.m_nState, c.state) << c.cleared;
+    }
+    SystemData.m_bChallengePauseRetry = 0;
+}
+
 TEST_F(PlayStateTest, GameOverLeavesForTheTitleOnTheFirstButton)
 {
     scene.m_nState = kGameOver;

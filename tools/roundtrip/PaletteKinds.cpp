@@ -1,6 +1,7 @@
 // "CommonPalette.vekc" and stage palette files "*.vekp". No database and, for a stage
-// palette, no common palette is read: definitions validate against the sizes of an
-// empty database, and inheritance from the common palette is left as it is.
+// palette, no common palette is read: definitions validate against the list counts of a
+// reset database (each list with its reserved entry 0 and one entry more, one animation
+// set), and inheritance from the common palette is left as it is.
 #include "data/Palette.h"
 #include "roundtrip/Roundtrip.h"
 

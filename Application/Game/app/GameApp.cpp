@@ -279,9 +279,11 @@ bool SetPaletteAndTransparency(const ScreenModeResult& mode)
             colour.rgbtGreen = SystemData.m_byTransG;
             colour.rgbtBlue = SystemData.m_byTransB;
             if (lpDTCon)
-                lpDTCon->rgbTransmit = colour;
-            if (lpDDCon)
-                lpDDCon->rgbTransmit = colour;
+                lpDTCon->rgbKey_16 = colour;
+            if (lpDDCon) {
+                lpDDCon->rgbKey_16 = colour;
+                lpDDCon->bKey16Set = 1;
+            }
         }
     } else {
         DDSetTransmit(SystemData.m_byTransR, SystemData.m_byTransG, SystemData.m_byTransB);
@@ -294,7 +296,7 @@ bool CreateFonts()
 {
     const int32_t index = SystemData.m_nFontIndex;
     const bool known = index >= 0 && index < kFontNameCount;
-    for (FontParam& param : FontParams) {
+    for (FONTPARAM& param : FontParams) {
         if (known)
             param.faceName = FontNameTable[index];
         if (param.glyphCaches == kFontCacheSetting)

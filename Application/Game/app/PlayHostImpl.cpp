@@ -74,7 +74,7 @@ void cAppPlayHost::LeavePlayScene()
     m_Manager.m_nPrevScene = SCENE_PLAY;
 }
 
-bool cAppPlayHost::ReloadSingleStage() { return LoadSingleStage(SaveData.m_strStage, 0) != 0; }
+bool cAppPlayHost::ReloadSingleStage() { return ::ReloadSingleStage() != 0; }
 int32_t cAppPlayHost::VideoStretch() { return GameSettings.DD_VideoStretch; }
 
 cPlaySceneAdapter::cPlaySceneAdapter(SceneManager& manager) : m_Host(manager), m_Manager(manager)

@@ -7,12 +7,19 @@
 int32_t g_bTestPlay = 0;
 int32_t g_bChallengeStage = 0;
 
+namespace {
+
+std::string g_strSingleStageFile;  // the file the last single stage was loaded from
+
+}  // namespace
+
 int LoadSingleStage(const std::string& path, int32_t newest)
 {
     const std::string stagePath = path.substr(0, kMaxPath - 1);
     SaveData.Reset();
     if (!LoadStageFile(CurStage, thLoader, stagePath, newest, &StageSettings))
         return 0;
+    g_strSingleStageFile = CurStage.m_strLoadPath;
     SaveData.m_nWorld = 1;
     SaveData.m_nPart = 1;
     if (g_bTestPlay || SystemData.m_UnlimitedLives.CheckedAt(2)) {
@@ -26,4 +33,11 @@ int LoadSingleStage(const std::string& path, int32_t newest)
     MakeRelativePath(relative);
     SaveData.ParseStageName(relative.c_str());
     return 1;
+}
+
+int ReloadSingleStage()
+{
+    // The stage key of the progress names no file; the loaded file itself is read again.
+    const std::string file = g_strSingleStageFile;
+    return LoadSingleStage(file, 0);
 }

@@ -9,3 +9,5 @@ extern int32_t g_bChallengeStage;  // the stage being played is a challenge stag
 // Loads the stage file (its newest version when `newest`) for the play scene; 1 when
 // loaded.
 int LoadSingleStage(const std::string& path, int32_t newest);
+// Loads the file of the last single stage again, as named (the exit of its play).
+int ReloadSingleStage();

@@ -73,7 +73,7 @@ BUILT(Off_Digit);
 
 // "ＭＳ ゴシック"
 #define GOTHIC "\x82\x6c\x82\x72\x20\x83\x53\x83\x56\x83\x62\x83\x4e"
-FontParam FontParams[kFontCount] = {
+FONTPARAM FontParams[kFontCount] = {
     {GOTHIC, 0, 9, 10, 10, 241, kSysSurfaceWindow, 1, 240, kSysSurfaceSymbol, kFontCacheSetting},
     {GOTHIC, 0, 16, 16, 16, 241, kSysSurfaceWindow, 1, 240, kSysSurfaceSymbol, kFontCacheSetting},
     {GOTHIC, 0, 30, 32, 32, 241, kSysSurfaceWindow, 1, 240, kSysSurfaceSymbol, 0},

@@ -53,7 +53,7 @@ extern DDSurfaceList Off_Pic;        // pictures of the picture command
 extern DDSurfaceList Off_Msg;        // message windows
 
 // How a font is made: face name (Shift-JIS), then the values the font creation takes.
-struct FontParam {
+struct FONTPARAM {
     std::string faceName;
     int32_t gdiWidth = 0;        // 0: the face's default width
     int32_t height = 0;
@@ -83,7 +83,7 @@ extern Font& Font32;
 extern DDSURFACEDATA Off_Digit[kFontCount];
 
 // System surfaces (SysSurfaceParams, GameTables.h) come before these.
-extern FontParam FontParams[kFontCount];
+extern FONTPARAM FontParams[kFontCount];
 // One digit sheet per font: ten cells of its font showing "0123456789".
 extern SurfaceParams DigitSheetParams[kFontCount];
 

@@ -22,12 +22,12 @@ void CountUp(T& count)
         ++count;
 }
 
-CheckedVector<cKeyRun> EmptyKeyHistory()
+CheckedVector<KeyHistoryRun> EmptyKeyHistory()
 {
-    return CheckedVector<cKeyRun>(kKeyHistoryRuns, cKeyRun{});
+    return CheckedVector<KeyHistoryRun>(kKeyHistoryRuns, KeyHistoryRun{});
 }
 
-void PushKeyRun(CheckedVector<cKeyRun>& runs, bool pressed)
+void PushKeyRun(CheckedVector<KeyHistoryRun>& runs, bool pressed)
 {
     const int32_t flag = pressed ? 1 : 0;
     if (!runs.empty() && runs.front().pressed == flag) {
@@ -36,7 +36,7 @@ void PushKeyRun(CheckedVector<cKeyRun>& runs, bool pressed)
     }
     if (!runs.empty())
         runs.pop_back();
-    runs.insert(runs.begin(), cKeyRun{flag, 1});
+    runs.insert(runs.begin(), KeyHistoryRun{flag, 1});
 }
 
 } // namespace

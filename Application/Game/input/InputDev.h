@@ -33,7 +33,7 @@ struct cInputRun {
 };
 
 // One run of a key history: pressed or not for `count` frames.
-struct cKeyRun {
+struct KeyHistoryRun {
     int32_t pressed = 0;
     int32_t count = 0;
 };
@@ -55,8 +55,8 @@ public:
     uint16_t m_wRepeatMemory = 0;  // previous directions in the low four bits
     cInputRun m_History[2][kHistoryRuns];  // ring 0 directions, ring 1 buttons
     int32_t m_nHistoryPos[2] = {0, 0};     // newest run of each ring
-    CheckedVector<CheckedVector<cKeyRun>> m_DirKeyHistory;     // newest run first
-    CheckedVector<CheckedVector<cKeyRun>> m_ButtonKeyHistory;
+    CheckedVector<CheckedVector<KeyHistoryRun>> m_DirKeyHistory;     // newest run first
+    CheckedVector<CheckedVector<KeyHistoryRun>> m_ButtonKeyHistory;
     int32_t m_nDirNumber = kDirNeutral;
     int32_t m_nRepeatCountX = 0;  // frames the left/right bits stayed unchanged
     int32_t m_nRepeatCountY = 0;

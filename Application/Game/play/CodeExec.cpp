@@ -41,6 +41,9 @@ const char* const kMsgBadArgs = "\x8A\xD6\x90\x94 %s \x82\xCC\x88\xF8\x90\x94\x8
 // "オブジェクト \"%s.\" が認識できません！"
 const char* const kMsgBadObject =
     "\x83I\x83u\x83W\x83" "F\x83N\x83g \"%s.\" \x82\xAA\x94" "F\x8E\xAF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I";
+// "演算子の位置が不正です！(%s)"
+const char* const kMsgMisplacedOperator =
+    "\x89\x89\x8EZ\x8Eq\x82\xCC\x88\xCA\x92u\x82\xAA\x95s\x90\xB3\x82\xC5\x82\xB7\x81I(%s)";
 // "0除算が行われました！(%s)"
 const char* const kMsgDivZero = "0\x8F\x9C\x8EZ\x82\xAA\x8Ds\x82\xED\x82\xEA\x82\xDC\x82\xB5\x82\xBD\x81I(%s)";
 
@@ -443,6 +446,16 @@ int32_t EvalCodeExpression(const std::string& source, cCharaObj& chara)
         } else {
             word += c;
             pending = true;
+        }
+    }
+
+    // An operator standing where an operand must be (as in "v1 = - 3") would take the
+    // other operator as a value; the statement is refused before anything is written.
+    for (size_t i = 1; i < tokens.size(); ++i) {
+        if (tokens[i - 1].kind == CodeToken::kOperator && tokens[i].kind == CodeToken::kOperator) {
+            ErrMesBoxF(kMsgMisplacedOperator, text.c_str());
+            Fail();
+            return 0;
         }
     }
 

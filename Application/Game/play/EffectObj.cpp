@@ -85,7 +85,8 @@ int cEffectObj::Draw(DDSURFACEDATA* target, int32_t frozen)
     if (def.m_Frames.empty())
         return 1;
     int32_t frame = 0;
-    if (!frozen) {
+    // An effect that holds the game (its command's pause flag) plays on while frozen.
+    if (!frozen || m_nValue != 0) {
         frame = m_Anime.Advance();
         if (frame == kAnimeEnd)
             return 1;

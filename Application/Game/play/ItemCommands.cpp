@@ -53,30 +53,47 @@ int FlowCmdIgnoringResult(cCharaObj& chara, cEdCommand& command)
     return 0;
 }
 
+constexpr FlowCommandHandler FlowCmdGameWait = FlowCmdIgnoringResult<DoGameWait>;
+constexpr FlowCommandHandler FlowCmdWarp = FlowCmdIgnoringResult<DoWarp>;
+constexpr FlowCommandHandler FlowCmdSetTarget = FlowCmdIgnoringResult<DoSetTarget>;
+constexpr FlowCommandHandler FlowCmdStatus2 = FlowCmdIgnoringResult<DoStatus2>;
+constexpr FlowCommandHandler FlowCmdGetItem = FlowCmdIgnoringResult<DoGetItem>;
+constexpr FlowCommandHandler FlowCmdChangeGraphic = FlowCmdIgnoringResult<DoChangeGraphic>;
+constexpr FlowCommandHandler FlowCmdChangeAnimeSet = FlowCmdIgnoringResult<DoChangeAnimeSet>;
+constexpr FlowCommandHandler FlowCmdAnime = FlowCmdIgnoringResult<DoAnime>;
+constexpr FlowCommandHandler FlowCmdEffect = FlowCmdIgnoringResult<DoEffect>;
+constexpr FlowCommandHandler FlowCmdCharaEffect = FlowCmdIgnoringResult<DoCharaEffect>;
+constexpr FlowCommandHandler FlowCmdScrEffect = FlowCmdIgnoringResult<DoScrEffect>;
+constexpr FlowCommandHandler FlowCmdPicture = FlowCmdIgnoringResult<DoPicture>;
+constexpr FlowCommandHandler FlowCmdScreenColor = FlowCmdIgnoringResult<DoScreenColor>;
+constexpr FlowCommandHandler FlowCmdChangeBack = FlowCmdIgnoringResult<DoChangeBack>;
+constexpr FlowCommandHandler FlowCmdSound = FlowCmdIgnoringResult<DoSound>;
+constexpr FlowCommandHandler FlowCmdBgm = FlowCmdIgnoringResult<DoBgm>;
+
 }  // namespace
 
 FlowCommandHandler FlowCommandHandlers[kFlowCommandKindCount] = {
     FlowCmdNone,
     FlowCmdChangeFlows,
     FlowCmdStageClear,
-    FlowCmdIgnoringResult<DoGameWait>,
+    FlowCmdGameWait,
     FlowCmdMessage,
-    FlowCmdIgnoringResult<DoWarp>,
-    FlowCmdIgnoringResult<DoSetTarget>,
+    FlowCmdWarp,
+    FlowCmdSetTarget,
     FlowCmdStatus,
-    FlowCmdIgnoringResult<DoStatus2>,
-    FlowCmdIgnoringResult<DoGetItem>,
-    FlowCmdIgnoringResult<DoChangeGraphic>,
-    FlowCmdIgnoringResult<DoChangeAnimeSet>,
-    FlowCmdIgnoringResult<DoAnime>,
-    FlowCmdIgnoringResult<DoEffect>,
-    FlowCmdIgnoringResult<DoCharaEffect>,
-    FlowCmdIgnoringResult<DoScrEffect>,
-    FlowCmdIgnoringResult<DoPicture>,
-    FlowCmdIgnoringResult<DoScreenColor>,
-    FlowCmdIgnoringResult<DoChangeBack>,
-    FlowCmdIgnoringResult<DoSound>,
-    FlowCmdIgnoringResult<DoBgm>,
+    FlowCmdStatus2,
+    FlowCmdGetItem,
+    FlowCmdChangeGraphic,
+    FlowCmdChangeAnimeSet,
+    FlowCmdAnime,
+    FlowCmdEffect,
+    FlowCmdCharaEffect,
+    FlowCmdScrEffect,
+    FlowCmdPicture,
+    FlowCmdScreenColor,
+    FlowCmdChangeBack,
+    FlowCmdSound,
+    FlowCmdBgm,
     FlowCmdCode,
 };
 

@@ -31,7 +31,7 @@ bool cCharaObj::KeyCondsHoldNow(cInputDev& device, const cEdKeyCond& condition)
 
 bool InputEntryPressed(cInputDev& device, int32_t entry)
 {
-    CheckedVector<cKeyRun>& runs = entry < kDirKeyHistories ? device.m_DirKeyHistory.CheckedAt(entry)
+    CheckedVector<KeyHistoryRun>& runs = entry < kDirKeyHistories ? device.m_DirKeyHistory.CheckedAt(entry)
                                                              : device.m_ButtonKeyHistory.CheckedAt(entry - kDirKeyHistories);
     return !runs.empty() && runs[0].pressed != 0;
 }

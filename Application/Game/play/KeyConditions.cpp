@@ -14,7 +14,7 @@ cKeyCursor::cKeyCursor(const cInputDev& source) : device(&source)
         Locate(entry);
 }
 
-const CheckedVector<cKeyRun>& cKeyCursor::History(int32_t entry) const
+const CheckedVector<KeyHistoryRun>& cKeyCursor::History(int32_t entry) const
 {
     if (entry < kDirKeyHistories)
         return device->m_DirKeyHistory.CheckedAt(entry);
@@ -23,7 +23,7 @@ const CheckedVector<cKeyRun>& cKeyCursor::History(int32_t entry) const
 
 void cKeyCursor::Locate(int32_t entry)
 {
-    const CheckedVector<cKeyRun>& runs = History(entry);
+    const CheckedVector<KeyHistoryRun>& runs = History(entry);
     const int32_t last = std::min<int32_t>(static_cast<int32_t>(runs.size()), kKeyHistoryRuns) - 1;
     if (last < 0) {
         pos[entry] = 0;
@@ -44,7 +44,7 @@ void cKeyCursor::Locate(int32_t entry)
     d[entry] = frames < -1 ? -1 : static_cast<int32_t>(std::min<int64_t>(frames, INT32_MAX));
 }
 
-bool KeyStateMatches(const cKeyRun& run, int32_t length, const cEdKeyCond& condition, int32_t wanted)
+bool KeyStateMatches(const KeyHistoryRun& run, int32_t length, const cEdKeyCond& condition, int32_t wanted)
 {
     if (length < 0)
         return false;
@@ -90,7 +90,7 @@ bool cCharaObj::MatchKeyCondAt(const cEdKeyCond& condition, const cKeyCursor& cu
                     looked = a;
             }
         }
-        const CheckedVector<cKeyRun>& runs = cursor.History(looked);
+        const CheckedVector<KeyHistoryRun>& runs = cursor.History(looked);
         const int32_t d = cursor.d[looked];
         if (runs.empty() || !KeyStateMatches(runs.CheckedAt(cursor.pos[looked]), d, condition, wanted)) {
             ++misses;

@@ -17,11 +17,11 @@ struct cKeyCursor {
     // The cursor at the present of `device`.
     explicit cKeyCursor(const cInputDev& source);
     // The history of key entry 0 to 18 (ten directions, then nine buttons).
-    const CheckedVector<cKeyRun>& History(int32_t entry) const;
+    const CheckedVector<KeyHistoryRun>& History(int32_t entry) const;
     // Sets pos and d of an entry from its `back`.
     void Locate(int32_t entry);
 };
 
 // Whether one history run, with `length` frames of it before the cursor, is in the
 // wanted state of a key condition: 1 pressed (for a time the condition allows), 2 released.
-bool KeyStateMatches(const cKeyRun& run, int32_t length, const cEdKeyCond& condition, int32_t wanted);
+bool KeyStateMatches(const KeyHistoryRun& run, int32_t length, const cEdKeyCond& condition, int32_t wanted);

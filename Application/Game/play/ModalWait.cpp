@@ -18,7 +18,7 @@ namespace {
 
 constexpr int32_t kMessageKeyLock = 10;
 constexpr uint16_t kButton1 = 1;
-constexpr uint16_t kButton8 = 0x80;
+constexpr uint16_t kGenreButton = 8;  // button 4, the key the ranking texts name
 constexpr int32_t kButtonRing = 1;
 constexpr int32_t kSoundDecide = 1;
 constexpr int32_t kSoundNextTable = 6;
@@ -154,7 +154,7 @@ unsigned RankingViewThreadLoop(void* argument)
         device.ApplyRepeat();
         if (device.m_wButtons & kButton1)
             break;
-        if ((device.m_wButtons & kButton8) && SystemData.CountEnabled(kind) >= 2) {
+        if ((device.m_wButtons & kGenreButton) && SystemData.CountEnabled(kind) >= 2) {
             host.RequestSound(kSoundNextTable);
             SaveData.StepRankingGenre(kind, 1);
         }

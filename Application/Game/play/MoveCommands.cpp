@@ -219,6 +219,13 @@ void CmdMoveGroundTurn(cCharaObj& chara, cCommandRun& run)
     chara.ApplyMove(run.m_dVx, run.m_dVy, run.m_nTurn, run, *move, 1);
 }
 
+// One axis of the circle movement: its speed from the accumulator (moved on by the steps
+// per frame times the speed) and the phase in degrees.
+double CircleTerm(const cCommandRun& run, double& accumulator, double phase)
+{
+    return WaveSpeed(run.m_nWork1, 1.0, accumulator, RunStepsD() * run.m_dSpeed, phase);
+}
+
 void CmdMoveCircle(cCharaObj& chara, cCommandRun& run)
 {
     ClearScreenHold(chara);
@@ -236,13 +243,12 @@ void CmdMoveCircle(cCharaObj& chara, cCommandRun& run)
     else if (rotation == 3)
         rotation = chara.m_nDir == 0 ? 1 : 0;
     const double phase = rotation == 1 ? 90.0 : 270.0;
-    const double step = RunStepsD() * run.m_dSpeed;
     run.m_dVx = 0.0;
     run.m_dVy = 0.0;
     if (!move->m_bNoHorizontal)
-        run.m_dVx = -WaveSpeed(run.m_nWork1, 1.0, run.m_dWork1, step, 0.0) * run.m_dSpeed;
+        run.m_dVx = -CircleTerm(run, run.m_dWork1, 0.0) * run.m_dSpeed;
     if (chara.m_bNoGravity && !move->m_bNoVertical)
-        run.m_dVy = -WaveSpeed(run.m_nWork1, 1.0, run.m_dWork2, step, phase) * run.m_dSpeed;
+        run.m_dVy = -CircleTerm(run, run.m_dWork2, phase) * run.m_dSpeed;
     chara.ApplyMove(run.m_dVx, run.m_dVy, 0, run, *move, 0);
 }
 

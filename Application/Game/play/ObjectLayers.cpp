@@ -35,3 +35,10 @@ void PlayScene::DrawMessageObjects(DDSURFACEDATA* target, int32_t frozen)
             ++it;
     }
 }
+
+void PlayScene::ClearMessages()
+{
+    for (cMessageObj& message : m_Messages)
+        message.ReleaseSurface();
+    m_Messages.clear();
+}

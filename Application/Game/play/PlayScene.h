@@ -73,6 +73,8 @@ public:
     void DrawShots(DDSURFACEDATA* target, int32_t layer, int32_t zLayers, int32_t frozen);
     void DrawEffectObjects(DDSURFACEDATA* target, int32_t frozen);
     void DrawMessageObjects(DDSURFACEDATA* target, int32_t frozen);
+    // Removes every message object with its window surface.
+    void ClearMessages();
     // What follows the end of the hero's death drawing (the next try, the retry menu or
     // the game over).
     void EndHeroDeath();

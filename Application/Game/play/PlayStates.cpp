@@ -96,7 +96,8 @@ bool IsStageCleared()
 
 bool IsChallengeCleared()
 {
-    const int32_t world = SaveData.m_nWorld;
+    // Challenge worlds count from 1.
+    const int32_t world = SaveData.m_nWorld - 1;
     return world >= 0 && static_cast<size_t>(world) < SaveData.m_ChallengeRecords.size() &&
            SaveData.m_ChallengeRecords[static_cast<size_t>(world)].m_bCleared != 0;
 }
@@ -430,7 +431,7 @@ void PlayScene::ResetPlayRecord()
     m_bSuppressButtons = 0;
     m_nTimeLeft = 0;
     m_bRanked = 0;
-    m_Messages.clear();
+    ClearMessages();
     if (host.GameMode() != kGameModeReplay)
         host.ClearReplayBuffers(true);
     if (host.IsTestPlay())

@@ -72,12 +72,10 @@ void RunStartFlows(PlayScene& scene)
     for (auto it = Charas.begin(); it != Charas.end();) {
         RunFlowsByTrigger(*it, TRG_BEFORE_STAGE);
         if (it->m_bErase) {
-            scene.m_CharaGroups.CheckedAt(it->m_nSide).remove(&*it);
-            it = Charas.erase(it);
+            it = scene.EraseChara(it);
         } else if (it->m_nHp <= 0) {
             scene.KillChara(*it, Charas);
-            scene.m_CharaGroups.CheckedAt(it->m_nSide).remove(&*it);
-            it = Charas.erase(it);
+            it = scene.EraseChara(it);
         } else {
             ++it;
         }

@@ -239,7 +239,7 @@ void PlayScene::DrawStatus(DDSURFACEDATA* target)
             const bool low = CheckStatusThreshold(SystemData, i, value, maximum) != 0;
             DDBlt(target, gx, y, fill, 16, accessory, sx, low ? 160 : 144, kBltTransparent);
             if (item.m_bShowNumber && small != nullptr)
-                small->DrawF(target, gx, 6, "%d", value);
+                small->DrawF(target, x, 6, "%d", value);
             break;
         }
         case kLives: {

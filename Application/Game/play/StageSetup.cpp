@@ -1,6 +1,7 @@
 #include "play/StageSetup.h"
 
 #include "app/WindowRequests.h"
+#include "draw/DrawContext.h"
 #include "framework/Log.h"
 #include "globals/GameGlobals.h"
 #include "play/BlockMap.h"
@@ -9,6 +10,7 @@
 #include "play/PlayScene.h"
 #include "play/Replay.h"
 #include "play/ShotObj.h"
+#include "play/StageResources.h"
 #include "play/StageRun.h"
 
 #include <cmath>
@@ -180,6 +182,9 @@ void CreateStageHero(PlayScene& scene)
     scene.m_ScrollY.m_dPos = hero.m_dY - 240 + hero.m_nHitH / 2;
     scene.m_ScrollY.Clamp();
     hero.UpdateScreenRect();
+    // Without a drawing layer there is no mask to draw.
+    if (hero.m_nSightR > 0 && bDDInitialized)
+        scene.BuildSightMask(&SightMaskSurface, &SightWorkSurface);
 }
 
 void PlayScene::CreatePlacedCharas(std::list<cNpcObj>& list, int32_t column, int32_t row, int32_t& counter,
@@ -320,8 +325,10 @@ void BuildRunningStage(PlayScene& scene)
     CreateStageHero(scene);
     CreatePlacedObjects(scene);
     SetDespawnSwitches(scene);
-    scene.m_Messages.clear();
+    scene.ClearMessages();
     scene.m_Effects.clear();
+    scene.m_ScrEffect.Clear();
+    scene.m_ScreenColor = cScreenColor();
     ReleasePictures(scene);
     BuildSubStepSchedule(scene.m_SubStepSchedule, RunSteps(), CurStage.m_nHitPrecision);
     ResetStageCounters(scene);

@@ -503,7 +503,8 @@ bool CheckStatusCondition3(cCharaObj& chara, cEdCondition& condition)
         state = IsTheHero(*who) ? who->IsOnScreen() : who->m_bOnScreen != 0;
         break;
     default:
-        return false;
+        // An unknown state does not hold; the negating operator still turns it.
+        break;
     }
     switch (condition.m_cComparison) {
     case 0: return state;
