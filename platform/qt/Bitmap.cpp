@@ -24,8 +24,9 @@ const char* const kUnsupported =  // の読み込みに失敗しました！\n25
 
 bool ReadFile(const std::string& storedPath, std::string& bytes)
 {
-    const std::string path = ResolveProjectFile(storedPath);
-    if (path.empty())
+    // The editor also opens pictures chosen outside the project: only regular files.
+    const std::string path = ResolvePath(storedPath);
+    if (!IsRegularFile(path))
         return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)

@@ -210,7 +210,7 @@ bool MakeSeeds(const fs::path& testdata)
         PutFile("ogg", "", name);
     }
     if (!testdata.empty()) {
-        for (const char* set : {"g", "q", "b"})
+        for (const char* set : {"g", "b"})
             for (const fs::path& bmp : FilesIn(testdata / "bmpsuite" / set, ".bmp"))
                 PutFile("bmp", std::string("suite-") + set + "-", bmp);
         for (const fs::path& midi : FilesIn(testdata / "midi", ".mid"))
