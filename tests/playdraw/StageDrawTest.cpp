@@ -5,6 +5,7 @@
 #include "draw/Font.h"
 #include "draw/FontTestSupport.h"
 #include "draw/GlyphRasterizer.h"
+#include "play/GameFonts.h"
 #include "play/HeroObj.h"
 #include "play/ItemObj.h"
 #include "play/PlayScene.h"
@@ -251,7 +252,8 @@ TEST_F(StageLayerTest, StatusBarNumberStandsAtTheItemsX)
     Font& digits = fonts[0];
     digits.Create("\x82\x6C\x82\x72 \x83\x53\x83\x56\x83\x62\x83\x4E", 0, 10, 0, 10, fonttest::kTextColor, &box, 1,
                   fonttest::kFrameColor, nullptr, 0);
-    g_pPlayFonts = fonts;
+    GameFonts[0] = &fonts[0];
+    GameFonts[1] = &fonts[1];
     CurStage.m_bStatusWindow = 1;
     auto& items = SystemData.m_StatusItems;
     items[2].m_bShow = 1;
@@ -261,7 +263,7 @@ TEST_F(StageLayerTest, StatusBarNumberStandsAtTheItemsX)
     Player[0].m_Def.m_nHp = 40;
     Player[0].m_nHp = 10;
     scene->DrawStatus(&BackBuffer);
-    g_pPlayFonts = nullptr;
+    GameFonts[0] = GameFonts[1] = nullptr;
     digits.Release();
     DDReleaseSurface(&box);
     SetGlyphRasterizer(nullptr);
