@@ -24,6 +24,10 @@ std::string Bytes(const std::string& path)
 
 uint32_t U32(const std::string& b, size_t at)
 {
+    if (at + 4 > b.size()) {
+        ADD_FAILURE() << "a test file is missing or too short";
+        return 0;
+    }
     return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16 |
            static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
 }
@@ -45,6 +49,10 @@ uint32_t ColourOf(const cBitmap& bitmap, const std::string& file, int x, int y)
 std::vector<uint32_t> Reference(const std::string& name)
 {
     std::string b = Bytes(kSuite + "g/" + name);
+    if (b.size() < 54) {
+        ADD_FAILURE() << "missing test file " << name;
+        return {};
+    }
     int width = static_cast<int>(U32(b, 18)), height = static_cast<int>(U32(b, 22));
     int bits = static_cast<uint8_t>(b[28]);
     uint32_t offset = U32(b, 10);
