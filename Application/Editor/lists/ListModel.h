@@ -532,14 +532,7 @@ public:
                 LoadCurrent();
             } else {
                 --m_nCurRow;
-                if (m_pEdit) {
-                    if (DataRows() > 0) {
-                        LoadCurrent();
-                    } else {
-                        ResetElement(*m_pEdit);
-                        m_nCurRow = -1;
-                    }
-                }
+                LoadCurrentOrClear();
             }
             return Finish();
         }
@@ -587,6 +580,20 @@ public:
         return Finish();
     }
 
+    // After the current row left the data: the element editor shows the current row, or
+    // an empty element with no current row when the list has no data left.
+    void LoadCurrentOrClear()
+    {
+        if (!m_pEdit)
+            return;
+        if (DataRows() > 0) {
+            LoadCurrent();
+        } else {
+            ResetElement(*m_pEdit);
+            m_nCurRow = -1;
+        }
+    }
+
     int32_t SetCount(int32_t count)
     {
         if (m_bEditorOpen || count < m_nMinCount || count > m_nMaxCount)
@@ -597,14 +604,7 @@ public:
                 LoadCurrent();
             } else {
                 m_nCurRow = 0;
-                if (m_pEdit) {
-                    if (DataRows() > 0) {
-                        LoadCurrent();
-                    } else {
-                        ResetElement(*m_pEdit);
-                        m_nCurRow = -1;
-                    }
-                }
+                LoadCurrentOrClear();
             }
         }
         return Finish();
