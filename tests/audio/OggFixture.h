@@ -1,4 +1,6 @@
 #pragma once
+#include "../support/OggPageCrc.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -95,18 +97,6 @@ inline std::vector<float> DecodeOgg(const std::string& path)
     }
     ov_clear(&file);
     return out;
-}
-
-// The CRC of an ogg page (polynomial 0x04C11DB7, no reflection, start 0) over `bytes`.
-inline uint32_t OggPageCrc(const unsigned char* bytes, size_t size)
-{
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= static_cast<uint32_t>(bytes[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
 }
 
 // Rewrites the sample rate of an ogg file's identification header (first page) and

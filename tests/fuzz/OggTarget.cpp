@@ -2,23 +2,13 @@
 // stopped and played again, as the music manager does.
 #include "FuzzSupport.h"
 #include "framework/audio/VoxApi.h"
+#include "../support/OggPageCrc.h"
 
 #include <vector>
 
 extern "C" VoxPlayer* CreateVox();
 
 namespace {
-
-uint32_t PageCrc(const uint8_t* bytes, size_t size)
-{
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= static_cast<uint32_t>(bytes[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
-}
 
 // Gives every whole page its right checksum, so that a mutation reaches the decoder
 // instead of being dropped with its page.
@@ -38,7 +28,7 @@ void FixPageChecksums(std::vector<uint8_t>& b)
             return;
         for (size_t i = 22; i < 26; ++i)
             b[at + i] = 0;
-        const uint32_t crc = PageCrc(b.data() + at, end - at);
+        const uint32_t crc = OggPageCrc(b.data() + at, end - at);
         for (size_t i = 0; i < 4; ++i)
             b[at + 22 + i] = static_cast<uint8_t>(crc >> (8 * i));
         at = end - 1;

@@ -221,8 +221,9 @@ TYPED_TEST(ListModelTest, EditCommands)
         } else {
             EXPECT_EQ(h.box.m_Rows, rowsBefore) << "a refusal does not rebuild the rows";
         }
-        if (c.editValue >= 0)
+        if (c.editValue >= 0) {
             EXPECT_EQ(ValueOf(h.edit), c.editValue);
+        }
     }
 }
 
