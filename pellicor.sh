@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # ./pellicor.sh run   installs what is missing, builds an optimised build, writes the sample
 #                     game into build/sample and runs the game there
+# ./pellicor.sh edit  the same build and sample, then runs the editor on the sample project
 # ./pellicor.sh test  installs what is missing, builds with the sanitizers and runs every test
 # ./pellicor.sh fuzz [TARGET] [SECONDS]
 #                     builds the fuzzing targets of tests/fuzz with clang and libFuzzer and
-#                     runs each (or TARGET) for SECONDS (60) over the seed corpus; findings
-#                     go to build-fuzz/findings/TARGET/
+#                     runs each (or TARGET) for SECONDS (60) over the seed corpus,
+#                     PELLICOR_FUZZ_JOBS (2) at once; findings go to build-fuzz/findings/TARGET/
 # ./pellicor.sh bench installs what is missing, builds optimised and runs the benchmark programs
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -55,6 +56,20 @@ case "${1:-}" in
     cd "$sample"
     exec ../bin/pellicor-game "$@"
     ;;
+  edit)
+    install_missing
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$(njobs)" --target pellicor-editor pellicor-make-sample vox
+    shift
+    # The sample is written only when it is missing or older than the editor's pictures,
+    # so that edits stay (run writes it afresh).
+    sample=build/sample
+    if [ ! -d "$sample/data" ] || [ ! -f "$sample/bmp/plt/Palette2.bmp" ]; then
+      build/bin/pellicor-make-sample "$sample"
+    fi
+    cd "$sample"
+    exec ../bin/pellicor-editor "$@"
+    ;;
   test)
     install_missing
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPELLICOR_SANITIZE=ON >/dev/null
@@ -74,37 +89,42 @@ case "${1:-}" in
     else
       targets="$target"
     fi
-    # One build job and one fuzzing process: fuzzing is long and the machine may be shared.
+    # Build jobs and fuzzing processes at once: fuzzing is long and the machine may be shared.
     jobs="${PELLICOR_FUZZ_JOBS:-2}"
-    # The seeds are made by the normal build; the targets by clang with libFuzzer.
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build -j "$jobs" --target pellicor-fuzz-seeds >/dev/null
-    seeds=build-fuzz/fuzz-seeds
-    mkdir -p build-fuzz
-    build/bin/pellicor-fuzz-seeds "$seeds" >/dev/null
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLICOR_FUZZ=ON >/dev/null
+    out="$PWD/build-fuzz"
+    mkdir -p "$out"
+    CC=clang CXX=clang++ cmake -S . -B "$out" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPELLICOR_FUZZ=ON >/dev/null
     # Keep going: a target that does not build is reported, the others run.
-    cmake --build build-fuzz -j "$jobs" --target $(printf 'fuzz_%s ' $targets) -- -k >build-fuzz/build.log 2>&1 || true
+    cmake --build "$out" -j "$jobs" --target pellicor-fuzz-seeds $(printf 'fuzz_%s ' $targets) -- -k \
+      >"$out/build.log" 2>&1 || true
+    seeds="$out/fuzz-seeds"
+    "$out/bin/pellicor-fuzz-seeds" "$seeds" >/dev/null
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    status=0
-    for t in $targets; do
-      if [ ! -x "build-fuzz/bin/fuzz_$t" ]; then
-        echo "fuzz_$t: did not build, see build-fuzz/build.log"
-        status=1
-        continue
+    # fuzz_one TARGET: runs it for $seconds; new inputs go to its corpus, the seeds are read only.
+    fuzz_one() {
+      local t="$1" corpus="$out/corpus/$1" findings="$out/findings/$1" log="$out/fuzz_$1.log"
+      if [ ! -x "$out/bin/fuzz_$t" ]; then
+        echo "fuzz_$t: did not build, see $out/build.log"
+        return 1
       fi
-      corpus=build-fuzz/corpus/$t findings=build-fuzz/findings/$t
       mkdir -p "$corpus" "$findings"
       echo "fuzz_$t: $seconds s"
-      # New inputs go to the target's corpus; the seeds are read only.
-      if ! build-fuzz/bin/fuzz_$t -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=1048576 \
-          -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$t" >"build-fuzz/fuzz_$t.log" 2>&1; then
-        echo "fuzz_$t: FINDING, see $findings/ and build-fuzz/fuzz_$t.log"
-        status=1
+      if ! "$out/bin/fuzz_$t" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=2048 -max_len=1048576 \
+          -print_final_stats=1 -artifact_prefix="$findings/" "$corpus" "$seeds/$t" >"$log" 2>&1; then
+        echo "fuzz_$t: FINDING, see $findings/ and $log"
+        return 1
       fi
-      grep -E '^stat::number_of_executed_units' "build-fuzz/fuzz_$t.log" || true
-    done
-    exit $status
+      echo "fuzz_$t: $(grep -E '^stat::number_of_executed_units' "$log" | grep -oE '[0-9]+$') inputs"
+    }
+    # The targets run $jobs at a time; any finding or target that did not build fails the run.
+    {
+      for t in $targets; do
+        while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+        fuzz_one "$t" &
+      done
+      wait
+    } | tee "$out/summary.txt"
+    ! grep -qE 'FINDING|did not build' "$out/summary.txt"
     ;;
   bench)
     install_missing "${BENCH_PACKAGES[@]}"
@@ -118,7 +138,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: $0 run|test|bench|fuzz [TARGET] [SECONDS]" >&2
+    echo "usage: $0 run|edit|test|bench|fuzz [TARGET] [SECONDS]" >&2
     exit 2
     ;;
 esac

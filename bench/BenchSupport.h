@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -66,5 +68,42 @@ public:
 private:
     std::string m_path;
 };
+
+// Runs the program `argv[0]` in `folder` with `env` added to the environment (NAME=value
+// entries) and waits for it; its output goes to /dev/null. Milliseconds from the start
+// to its exit, or a negative number when it could not run or failed.
+inline double RunProgramMs(const std::vector<std::string>& argv, const std::string& folder,
+                           const std::vector<std::string>& env = {})
+{
+    const double start = NowMs();
+    const pid_t pid = fork();
+    if (pid < 0)
+        return -1;
+    if (pid == 0) {
+        if (!folder.empty() && chdir(folder.c_str()) != 0)
+            _exit(127);
+        for (const std::string& entry : env)
+            putenv(const_cast<char*>(entry.c_str()));
+        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+            _exit(127);
+        std::vector<char*> args;
+        for (const std::string& arg : argv)
+            args.push_back(const_cast<char*>(arg.c_str()));
+        args.push_back(nullptr);
+        execv(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return NowMs() - start;
+}
+
+// The folder of this program.
+inline std::string ProgramFolder()
+{
+    std::error_code ec;
+    return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
 
 }  // namespace bench

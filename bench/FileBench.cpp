@@ -3,10 +3,12 @@
 // fsync and rename.
 #include "BenchSupport.h"
 
+#include "data/Database.h"
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "framework/DataRecord.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -37,6 +39,61 @@ void WriteAllSynced(const char* name, const std::vector<char>& bytes)
     fsync(fileno(fp));
     std::fclose(fp);
     std::rename("copy.tmp", name);
+}
+
+constexpr size_t kEntries = 2000;
+
+// The ten database files with 2,000 entries in every list: the time of LoadDatabases
+// against reading the ten files with fread.
+void DatabaseRow()
+{
+    std::filesystem::create_directories("data/database");
+    cDatabase database;
+    auto fill = [](auto& list, auto&& entry) {
+        list.resize(kEntries);
+        for (size_t i = 0; i < kEntries; ++i)
+            entry(list[i], i);
+    };
+    auto name = [](auto& record, size_t i) { record.m_strName = "entry " + std::to_string(i); };
+    fill(database.m_AnimeSets, name);
+    fill(database.m_Animes, [](cEdAnime& anime, size_t i) {
+        anime.m_strName = "anime " + std::to_string(i);
+        anime.m_Frames.resize(4);
+    });
+    fill(database.m_BmpCharaExcs, name);
+    fill(database.m_SwordTypes, name);
+    fill(database.m_Effects, name);
+    fill(database.m_CharaEffects, name);
+    fill(database.m_ScrEffects, name);
+    auto file = [](cEdFileEntry& entry, size_t i) {
+        entry.m_strName = "file " + std::to_string(i);
+        entry.m_strFileName = "data\\sound\\file" + std::to_string(i) + ".wav";
+    };
+    fill(database.m_Pictures, file);
+    fill(database.m_Sounds, file);
+    fill(database.m_Bgms, file);
+    if (database.SaveDatabases() != 1) {
+        std::fprintf(stderr, "database save failed: %s\n", database.LastError().c_str());
+        return;
+    }
+    size_t total = 0;
+    double fread = bench::MedianMs(5, [&] {
+        total = 0;
+        for (const char* stored : DatabaseFileNames) {
+            std::string path = stored;
+            std::replace(path.begin(), path.end(), '\\', '/');
+            total += ReadAll(path.c_str()).size();
+        }
+    });
+    double load = bench::MedianMs(3, [&] {
+        cDatabase loaded;
+        if (loaded.LoadDatabases() != 1)
+            std::fprintf(stderr, "database load failed: %s\n", loaded.LastError().c_str());
+    });
+    char work[128];
+    std::snprintf(work, sizeof work, "load the ten database files, 2,000 entries each (%.1f MB)",
+                  static_cast<double>(total) / 1e6);
+    bench::Row(work, load, "fread", fread, "<= 3x");
 }
 
 }  // namespace
@@ -79,5 +136,6 @@ int main()
     bench::Row(work, loadEditor, "fread", fread, "<= 3x");
     bench::Row("the same stage, game form", loadGame, "fread", fread, "<= 3x");
     bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
+    DatabaseRow();
     return 0;
 }

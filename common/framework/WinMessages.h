@@ -27,6 +27,7 @@ constexpr uint32_t WM_CLOSE = 0x0010;
 constexpr uint32_t WM_QUIT = 0x0012;
 constexpr uint32_t WM_ACTIVATEAPP = 0x001C;
 constexpr uint32_t WM_GETMINMAXINFO = 0x0024;
+constexpr uint32_t WM_WINDOWPOSCHANGING = 0x0046;
 constexpr uint32_t WM_COPYDATA = 0x004A;
 constexpr uint32_t WM_NOTIFY = 0x004E;
 constexpr uint32_t WM_KEYDOWN = 0x0100;
@@ -35,9 +36,11 @@ constexpr uint32_t WM_CHAR = 0x0102;
 constexpr uint32_t WM_SYSKEYDOWN = 0x0104;
 constexpr uint32_t WM_INITDIALOG = 0x0110;
 constexpr uint32_t WM_COMMAND = 0x0111;
+constexpr uint32_t WM_SYSCOMMAND = 0x0112;
 constexpr uint32_t WM_HSCROLL = 0x0114;
 constexpr uint32_t WM_VSCROLL = 0x0115;
 constexpr uint32_t WM_MOUSEMOVE = 0x0200;
+constexpr uint32_t WM_MOUSEWHEEL = 0x020A;
 constexpr uint32_t WM_LBUTTONDOWN = 0x0201;
 constexpr uint32_t WM_LBUTTONUP = 0x0202;
 constexpr uint32_t WM_LBUTTONDBLCLK = 0x0203;
@@ -76,6 +79,10 @@ constexpr int SB_VERT = 1;
 constexpr int SB_CTL = 2;
 
 // Virtual keys.
+// WM_SYSCOMMAND commands.
+constexpr uint32_t SC_MINIMIZE = 0xF020;
+constexpr uint32_t SC_RESTORE = 0xF120;
+
 constexpr uint32_t VK_BACK = 0x08;
 constexpr uint32_t VK_TAB = 0x09;
 constexpr uint32_t VK_RETURN = 0x0D;
@@ -96,6 +103,7 @@ constexpr uint32_t VK_INSERT = 0x2D;
 constexpr uint32_t VK_DELETE = 0x2E;
 constexpr uint32_t VK_F1 = 0x70;
 constexpr uint32_t VK_F5 = 0x74;
+constexpr uint32_t VK_F7 = 0x76;
 constexpr uint32_t VK_F8 = 0x77;
 constexpr uint32_t VK_F12 = 0x7B;
 

@@ -31,7 +31,11 @@ bool ReadFile(const std::string& storedPath, std::string& bytes)
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In blocks: pictures are large and a byte-wise copy is slow in checked builds.
+    bytes.clear();
+    char block[65536];
+    while (in.read(block, sizeof block) || in.gcount() > 0)
+        bytes.append(block, static_cast<size_t>(in.gcount()));
     return !in.bad();
 }
 

@@ -55,7 +55,7 @@ void cDialog::SetDialogScrollIds(uint16_t horizontal, uint16_t vertical)
 void cDialog::ReportResourceShortage()
 {
     DebugMesBoxF("\x83V\x83X\x83""e\x83\x80\x83\x8A\x83\\\x81[\x83X\x95s\x91\xAB\x82\xC5\x82\xB7\x81I");  // システムリソース不足です！
-    QApplication::beep();
+    Beep();
     RequestFatalClose();
 }
 
@@ -67,6 +67,7 @@ HWND cDialog::BuildWindow(HWND parent, bool dialog)
     HWND window = CreateHostWindow(parent, dialog);
     if (!dialog)
         window->setParent(parent);
+    window->setObjectName(QString::number(m_wTemplateId));
     window->setWindowTitle(SjisToQString(layout->caption));
     window->resize(layout->width, layout->height);
     SetWindowStyle(window, layout->style);

@@ -30,8 +30,16 @@ QString StartFolder(const std::string& folder)
 
 }  // namespace
 
+DialogTestHooks& GetDialogTestHooks()
+{
+    static DialogTestHooks hooks;
+    return hooks;
+}
+
 int QtMessageBoxes::Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type)
 {
+    if (GetDialogTestHooks().messageBox)
+        return GetDialogTestHooks().messageBox(owner, text, caption, type);
     QMessageBox box(static_cast<QWidget*>(owner));
     box.setWindowTitle(Local(caption));
     box.setText(Local(text));
@@ -78,6 +86,8 @@ std::string QtFilterOf(const std::vector<std::pair<std::string, std::string>>& f
 
 bool QtFileDialogs::Open(const FileDialogRequest& request, std::vector<std::string>& chosen)
 {
+    if (GetDialogTestHooks().fileDialog)
+        return GetDialogTestHooks().fileDialog(FileDialogKind::Open, request, chosen) && !chosen.empty();
     QFileDialog dialog(static_cast<QWidget*>(request.owner), Local(request.title), StartFolder(request.initialFolder),
                        Local(QtFilterOf(request.filter)));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -99,6 +109,13 @@ bool QtFileDialogs::Open(const FileDialogRequest& request, std::vector<std::stri
 
 bool QtFileDialogs::Save(const FileDialogRequest& request, std::string& chosen)
 {
+    if (GetDialogTestHooks().fileDialog) {
+        std::vector<std::string> answer;
+        if (!GetDialogTestHooks().fileDialog(FileDialogKind::Save, request, answer) || answer.empty())
+            return false;
+        chosen = answer.front();
+        return true;
+    }
     QString start = StartFolder(request.initialFolder);
     if (!request.proposedName.empty())
         start = start.isEmpty() ? Local(request.proposedName) : start + "/" + Local(request.proposedName);
@@ -116,6 +133,17 @@ bool QtFileDialogs::Save(const FileDialogRequest& request, std::string& chosen)
 bool QtFileDialogs::Folder(WindowRef owner, const std::string& initialFolder, const std::string& title,
                            std::string& chosen)
 {
+    if (GetDialogTestHooks().fileDialog) {
+        FileDialogRequest request;
+        request.owner = owner;
+        request.initialFolder = initialFolder;
+        request.title = title;
+        std::vector<std::string> answer;
+        if (!GetDialogTestHooks().fileDialog(FileDialogKind::Folder, request, answer) || answer.empty())
+            return false;
+        chosen = answer.front();
+        return true;
+    }
     QString folder = QFileDialog::getExistingDirectory(static_cast<QWidget*>(owner), Local(title),
                                                        StartFolder(initialFolder), QFileDialog::ShowDirsOnly);
     if (folder.isEmpty())

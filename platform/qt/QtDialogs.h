@@ -2,6 +2,19 @@
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 
+#include <functional>
+
+// Test hooks of the editor's script drive: while one is set, it answers the boxes or the
+// file dialogs, which are then never shown.
+enum class FileDialogKind { Open, Save, Folder };
+struct DialogTestHooks {
+    std::function<int(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type)> messageBox;
+    // A folder request carries the owner, the initial folder and the title only.
+    std::function<bool(FileDialogKind kind, const FileDialogRequest& request, std::vector<std::string>& chosen)>
+        fileDialog;
+};
+DialogTestHooks& GetDialogTestHooks();
+
 // Message boxes, file dialogs and cursors shown with Qt.
 class QtMessageBoxes : public IMessageBoxes {
 public:

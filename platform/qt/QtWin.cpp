@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -49,6 +50,13 @@ MouseButtons DefaultMouseButtons()
     return {(buttons & Qt::LeftButton) != 0, (buttons & Qt::RightButton) != 0};
 }
 MouseButtonSource g_mouseSource = DefaultMouseButtons;
+QPoint DefaultCursorPos()
+{
+    return QCursor::pos();
+}
+CursorPosSource g_cursorSource = DefaultCursorPos;
+std::function<void()> g_beepHook;
+std::function<void(const std::vector<std::string>&)> g_programStartHook;
 
 // Delivers posted messages and keeps the held keys.
 class MessageFilter : public QObject {
@@ -185,7 +193,7 @@ public:
     {
         std::string sjis;
         if (!QStringToSjis(text, sjis)) {
-            QApplication::beep();
+            Beep();
             RestoreText();
             return;
         }
@@ -207,7 +215,7 @@ public:
             break;
         case QEvent::KeyPress:
             if (object == control_.data() && RefusedByNumberStyle(static_cast<QKeyEvent*>(event))) {
-                QApplication::beep();
+                Beep();
                 return true;
             }
             [[fallthrough]];
@@ -553,7 +561,7 @@ int GetSystemMetrics(int metric)
     case SM_CYDLGFRAME: return 3;
     case SM_CXFRAME:
     case SM_CYFRAME: return 4;
-    case SM_CYMENU: return 20;
+    case SM_CYMENU: return 24;
     default: return 0;
     }
 }
@@ -622,6 +630,40 @@ void SetMouseButtonSource(MouseButtonSource source)
 MouseButtons GetMouseButtons()
 {
     return g_mouseSource();
+}
+
+void SetCursorPosSource(CursorPosSource source)
+{
+    g_cursorSource = source ? source : DefaultCursorPos;
+}
+
+QPoint GetCursorPos()
+{
+    return g_cursorSource();
+}
+
+void Beep()
+{
+    if (g_beepHook)
+        g_beepHook();
+    else
+        QApplication::beep();
+}
+
+void SetBeepHook(std::function<void()> hook)
+{
+    g_beepHook = std::move(hook);
+}
+
+void ReportProgramStart(const std::vector<std::string>& argv)
+{
+    if (g_programStartHook)
+        g_programStartHook(argv);
+}
+
+void SetProgramStartHook(std::function<void(const std::vector<std::string>&)> hook)
+{
+    g_programStartHook = std::move(hook);
 }
 
 uint32_t VirtualKeyFromQt(int qtKey)

@@ -2,10 +2,12 @@
 #include "framework/WinMessages.h"
 
 #include <QEvent>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,19 @@ struct MouseButtons {
 using MouseButtonSource = MouseButtons (*)();
 void SetMouseButtonSource(MouseButtonSource source);
 MouseButtons GetMouseButtons();
+// The mouse position on the screen (QCursor::pos); tests may replace the source.
+using CursorPosSource = QPoint (*)();
+void SetCursorPosSource(CursorPosSource source);
+QPoint GetCursorPos();
+
+// The warning sound; a test hook may take it instead.
+void Beep();
+void SetBeepHook(std::function<void()> hook);
+
+// Every program the editor starts (the game for a test play) is reported here with its
+// argument vector just before it starts; a test hook may watch.
+void ReportProgramStart(const std::vector<std::string>& argv);
+void SetProgramStartHook(std::function<void(const std::vector<std::string>&)> hook);
 
 // Qt key to virtual key (0 when there is none).
 uint32_t VirtualKeyFromQt(int qtKey);

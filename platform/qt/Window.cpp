@@ -5,6 +5,7 @@
 #include "WindowRegistry.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
+#include "framework/Path.h"
 
 #include <QAction>
 #include <QApplication>
@@ -65,6 +66,13 @@ protected:
         case QEvent::MouseButtonDblClick:
             Mouse(static_cast<QMouseEvent*>(e));
             break;
+        case QEvent::WindowStateChange: {
+            const bool was = (static_cast<QWindowStateChangeEvent*>(e)->oldState() & Qt::WindowMinimized) != 0;
+            const bool is = this->isMinimized();
+            if (is != was)
+                SendMessage(this, WM_SYSCOMMAND, is ? SC_MINIMIZE : SC_RESTORE, 0);
+            break;
+        }
         default:
             break;
         }
@@ -232,7 +240,7 @@ void cWindow::SetFrameParams(int32_t clientWidth, int32_t clientHeight, int32_t 
     m_nToolbarRows = toolbarRows;
     m_nStatusBarKind = statusBarKind;
     m_nScrollBarFlags = scrollBarFlags;
-    m_nDrawTop = toolbarRows * ToolbarRowHeight;
+    m_nDrawTop = MenuBarHeight() + toolbarRows * ToolbarRowHeight;
     m_nDrawLeft = 0;
 
     int32_t extraWidth = (scrollBarFlags & 2) ? GetSystemMetrics(SM_CXVSCROLL) : 0;
@@ -269,15 +277,13 @@ void cWindow::CalcFrame()
         m_nFrameBottom += GetSystemMetrics(SM_CYHSCROLL);
     if (m_dwStyle & WS_VSCROLL)
         m_nFrameRight += GetSystemMetrics(SM_CXVSCROLL);
-    if (m_bMenuBar)
-        m_nFrameTop += GetSystemMetrics(SM_CYMENU);
 
     int32_t clientWidth = m_rcClient.right - m_rcClient.left;
     int32_t clientHeight = m_rcClient.bottom - m_rcClient.top;
     m_rcWindowSize = {0, 0, clientWidth + m_nFrameLeft + m_nFrameRight, clientHeight + m_nFrameTop + m_nFrameBottom};
 
     m_nDrawLeft = 0;
-    m_nDrawTop = m_nToolbarRows * ToolbarRowHeight;
+    m_nDrawTop = MenuBarHeight() + m_nToolbarRows * ToolbarRowHeight;
     m_nDrawWidth = clientWidth;
     m_nDrawHeight = clientHeight - m_nDrawTop;
     if (m_nScrollBarFlags & 1)
@@ -293,6 +299,11 @@ void cWindow::CalcFrame()
         if (m_rcMaxSize.right > 0 && m_rcMaxSize.bottom > 0)
             m_hWnd->setMaximumSize(m_rcMaxSize.right, m_rcMaxSize.bottom);
     }
+}
+
+int32_t cWindow::MenuBarHeight() const
+{
+    return m_bMenuBar ? GetSystemMetrics(SM_CYMENU) : 0;
 }
 
 void cWindow::RecalcLayout()
@@ -456,12 +467,23 @@ void cWindow::AddStdToolButtons(const ToolButton* buttons, int count)
 
 void cWindow::AddToolButtons(const ToolButton* buttons, int count, const char* bitmapFile)
 {
-    // The strip holds one 16 x 15 image per button.
+    // The strip holds one 16 x 15 image per button. Without the file the buttons show
+    // their tooltip as text: a missing picture never stops a window.
     cBitmap strip;
-    bool loaded = m_hToolbar && strip.Load(bitmapFile, 24, 0, 0, 0) != 0;
+    const bool present = bitmapFile && IsRegularFile(ResolvePath(bitmapFile));
+    if (!present)
+        WriteLog("%s: no toolbar picture", bitmapFile ? bitmapFile : "");
+    bool loaded = m_hToolbar && present && strip.Load(bitmapFile, 24, 0, 0, 0) != 0;
+    const int first = m_hToolbar ? static_cast<int>(m_hToolbar->actions().size()) : 0;
     AddButtons(buttons, count, [&](int index) {
         return loaded ? QIcon(QPixmap::fromImage(strip.Image().copy(16 * index, 0, 16, 15))) : QIcon();
     });
+    if (!loaded && m_hToolbar) {
+        const QList<QAction*> actions = m_hToolbar->actions();
+        for (int i = first; i < actions.size(); ++i)
+            if (!actions[i]->isSeparator())
+                actions[i]->setText(actions[i]->toolTip());
+    }
 }
 
 void cWindow::AddToolTip(const ToolButton& button, int index)
@@ -477,7 +499,7 @@ void cWindow::AddToolTip(const ToolButton& button, int index)
 
 int32_t cWindow::UpdateMouse(int32_t force, int32_t flags)
 {
-    QPoint p = QCursor::pos();
+    QPoint p = GetCursorPos();
     if (m_hWnd)
         p = m_hWnd->mapFromGlobal(p);
     int32_t x = p.x() - m_nDrawLeft;
@@ -565,8 +587,10 @@ LRESULT cWindow::WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM
         return 1;
     case WM_SIZE:
         RecalcLayout();
+        if (m_hMenu && m_bMenuBar && !m_hMenu->isWindow())
+            m_hMenu->setGeometry(0, 0, m_rcClient.right, MenuBarHeight());
         if (m_hToolbar)
-            m_hToolbar->setGeometry(0, 0, m_rcClient.right, m_nDrawTop);
+            m_hToolbar->setGeometry(0, MenuBarHeight(), m_rcClient.right, m_nDrawTop - MenuBarHeight());
         if (m_hStatusBar)
             m_hStatusBar->setGeometry(0, m_rcClient.bottom - StatusBarHeight, m_nDrawWidth, StatusBarHeight);
         return 1;

@@ -103,6 +103,8 @@ public:
                         int32_t maxHeight, uint32_t style, int32_t menuBar, int32_t toolbarRows, int32_t statusBarKind,
                         int32_t scrollBarFlags);
     void CalcFrame();
+    // The menu bar sits inside the window above the toolbar (the drawing area below both).
+    int32_t MenuBarHeight() const;
     void RecalcLayout();
     void SetClientSize(int32_t width, int32_t height);
     void AddStyle(uint32_t bits);

@@ -13,6 +13,43 @@ QObject* g_hookFilter = nullptr;
 int32_t g_ctrlState = 0;
 bool g_composing = false;
 
+// A key event goes to the focused widget, then up through its parents while they pass it
+// on, and the application's filters see it at each stop: these take it once, at its first
+// widget. The toolkit builds its key events on the stack, so the next key often comes at
+// the same address: that alone does not make it the same event.
+class KeyStops {
+public:
+    // False for the first widget stop of a key event; true for the others.
+    bool Seen(QObject* object, QEvent* event)
+    {
+        if (!object->isWidgetType())
+            return true;
+        auto* key = static_cast<QKeyEvent*>(event);
+        bool again = event == last_ && event->type() == type_ && key->timestamp() == time_ && IsBelow(lastStop_, object);
+        if (!again) {
+            last_ = event;
+            type_ = event->type();
+            time_ = key->timestamp();
+        }
+        lastStop_ = object;
+        return again;
+    }
+
+private:
+    static bool IsBelow(const QObject* child, const QObject* ancestor)
+    {
+        for (const QObject* p = child ? child->parent() : nullptr; p; p = p->parent())
+            if (p == ancestor)
+                return true;
+        return false;
+    }
+
+    const QEvent* last_ = nullptr;
+    QEvent::Type type_ = QEvent::None;
+    quint64 time_ = 0;
+    QPointer<QObject> lastStop_;
+};
+
 // The thread keyboard hook: sees every key before the focused control does.
 class KeyboardHookFilter : public QObject {
 public:
@@ -25,12 +62,8 @@ public:
         }
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
-        // A key that travels up to the parents is seen once.
-        if (event == last_ && object != lastObject_ && lastType_ == event->type())
+        if (stops_.Seen(object, event))
             return false;
-        last_ = event;
-        lastObject_ = object;
-        lastType_ = event->type();
         auto* key = static_cast<QKeyEvent*>(event);
         uint32_t vk = VirtualKeyFromQt(key->key());
         if (!vk)
@@ -45,9 +78,7 @@ public:
     }
 
 private:
-    QEvent* last_ = nullptr;
-    QObject* lastObject_ = nullptr;
-    QEvent::Type lastType_ = QEvent::None;
+    KeyStops stops_;
 };
 
 // Gives the toolkit's input to the registry first; consumed input goes no further.
@@ -60,9 +91,8 @@ public:
         message.hwnd = qobject_cast<QWidget*>(object);
         switch (event->type()) {
         case QEvent::KeyPress: {
-            if (event == last_)
+            if (stops_.Seen(object, event))
                 return false;
-            last_ = event;
             auto* key = static_cast<QKeyEvent*>(event);
             message.message = key->modifiers() & Qt::AltModifier ? WM_SYSKEYDOWN : WM_KEYDOWN;
             message.wParam = VirtualKeyFromQt(key->key());
@@ -85,7 +115,7 @@ public:
 
 private:
     cWindowRegistry* registry_;
-    QEvent* last_ = nullptr;
+    KeyStops stops_;
 };
 
 }  // namespace
@@ -194,13 +224,14 @@ void cWindowRegistry::InstallMessageHook()
 
 cHook::~cHook()
 {
-    if (m_hWnd && GetProp(m_hWnd, "cHook") == this)
-        RemoveProp(m_hWnd, "cHook");
+    if (m_Hooked && GetProp(m_Hooked, "cHook") == this)
+        RemoveProp(m_Hooked, "cHook");
 }
 
 int cHook::KeyboardHook(HWND window, int32_t modeless)
 {
     m_hWnd = window;
+    m_Hooked = window;
     m_bModeless = modeless;
     SetProp(window, "cHook", this);
     if (!g_hookFilter) {

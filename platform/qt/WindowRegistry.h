@@ -2,6 +2,8 @@
 #include "QtWin.h"
 #include "Window.h"
 
+#include <QPointer>
+
 #include <functional>
 #include <list>
 
@@ -69,6 +71,9 @@ public:
 
     HWND m_hWnd = nullptr;
     int32_t m_bModeless = 0;
+
+private:
+    QPointer<QWidget> m_Hooked;  // the window may go before the hook does
 };
 
 // Base of the programs' top-level windows.

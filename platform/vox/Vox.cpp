@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <new>
 #include <mutex>
 #include <string>
@@ -21,7 +22,7 @@ constexpr int kMaxChannels = 8;
 struct OggPlayer : VoxPlayer {
     std::mutex lock;
     OggVorbis_File file{};
-    std::string path;   // reopened to rewind: libvorbisfile's seek is not trusted on bad files
+    std::string path;   // reopened to rewind: the file is read as a stream, never sought
     bool loaded = false;
     bool playing = false;
     bool ended = false; // nothing more to decode
@@ -46,25 +47,26 @@ void Close(OggPlayer& p)
     p.loaded = false;
 }
 
-// Opens p.path from its start; every link of the stream must be one the player can play.
+// Opens p.path from its start and reads it as a stream: without seeking, libvorbisfile
+// does not search the links up front (a search that leaks on a damaged later link);
+// each link's header is checked as decoding reaches it.
 bool Open(OggPlayer& p)
 {
     Close(p);
-    if (ov_fopen(p.path.c_str(), &p.file) != 0)
+    FILE* fp = std::fopen(p.path.c_str(), "rb");
+    if (!fp)
         return false;
-    p.loaded = true;
-    const long links = ov_streams(&p.file);
-    for (long i = 0; i < links; ++i) {
-        if (!Playable(ov_info(&p.file, static_cast<int>(i)))) {
-            Close(p);
-            return false;
-        }
+    if (ov_open_callbacks(fp, &p.file, nullptr, 0, OV_CALLBACKS_STREAMONLY) != 0) {
+        std::fclose(fp);
+        return false;
     }
-    if (links < 1) {
+    p.loaded = true;
+    const vorbis_info* info = ov_info(&p.file, -1);
+    if (!Playable(info)) {
         Close(p);
         return false;
     }
-    p.rate = ov_info(&p.file, 0)->rate;
+    p.rate = info->rate;
     return true;
 }
 

@@ -109,6 +109,27 @@ TEST(VoxPlugin, RefusesAHeaderRateItCannotPlay)
     }
 }
 
+// A chained file whose second link declares no channels: the first link plays and the
+// piece ends where the second starts (nothing is searched up front, nothing leaks).
+TEST(VoxPlugin, PlaysAChainUpToALinkItCannotPlay)
+{
+    TempDir dir;
+    ASSERT_TRUE(EncodeOggTone("first.ogg", 4410));
+    ASSERT_TRUE(EncodeOggTone("second.ogg", 4410, 44100, 2));
+    ASSERT_TRUE(PatchOggIdHeader("second.ogg", 11, 0, 1));
+    Bytes chain = ReadFile("first.ogg");
+    const Bytes second = ReadFile("second.ogg");
+    chain.insert(chain.end(), second.begin(), second.end());
+    WriteFile("chain.ogg", chain);
+    cVox vox;
+    ASSERT_EQ(vox.Load(), 1);
+    ASSERT_EQ(vox.Create(1), 1);
+    ASSERT_EQ(vox.Play(0, "chain.ogg", 0), 1);
+    const std::vector<float> out = Render(20000);
+    EXPECT_GT(Rms(out, 0, 4000), 0.01);
+    EXPECT_EQ(Rms(out, 5000, 20000), 0.0);
+}
+
 TEST_F(BgmManagerTest, SetFileChoosesThePlayerByExtension)
 {
     ASSERT_EQ(bgm_.Init(1, ogg_, midi_, 4), 1);

@@ -9,8 +9,9 @@
 #include <vorbis/vorbisenc.h>
 #include <vorbis/vorbisfile.h>
 
-// A short stereo tone encoded to an ogg file with libvorbisenc.
-inline bool EncodeOggTone(const std::string& path, int frames, int rate = 44100)
+// A short stereo tone encoded to an ogg file with libvorbisenc; `serial` numbers its
+// logical stream (links of a chained file need different ones).
+inline bool EncodeOggTone(const std::string& path, int frames, int rate = 44100, int serial = 1)
 {
     FILE* out = std::fopen(path.c_str(), "wb");
     if (!out)
@@ -28,7 +29,7 @@ inline bool EncodeOggTone(const std::string& path, int frames, int rate = 44100)
     vorbis_analysis_init(&dsp, &info);
     vorbis_block_init(&dsp, &block);
     ogg_stream_state stream;
-    ogg_stream_init(&stream, 1);
+    ogg_stream_init(&stream, serial);
     ogg_packet header, commentHeader, codeHeader;
     vorbis_analysis_headerout(&dsp, &comment, &header, &commentHeader, &codeHeader);
     ogg_stream_packetin(&stream, &header);
@@ -99,9 +100,10 @@ inline std::vector<float> DecodeOgg(const std::string& path)
     return out;
 }
 
-// Rewrites the sample rate of an ogg file's identification header (first page) and
-// its page checksum, so that the file stays valid but for what the header declares.
-inline bool SetOggHeaderRate(const std::string& path, uint32_t rate)
+// Rewrites `size` bytes (little-endian `value`) at `offset` of an ogg file's
+// identification header (first page) and its page checksum, so that the file stays
+// valid but for what the header declares.
+inline bool PatchOggIdHeader(const std::string& path, size_t offset, uint32_t value, int size)
 {
     FILE* in = std::fopen(path.c_str(), "rb");
     if (!in)
@@ -118,10 +120,10 @@ inline bool SetOggHeaderRate(const std::string& path, uint32_t rate)
     size_t body = 27 + segments, bodySize = 0;
     for (size_t i = 0; i < segments; ++i)
         bodySize += bytes[27 + i];
-    if (bytes.size() < body + bodySize || bodySize < 16 || bytes[body] != 1)
+    if (bytes.size() < body + bodySize || bodySize < offset + static_cast<size_t>(size) || bytes[body] != 1)
         return false;
-    for (int i = 0; i < 4; ++i)
-        bytes[body + 12 + static_cast<size_t>(i)] = static_cast<unsigned char>(rate >> (8 * i));
+    for (int i = 0; i < size; ++i)
+        bytes[body + offset + static_cast<size_t>(i)] = static_cast<unsigned char>(value >> (8 * i));
     for (size_t i = 22; i < 26; ++i)
         bytes[i] = 0;
     const uint32_t crc = OggPageCrc(bytes.data(), body + bodySize);
@@ -133,3 +135,5 @@ inline bool SetOggHeaderRate(const std::string& path, uint32_t rate)
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return std::fclose(out) == 0 && written;
 }
+
+inline bool SetOggHeaderRate(const std::string& path, uint32_t rate) { return PatchOggIdHeader(path, 12, rate, 4); }

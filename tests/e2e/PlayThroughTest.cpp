@@ -4,6 +4,8 @@
 
 #include "data/GameTables.h"
 #include "data/OptionData.h"
+#include "data/Stage.h"
+#include "data/StageGrid.h"
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
 #include "support/SpawnGame.h"
@@ -156,6 +158,13 @@ Spot FindHero(const Frame& frame)
     return count < 20 ? Spot() : Spot{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+// The title's seven menu rows of 32 dots from y 240, each with letters in it.
+void ExpectTitleMenu(const Frame& title)
+{
+    for (int row = 0; row < 7; ++row)
+        EXPECT_GT(title.Count(220, 240 + 32 * row, 440, 272 + 32 * row, NearWhite), 40) << "menu row " << row;
+}
+
 TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
 {
     SetMusic(true);
@@ -173,9 +182,7 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
     const Frame options = Capture("options");
     ASSERT_FALSE(title.pixels.empty());
 
-    // Seven menu rows of 32 dots from y 240, each with letters in it.
-    for (int row = 0; row < 7; ++row)
-        EXPECT_GT(title.Count(220, 240 + 32 * row, 440, 272 + 32 * row, NearWhite), 40) << "menu row " << row;
+    ExpectTitleMenu(title);
     // The cursor arrow (yellow, left of the rows) has gone from the first row to the sixth.
     auto arrow = [](const Frame& f, int row) {
         return f.Count(186, 240 + 32 * row, 224, 272 + 32 * row, [](uint32_t p) {
@@ -197,9 +204,8 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
     ASSERT_GE(peaks.size(), 130u);
     EXPECT_GT(LoudestIn(peaks, 10, 40), 1000) << "no title music";
 
-    // The options screen lists its settings in the game font.
-    if (options.Count(0, 100, 640, 400, NearWhite) < 100)
-        GTEST_SKIP() << "no light text on the options screen: in DirectDraw mode the game's text draws as dark boxes";
+    // The options screen lists its settings in the game font's white.
+    EXPECT_GT(options.Count(0, 100, 640, 400, NearWhite), 100) << "no light text on the options screen";
 }
 
 TEST_F(PlayThrough, AStageWalksWhileTheKeyIsHeldJumpsShootsAndPauses)
@@ -252,11 +258,89 @@ TEST_F(PlayThrough, AStageWalksWhileTheKeyIsHeldJumpsShootsAndPauses)
 
     // The status bar's numbers (score, lives) and the pause menu's rows.
     const Frame pause = Capture("pause");
-    const int digits = start.Count(0, 2, 640, 18, NearWhite);
-    const int menuText = pause.Count(200, 264, 440, 320, NearWhite);
-    if (digits < 30 || menuText < 30)
-        GTEST_SKIP() << "no light digits in the status bar (" << digits << ") or text in the pause menu (" << menuText
-                     << "): in DirectDraw mode the game's text draws as dark boxes";
+    EXPECT_GT(start.Count(0, 2, 640, 18, NearWhite), 30) << "no light digits in the status bar";
+    EXPECT_GT(pause.Count(200, 264, 440, 320, NearWhite), 30) << "no light text in the pause menu";
+}
+
+// The sample's slime: its body green and its shine, nowhere else in a stage.
+int SlimePixels(const Frame& frame)
+{
+    return frame.Count(0, 20, frame.width, frame.height, [](uint32_t p) { return p == 0x28A038 || p == 0x93CF9B; });
+}
+
+TEST_F(PlayThrough, NewGameEntersTheFirstStageWhoseSlimeTheShotDefeatsAndThePauseMenuLeadsBackToTheTitle)
+{
+    SetMusic(false);
+    // "NEW GAME" leads through the world map into the first stage; the hero walks a
+    // little, shoots the slime coming near, pauses and takes the menu's first row.
+    const int code = Run("40 down Z\n42 up Z\n"
+                         "90 down Right\n140 capture near\n140 up Right\n142 down X\n144 up X\n"
+                         "190 capture defeated\n"
+                         "200 down Space\n202 up Space\n210 down Up\n212 up Up\n216 down Z\n218 up Z\n"
+                         "275 capture title\n276 close\n");
+    ASSERT_EQ(code, 0);
+    const Frame near = Capture("near");
+    const Frame defeated = Capture("defeated");
+    const Frame title = Capture("title");
+    ASSERT_FALSE(near.pixels.empty());
+
+    EXPECT_GE(FindHero(near).x, 0) << "no hero in the stage";
+    EXPECT_GT(SlimePixels(near), 100) << "no slime before the shot";
+    EXPECT_EQ(SlimePixels(defeated), 0) << "the slime lives on";
+    EXPECT_GT(defeated.Count(0, 2, 640, 18, NearWhite), near.Count(0, 2, 640, 18, NearWhite))
+        << "the score did not grow";
+
+    // The shot, then the enemy's death, each sound.
+    const std::vector<int> peaks = FramePeaks("audio.wav");
+    ASSERT_GE(peaks.size(), 190u);
+    EXPECT_GT(LoudestIn(peaks, 142, 150), 2000) << "no shot sound";
+    EXPECT_GT(LoudestIn(peaks, 160, 190), 2000) << "no sound of the enemy's death";
+
+    // The title's menu again.
+    ExpectTitleMenu(title);
+}
+
+TEST_F(PlayThrough, TheHeartClearsTheStageBackToTheWorldMap)
+{
+    // The first stage's heart moved two cells right of the hero.
+    {
+        cStage stage;
+        ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
+        const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
+        ASSERT_FALSE(stage.m_Items[cell(55, 10)].IsEmpty());
+        stage.m_Items[cell(4, 12)] = stage.m_Items[cell(55, 10)];
+        stage.m_Items[cell(55, 10)] = cEdItem();
+        ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
+    }
+    SetMusic(false);
+    const int code = Run("40 down Z\n42 up Z\n"
+                         "90 down Right\n120 up Right\n"
+                         "180 capture clear\n182 down Z\n184 up Z\n"
+                         "280 capture map\n281 close\n");
+    ASSERT_EQ(code, 0);
+    const Frame clear = Capture("clear");
+    const Frame map = Capture("map");
+    ASSERT_FALSE(clear.pixels.empty());
+
+    // The clear's panel in the stage, then the map's grass over a third of the screen.
+    auto grass = [](const Frame& f) { return f.Count(0, 0, 640, 480, [](uint32_t p) { return p == 0x28A038; }); };
+    EXPECT_GT(clear.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the clear's panel";
+    EXPECT_LT(grass(clear), 640 * 480 / 10) << "no stage at the clear";
+    EXPECT_GT(grass(map), 640 * 480 / 3) << "the world map did not come back";
+
+    // The clear's tune before the key.
+    const std::vector<int> peaks = FramePeaks("audio.wav");
+    ASSERT_GE(peaks.size(), 180u);
+    EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
+}
+
+TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)
+{
+    SetMusic(true);
+    ASSERT_EQ(Run("50 close\n", sample::kSampleStages[0]), 0);
+    const std::vector<int> peaks = FramePeaks("audio.wav");
+    ASSERT_GE(peaks.size(), 50u);
+    EXPECT_GT(LoudestIn(peaks, 20, 50), 1000) << "no stage music";
 }
 
 }  // namespace

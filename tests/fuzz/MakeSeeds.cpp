@@ -1,6 +1,7 @@
 // pellicor-fuzz-seeds OUT [TESTDATA]: the seed corpus of every fuzzing target, one folder
 // each in OUT, made from the project template, the sample game, files written here by
-// the record code and, when it is there, the test data's BMP and MIDI sets.
+// the record code, the inputs in tests/fuzz/corpus that once found a fault and, when it is
+// there, the test data's BMP and MIDI sets.
 #include "FuzzSupport.h"
 
 #include "../audio/OggFixture.h"
@@ -209,6 +210,11 @@ bool MakeSeeds(const fs::path& testdata)
             return Fail("cannot encode " + name);
         PutFile("ogg", "", name);
     }
+    // Inputs that once found a fault, one folder per target.
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::recursive_directory_iterator(PELLICOR_SOURCE_DIR "/tests/fuzz/corpus", ec))
+        if (e.is_regular_file())
+            PutFile(e.path().parent_path().filename().string(), "found-", e.path());
     if (!testdata.empty()) {
         for (const char* set : {"g", "b"})
             for (const fs::path& bmp : FilesIn(testdata / "bmpsuite" / set, ".bmp"))

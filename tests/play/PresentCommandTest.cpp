@@ -222,7 +222,7 @@ TEST_F(PresentCommandTest, SoundMusicCodeAndEffectsPassTheirValuesOn)
     EXPECT_EQ(window.requests[0].message, WM_GAME_BGM);
     EXPECT_EQ(window.requests[0].wParam, kBgmRequestSlot);
     EXPECT_EQ(window.requests[0].lParam, 3);
-    EXPECT_EQ(g_nBgmParam.load(), 1);
+    EXPECT_EQ(g_nStageBgmLoop.load(), 1);
 
     cEdCommand code = Command(CMD_CODE, {});
     code.m_strText = "def = 7";

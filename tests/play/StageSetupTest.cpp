@@ -4,6 +4,7 @@
 #include "play/GameRandom.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
+#include "play/PlayWorld.h"
 #include "play/Replay.h"
 #include "play/StageSetup.h"
 
@@ -26,19 +27,7 @@ cEdBlock Block(int16_t column, int16_t row, int8_t type)
     return block;
 }
 
-cEdChara Chara(int16_t column, int16_t row, int8_t control)
-{
-    cEdChara chara;
-    chara.m_wCol = column;
-    chara.m_wRow = row;
-    chara.m_wGraphic = 1;
-    chara.m_cControl = control;
-    chara.m_cFaction = control == 0 ? 0 : 1;
-    chara.m_nCarriedItem = -1;
-    chara.m_nHp = 10;
-    chara.m_flows.clear();
-    return chara;
-}
+using playworld::Placed;
 
 cEdItem Item(int16_t column, int16_t row)
 {
@@ -115,7 +104,7 @@ TEST_F(StageSetupTest, BuildsAxesBlockMapHeroAndCamera)
 {
     CurStage.m_Blocks.push_back(Block(0, 19, 1));
     CurStage.m_Blocks.push_back(Block(5, 12, 2));
-    CurStage.m_Charas.push_back(Chara(2, 17, 0));
+    CurStage.m_Charas.push_back(Placed(2, 17, 0));
     CurStage.m_bScrollLimitRight = 1;
     CurStage.m_nScrollRight = 15;
     CurStage.m_nScrollKindY = 1;
@@ -165,13 +154,13 @@ TEST_F(StageSetupTest, BuildsAxesBlockMapHeroAndCamera)
 
 TEST_F(StageSetupTest, PlacesCopiesCarriedItemsAndItemsInsideThePaddedSpace)
 {
-    CurStage.m_Charas.push_back(Chara(4, 10, 0));  // the hero
-    cEdChara row = Chara(18, 5, 1);
+    CurStage.m_Charas.push_back(Placed(4, 10, 0));  // the hero
+    cEdChara row = Placed(18, 5, 1);
     row.m_cClones = 2;          // three copies, 200 dots apart: the third leaves the space
     row.m_wOffsetXClone = 200;
     CurStage.m_Charas.push_back(row);
-    CurStage.m_Charas.push_back(Chara(7, 7, 0));   // a second player entry: not created here
-    cEdChara carrier = Chara(3, 4, 1);
+    CurStage.m_Charas.push_back(Placed(7, 7, 0));   // a second player entry: not created here
+    cEdChara carrier = Placed(3, 4, 1);
     carrier.m_nCarriedItem = 0;
     CurStage.m_Charas.push_back(carrier);
     CurStage.m_Items.push_back(Item(3, 4));        // carried: not placed on its own
@@ -217,7 +206,7 @@ TEST_F(StageSetupTest, PlacesCopiesCarriedItemsAndItemsInsideThePaddedSpace)
 
 TEST_F(StageSetupTest, StartPositionOverrideMovesAndTurnsTheHero)
 {
-    CurStage.m_Charas.push_back(Chara(2, 17, 0));
+    CurStage.m_Charas.push_back(Placed(2, 17, 0));
     SaveData.m_bNextStart = 1;
     SaveData.m_nNextStartX = 6;
     SaveData.m_nNextStartY = 3;
@@ -233,7 +222,7 @@ TEST_F(StageSetupTest, StartPositionOverrideMovesAndTurnsTheHero)
 
 TEST_F(StageSetupTest, CountersSwitchesAndScheduleOfANewTry)
 {
-    CurStage.m_Charas.push_back(Chara(2, 17, 0));
+    CurStage.m_Charas.push_back(Placed(2, 17, 0));
     CurStage.m_Slots[kSlotBlockEnemies].m_bTop = 1;
     scene.m_nEndRequest = 1;
     scene.m_nNextStage = 4;
@@ -266,7 +255,7 @@ TEST_F(StageSetupTest, CountersSwitchesAndScheduleOfANewTry)
 
 TEST_F(StageSetupTest, AStageWithoutHeroReportsAndStillHasOne)
 {
-    CurStage.m_Charas.push_back(Chara(3, 3, 1));
+    CurStage.m_Charas.push_back(Placed(3, 3, 1));
     Build();
     EXPECT_GE(closeRequests, 1);
     EXPECT_EQ(Player.size(), 1u);
@@ -307,7 +296,7 @@ public:
     std::vector<Sent> sent;
     LRESULT SendRequest(uint32_t message, WPARAM wParam, LPARAM lParam) override
     {
-        sent.push_back(Sent{message, wParam, lParam, g_nBgmParam});
+        sent.push_back(Sent{message, wParam, lParam, g_nStageBgmLoop});
         return 0;
     }
 };
@@ -327,8 +316,8 @@ TEST(StageBgm, RequestedUnlessTheSameMusicMayContinue)
         CurStage.m_nBgm = c.bgm;
         CurStage.m_bBgmKeep = c.keep;
         CurStage.m_bBgmLoop = 1;
-        g_nBgmPlaying = c.playing;
-        g_nBgmParam = 0;
+        g_nStageBgm = c.playing;
+        g_nStageBgmLoop = 0;
         RecordingWindow window;
         RequestStageBgm(window, c.restart);
         ASSERT_EQ(window.sent.size(), c.requested ? 1u : 0u) << c.restart << c.keep << c.playing << c.bgm;
@@ -339,7 +328,7 @@ TEST(StageBgm, RequestedUnlessTheSameMusicMayContinue)
             EXPECT_EQ(window.sent[0].param, 1);
         }
     }
-    g_nBgmPlaying = 0;
+    g_nStageBgm = 0;
 }
 
 class StageSeedTest : public ::testing::Test {

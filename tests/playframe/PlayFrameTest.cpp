@@ -14,11 +14,13 @@
 #include "play/KeyCondNow.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
+#include "play/PlayWorld.h"
 #include "play/StageRun.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
@@ -31,19 +33,8 @@ constexpr int32_t kVkSpace = 0x20;
 
 enum State : int32_t { kFadeIn, kIntro, kMain, kPause, kStageEnd, kRetryMenu, kGameOver, kExit };
 
-cEdChara Placed(int16_t column, int16_t row, int8_t control)
-{
-    cEdChara chara;
-    chara.m_wCol = column;
-    chara.m_wRow = row;
-    chara.m_wGraphic = 1;
-    chara.m_cControl = control;
-    chara.m_cFaction = control == 0 ? 0 : 1;
-    chara.m_nCarriedItem = -1;
-    chara.m_nHp = 10;
-    chara.m_flows.clear();
-    return chara;
-}
+using playworld::Placed;
+using playworld::Walk;
 
 // The hero walks right at 3 dots a frame while the right key is held.
 cEdFlow WalkRight()
@@ -51,18 +42,8 @@ cEdFlow WalkRight()
     cEdKeyCond key;
     key.m_keyStates[2] = 1;
     key.m_bUnlimited = 1;
-    cEdCommand walk;
-    walk.m_cTable = 0;
-    walk.m_cKind = CMD_MOVE_STRAIGHT;
-    walk.m_params.assign(static_cast<size_t>(std::max(cEdCommand::ParamCount(0, CMD_MOVE_STRAIGHT), 0)), 0);
-    CreateMove(walk.m_pMove);
-    walk.m_pMove->m_cDirection = 3;  // right
-    walk.m_pMove->m_wSpeed = 30;
-    walk.m_wTime = 1;
-    cEdFlow flow;
-    flow.m_cTrigger = TRG_ALWAYS;
+    cEdFlow flow = Walk(3, 30);
     flow.m_keyConds.assign(1, key);
-    flow.m_commands.assign(1, walk);
     return flow;
 }
 
@@ -77,10 +58,7 @@ protected:
     void SetUp() override
     {
         SetFatalCloseHook([this] { ++closeRequests; });
-        SetInputBackend(&keys);
-        g_pPlayScene = &scene;
-        g_pPlayHost = &host;
-        SetInputDevices(&host.devices);
+        playworld::Enter(scene, host, keys);
 
         CurStage = cStage(StageForm::Game);
         CurStage.m_nWidth = kWidth;
@@ -115,17 +93,7 @@ protected:
         CurStage.m_Charas.push_back(hero);
         CurStage.m_Items.clear();
 
-        cEdAnimeSet set;
-        set.m_Animes.clear();
-        for (int part = 0; part < 3; ++part) {
-            cEdAnime anime;
-            anime.m_Frames.assign(1, cEdAnimeFrame());
-            set.m_Animes.push_back(anime);
-        }
-        Database.m_AnimeSets.assign(1, set);
-        CharaEffectParams.assign(4, cEffectParam{});
-        CharaEffectParamsReversed.assign(4, cEffectParam{});
-        SystemData.m_Texts.assign(40, "MENU");
+        playworld::UsePlayTables();
         SystemData.m_bReplaySaveKeys = 0;
         SaveData = cSaveData();
         ReplayData0 = cReplayData();
@@ -139,14 +107,7 @@ protected:
 
     void TearDown() override
     {
-        Player.clear();
-        Charas.clear();
-        Items.clear();
-        BlockMap.clear();
-        g_pPlayScene = nullptr;
-        g_pPlayHost = nullptr;
-        SetInputDevices(nullptr);
-        SetInputBackend(nullptr);
+        playworld::Leave();
         SetFatalCloseHook(nullptr);
     }
 
@@ -327,6 +288,117 @@ TEST_F(PlayFrameTest, CharactersLeavePlayByLifeAndFall)
     Play(240);  // once its death drawing has ended it leaves the list and its side
     EXPECT_TRUE(Charas.empty());
     EXPECT_TRUE(scene.m_CharaGroups.at(1).empty());
+}
+
+TEST_F(PlayFrameTest, ACrowdAmongBlockCharactersReplaysTheSameWithTheBlockCharacterIndex)
+{
+    // Block characters over the first screen (standing, walking, one flying), two
+    // walkers dropped onto each, and the hero walking into them: recorded while the
+    // passes walk the whole list, the replay with the index ends the same.
+    for (int16_t i = 0; i < 8; ++i) {
+        const int16_t column = static_cast<int16_t>(2 + 2 * i + (i >= 5 ? 1 : 0));  // round the pit
+        cEdChara block = Placed(column, static_cast<int16_t>(i % 2 == 0 ? 11 : 9), 1);
+        block.m_cBlock = 1;
+        if (i % 3 == 0)
+            block.m_flows.assign(1, Walk(i % 2 == 0 ? 3 : 2, 8));
+        block.m_cFlight = static_cast<int8_t>(i == 5 ? 1 : 0);
+        CurStage.m_Charas.push_back(block);
+        for (int16_t j = 0; j < 2; ++j) {
+            cEdChara walker = Placed(column, static_cast<int16_t>(3 + 2 * j), 1);
+            walker.m_flows.assign(1, Walk(j == 0 ? 2 : 3, static_cast<uint16_t>(5 + i)));
+            CurStage.m_Charas.push_back(walker);
+        }
+    }
+    struct Snapshot {
+        std::vector<double> numbers;
+        int32_t riders = 0;
+        int32_t contacts = 0;
+        int32_t framesOutOfMain = 0;
+    };
+    // Recorded with the passes walking the whole list, played back with the index.
+    auto run = [&](bool indexed) {
+        cBlockCharaIndex::SetEnabled(indexed);
+        SystemData.m_bReplaySaveKeys = indexed ? 0 : 1;
+        host.gameMode = indexed ? kGameModeReplay : 0;
+        if (!indexed)
+            ReplayData0.Clear();  // recorded afresh, played from its start
+        StageSettings = CurStage;
+        scene.SetStage(0, 1);
+        scene.m_nState = kMain;
+        Snapshot snapshot;
+        for (int32_t frame = 0; frame < 240; ++frame) {
+            Play(1, indexed ? kDirLeft : frame < 200 ? kDirRight : 0);  // live keys do not count in the replay
+            snapshot.framesOutOfMain += scene.m_nState != kMain ? 1 : 0;
+            for (const cNpcObj& chara : Charas) {
+                snapshot.riders += chara.m_bRiding;
+                snapshot.contacts += chara.m_bContactL + chara.m_bContactR + chara.m_bContactU + chara.m_bContactD;
+            }
+        }
+        for (const cCharaObj& chara : Charas)
+            snapshot.numbers.insert(snapshot.numbers.end(),
+                                    {double(chara.m_nId), chara.m_dX, chara.m_dY, chara.m_dVx, chara.m_dVy,
+                                     double(chara.m_bRiding), double(chara.m_nRiddenId), double(chara.m_bDead)});
+        snapshot.numbers.insert(snapshot.numbers.end(), {Hero().m_dX, Hero().m_dY, double(Hero().m_bRiding),
+                                                         double(Hero().m_bDead), double(scene.m_nStepCount)});
+        return snapshot;
+    };
+    const Snapshot scanned = run(false);
+    const Snapshot indexed = run(true);
+    EXPECT_GT(scanned.riders, 0);
+    EXPECT_GT(scanned.contacts, 0);
+    EXPECT_EQ(scanned.framesOutOfMain, 0);
+    EXPECT_EQ(indexed.framesOutOfMain, 0);
+    EXPECT_EQ(indexed.riders, scanned.riders);
+    EXPECT_EQ(indexed.contacts, scanned.contacts);
+    EXPECT_EQ(indexed.numbers, scanned.numbers);
+    EXPECT_EQ(closeRequests, 0);
+}
+
+// Every target link of the hero and the characters joins two objects still in play, both
+// ways: a link to an erased character would be written through later.
+void ExpectTargetLinksBetweenLiveObjects()
+{
+    std::set<const cCharaObj*> live{&Player.at(0)};
+    for (const cNpcObj& chara : Charas)
+        live.insert(&chara);
+    for (const cCharaObj* object : live) {
+        if (object->m_pTarget != nullptr) {
+            ASSERT_EQ(live.count(object->m_pTarget), 1u) << "a target that left play";
+            const auto& back = object->m_pTarget->m_vTargetedBy;
+            EXPECT_EQ(std::count(back.begin(), back.end(), object), 1);
+        }
+        for (const cCharaObj* by : object->m_vTargetedBy) {
+            ASSERT_EQ(live.count(by), 1u) << "targeted by a character that left play";
+            EXPECT_EQ(by->m_pTarget, object);
+        }
+    }
+}
+
+TEST_F(PlayFrameTest, CharactersErasedAtSetUpLeaveNoTargetLinks)
+{
+    // Three characters that target the hero from their creation; the one with no HP
+    // left is killed and erased before the first frame, wherever it stands in the list.
+    for (size_t dead = 0; dead < 3; ++dead) {
+        SCOPED_TRACE(testing::Message() << "dead character " << dead);
+        CurStage.m_Charas.resize(1);
+        for (size_t i = 0; i < 3; ++i) {
+            cEdChara chara = Placed(static_cast<int16_t>(6 + 2 * i), 10, 1);
+            chara.m_nHp = i == dead ? 0 : 10;
+            CurStage.m_Charas.push_back(chara);
+        }
+        scene.SetStage(0, 1);
+        ASSERT_EQ(Charas.size(), 2u);
+        EXPECT_EQ(scene.m_CharaGroups.at(1).size(), 2u);
+        ExpectTargetLinksBetweenLiveObjects();
+
+        // The links stay sound through play, where the hero's death releases them.
+        Play(2);
+        ExpectTargetLinksBetweenLiveObjects();
+        Hero().ReleaseTargetRelations();
+        for (const cNpcObj& chara : Charas)
+            EXPECT_EQ(chara.m_pTarget, nullptr);
+    }
+    EXPECT_EQ(closeRequests, 0);
 }
 
 // The state machine around the frame of play.
@@ -547,3 +619,4 @@ TEST(PlaySceneMakerTest, TheSceneManagerMakesThePlaySceneWithItsHost)
 }
 
 }  // namespace
+

@@ -3,14 +3,19 @@
 #include "QtTestApp.h"
 #include "framework/MessageBox.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolBar>
+#include <QKeyEvent>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -97,6 +102,20 @@ public:
 
 private:
     std::string* text_;
+};
+
+// Counts the save command that an accelerator sends.
+constexpr uint16_t kSave = 4242;
+struct Saver : public TextDialog {
+    using TextDialog::TextDialog;
+    int saves = 0;
+    void OnCommand(WPARAM wParam, LPARAM lParam) override
+    {
+        if (LoWord(wParam) == kSave)
+            ++saves;
+        else
+            TextDialog::OnCommand(wParam, lParam);
+    }
 };
 
 class ScrollDialog : public cDialog {
@@ -349,18 +368,7 @@ TEST_F(QtWindows, HookPostsDialogKeysButLeavesTabAndComposition)
 
 TEST_F(QtWindows, AcceleratorsApplyToTheActiveWindowOnly)
 {
-    RegisterAcceleratorTable(77, {{FVIRTKEY | FCONTROL, 'S', 4242}});
-    struct Saver : public TextDialog {
-        using TextDialog::TextDialog;
-        int saves = 0;
-        void OnCommand(WPARAM wParam, LPARAM lParam) override
-        {
-            if (LoWord(wParam) == 4242)
-                ++saves;
-            else
-                TextDialog::OnCommand(wParam, lParam);
-        }
-    };
+    RegisterAcceleratorTable(77, {{FVIRTKEY | FCONTROL, 'S', kSave}});
     std::string a, b;
     Saver first(&registry, &a), second(&registry, &b);
     first.Create(0, 1);
@@ -411,4 +419,68 @@ TEST_F(QtWindows, SheetShowsItsPagesAndIsDeletedAfterTheUserClosesIt)
     EXPECT_TRUE(registry.Sheets().empty());
     EXPECT_TRUE(registry.Windows().empty());
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(QtWindows, EachKeyPressReachesTheAcceleratorsOnceThoughKeysShareAnAddress)
+{
+    RegisterAcceleratorTable(78, {{FVIRTKEY | FCONTROL, 'S', kSave}});
+    std::string text;
+    Saver dialog(&registry, &text);
+    dialog.Create(0, 1);
+    dialog.AddAccelerator(dialog.m_hWnd, 78);
+    registry.InstallMessageHook();
+    QApplication::setActiveWindow(dialog.m_hWnd);
+    // The focused edit passes Ctrl+S on to the dialog: one press, one command. Every key
+    // is built in the same place, as the toolkit does with the keyboard's.
+    HWND edit = GetDlgItem(dialog.m_hWnd, 1100);
+    edit->setFocus();
+    std::optional<QKeyEvent> key;
+    auto send = [&](QEvent::Type type, int code) {
+        key.emplace(type, code, Qt::ControlModifier);
+        QApplication::sendEvent(edit, &*key);
+        key.reset();
+    };
+    for (int i = 0; i < 3; ++i) {
+        send(QEvent::KeyPress, Qt::Key_Control);
+        send(QEvent::KeyPress, Qt::Key_S);
+        send(QEvent::KeyRelease, Qt::Key_S);
+    }
+    EXPECT_EQ(dialog.saves, 3);
+}
+
+TEST_F(QtWindows, AcceleratorsSeeEveryKeyThatReachesTheFilter)
+{
+    // Key events made one after another on the stack share an address: the second one
+    // (the key itself after its modifier) must still be translated.
+    RegisterAcceleratorTable(78, {{FVIRTKEY | FCONTROL, 'Z', kSave}});
+    std::string text;
+    Saver window(&registry, &text);
+    window.Create(0, 1);
+    window.AddAccelerator(nullptr, 78);
+    registry.InstallMessageHook();
+    QApplication::setActiveWindow(window.m_hWnd);
+    QApplication::processEvents();
+    const std::pair<int, Qt::KeyboardModifiers> keys[] = {{Qt::Key_Control, Qt::ControlModifier},
+                                                          {Qt::Key_Z, Qt::ControlModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(window.m_hWnd, &press);
+    }
+    EXPECT_EQ(window.saves, 1);
+}
+
+TEST_F(QtWindows, AToolbarWithoutItsPictureShowsItsTipsAsText)
+{
+    cDialog window(kPlain, nullptr, 1, &registry);
+    window.Create(0, 1);
+    auto* toolbar = new QToolBar(window.m_hWnd);
+    window.m_hToolbar = toolbar;
+    ToolButton buttons[2];
+    buttons[0].Set(0, 40048, TBSTATE_ENABLED, TBSTYLE_CHECK, "blocks");
+    buttons[1].Set(1, 40049, TBSTATE_ENABLED, TBSTYLE_CHECK, "charas");
+    window.AddToolButtons(buttons, 2, "e_bmp\\NoSuchToolBar.bmp");
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ASSERT_EQ(toolbar->actions().size(), 2);
+    EXPECT_EQ(toolbar->actions()[0]->text(), "blocks");
+    EXPECT_EQ(toolbar->actions()[1]->objectName(), "40049");
 }

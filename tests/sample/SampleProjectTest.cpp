@@ -5,6 +5,7 @@
 #include "data/Command.h"
 #include "data/CommandKinds.h"
 #include "data/Database.h"
+#include "data/EditConfig.h"
 #include "data/Flow.h"
 #include "data/KeyCond.h"
 #include "data/GameTables.h"
@@ -230,6 +231,14 @@ const PictureLayout kLayouts[] = {
     {"bmp\\WorldMapChip.bmp", 160, 64, false},   // five chips a row, ten chips
     {"bmp\\WorldEvent.bmp", 64, 64, false},      // not cleared and cleared, a row a graphic
     {"bmp\\WorldBack.bmp", 640, 480, false},
+    // What only the editor reads: the second colour table (only its colours count) and
+    // toolbar strips of 16 x 15.
+    {"bmp\\plt\\Palette2.bmp", 1, 1, false},
+    {"e_bmp\\ToolBar_Palette.bmp", 3 * 16, 15, true},
+    {"e_bmp\\ToolBar_TestPlay.bmp", 2 * 16, 15, true},
+    {"e_bmp\\ToolBar_Pen.bmp", 5 * 16, 15, true},
+    {"e_bmp\\ToolBar_PltEdit.bmp", 2 * 16, 15, true},
+    {"e_bmp\\ToolBar_WorldPalette.bmp", 2 * 16, 15, true},
 };
 
 TEST_F(SampleProjectTest, EverySystemPictureLoadsWithTheSizeItsLayoutNeeds)
@@ -256,6 +265,11 @@ TEST_F(SampleProjectTest, EverySystemPictureLoadsWithTheSizeItsLayoutNeeds)
             EXPECT_GE(bitmap.nHeight, layout.height);
         }
     }
+    // The world map's cursor, two frames for each facing.
+    const cBitmapFile accessory = Bitmap("bmp\\Accessory.bmp");
+    for (const auto& [x, y] : {std::pair{0, 64}, {64, 64}, {64, 96}, {0, 96}})
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_TRUE(Drawn(accessory, x + 32 * frame, y, 32, 32)) << "map cursor at " << x + 32 * frame << ", " << y;
     // Sheets of 32-dot cells are whole cells wide.
     for (const char* path : {"bmp\\Block.bmp", "bmp\\Item.bmp", "bmp\\Mark.bmp"})
         EXPECT_EQ(Bitmap(path).nWidth % (std::string(path) == "bmp\\Item.bmp" ? 64 : 32), 0) << path;
@@ -272,6 +286,9 @@ TEST_F(SampleProjectTest, EveryPictureSharesThePaletteWhoseFirstDotIsTheTranspar
         for (int32_t x = 0; x < palette.nWidth; ++x)
             distinct.insert(palette.Index(x, y));
     EXPECT_EQ(distinct.size(), 256u);  // the picture shows every colour
+    // Where the game reads the colours from the pixels: colour i at (i % 16, 8 + i / 16).
+    for (int32_t i = 0; i < 256; ++i)
+        EXPECT_EQ(palette.Index(i % 16, 8 + i / 16), i) << "colour " << i;
 
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator("bmp")) {
         if (entry.path().extension() != ".bmp")
@@ -328,6 +345,13 @@ TEST_F(SampleProjectTest, TheBlendTablesOfEverySchemeMixEachColourWithItselfToIt
             }
         }
     }
+}
+
+TEST_F(SampleProjectTest, TheEditorStartsOnTheFirstStage)
+{
+    cEditConfig config;
+    ASSERT_EQ(config.Load(kEditConfigFile), 1);
+    EXPECT_EQ(config.m_strLastStage, sample::kSampleStages[0]);
 }
 
 TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)

@@ -228,7 +228,7 @@ TEST_F(Report, DisplayLevelIsTheLeadingNumberOfTheFirstDevice)
         diag.root.children.push_back({"DxDiag_DisplayDevices", devices});
         EXPECT_EQ(GetDirectXVersion(), c.level) << c.ddi;
     }
-    diag.root.children.front().second.children.clear();
+    diag.root.children.front().container.children.clear();
     EXPECT_EQ(GetDirectXVersion(), 99999) << "no display device";
     diag.available = false;
     EXPECT_EQ(GetDirectXVersion(), 99999);

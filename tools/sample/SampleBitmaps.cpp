@@ -474,13 +474,14 @@ cSampleCanvas MarkSheet()
     return c;
 }
 
-// 16 x 16 cells of the 256 palette colours; the top-left dot is colour 0, the
+// The 256 palette colours as the game reads them from the pixels: colour i at column
+// i % 16, row 8 + i / 16. The eight rows above are colour 0, so the top-left dot is the
 // transparent colour.
 cSampleCanvas PalettePicture()
 {
-    cSampleCanvas c(128, 128);
+    cSampleCanvas c(16, 24);
     for (int i = 0; i < 256; ++i)
-        c.FillRect(8 * (i % 16), 8 * (i / 16), 8, 8, static_cast<uint8_t>(i));
+        c.FillRect(i % 16, 8 + i / 16, 1, 1, static_cast<uint8_t>(i));
     return c;
 }
 
@@ -591,6 +592,17 @@ cSampleCanvas AccessoryPicture()
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 14; ++x)
             c.Set(65 + x, 33 + y, head.At(9 + x, 2 + y) == kClear ? kClear : head.At(9 + x, 2 + y));  // lives
+    // The world map's cursor: the hero walking, two frames side by side for each facing
+    // (down at (0, 64), up at (64, 64), left at (64, 96), right at (0, 96)).
+    const std::array<std::array<int, 3>, 4> walkers = {{{0, 64, 0}, {64, 64, 1}, {64, 96, 0}, {0, 96, 1}}};
+    for (const auto& [x, y, mirrored] : walkers)
+        for (int frame = 0; frame < 2; ++frame) {
+            cSampleCanvas hero(kCell, kCell);
+            DrawChara(hero, 0, 0, kHeroImage, frame);
+            for (int dy = 0; dy < kCell; ++dy)
+                for (int dx = 0; dx < kCell; ++dx)
+                    c.Set(x + kCell * frame + dx, y + dy, hero.At(mirrored ? kCell - 1 - dx : dx, dy));
+        }
     Heart(c, 1, 49, 14, Ramp(kGreen, 9));
     c.FillRect(6, 53, 4, 1, kTextColour);
     c.FillRect(7, 52, 1, 3, kTextColour);
@@ -749,6 +761,8 @@ std::vector<SampleBitmap> DrawSampleBitmaps()
     bitmaps.push_back({"bmp\\WorldEvent.bmp", WorldEventPicture()});
     bitmaps.push_back({kWorldBackground, WorldBackPicture()});
     bitmaps.push_back({kSkyBackground, SkyPicture()});
+    for (SampleBitmap& editor : DrawEditorBitmaps(PalettePicture()))
+        bitmaps.push_back(std::move(editor));
     return bitmaps;
 }
 

@@ -20,6 +20,8 @@ constexpr const char* kWorldBackground = "bmp\\WorldBack.bmp";
 // Every picture the sample project needs, in a fixed order: the palette picture, the
 // sheets and screens the game loads at start-up and in play, and the backgrounds.
 std::vector<SampleBitmap> DrawSampleBitmaps();
+// What only the editor reads: the second colour table picture and the toolbar strips.
+std::vector<SampleBitmap> DrawEditorBitmaps(const cSampleCanvas& palettePicture);
 
 // Image numbers of the sample's sheets that its definitions use.
 constexpr int kHeroImage = 1;       // character sheet row 1: the hero

@@ -13,6 +13,7 @@
 #include "data/Shot.h"
 #include "data/GValInfo.h"
 #include "data/GameTables.h"
+#include "data/EditConfig.h"
 #include "data/Palette.h"
 #include "data/PrjOption.h"
 #include "data/Stage.h"
@@ -503,6 +504,19 @@ bool WriteSystemIni(std::string& error)
     return WriteFileBytes("System.ini", std::vector<uint8_t>(text.begin(), text.end()), error);
 }
 
+// The editor's settings: it opens the first stage at its first start. A file already
+// there is the user's and stays.
+bool WriteEditConfig(std::string& error)
+{
+    if (PathExists(kEditConfigFile))
+        return true;
+    std::error_code ec;
+    std::filesystem::create_directories(ResolvePath("e_data"), ec);
+    cEditConfig config;
+    config.m_strLastStage = kSampleStages[0];
+    return Check(config.Save(kEditConfigFile), kEditConfigFile, error);
+}
+
 } // namespace
 
 bool WriteSampleProject(std::string& error)
@@ -510,7 +524,8 @@ bool WriteSampleProject(std::string& error)
     // Written as the editor writes: the current version, strings as they are.
     SetDataVersion(kCurrentDataVersion, 0);
     SampleProject project;
-    return project.WriteData(error) && WritePictures(error) && WriteSounds(error) && WriteSystemIni(error);
+    return project.WriteData(error) && WritePictures(error) && WriteSounds(error) && WriteSystemIni(error) &&
+           WriteEditConfig(error);
 }
 
 } // namespace sample

@@ -1,6 +1,7 @@
 #pragma once
 #include "Dialog.h"
 #include "WindowRegistry.h"
+#include "lists/ListInstances.h"
 #include "lists/ListModel.h"
 #include "lists/QtListBox.h"
 
@@ -43,7 +44,7 @@ public:
     void Attach(cDialog* dialog, const ListBind<T>& bind)
     {
         if (!ListBeepHook())
-            ListBeepHook() = [] { QApplication::beep(); };
+            ListBeepHook() = [] { Beep(); };
         cCtrl::Attach(dialog, static_cast<uint16_t>(bind.m_nId));
         m_pDialog = dialog;
         if (!m_pListBox || m_pListWidget != m_hWnd) {
@@ -131,9 +132,57 @@ public:
         return 1;
     }
 
+    // The edit button and double click of an instance's owner: its editor, window mode and
+    // placement from the instance; the context form hands `context` (the owner's further
+    // values set) the current element, as an existing one.
+    int32_t EditCurrentAs(const ListInstance& instance, cDialog** holder, cWindowRegistry* registry,
+                          cListEditContext* context = nullptr)
+    {
+        if (instance.form == ListEditorForm::Plain)
+            return EditCurrent(holder, instance.editorId, registry, instance.windowMode,
+                               instance.editAnchor == ListEditorAnchor::ListCentred ? 1 : 0);
+        if (instance.form != ListEditorForm::Context || !context || Model::GetCurIndex() == -1)
+            return 0;
+        context->m_pElement = &this->m_pWork->CheckedAt(Model::GetCurIndex());
+        context->m_bNew = 0;
+        return EditInContext(instance, instance.editAnchor, holder, registry, context);
+    }
+
+    // The insert button and insert command of an instance's owner: a new element before the
+    // current row, edited at once; a cancelled editor takes it back (0). 1 when it was kept
+    // or nothing could be inserted.
+    int32_t InsertAndEditAs(const ListInstance& instance, cDialog** holder, cWindowRegistry* registry,
+                            cListEditContext* context = nullptr)
+    {
+        if (instance.form == ListEditorForm::Plain)
+            return InsertAndEdit(0, holder, instance.editorId, registry, instance.windowMode,
+                                 instance.insertAnchor == ListEditorAnchor::ListCentred ? 1 : 0);
+        if (instance.form != ListEditorForm::Context || !context || !Model::InsertNew())
+            return 1;
+        context->m_pElement = &this->m_pWork->CheckedAt(this->m_nFirstIndex + this->m_nCurRow);
+        context->m_bNew = 1;
+        if (!EditInContext(instance, instance.insertAnchor, holder, registry, context)) {
+            Model::Delete(this->m_nCurRow, instance.cancelCurrentOnly);
+            return 0;
+        }
+        if (instance.selectNextAfterInsert)
+            Model::SelectNext(1);
+        return 1;
+    }
+
     cDialog* m_pDialog = nullptr;
 
 private:
+    int32_t EditInContext(const ListInstance& instance, ListEditorAnchor anchor, cDialog** holder,
+                          cWindowRegistry* registry, cListEditContext* context)
+    {
+        int32_t anchorFlag = 0;
+        bool listIsAnchor = false;
+        ListEditorPlacement(anchor, anchorFlag, listIsAnchor);
+        return EditCurrent(holder, instance.editorId, context, registry, instance.windowMode, anchorFlag,
+                           listIsAnchor ? this : nullptr);
+    }
+
     static void ShowOthers(cWindowRegistry* registry, int32_t windowMode, bool on)
     {
         if (!registry)

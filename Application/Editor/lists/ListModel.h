@@ -6,13 +6,16 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <string>
 
 // The editable list of the editor's dialogs without its widget: a working vector of
 // elements shown one row each (numbered, from a first shown index, with an end row),
 // single or extended selection, an edit buffer holding the current row's element, the
 // seven edit commands with the list's own clipboard, and the command ids of its keys
-// and popup menu. The list box comes in through cListBox.
+// and popup menu. The list box comes in through cListBox. Every binding gives the vector
+// mode (1); the linked-list mode (0) only copies its lists, counts and loads elements,
+// and shows no rows.
 
 // The refusal sound of the list commands; tests count it through the hook.
 void ListBeep();
@@ -86,7 +89,9 @@ struct ListBind {
     int32_t m_nMode = 1;
     int32_t m_bMultiSel = 0;
     CheckedVector<T>* m_pBound = nullptr;
+    std::list<T>* m_pBoundList = nullptr;  // mode 0
     CheckedVector<T>* m_pWork = nullptr;
+    std::list<T>* m_pWorkList = nullptr;  // mode 0
     T* m_pEdit = nullptr;
     int32_t m_bNumbered = 0;
     int32_t m_nMinCount = 0;
@@ -102,6 +107,8 @@ struct ListBind {
     {
         m_nId = id;
         m_nMode = 1;
+        m_pBoundList = nullptr;
+        m_pWorkList = nullptr;
         m_pBound = bound;
         m_pWork = work;
         m_pEdit = edit;
@@ -137,6 +144,11 @@ public:
                 if (n > 0)
                     m_SelFlags.resize(static_cast<size_t>(n), 0);
             }
+            m_pBoundList = m_pWorkList = nullptr;
+        } else {
+            // the linked lists come in through the binding
+            m_pBoundList = bind.m_pBoundList;
+            m_pWorkList = bind.m_pWorkList;
         }
         m_pEdit = bind.m_pEdit;
         m_bMultiSel = bind.m_bMultiSel;
@@ -174,6 +186,8 @@ public:
                 }
                 LoadCurrent();
             }
+        } else if (m_nMode == 0 && m_pBoundList && m_pWorkList) {
+            *m_pWorkList = *m_pBoundList;
         }
         Fill();
     }
@@ -182,11 +196,18 @@ public:
     {
         if (m_nMode == 1 && m_pBound && m_pWork)
             *m_pBound = *m_pWork;
+        else if (m_nMode == 0 && m_pBoundList && m_pWorkList)
+            *m_pBoundList = *m_pWorkList;
     }
 
     // ---- rows and selection
 
-    int32_t ElementCount() const { return m_pWork ? static_cast<int32_t>(m_pWork->size()) : 0; }
+    int32_t ElementCount() const
+    {
+        if (m_nMode == 0)
+            return m_pWorkList ? static_cast<int32_t>(m_pWorkList->size()) : 0;
+        return m_pWork ? static_cast<int32_t>(m_pWork->size()) : 0;
+    }
     int32_t DataRows() const { return ElementCount() - m_nFirstIndex; }
     int32_t RowCount() const { return DataRows() + (m_bEndRow ? 1 : 0); }
     bool IsDataRow(int32_t row) const { return row >= 0 && row < DataRows(); }
@@ -206,7 +227,7 @@ public:
                     m_pfnItemText(text, i, &(*m_pWork)[static_cast<size_t>(i)]);
                 if (m_bNumbered) {
                     FormatZeroPadded(number, i - m_nFirstIndex + 1, width);
-                    text = number + " " + text;
+                    FormatString(text, "%s %s", number.c_str(), text.c_str());
                 }
                 m_pBox->AddString(text);
             }
@@ -294,7 +315,11 @@ public:
 
     void LoadCurrent()
     {
-        if (m_pEdit && IsDataRow(m_nCurRow))
+        if (!m_pEdit || !IsDataRow(m_nCurRow))
+            return;
+        if (m_nMode == 0)
+            *m_pEdit = CheckedListAt(*m_pWorkList, m_nFirstIndex + m_nCurRow);
+        else
             *m_pEdit = Element(m_nCurRow);
     }
 
@@ -302,7 +327,7 @@ public:
     {
         if (!IsDataRow(m_nCurRow))
             return;
-        if (m_pEdit)
+        if (m_pEdit && m_nMode == 1)
             Element(m_nCurRow) = *m_pEdit;
         Fill();
         Refresh();
@@ -333,10 +358,12 @@ public:
             m_nCurRow = GetCurSel();
         }
         if (m_pEdit) {
-            if (IsDataRow(m_nCurRow))
-                *m_pEdit = Element(m_nCurRow);
-            else if (m_nCurRow == -1 || IsEndRow(m_nCurRow))
+            if (IsDataRow(m_nCurRow)) {
+                if (m_nMode == 1)
+                    *m_pEdit = Element(m_nCurRow);
+            } else if (m_nCurRow == -1 || IsEndRow(m_nCurRow)) {
                 *m_pEdit = m_Temp;
+            }
         }
         Fill();
     }
@@ -565,6 +592,8 @@ public:
             return Refuse();
         if (m_nCurRow >= RowCount())  // never beyond the rows
             m_nCurRow = RowCount() - 1;
+        if (m_nCurRow < 0 && DataRows() > 0)  // none current: the first row that remains
+            m_nCurRow = 0;
         for (size_t j = 0; j < m_SelFlags.size(); ++j)
             m_SelFlags[j] = static_cast<int32_t>(j) == m_nCurRow ? 1 : 0;
         if (m_pEdit) {
@@ -724,8 +753,10 @@ public:
     int32_t m_nTopRow = 0;
     int32_t m_nMode = 1;
     int32_t m_bMultiSel = 0;
+    std::list<T>* m_pBoundList = nullptr;
     CheckedVector<T>* m_pBound = nullptr;
     CheckedVector<T>* m_pWork = nullptr;
+    std::list<T>* m_pWorkList = nullptr;
     T* m_pEdit = nullptr;
     CheckedVector<T> m_Clipboard;
     const T m_Temp{};

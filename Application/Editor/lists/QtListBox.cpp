@@ -5,19 +5,24 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 namespace {
 
-// Follows the anchor of the user's clicks: a click without Shift moves it.
+// Follows the anchor of the user's clicks (a click without Shift moves it), and keeps the
+// widget's own copy key off the system clipboard: the list's keys are its commands.
 class AnchorFilter : public QObject {
 public:
     AnchorFilter(QListWidget* list, int32_t* anchor) : QObject(list), list_(list), anchor_(anchor) {}
 
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::MouseButtonPress) {
+        if (event->type() == QEvent::KeyPress && object == list_)
+            return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy);
+        if (event->type() == QEvent::MouseButtonPress && object == list_->viewport()) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (!(mouse->modifiers() & Qt::ShiftModifier)) {
                 QModelIndex index = list_->indexAt(mouse->position().toPoint());
@@ -41,9 +46,13 @@ cQtListBox::cQtListBox(QListWidget* list, cWindow* owner, bool multiSel, std::fu
     if (!list)
         return;
     list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    // Long rows are cut at the edge unless the list box asks for a horizontal bar.
+    if (!(GetWindowStyle(list) & WS_HSCROLL))
+        list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSortingEnabled(false);
     SetMultiSel(multiSel);
     auto* filter = new AnchorFilter(list, &m_nAnchor);
+    list->installEventFilter(filter);
     list->viewport()->installEventFilter(filter);
     m_pFilter = filter;
     QObject::connect(list->verticalScrollBar(), &QScrollBar::actionTriggered, filter,
@@ -70,6 +79,7 @@ bool cQtListBox::InRange(int32_t row) const
 
 void cQtListBox::ResetContent()
 {
+    QSignalBlocker quiet(m_pList.data());
     if (m_pList)
         m_pList->clear();
     m_nAnchor = -1;
@@ -77,6 +87,7 @@ void cQtListBox::ResetContent()
 
 void cQtListBox::AddString(const std::string& text)
 {
+    QSignalBlocker quiet(m_pList.data());
     if (m_pList)
         m_pList->addItem(SjisToQString(text));
 }
@@ -98,6 +109,7 @@ int32_t cQtListBox::GetCurSel() const
 
 void cQtListBox::SetCurSel(int32_t row)
 {
+    QSignalBlocker quiet(m_pList.data());
     if (!m_pList || m_pList->selectionMode() != QAbstractItemView::SingleSelection)
         return;
     if (InRange(row)) {
@@ -115,7 +127,8 @@ int32_t cQtListBox::GetSel(int32_t row) const
 
 void cQtListBox::SetSel(int32_t row, bool selected)
 {
-    if (InRange(row))
+    QSignalBlocker quiet(m_pList.data());
+    if (InRange(row) && m_pList->item(row)->isSelected() != selected)
         m_pList->item(row)->setSelected(selected);
 }
 
@@ -126,6 +139,7 @@ int32_t cQtListBox::GetCaretIndex() const
 
 void cQtListBox::SetCaretIndex(int32_t row)
 {
+    QSignalBlocker quiet(m_pList.data());
     if (InRange(row))
         m_pList->setCurrentRow(row, QItemSelectionModel::NoUpdate);
 }

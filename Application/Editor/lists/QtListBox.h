@@ -12,6 +12,7 @@ class cWindow;
 
 // The list box of an editable list as a list widget (extended or single selection, one
 // item per scroll step). The anchor row is kept here: the widget has none to report.
+// Changes made through it notify nobody: only the user's own changes reach the owner.
 class cQtListBox : public cListBox {
 public:
     // `onScroll` gets the top row as it was before each user scroll of the bar.

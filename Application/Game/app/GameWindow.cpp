@@ -22,8 +22,6 @@ std::atomic<int32_t> g_bAppActive{0};
 std::atomic<int32_t> g_bRequestDone{0};
 std::atomic<int32_t> g_bRequestOk{0};
 std::atomic<int32_t> g_bNameEntryDone{0};
-std::atomic<int32_t> g_nStageBgm{0};
-std::atomic<int32_t> g_nStageBgmLoop{0};
 std::atomic<int32_t> g_bStartedByEditor{0};
 std::atomic<int32_t> g_bGameRunning{0};
 

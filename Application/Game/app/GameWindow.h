@@ -111,8 +111,6 @@ extern std::atomic<int32_t> g_bAppActive;       // the game is the active applic
 extern std::atomic<int32_t> g_bRequestDone;     // open-stage, open-replay, save-replay finished
 extern std::atomic<int32_t> g_bRequestOk;       // 1: a file was chosen
 extern std::atomic<int32_t> g_bNameEntryDone;
-extern std::atomic<int32_t> g_nStageBgm;      // BGM entry of the stage music last requested
-extern std::atomic<int32_t> g_nStageBgmLoop;  // loop value of the next stage music request
 extern std::atomic<int32_t> g_bStartedByEditor;
 extern std::atomic<int32_t> g_bGameRunning;
 

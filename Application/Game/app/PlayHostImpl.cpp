@@ -52,7 +52,7 @@ void cAppPlayHost::SetMenuRow(int32_t row) { MenuCursor.Current().v[1] = row; }
 void cAppPlayHost::SetNextScene(int32_t scene) { m_Manager.m_nNextScene = scene; }
 bool cAppPlayHost::IsTestPlay() { return g_bTestPlay != 0; }
 bool cAppPlayHost::StartedByEditor() { return g_bStartedByEditor != 0; }
-int32_t cAppPlayHost::PlayingBgm() { return g_nBgmPlaying.load(); }
+int32_t cAppPlayHost::PlayingBgm() { return g_nStageBgm.load(); }
 
 void cAppPlayHost::ClearReplayBuffers(bool reset)
 {

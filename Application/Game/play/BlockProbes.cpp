@@ -126,13 +126,9 @@ int PlayScene::OverlapsOtherChara(const cCharaObj& chara, std::list<cNpcObj>& li
     if (PassesBlocks(chara))
         return 0;
     const RectD rect = CharaRect(chara);
-    for (const cNpcObj& other : list) {
-        if (!other.IsBlockChara() || other.m_bDead || !other.m_bActive || other.m_nId == chara.m_nId)
-            continue;
-        if (RectsOverlap(CharaRect(other), rect))
-            return 1;
-    }
-    return 0;
+    return m_BlockCharaIndex.Visit(list, [&](const cNpcObj& other) {
+        return !other.m_bDead && other.m_bActive && other.m_nId != chara.m_nId && RectsOverlap(CharaRect(other), rect);
+    }) ? 1 : 0;
 }
 
 int PlayScene::IsCellOccupied(int32_t cell, int32_t column, int32_t row, const cEdShot& summon)

@@ -56,6 +56,20 @@ cCharaObj& cCharaObj::operator=(const cCharaObj& other)
 
 cCharaObj::~cCharaObj() = default;
 
+void RetargetHeroRecord(cCharaObj* from, cCharaObj* to)
+{
+    if (Player.empty())
+        return;
+    auto& list = Player.front().m_vTargetedBy;
+    auto it = std::find(list.begin(), list.end(), from);
+    if (it == list.end())
+        return;
+    if (to != nullptr && std::find(list.begin(), list.end(), to) == list.end())
+        *it = to;
+    else
+        list.erase(it);
+}
+
 void cCharaObj::AssignChara(const cCharaObj& other)
 {
     if (this == &other)

@@ -270,3 +270,8 @@ double JumpSpeedForDots(const cCharaObj& chara, double height);
 double JumpSpeedForHeight(const cCharaObj& chara, int8_t hbl);
 int32_t JumpStepsToTop(double speed);
 int32_t JumpFramesForHeight(const cCharaObj& chara, int8_t hbl);
+
+// Moves the hero's record of who targets it from `from` to `to` (null: drops it): a
+// character made as a temporary and copied into its list targets the hero from its
+// creation on.
+void RetargetHeroRecord(cCharaObj* from, cCharaObj* to);

@@ -13,6 +13,7 @@
 #include "sound/FrameTiming.h"
 
 #include <algorithm>
+#include <cassert>
 
 namespace {
 
@@ -83,6 +84,7 @@ int PlayScene::CountDownTimeLimit(int32_t delta)
 std::list<cNpcObj>::iterator PlayScene::EraseChara(std::list<cNpcObj>::iterator chara)
 {
     chara->ReleaseTargetRelations();
+    m_BlockCharaIndex.Removed(*chara);
     const size_t side = static_cast<size_t>(chara->m_nSide);
     if (side < m_CharaGroups.size())
         m_CharaGroups[side].remove(&*chara);
@@ -162,8 +164,25 @@ private:
     cHeroObj& m_Hero;
 };
 
+// The block character index over Charas for the length of one logic step.
+class cIndexedStep {
+public:
+    explicit cIndexedStep(cBlockCharaIndex& index) : m_Index(index) { m_Index.Open(Charas); }
+    ~cIndexedStep()
+    {
+        assert(m_Index.MatchesList());
+        m_Index.Close();
+    }
+    cIndexedStep(const cIndexedStep&) = delete;
+    cIndexedStep& operator=(const cIndexedStep&) = delete;
+
+private:
+    cBlockCharaIndex& m_Index;
+};
+
 bool cFrameSteps::RunStep(int32_t number)
 {
+    const cIndexedStep indexed(m_Scene.m_BlockCharaIndex);
     m_Scene.m_nSubStep = number;
     ++m_Scene.m_nStepCount;
     m_Scene.UpdateActivity();

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include "draw/Surface.h"
+#include "play/BlockCharaIndex.h"
 #include "framework/CheckedVector.h"
 #include "play/EffectRun.h"
 #include "play/ScreenColor.h"
@@ -220,6 +221,7 @@ public:
     int IsEmbeddedInBlockCharas(cCharaObj& chara, const RectD& start);
     void ResolveBlockCharasOnAxis(cCharaObj& chara, std::list<cNpcObj>& list, int32_t horizontal);
     int OverlapsBlockCharaExcept(cCharaObj& chara, std::list<cNpcObj>& list, int32_t exceptId);
+    cBlockCharaIndex m_BlockCharaIndex;  // live while a logic step runs
 
     // Hits, items and deaths: 0 go on, 1 the stage has ended, 2 the hero dies.
     int DetectHits(std::list<cNpcObj>& list);

@@ -69,31 +69,39 @@ struct Candidates {
     Candidate l, r, u, d;
 };
 
-cNpcObj* FindById(std::list<cNpcObj>& list, int32_t id)
+// The ridden character: a block character (ids are unique in the list).
+cNpcObj* FindRidden(cBlockCharaIndex& index, std::list<cNpcObj>& list, int32_t id)
 {
-    for (cNpcObj& other : list)
+    cNpcObj* found = nullptr;
+    index.Visit(list, [&](cNpcObj& other) {
         if (other.m_nId == id)
-            return &other;
-    return nullptr;
+            found = &other;
+        return found != nullptr;
+    });
+    return found;
 }
 
 // The first candidate that overlaps `rect`.
-cNpcObj* FirstOverlapping(const cCharaObj& chara, std::list<cNpcObj>& list, const RectD& rect)
+cNpcObj* FirstOverlapping(cBlockCharaIndex& index, const cCharaObj& chara, std::list<cNpcObj>& list,
+                          const RectD& rect)
 {
-    for (cNpcObj& k : list)
+    cNpcObj* found = nullptr;
+    index.Visit(list, [&](cNpcObj& k) {
         if (IsCandidate(k, chara) && RectsOverlap(rect, CharaRect(k)))
-            return &k;
-    return nullptr;
+            found = &k;
+        return found != nullptr;
+    });
+    return found;
 }
 
-bool OverlapsExcept(const cCharaObj& chara, const RectD& rect, std::list<cNpcObj>& list, int32_t exceptId)
+bool OverlapsExcept(cBlockCharaIndex& index, const cCharaObj& chara, const RectD& rect, std::list<cNpcObj>& list,
+                    int32_t exceptId)
 {
     if (PassesBlocks(chara))
         return false;
-    for (const cNpcObj& k : list)
-        if (IsCandidate(k, chara) && k.m_nId != exceptId && RectsOverlap(rect, CharaRect(k)))
-            return true;
-    return false;
+    return index.Visit(list, [&](const cNpcObj& k) {
+        return IsCandidate(k, chara) && k.m_nId != exceptId && RectsOverlap(rect, CharaRect(k));
+    });
 }
 
 bool TouchesStripBelow(const cCharaObj& chara, const cFieldObj& k)
@@ -151,12 +159,12 @@ int FlyingPass(PlayScene& scene, cCharaObj& chara, std::list<cNpcObj>& list)
     const RectD r = CharaRect(chara);
     Candidates c;
     bool touched = false;
-    for (cNpcObj& k : list) {
+    scene.m_BlockCharaIndex.Visit(list, [&](cNpcObj& k) {
         if (!IsCandidate(k, chara))
-            continue;
+            return false;
         const RectD kr = CharaRect(k);
         if (!RectsOverlap(r, kr))
-            continue;
+            return false;
         touched = true;
         if (OverlapWidth(r, kr) <= OverlapHeight(r, kr)) {
             if (Touches(k, r.left, r.top + 1, r.left, r.bottom - 1)) {
@@ -177,7 +185,8 @@ int FlyingPass(PlayScene& scene, cCharaObj& chara, std::list<cNpcObj>& list)
                 c.d.Offer(kr.top - chara.m_nHitH, k.m_dVy, k.m_nId, false);
             }
         }
-    }
+        return false;
+    });
     if (touched)
         RunFlowsByTrigger(chara, TRG_HIT_BLOCK_CHARA);
     if (chara.m_cBlockHit == 2)
@@ -194,18 +203,20 @@ int FlyingPass(PlayScene& scene, cCharaObj& chara, std::list<cNpcObj>& list)
 
 cNpcObj* PlayScene::FindBlockCharaBelow(cCharaObj& chara)
 {
-    for (cNpcObj& k : Charas)
+    cNpcObj* found = nullptr;
+    m_BlockCharaIndex.Visit(Charas, [&](cNpcObj& k) {
         if (IsCandidate(k, chara) && TouchesStripBelow(chara, k))
-            return &k;
-    return nullptr;
+            found = &k;
+        return found != nullptr;
+    });
+    return found;
 }
 
 int PlayScene::IsRiddenCharaBelow(cCharaObj& chara)
 {
-    for (cNpcObj& k : Charas)
-        if (IsCandidate(k, chara) && k.m_nId == chara.m_nRiddenId && TouchesStripBelow(chara, k))
-            return 1;
-    return 0;
+    return m_BlockCharaIndex.Visit(Charas, [&](const cNpcObj& k) {
+        return IsCandidate(k, chara) && k.m_nId == chara.m_nRiddenId && TouchesStripBelow(chara, k);
+    }) ? 1 : 0;
 }
 
 int PlayScene::IsEmbeddedInBlockCharas(cCharaObj& chara, const RectD& start)
@@ -213,11 +224,10 @@ int PlayScene::IsEmbeddedInBlockCharas(cCharaObj& chara, const RectD& start)
     if (PassesBlocks(chara))
         return 0;
     const RectD now = CharaRect(chara);
-    auto inside = [&chara](double x, double y) {
-        for (const cNpcObj& k : Charas)
-            if (IsCandidate(k, chara) && x >= k.m_dX && x <= k.m_dRight && y >= k.m_dY && y <= k.m_dBottom)
-                return true;
-        return false;
+    auto inside = [this, &chara](double x, double y) {
+        return m_BlockCharaIndex.Visit(Charas, [&](const cNpcObj& k) {
+            return IsCandidate(k, chara) && x >= k.m_dX && x <= k.m_dRight && y >= k.m_dY && y <= k.m_dBottom;
+        });
     };
     auto corner = [&inside](const RectD& r, int i) {
         const double x = (i & 1) ? r.right : r.left;
@@ -234,12 +244,12 @@ void PlayScene::ResolveBlockCharasOnAxis(cCharaObj& chara, std::list<cNpcObj>& l
 {
     const RectD r = CharaRect(chara);
     Candidates c;
-    for (cNpcObj& k : list) {
+    m_BlockCharaIndex.Visit(list, [&](cNpcObj& k) {
         if (!IsCandidate(k, chara))
-            continue;
+            return false;
         const RectD kr = CharaRect(k);
         if (OverlapWidth(r, kr) == 0.0)
-            continue;
+            return false;
         if (horizontal) {
             if (Touches(k, r.left, r.top + 1, r.left, r.bottom - 1)) {
                 chara.m_bContactL = 1;
@@ -259,7 +269,8 @@ void PlayScene::ResolveBlockCharasOnAxis(cCharaObj& chara, std::list<cNpcObj>& l
                 c.d.Offer(kr.top - chara.m_nHitH, k.m_dVy, k.m_nId, false);
             }
         }
-    }
+        return false;
+    });
     if (horizontal) {
         for (const Candidate* side : {&c.l, &c.r})
             if (side->IsSet())
@@ -276,14 +287,14 @@ void PlayScene::ResolveBlockCharasOnAxis(cCharaObj& chara, std::list<cNpcObj>& l
 
 int PlayScene::OverlapsBlockCharaExcept(cCharaObj& chara, std::list<cNpcObj>& list, int32_t exceptId)
 {
-    return OverlapsExcept(chara, CharaRect(chara), list, exceptId) ? 1 : 0;
+    return OverlapsExcept(m_BlockCharaIndex, chara, CharaRect(chara), list, exceptId) ? 1 : 0;
 }
 
 int PlayScene::CarryRider(cCharaObj& chara, std::list<cNpcObj>& list)
 {
     if (chara.m_bNoGravity)
         return 0;
-    cNpcObj* k = FindById(list, chara.m_nRiddenId);
+    cNpcObj* k = FindRidden(m_BlockCharaIndex, list, chara.m_nRiddenId);
     if (k == nullptr)
         return 0;
     chara.m_dVx += k->m_dX - chara.m_RiddenRect.left;
@@ -333,12 +344,12 @@ int PlayScene::BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list)
     };
 
     // 1. Contacts with every block character that overlaps the character.
-    for (cNpcObj& k : list) {
+    m_BlockCharaIndex.Visit(list, [&](cNpcObj& k) {
         if (!IsCandidate(k, chara))
-            continue;
+            return false;
         const RectD kr = CharaRect(k);
         if (!RectsOverlap(e, kr))
-            continue;
+            return false;
         touched = true;
         if (OverlapWidth(h, kr) != 0.0) {
             const bool sweptOver = RectsOverlap(swept, k.m_PrevRect);
@@ -376,7 +387,8 @@ int PlayScene::BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list)
         } else if (Touches(k, f.left, f.top, f.right, f.bottom)) {
             takeFloor(k);
         }
-    }
+        return false;
+    });
 
     // 2. Placement by the candidates.
     const bool pinched = c.l.IsSet() && c.r.IsSet();
@@ -386,7 +398,7 @@ int PlayScene::BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list)
         if (c.u.speed < 0) {
             // The character's cells stay those of its current position.
             const RectD moved{e.left, c.u.pos, e.right, e.bottom};
-            refused = chara.TouchesHittingBlock() || OverlapsExcept(chara, moved, list, c.u.id);
+            refused = chara.TouchesHittingBlock() || OverlapsExcept(m_BlockCharaIndex, chara, moved, list, c.u.id);
         }
         if (!refused) {
             chara.m_dY = c.u.pos;
@@ -399,7 +411,7 @@ int PlayScene::BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list)
             CheckFloorBlock(chara);
         }
     } else if (pinched && !c.d.IsSet()) {
-        if (cNpcObj* above = FirstOverlapping(chara, list, h))
+        if (cNpcObj* above = FirstOverlapping(m_BlockCharaIndex, chara, list, h))
             PushUnder(chara, *above);
         chara.m_bContactL = 0;
         chara.m_bContactR = 0;
@@ -444,7 +456,7 @@ int PlayScene::BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list)
         if (pinched && !c.d.IsSet()) {
             chara.m_dX = startX;
             chara.ClampX();
-            if (cNpcObj* above = FirstOverlapping(chara, list, h)) {
+            if (cNpcObj* above = FirstOverlapping(m_BlockCharaIndex, chara, list, h)) {
                 PushUnder(chara, *above);
                 if (above->m_dVy > 0)
                     chara.m_bContactU = 1;
@@ -494,7 +506,7 @@ int PlayScene::BlockCharaPass(cCharaObj& chara, std::list<cNpcObj>& list)
         } else if (IsRiddenCharaBelow(chara)) {
             chara.m_nAirSteps = 0;
             chara.m_bImpact = 0;
-            if (cNpcObj* k = FindById(list, chara.m_nRiddenId))
+            if (cNpcObj* k = FindRidden(m_BlockCharaIndex, list, chara.m_nRiddenId))
                 chara.m_RiddenRect = CharaRect(*k);
         } else if (cNpcObj* below = FindBlockCharaBelow(chara)) {
             chara.m_nAirSteps = 0;

@@ -16,8 +16,8 @@
 #include <cmath>
 #include <vector>
 
-std::atomic<int32_t> g_nBgmParam{0};
-std::atomic<int32_t> g_nBgmPlaying{0};
+std::atomic<int32_t> g_nStageBgm{0};
+std::atomic<int32_t> g_nStageBgmLoop{0};
 
 namespace {
 
@@ -51,14 +51,14 @@ bool AnyFlag(const cStageSlot& slot)
 
 void RequestBgm(IWindowRequests& window, int32_t bgm, int32_t parameter)
 {
-    g_nBgmParam = parameter;
+    g_nStageBgmLoop = parameter;
     window.SendRequest(WM_GAME_BGM, kBgmRequestSlot, bgm);
 }
 
 void RequestStageBgm(IWindowRequests& window, int32_t restartBgm)
 {
     const int32_t bgm = CurStage.m_nBgm;
-    const int32_t playing = g_nBgmPlaying;
+    const int32_t playing = g_nStageBgm;
     bool request;
     if (restartBgm)
         request = !(CurStage.m_bBgmKeep && playing == bgm) || bgm == 0;
@@ -73,6 +73,7 @@ void ClearStageObjects(PlayScene& scene)
     scene.m_ShotGroups.assign(kSides, {});
     scene.m_Shots.clear();
     scene.m_CharaGroups.assign(kSides, {});
+    scene.m_BlockCharaIndex.Close();
     Charas.clear();
     Items.clear();
 }
@@ -197,11 +198,14 @@ void PlayScene::CreatePlacedCharas(std::list<cNpcObj>& list, int32_t column, int
         chara.Create(counter, def, carried, CellCentre(column), CellCentre(row), static_cast<int16_t>(i));
         chara.PlaceAtCell(column, row);
         MoveRect(chara, def.CalcParam1(i, def.m_cFacingRight), def.CalcParam2(i, def.m_cFacingRight));
-        if (!chara.IsInsideArea(1))
+        if (!chara.IsInsideArea(1)) {
+            RetargetHeroRecord(&chara, nullptr);
             continue;
+        }
         chara.ClampX();
         chara.ClampY();
         list.push_back(chara);
+        RetargetHeroRecord(&chara, &list.back());
         list.back().UpdateScreenRect();
         ++counter;
     }

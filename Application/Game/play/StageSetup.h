@@ -24,11 +24,9 @@ struct StageSetupLinks {
 };
 
 // Music: the window thread plays BGM database entry `bgm` with the parameter found in
-// g_nBgmParam (stops the music for 0) and records it in g_nBgmPlaying.
+// g_nStageBgmLoop (stops the music for 0) and records it in g_nStageBgm.
 constexpr uint32_t WM_GAME_BGM = 1030;
 constexpr int32_t kBgmRequestSlot = 4;  // wParam of the request
-extern std::atomic<int32_t> g_nBgmParam;
-extern std::atomic<int32_t> g_nBgmPlaying;
 void RequestBgm(IWindowRequests& window, int32_t bgm, int32_t parameter);
 // The stage's music at set-up: with `restartBgm` the stage's BGM is requested anew
 // unless the stage lets the same music continue; without, only when other music plays.

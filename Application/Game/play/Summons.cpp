@@ -6,25 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-// Moves the hero's record of who targets it from `from` to `to` (null: drops it).
-void RetargetHeroRecord(cCharaObj* from, cCharaObj* to)
-{
-    if (Player.empty())
-        return;
-    auto& list = Player.front().m_vTargetedBy;
-    auto it = std::find(list.begin(), list.end(), from);
-    if (it == list.end())
-        return;
-    if (to != nullptr && std::find(list.begin(), list.end(), to) == list.end())
-        *it = to;
-    else
-        list.erase(it);
-}
-
-}  // namespace
-
 void PlayScene::SummonChara(std::list<cNpcObj>& charas, double x, double y, int32_t side, int32_t facing,
                             int32_t /*summonerFacing*/, const cEdShot& record, const cEdChara& def, int32_t& serial)
 {
@@ -49,10 +30,12 @@ void PlayScene::SummonChara(std::list<cNpcObj>& charas, double x, double y, int3
         temp.ClampY();
         charas.push_back(temp);
         cNpcObj& placed = charas.back();
+        m_BlockCharaIndex.Added(charas, placed);
         RetargetHeroRecord(&temp, &placed);
         placed.UpdateScreenRect();
         if (IsPlaceBlocked(placed)) {
             RetargetHeroRecord(&placed, nullptr);
+            m_BlockCharaIndex.Removed(placed);
             charas.pop_back();
             continue;
         }

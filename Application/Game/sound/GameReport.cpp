@@ -248,7 +248,7 @@ int WriteDxDiagReport(FILE* file, int dumpCaps)
     if (const DxDiagContainer* devices = root.Child("DxDiag_DisplayDevices")) {
         int index = 0;
         for (const auto& entry : devices->children)
-            WriteDisplayDevice(file, index++, entry.second, *layer, dumpCaps);
+            WriteDisplayDevice(file, index++, entry.container, *layer, dumpCaps);
     }
     return 1;
 }
@@ -262,8 +262,8 @@ int32_t GetDirectXVersion()
     const DxDiagContainer* devices = root.Child("DxDiag_DisplayDevices");
     if (!devices || devices->children.empty())
         return result;
-    auto it = devices->children.front().second.strings.find("szDDIVersionEnglish");
-    if (it == devices->children.front().second.strings.end())
+    auto it = devices->children.front().container.strings.find("szDDIVersionEnglish");
+    if (it == devices->children.front().container.strings.end())
         return result;
     int64_t number = 0;
     for (unsigned char c : it->second) {

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 #include <vector>
 
 // The game's writers on top of the framework's report log: start-up error reports,
@@ -22,14 +21,20 @@ void WriteECLogAndClose(WindowRef window, const char* format, ...) __attribute__
 
 // The system's display diagnostics (the DxDiag provider's stand-in): a tree of named
 // containers with text and flag properties, children in their enumeration order.
+struct DxDiagChild;
 struct DxDiagContainer {
     std::map<std::string, std::string> strings;
     std::map<std::string, bool> flags;
-    std::vector<std::pair<std::string, DxDiagContainer>> children;
+    std::vector<DxDiagChild> children;
 
     const DxDiagContainer* Child(const std::string& name) const;
     // A text property that exists and is not empty.
     bool GetNonEmptyString(const std::string& name, std::string& value) const;
+};
+
+struct DxDiagChild {
+    std::string name;
+    DxDiagContainer container;
 };
 
 class IDxDiagProvider {

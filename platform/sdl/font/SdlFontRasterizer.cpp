@@ -8,6 +8,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -23,10 +25,8 @@ bool FileExists(const char* path)
 }
 
 // The installed font whose family name is exactly `family` (ASCII case ignored).
-bool MatchFamily(const std::string& family, std::string& file, int& index)
+bool LookUpFamily(const std::string& family, std::string& file, int& index)
 {
-    if (family.empty())
-        return false;
     // A configuration of its own, released after the look-up (fonts are made rarely).
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config)
@@ -57,6 +57,30 @@ bool MatchFamily(const std::string& family, std::string& file, int& index)
     FcPatternDestroy(match);
     FcConfigDestroy(config);
     return found;
+}
+
+// LookUpFamily once a family for the program's life: loading the configuration costs.
+bool MatchFamily(const std::string& family, std::string& file, int& index)
+{
+    if (family.empty())
+        return false;
+    struct Found {
+        bool found;
+        std::string file;
+        int index;
+    };
+    static std::mutex mutex;
+    static std::map<std::string, Found> known;
+    std::lock_guard lock(mutex);
+    auto it = known.find(family);
+    if (it == known.end()) {
+        Found f{false, std::string(), 0};
+        f.found = LookUpFamily(family, f.file, f.index);
+        it = known.emplace(family, f).first;
+    }
+    file = it->second.file;
+    index = it->second.index;
+    return it->second.found;
 }
 
 // Drops what the system font does not draw: line feeds and other control codes, and

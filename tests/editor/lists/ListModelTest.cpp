@@ -115,6 +115,7 @@ struct EditCase {
     std::vector<int32_t> selected;  // selected rows of the list box
     int32_t editValue;              // -1: not checked
     std::vector<int32_t> clipAfter;
+    bool noCurrentRow = false;  // no current row before the command
 };
 
 const Shape kMulti{};
@@ -159,6 +160,7 @@ const std::vector<EditCase> kEditCases = {
     {"DeleteCurrentOnly", kMulti, 5, {3, 2}, false, {}, Op::DeleteCurrent, 0, 1, {10, 20, 40, 50}, 2, {2}, 40, {}},
     {"DeleteMultiLastLeavesEndRow", kMulti, 3, {2}, false, {}, Op::Delete, -1, 1, {10, 20}, 2, {2}, 0, {}},
     {"DeleteMultiLastWithoutEndRow", kNoEnd, 3, {2}, false, {}, Op::Delete, -1, 1, {10, 20}, 1, {1}, 20, {}},
+    {"DeleteMultiWithoutCurrentRow", kMulti, 4, {1, 2}, false, {}, Op::Delete, -1, 1, {10, 40}, 0, {0}, 10, {}, true},
     {"DeleteMultiAllToEmpty", kMulti, 2, {0, 1}, false, {}, Op::Delete, -1, 1, {}, 0, {0}, 0, {}},
     {"FixedCountRefusesAppend", kFixed, 3, {1}, false, {5}, Op::Append, 0, 0, {10, 20, 30}, 1, {1}, 20, {5}},
     {"FixedCountRefusesInsert", kFixed, 3, {1}, false, {5}, Op::Insert, 0, 0, {10, 20, 30}, 1, {1}, 20, {5}},
@@ -205,6 +207,8 @@ TYPED_TEST(ListModelTest, EditCommands)
             h.Pick(c.pick);
         if (c.clearFlags)
             h.list.m_SelFlags.Fill(0);
+        if (c.noCurrentRow)
+            h.list.m_nCurRow = -1;
         for (int32_t v : c.clipboard)
             h.list.m_Clipboard.push_back(Make<T>(v));
         std::vector<std::string> rowsBefore = h.box.m_Rows;
@@ -421,6 +425,38 @@ TYPED_TEST(ListModelTest, AttachDerivesNoSelectionAndKeepsFlags)
     EXPECT_EQ(h.list.m_SelFlags[2], 1);
     EXPECT_EQ(h.list.m_SelFlags[3], 1);
     EXPECT_EQ(h.list.m_nCurRow, 0);
+}
+
+TYPED_TEST(ListModelTest, LinkedListModeCopiesAndLoadsButShowsAndEditsNothing)
+{
+    using T = TypeParam;
+    std::list<T> bound{Make<T>(10), Make<T>(20), Make<T>(30)};
+    std::list<T> work;
+    T edit = Make<T>(-1);
+    cMemListBox box(true);
+    cListModel<T> list;
+    ListBind<T> bind;
+    bind.Set(1, nullptr, nullptr, &edit, 1, nullptr, 0, 0, 99, 0, 1, 0);
+    bind.m_nMode = 0;
+    bind.m_pBoundList = &bound;
+    bind.m_pWorkList = &work;
+    list.AttachModel(bind, &box);
+    list.DataToCtrl();
+    EXPECT_EQ(work, bound);
+    EXPECT_TRUE(box.m_Rows.empty()) << "no rows in this mode";
+    list.SetCurSel(1, 1);
+    EXPECT_EQ(ValueOf(edit), 20);
+    EXPECT_EQ(list.IsEndRow(3), 1);
+    for (Op op : {Op::Append, Op::Insert, Op::Clear, Op::Delete, Op::SetCount}) {
+        list.m_nCurRow = 1;
+        RunOp(list, op, op == Op::SetCount ? 1 : -1);
+    }
+    edit = Make<T>(77);
+    list.StoreCurrent();
+    EXPECT_EQ(work, bound) << "the edit commands and the store leave the list alone";
+    work.pop_back();
+    list.CtrlToData();
+    EXPECT_EQ(bound.size(), 2u);
 }
 
 TEST(RecordVectors, InsertAndErase)

@@ -1,0 +1,115 @@
+#pragma once
+#include "controls/BoundDialog.h"
+#include "controls/CtrlEntry.h"
+#include "data/Block.h"
+#include "lists/CtrlList.h"
+#include "palette/EditModel.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr uint16_t IDD_PAGE_BLOCK = 137;
+constexpr uint16_t ID_SHEET_OK = 1;
+constexpr uint16_t ID_SHEET_CANCEL = 2;
+constexpr uint16_t ID_SHEET_APPLY = 12321;
+
+class cSheetBlockData;
+
+// The block page: one block definition's working copy with its controls, inheritance
+// boxes, appearance conditions and previews.
+class cPageBlock : public cBoundDialog {
+public:
+    cPageBlock(cSheetBlockData& sheet, PaletteProject& project, cWindowRegistry* registry);
+    ~cPageBlock() override;
+
+    void OnInitDialog() override;
+    void OnPaint() override;
+    LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+
+    // The working copy becomes the definition; the source names are refilled.
+    void SetRecord(const cEdBlock& block);
+    void FillSourceNames();
+    void ReapplyInherit();
+    void EnableGroups();
+    void RunChangeHandlers(uint16_t except = 0);
+    bool IsEnabled(uint16_t id) const;
+    cCtrlEditVal<int16_t>* Value16(uint16_t id);
+    // The paste of the condition list, refused when the clipboard holds a distance condition.
+    bool PasteConditions();
+    // Steps to the previous (-1) or next (+1) entry of the list copy.
+    void Step(int32_t step);
+
+    cSheetBlockData& m_Sheet;
+    PaletteProject& m_Project;
+    cEdBlock m_Work;
+    CheckedVector<cEdBlock> m_ListCopy;
+    CheckedVector<cEdCondition> m_WorkConditions;
+    cEdCondition m_EditCondition;
+    std::vector<std::string> m_SourceNames, m_ItemNames;
+    int32_t m_nLastAction = 255;
+    int32_t m_nSpecialCount = 1;
+
+    cCtrlEntryVector<cCtrlCombo<int8_t>, ComboBind<int8_t>> m_Combos8;
+    cCtrlEntryVector<cCtrlCombo<int16_t>, ComboBind<int16_t>> m_Combos16;
+    cCtrlEntryVector<cCtrlEditVal<int16_t>, EditValBind<int16_t>> m_Values16;
+    cCtrlEntry<cCtrlEditVal<int32_t>, EditValBind<int32_t>> m_cgActionX;
+    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_Checks;
+    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_InheritChecks;
+    cCtrlEntry<cTextEdit, TextBind> m_cgName;
+    cCtrlEntry<cCtrlList<cEdCondition>, ListBind<cEdCondition>> m_cgConditions;
+    cCtrlEntryVector<cCtrlButton, ItemBind> m_Buttons;
+    cDialog* m_pChooser = nullptr;
+
+protected:
+    void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnCtrlChanged(uint16_t id) override;
+
+private:
+    void EnableId(uint16_t id, bool enable);
+    void OnInheritKindChanged();
+    void OnGraphicKindChanged();
+    void OnMarkKindChanged();
+    void OnActionChanged();
+    void OnItemSourceChanged();
+    void EditCondition(int32_t isNew);
+    void ShowNumber();
+    void DrawPreview(uint16_t pictureId);
+};
+
+// The block data window ("ブロックデータ"): the page with OK, cancel and apply.
+class cSheetBlockData : public cDefinitionWindow {
+public:
+    cSheetBlockData(PaletteProject& project, cWindowRegistry* registry, std::function<void()> onClosed);
+    ~cSheetBlockData() override;
+
+    int32_t DefinitionKind() const override { return kPaletteBlocks; }
+    int32_t CurrentPage() const override { return 0; }
+
+    void CreatePages();
+    // PSN_APPLY: the working copy goes back to its origin.
+    void Apply();
+    // OK (apply, then close) and cancel (close).
+    void Finish(bool apply);
+
+    PaletteProject& m_Project;
+    cWindowRegistry* m_pRegistry;
+    std::unique_ptr<cPageBlock> m_pPage;
+    std::function<void()> m_OnClosed;
+    bool m_bClosed = false;
+};
+
+// The one open block window (the holder slot).
+std::unique_ptr<cSheetBlockData>& BlockWindowHolder();
+
+// Opens the block window on the context just set (nEditSource, lpEditBlock): disables
+// every registered window, drops a window still held, builds the new one. `onClosed`
+// runs after it closed (the main window's OnBlockEdited).
+cSheetBlockData* OpenBlockWindow(PaletteProject& project, cWindowRegistry* registry, std::function<void()> onClosed);
+
+// The shared condition clipboard of the definition windows.
+CheckedVector<cEdCondition>& SharedConditionClipboard();
+// True when a list of conditions holds a distance condition.
+bool HasDistanceCondition(const CheckedVector<cEdCondition>& conditions);

@@ -1,0 +1,249 @@
+#include "palette/PaletteWindows.h"
+
+#include "palette/BlockDataWindow.h"
+#include "palette/ConditionDialogs.h"
+#include "palette/EditModel.h"
+#include "palette/PaletteKinds.h"
+
+#include <QApplication>
+
+#include <algorithm>
+
+namespace {
+
+cPaletteWindows* g_family = nullptr;
+
+}  // namespace
+
+DefinitionOpener& DefinitionOpenerOf(int32_t kind)
+{
+    static DefinitionOpener openers[3];
+    return openers[std::clamp(kind, 0, 2)];
+}
+
+cPaletteWindows* PaletteWindowFamily()
+{
+    return g_family;
+}
+
+cPaletteWindows::cPaletteWindows()
+{
+    g_family = this;
+}
+
+cPaletteWindows::~cPaletteWindows()
+{
+    Destroy();
+    DefinitionOpenerOf(kPaletteBlocks) = nullptr;  // it points at this family
+    if (g_family == this)
+        g_family = nullptr;
+}
+
+void cPaletteWindows::Create(EditorContext& context)
+{
+    m_pContext = &context;
+    if (m_bCreated || !context.project)
+        return;
+    EditorProject& p = *context.project;
+    m_pProject = std::make_unique<PaletteProject>(PaletteProject{p.state, p.options, p.stage, p.commonPalette,
+                                                                 nullptr, [] { QApplication::beep(); }});
+    // The undo snapshot of a placed object's apply holds the layer of its kind; the main
+    // window takes it, so that its undo controls follow.
+    if (context.redrawStage)
+        m_pProject->saveUndo = [this](int32_t mask) {
+            if (m_pContext && m_pContext->saveUndo) {
+                m_pContext->saveUndo(mask);
+                return;
+            }
+            m_pProject->state.PushSnapshot(mask, SnapshotStack::Undo, m_pProject->stage);
+            m_pProject->state.m_nRedoCount = 0;
+        };
+    m_pProject->database = &p.database;
+    ConditionEnv& env = ConditionEnvironment();
+    env.commonVariables = &p.commonVarNames;
+    env.stageVariables = &p.stage.m_VarNames;
+    env.layer = &p.state.m_nLayer;
+    DefinitionOpenerOf(kPaletteBlocks) = [this](cDlgPlt&, PaletteProject& project) {
+            OpenBlockWindow(project, m_pContext ? m_pContext->registry : nullptr,
+                            [this] { OnDefinitionClosed(kPaletteBlocks); });
+        };
+    m_bCreated = true;
+    // Common then stage, per kind, as the main window makes them.
+    for (int32_t kind = 0; kind < 3; ++kind)
+        for (int32_t palette = 0; palette < 2; ++palette) {
+            auto& window = m_Windows[palette][kind];
+            window = std::make_unique<cDlgPlt>(context.registry, *m_pProject, p.config, *this, palette, kind);
+            window->Create(0, 0);
+            if (kind == kPaletteCharas && palette == kStagePalette) {
+                const QRect main = MainWindowRect();
+                m_pGroup = std::make_unique<cDlgCharaGroup>(
+                    context.registry, p.stage, p.config,
+                    [this](uint32_t message, WPARAM wParam, LPARAM lParam) { SendToMain(message, wParam, lParam); },
+                    main.left(), main.top());
+                m_pGroup->Create(0, 0);
+            }
+        }
+    m_nShownLayer = -1;
+    ShowLayer(p.state.m_nLayer);
+}
+
+bool cPaletteWindows::EditPlaced(int32_t layer, int32_t cellIndex)
+{
+    if (!m_pProject || layer != kPaletteBlocks || !DefinitionOpenerOf(layer))
+        return false;
+    CheckedVector<cEdBlock>& cells = m_pProject->stage.m_Blocks;
+    if (cellIndex < 0 || static_cast<size_t>(cellIndex) >= cells.size())
+        return false;
+    nEditSource = kEditPlaced;
+    lpEditBlock = &cells[static_cast<size_t>(cellIndex)];
+    if (cDlgPlt* window = PaletteWindow(kStagePalette, layer))
+        DefinitionOpenerOf(layer)(*window, *m_pProject);
+    return true;
+}
+
+void cPaletteWindows::OnDefinitionClosed(int32_t kind)
+{
+    const int32_t origin = nEditSource;
+    if (origin == kEditPlaced && m_pProject && m_pProject->state.m_nLayer != m_pProject->state.m_nUserLayer)
+        m_pProject->state.SetLayer(m_pProject->state.m_nUserLayer);
+    if (origin != kEditDefault && m_pContext && m_pContext->project) {
+        ShowLayer(m_pContext->project->state.m_nLayer);
+        RepaintAll();
+    }
+    if (origin == kEditStagePalette || origin == kEditCommonPalette) {
+        ByKind(kind, [&](auto* tag) { PenFromEditedEntry<Tag<decltype(tag)>>(*m_pProject); });
+        if (cDlgPlt* window = PaletteWindow(origin == kEditStagePalette ? kStagePalette : kCommonPalette, kind))
+            if (window->m_hWnd)
+                window->m_hWnd->activateWindow();
+    } else if (origin == kEditPlaced && m_pContext && m_pContext->mainWindow) {
+        static_cast<QWidget*>(m_pContext->mainWindow)->activateWindow();
+    }
+    RedrawMain();
+}
+
+bool cPaletteWindows::EditDefault(int32_t kind)
+{
+    if (!m_pProject || kind != kPaletteBlocks || !DefinitionOpenerOf(kind))
+        return false;
+    nEditSource = kEditDefault;
+    lpEditBlock = &m_pProject->options.m_DefBlock;
+    if (cDlgPlt* window = PaletteWindow(kStagePalette, kind))
+        DefinitionOpenerOf(kind)(*window, *m_pProject);
+    return true;
+}
+
+void cPaletteWindows::Destroy()
+{
+    // A definition window goes with the palette windows that hold it.
+    BlockWindowHolder().reset();
+    m_pGroup.reset();
+    for (auto& row : m_Windows)
+        for (auto& window : row)
+            window.reset();
+    m_bCreated = false;
+    m_nShownLayer = -1;
+}
+
+void cPaletteWindows::ShowLayer(int32_t layer)
+{
+    for (int32_t kind = 0; kind < 3; ++kind)
+        for (int32_t palette = 0; palette < 2; ++palette)
+            if (cDlgPlt* window = m_Windows[palette][kind].get())
+                window->Show(kind == layer && window->Placement().m_bShown ? 1 : 0);
+    if (m_pGroup)
+        m_pGroup->Show(layer == kPaletteCharas &&
+                               m_pContext && m_pContext->project &&
+                               m_pContext->project->config.m_Placements[cEditConfig::kGroupWindow].m_bShown
+                           ? 1
+                           : 0);
+    m_nShownLayer = layer;
+}
+
+void cPaletteWindows::RepaintAll()
+{
+    for (auto& row : m_Windows)
+        for (auto& window : row)
+            if (window && window->m_hWnd && window->m_hWnd->isVisible())
+                window->OnPaint();
+}
+
+constexpr uint16_t kCmdEditPlacedBlock = 49001;
+
+bool cPaletteWindows::Handles(uint16_t command) const
+{
+    return command == kCmdEditPlacedBlock;
+}
+
+void cPaletteWindows::OnCommand(uint16_t command, EditorContext& context)
+{
+    m_pContext = &context;
+    if (command == kCmdEditPlacedBlock)
+        EditPlaced(kPaletteBlocks, context.cellIndex);
+}
+
+void cPaletteWindows::OnLayerChanged(EditorContext& context, int32_t layer)
+{
+    m_pContext = &context;
+    if (!m_bCreated)
+        return;
+    if (layer == -2) {
+        for (auto& row : m_Windows)
+            for (auto& window : row)
+                if (window)
+                    window->Show(0);
+        if (m_pGroup)
+            m_pGroup->Show(0);
+        m_nShownLayer = -1;
+        return;
+    }
+    ShowLayer(layer == -1 && context.project ? context.project->state.m_nLayer : layer);
+}
+
+void cPaletteWindows::OnIdle(EditorContext& context)
+{
+    m_pContext = &context;
+    if (!m_bCreated)
+        return;
+    RepaintAll();
+    if (m_pGroup && m_pGroup->m_hWnd && m_pGroup->m_hWnd->isVisible())
+        m_pGroup->Refresh();
+}
+
+void cPaletteWindows::SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_pContext && m_pContext->mainWindow)
+        SendMessage(static_cast<HWND>(m_pContext->mainWindow), message, wParam, lParam);
+}
+
+void cPaletteWindows::RedrawMain()
+{
+    if (m_pContext && m_pContext->redrawStage)
+        m_pContext->redrawStage();
+}
+
+cDlgPlt* cPaletteWindows::PaletteWindow(int32_t palette, int32_t kind)
+{
+    if (palette < 0 || palette > 1 || kind < 0 || kind > 2)
+        return nullptr;
+    return m_Windows[palette][kind].get();
+}
+
+void cPaletteWindows::OpenDefinition(cDlgPlt& window)
+{
+    if (DefinitionOpener& opener = DefinitionOpenerOf(window.Kind()); opener && m_pProject)
+        opener(window, *m_pProject);
+}
+
+QRect cPaletteWindows::MainWindowRect()
+{
+    if (m_pContext && m_pContext->mainWindow) {
+        auto* main = static_cast<QWidget*>(m_pContext->mainWindow);
+        return QRect(main->x(), main->y(), main->width(), main->height());
+    }
+    return QRect(0, 0, 640, 480);
+}
+
+void RegisterPaletteWindows(cEditorWindows& windows)
+{
+    windows.Register(std::make_unique<cPaletteWindows>());
+}

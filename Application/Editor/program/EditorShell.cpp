@@ -1,0 +1,154 @@
+// The audio headers first: their members must not meet the toolkit's keyword macros.
+#include "framework/audio/BgmManager.h"
+#include "framework/audio/MciSoundSet.h"
+#include "sdl/SdlAudioOutput.h"
+
+#include "program/EditorShell.h"
+#include "database/DatabaseWindow.h"
+
+#include "program/FrameWindow.h"
+#include "program/MainWindow.h"
+#include "util/EdUtil.h"
+#include "view/EditorImages.h"
+
+#include "QtDialogs.h"
+#include "WindowRegistry.h"
+#include "data/EditorGlobals.h"
+#include "framework/Log.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace {
+
+struct EditorWindowObjects {
+    cWindowRegistry registry;
+    cFrameWindow frame;
+};
+
+char g_OggNames[1][kBgmOggNameSize] = {"bgm\\Free.ogg"};
+char g_MidiNames[1][kBgmMidiNameSize] = {"bgm\\Free.mid"};
+
+class cQtEditorShell : public IEditorShell {
+public:
+    cQtEditorShell(EditorProject& project, EditorWindowObjects& windows) : project_(project), windows_(windows) {}
+
+    bool RegisterWindowClass() override
+    {
+        cDialog::SetDialogScrollIds(1008, 1009);
+        RegisterMainWindowResources();
+        return true;
+    }
+
+    void InitMusic() override
+    {
+        std::string error;
+        if (!audio_.Open(error))
+            WriteLog("sound device: %s", error.c_str());
+        bgm_.Init(1, g_OggNames, g_MidiNames, 1);
+        SetDatabaseWindowAudio(&bgm_, &preview_);
+    }
+
+    bool InitSoundPreview() override
+    {
+        MciInit(preview_);
+        const char* const files[] = {kEditorWaveFile, nullptr};
+        return MciOpen(preview_, "waveaudio", files);
+    }
+
+    void SetFrameMetrics(int32_t toolBarHeight, int32_t statusBarHeight) override
+    {
+        cWindow::ToolbarRowHeight = toolBarHeight > 0 ? toolBarHeight : 28;
+        cWindow::StatusBarHeight = statusBarHeight > 0 ? statusBarHeight : 20;
+    }
+
+    IEditorImages& Images() override
+    {
+        EditorBitmaps().m_pDatabase = &project_.database;
+        return EditorBitmaps();
+    }
+
+    bool CreateWindows() override
+    {
+        windows_.frame.Bind(project_, windows_.registry);
+        if (!windows_.frame.CreateFrame())
+            return false;
+        windows_.registry.InstallMessageHook();
+        // The application's activation, as the frame window's WM_ACTIVATEAPP.
+        QObject::connect(qApp, &QGuiApplication::applicationStateChanged, hFrameWnd, [](Qt::ApplicationState state) {
+            if (hFrameWnd && (state == Qt::ApplicationActive || state == Qt::ApplicationInactive))
+                SendMessage(hFrameWnd, WM_ACTIVATEAPP, state == Qt::ApplicationActive ? 1 : 0, 1);
+        });
+        windows_.frame.CreateMainWindow();
+        bInitDone = 1;
+        return lpMainWindow != nullptr;
+    }
+
+    int RunMessageLoop() override
+    {
+        QTimer pace;
+        pace.setInterval(1000 / 60);
+        while (!windows_.frame.Quit()) {
+            const bool paced = bAppActive && lpMainWindow &&
+                               (lpMainWindow->WantsFrames() || EditorWindows().WantsFrames(lpMainWindow->Context()));
+            if (paced && !pace.isActive())
+                pace.start();
+            else if (!paced && pace.isActive())
+                pace.stop();
+            QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+            if (windows_.frame.Quit())
+                break;
+            if (bAppActive)
+                EditorIdle();
+        }
+        return 0;
+    }
+
+    void ReleaseSound() override
+    {
+        SetDatabaseWindowAudio(nullptr, nullptr);
+        MciRelease(preview_);
+        bgm_.Release();
+        cHook::UnhookAll();
+        audio_.Close();
+    }
+
+private:
+    EditorProject& project_;
+    EditorWindowObjects& windows_;
+    SdlAudioOutput audio_;
+    cBgmManager bgm_;
+    MciSoundSet preview_;
+};
+
+} // namespace
+
+int EditorProgramMain()
+{
+    RegisterEditorWindows();
+    EditorGlobals<EditorWindowObjects> globals;
+    EditorProject project = EditorProject::Of(globals);
+    InstallEditorFaultHook([] {
+        if (hFrameWnd)
+            PostMessage(hFrameWnd, WM_CLOSE, 0, 0);
+    });
+    cQtEditorShell shell(project, globals.windows);
+    const int code = EditorMain(project, shell);
+    EditorWindows().Clear();
+    return code;
+}
+
+int RunEditorProgram(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName("Pellicor");
+    QtMessageBoxes qtBoxes;
+    std::unique_ptr<IMessageBoxes> hook = MessageBoxHookFromEnvironment();
+    SetMessageBoxes(hook ? hook.get() : &qtBoxes);
+    QtFileDialogs fileDialogs;
+    SetFileDialogs(&fileDialogs);
+    const int code = EditorProgramMain();
+    SetFileDialogs(nullptr);
+    SetMessageBoxes(nullptr);
+    return code;
+}

@@ -1,0 +1,19 @@
+#include "program/EditorShell.h"
+
+#include "app/EditorWindows.h"
+#include "palette/PaletteWindows.h"
+#include "database/DatabaseWindow.h"
+#include "worldmap/BitmapConvertDialog.h"
+#include "worldmap/SystemSheet.h"
+
+// The windows that the main window opens by command, one line each:
+//     EditorWindows().Register(std::make_unique<cSomeWindows>());
+void RegisterEditorWindows()
+{
+    cEditorWindows& windows = EditorWindows();
+    windows.Clear();
+    RegisterPaletteWindows(windows);
+    RegisterDatabaseWindow(windows);
+    RegisterWorldMapWindows(windows);
+    RegisterSystemSheet(windows);
+}

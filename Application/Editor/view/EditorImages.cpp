@@ -1,0 +1,221 @@
+#include "view/EditorImages.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// A desc in the framework's load form; the empty picture's depth is the slot's.
+BmpLoadRequest RequestOf(const BitmapLoadDesc& desc)
+{
+    BmpLoadRequest request;
+    std::snprintf(request.fileName, sizeof request.fileName, "%s", desc.file.c_str());
+    request.bitsPerPixel = desc.depth;
+    request.withMask = desc.mask ? 1 : 0;
+    request.cellWidth = desc.mirrorWidth;
+    request.width = desc.width;
+    request.height = desc.height;
+    return request;
+}
+
+} // namespace
+
+cEditorImages& EditorBitmaps()
+{
+    static cEditorImages images;
+    return images;
+}
+
+void ApplyEditorPalette(const EditorPalettes& palettes)
+{
+    GlobalPaletteState& global = GlobalPalette();
+    for (size_t i = 0; i < palettes.editor.size(); ++i) {
+        const uint32_t entry = palettes.editor[i];
+        global.table[i] = RgbQuad{static_cast<uint8_t>(entry & 0xFF), static_cast<uint8_t>((entry >> 8) & 0xFF),
+                                  static_cast<uint8_t>((entry >> 16) & 0xFF), 0};
+    }
+    SetTransIndexByColor(palettes.transColour & 0xFFFFFF);
+    global.transIndex = static_cast<uint8_t>(palettes.transIndex);
+    global.maskIndex = static_cast<uint8_t>(palettes.opaqueIndex);
+    SetTransColor24(palettes.transColour24);
+}
+
+bool cEditorImages::Load(cBitmap& bitmap, const BitmapLoadDesc& desc)
+{
+    bitmap.Release();
+    return bitmap.LoadBmp(RequestOf(desc)) != 0;
+}
+
+QImage cEditorImages::ToArgb(const cBitmap& bitmap)
+{
+    if (bitmap.IsEmpty())
+        return QImage();
+    QImage out = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
+    if (!bitmap.Mask())
+        return out;
+    const bool indexed = bitmap.BitsPerPixel() == 8;
+    const uint8_t transIndex = GlobalPalette().transIndex;
+    for (int y = 0; y < out.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x) {
+            const bool clear = indexed ? bitmap.Pixel(x, y) == transIndex : bitmap.MaskPixel(x, y) == 0xFFFFFF;
+            if (clear)
+                row[x] = 0;
+        }
+    }
+    return out;
+}
+
+bool cEditorImages::LoadSlot(int32_t slot, const BitmapLoadDesc& desc)
+{
+    if (slot < 0 || slot >= kEditorBitmapCount)
+        return false;
+    ApplyEditorPalette(EditorColourTables());
+    m_Drawables[static_cast<size_t>(slot)] = QImage();
+    return Load(Slot(slot), desc);
+}
+
+void cEditorImages::ReleaseSlot(int32_t slot)
+{
+    if (slot < 0 || slot >= kEditorBitmapCount)
+        return;
+    Slot(slot).Release();
+    m_Drawables[static_cast<size_t>(slot)] = QImage();
+}
+
+void cEditorImages::FillSlot(int32_t slot, int32_t colourIndex)
+{
+    if (slot < 0 || slot >= kEditorBitmapCount)
+        return;
+    cBitmap& bitmap = Slot(slot);
+    if (bitmap.IsEmpty())
+        return;
+    if (bitmap.BitsPerPixel() == 8) {
+        // The index itself: no search for the nearest colour dot by dot.
+        uint8_t* bits = bitmap.Bits();
+        for (int y = 0; y < bitmap.Height(); ++y)
+            std::memset(bits + static_cast<size_t>(y) * static_cast<size_t>(bitmap.Pitch()), colourIndex & 0xFF,
+                        static_cast<size_t>(bitmap.Width()));
+    } else {
+        const RgbQuad entry = GlobalPalette().table[colourIndex & 0xFF];
+        bitmap.Fill(entry.blue, entry.green, entry.red);
+    }
+    m_Drawables[static_cast<size_t>(slot)] = QImage();
+}
+
+void cEditorImages::CopySlot(const SheetCopy& copy)
+{
+    if (copy.target < 0 || copy.target >= kEditorBitmapCount || copy.source < 0 || copy.source >= kEditorBitmapCount)
+        return;
+    const cBitmap& source = Slot(copy.source);
+    const int32_t width = std::min(copy.from.width, source.Width() - copy.from.x);
+    const int32_t height = std::min(copy.from.height, source.Height() - copy.from.y);
+    Slot(copy.target).Blt(copy.x, copy.y, width, height, source, copy.from.x, copy.from.y, 0);
+    m_Drawables[static_cast<size_t>(copy.target)] = QImage();
+}
+
+void cEditorImages::ResetCharaExc(size_t count)
+{
+    m_CharaExc.clear();
+    m_CharaExcDrawables.clear();
+    for (size_t i = 0; i < count; ++i)
+        m_CharaExc.push_back(std::make_unique<cBitmap>());
+    m_CharaExcDrawables.resize(count);
+}
+
+bool cEditorImages::LoadCharaExc(size_t slot, const BitmapLoadDesc& desc)
+{
+    if (slot >= m_CharaExc.size())
+        return false;
+    m_CharaExcDrawables[slot] = QImage();
+    ApplyEditorPalette(EditorColourTables());
+    return Load(*m_CharaExc[slot], desc);
+}
+
+const QImage* cEditorImages::Drawable(bool specialBitmap, int32_t slot)
+{
+    if (slot < 0)
+        return nullptr;
+    const cBitmap* bitmap = nullptr;
+    QImage* drawable = nullptr;
+    if (specialBitmap) {
+        if (static_cast<size_t>(slot) >= m_CharaExc.size())
+            return nullptr;
+        bitmap = m_CharaExc[static_cast<size_t>(slot)].get();
+        drawable = &m_CharaExcDrawables[static_cast<size_t>(slot)];
+    } else {
+        if (slot >= kEditorBitmapCount)
+            return nullptr;
+        bitmap = &m_Slots[static_cast<size_t>(slot)];
+        drawable = &m_Drawables[static_cast<size_t>(slot)];
+    }
+    if (bitmap->IsEmpty())
+        return nullptr;
+    if (drawable->isNull())
+        *drawable = ToArgb(*bitmap);
+    return drawable;
+}
+
+QColor ColourOf(uint32_t bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF), static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+void DrawBlits(QPainter& painter, const std::vector<ImageBlit>& blits)
+{
+    cEditorImages& images = EditorBitmaps();
+    for (const ImageBlit& blit : blits) {
+        const QImage* image = images.Drawable(blit.specialBitmap, blit.slot);
+        if (!image)
+            continue;
+        painter.drawImage(QRect(blit.target.x, blit.target.y, blit.target.width, blit.target.height), *image,
+                          QRect(blit.source.x, blit.source.y, blit.source.width, blit.source.height));
+    }
+}
+
+namespace {
+
+const cDatabase& Database()
+{
+    static const cDatabase empty;
+    const cDatabase* database = EditorBitmaps().m_pDatabase;
+    return database ? *database : empty;
+}
+
+} // namespace
+
+void DrawObjectImage(QPainter& painter, int32_t x, int32_t y, int32_t objectKind, int32_t graphicKind, int32_t image,
+                     int32_t frameColumn, const cEdChara* chara, int32_t markSwitch, int32_t mark, bool half)
+{
+    DrawBlits(painter, ObjectImageBlits(x, y, objectKind, graphicKind, image, frameColumn, chara, markSwitch, mark,
+                                        half, Database()));
+}
+
+void DrawBlockImage(QPainter& painter, int32_t x, int32_t y, const cEdBlock& block, bool half)
+{
+    DrawBlits(painter, BlockImageBlits(x, y, block, half, Database()));
+}
+
+void DrawCharaImage(QPainter& painter, int32_t x, int32_t y, const cEdChara& chara, bool half)
+{
+    DrawBlits(painter, CharaImageBlits(x, y, chara, half, Database()));
+}
+
+void DrawItemImage(QPainter& painter, int32_t x, int32_t y, const cEdItem& item, bool half)
+{
+    DrawBlits(painter, ItemImageBlits(x, y, item, half, Database()));
+}
+
+void DrawMark(QPainter& painter, int32_t x, int32_t y, int32_t mark, bool half)
+{
+    const ViewRect source{32 * (mark / 15), 32 * (mark % 15), 32, 32};
+    const ViewRect target = half ? ViewRect{x + 16, y, 16, 16} : ViewRect{x, y, 32, 32};
+    DrawBlits(painter, {ImageBlit{false, kSlotMark, source, target}});
+}
+
+void DrawGrid(QPainter& painter, int32_t width, int32_t height)
+{
+    painter.setPen(QPen(ColourOf(kGridColour), 1));
+    for (const Line& line : GridLines(width, height))
+        painter.drawLine(line.x1, line.y1, line.x2, line.y2);
+}

@@ -1,0 +1,359 @@
+// The database window offscreen in a temporary project: apply, cancel, a failed save,
+// the kind pages and the frame dialogs.
+#include "database/DatabasePages.h"
+#include "database/DatabaseWindow.h"
+#include "palette/DataMoveDialog.h"
+#include "palette/PaletteRules.h"
+
+#include "framework/FileDialog.h"
+#include "framework/MessageBox.h"
+#include "framework/Path.h"
+#include "framework/ShiftJis.h"
+#include "qt/QtTestApp.h"
+#include "support/TempDir.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using FileBytes = std::map<std::string, std::vector<unsigned char>>;
+
+FileBytes ReadDatabaseFiles()
+{
+    FileBytes files;
+    for (const char* name : DatabaseFileNames)
+        files[name] = ReadBytes(ResolvePath(name));
+    return files;
+}
+
+class DatabaseWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        std::filesystem::create_directories("data/database");
+        database.Reset();
+        database.m_Sounds.resize(3);
+        database.m_Sounds[1].m_strName = "jump";
+        database.m_Sounds[1].m_strFileName = "wave\\jump.wav";
+        ASSERT_EQ(database.SaveDatabases(), 1);
+        before = ReadDatabaseFiles();
+        DatabaseWindowServices services;
+        services.rebuildCharaExc = [this] {
+            ++rebuilds;
+            return true;
+        };
+        services.closed = [this] { ++closes; };
+        services.drawImages = [this](cBitmap&, const std::vector<ImageBlit>& blits) { drawn.push_back(blits); };
+        lpSheetDatabase = new cSheetDatabase(1, nullptr, &registry, database, services);
+        lpSheetDatabase->CreatePages();
+        ASSERT_NE(lpSheetDatabase->m_hSheetWnd, nullptr);
+    }
+    void TearDown() override
+    {
+        delete lpSheetDatabase;
+        lpSheetDatabase = nullptr;
+    }
+
+    cSheetDatabase& Sheet() { return *lpSheetDatabase; }
+    void ShowPage(int index)
+    {
+        Sheet().SetCurPage(index);
+        QApplication::processEvents();
+    }
+    QWidget* Item(int page, int id) { return GetDlgItem(Sheet().Page(page)->m_hWnd, id); }
+    void Type(int page, int id, const QString& text)
+    {
+        auto* edit = qobject_cast<QLineEdit*>(Item(page, id));
+        ASSERT_NE(edit, nullptr) << id;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    }
+    void ClickRow(int page, int id, int row)
+    {
+        auto* list = qobject_cast<QListWidget*>(Item(page, id));
+        ASSERT_NE(list, nullptr);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+    void ClickButton(int page, int id)
+    {
+        auto* button = qobject_cast<QAbstractButton*>(Item(page, id));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+    void ClickSheet(uint16_t id)
+    {
+        auto* button = Sheet().m_hSheetWnd->findChild<QAbstractButton*>(QString::number(id));
+        ASSERT_NE(button, nullptr) << id;
+        button->click();
+    }
+    // Posted messages are what the registry looks at; the sheet is gone afterwards.
+    void LetRegistryClose()
+    {
+        QApplication::processEvents();
+        MSG message;
+        registry.PreTranslate(message);
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    cWindowRegistry registry;
+    cDatabase database;
+    FileBytes before;
+    int rebuilds = 0;
+    int closes = 0;
+    std::vector<std::vector<ImageBlit>> drawn;
+};
+
+TEST_F(DatabaseWindow, ApplyWritesTheTenFilesWhichLoadBackWithTheEdits)
+{
+    ShowPage(kDbSound);
+    ClickRow(kDbSound, 1057, 0);
+    Type(kDbSound, IDC_DB_NAME, "hop");
+    EXPECT_EQ(database.m_Sounds[1].m_strName, "jump") << "nothing reaches the database before the apply";
+    EXPECT_TRUE(Sheet().ApplyEnabled());
+    // a page never shown is written too
+    for (const char* name : DatabaseFileNames)
+        std::filesystem::remove(ResolvePath(name));
+    ClickSheet(IDC_SHEET_APPLY);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_FALSE(Sheet().ApplyEnabled());
+
+    cDatabase loaded;
+    ASSERT_EQ(loaded.LoadDatabases(), 1);
+    EXPECT_EQ(loaded.m_Sounds.size(), 3u);
+    EXPECT_EQ(loaded.m_Sounds[1].m_strName, "hop");
+    EXPECT_EQ(loaded.m_Sounds[1].m_strFileName, "wave\\jump.wav");
+    FileBytes after = ReadDatabaseFiles();
+    for (const char* name : DatabaseFileNames) {
+        if (std::string(name).find("Sound") == std::string::npos) {
+            EXPECT_EQ(after[name], before[name]) << name;
+        }
+    }
+    ClickSheet(IDC_SHEET_OK);
+    LetRegistryClose();
+    EXPECT_EQ(lpSheetDatabase, nullptr);
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(DatabaseWindow, CancelLeavesTheDatabaseAndTheFilesAlone)
+{
+    ShowPage(kDbSound);
+    ClickRow(kDbSound, 1057, 0);
+    Type(kDbSound, IDC_DB_NAME, "hop");
+    ShowPage(kDbEffect);
+    ClickButton(kDbEffect, IDC_DB_NEW);
+    ClickSheet(IDC_SHEET_CANCEL);
+    LetRegistryClose();
+    EXPECT_EQ(lpSheetDatabase, nullptr);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(database.m_Sounds[1].m_strName, "jump");
+    EXPECT_EQ(database.m_Effects.size(), 2u);
+    EXPECT_EQ(ReadDatabaseFiles(), before);
+}
+
+TEST_F(DatabaseWindow, AFailedSaveNamesTheFileAndOkKeepsTheWindowOpen)
+{
+    std::filesystem::remove(ResolvePath("data\\database\\Sound.dat"));
+    std::filesystem::create_directories("data/database/Sound.dat/blocked");
+    ClickSheet(IDC_SHEET_OK);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("Sound.dat"), std::string::npos) << boxes.Boxes()[0].text;
+    LetRegistryClose();
+    ASSERT_NE(lpSheetDatabase, nullptr) << "the window stays open";
+    EXPECT_EQ(closes, 0);
+}
+
+TEST_F(DatabaseWindow, ChangingTheKindRelabelsAndResetsTheParameters)
+{
+    ShowPage(kDbCharaEffect);
+    auto* page = dynamic_cast<cPageCharaEffect*>(Sheet().Page(kDbCharaEffect));
+    ASSERT_NE(page, nullptr);
+    ClickRow(kDbCharaEffect, 1157, 0);
+    auto* combo = qobject_cast<QComboBox*>(Item(kDbCharaEffect, 1040));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->currentIndex(), 0) << "破裂";
+    combo->setCurrentIndex(5);  // 点滅, as the user picks it
+    emit combo->activated(5);
+    const cEdCharaEffect& edited = page->m_Work[1];
+    EXPECT_EQ(edited.m_nKind, 6);
+    EXPECT_EQ(edited.m_nParams[0], 10);
+    EXPECT_EQ(edited.m_nParams[1], 2);
+    EXPECT_EQ(GetWindowTextSjis(Item(kDbCharaEffect, 1166)), Utf8ToSjis("点滅間隔(1/60s)"));
+    EXPECT_FALSE(Item(kDbCharaEffect, 1162)->isEnabled());
+    EXPECT_TRUE(Item(kDbCharaEffect, 1161)->isEnabled());
+
+    // another entry of another kind is relabelled, nothing stored changes
+    page->m_Work[1].m_nKind = 99;  // not in the table
+    SendMessage(page->m_hWnd, WM_COMMAND, MakeWParam(1157, LBN_SELCHANGE),
+                reinterpret_cast<LPARAM>(Item(kDbCharaEffect, 1157)));
+    EXPECT_EQ(page->m_nShownKind, 0);
+    EXPECT_EQ(page->m_Work[1].m_nKind, 99);
+    EXPECT_EQ(page->m_Work[1].m_nParams[0], 10);
+    EXPECT_FALSE(Item(kDbCharaEffect, 1160)->isEnabled());
+}
+
+TEST_F(DatabaseWindow, EffectFramesAreInsertedThroughTheirDialog)
+{
+    ShowPage(kDbEffect);
+    auto* page = dynamic_cast<cPageEffect*>(Sheet().Page(kDbEffect));
+    ASSERT_NE(page, nullptr);
+    ClickRow(kDbEffect, 1158, 0);
+    // OK keeps the frame, with a display time of 0 allowed
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        auto* time = qobject_cast<QLineEdit*>(GetDlgItem(dialog, 1204));
+        time->selectAll();
+        QTest::keyClicks(time, "0");
+        qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1000))->click();
+    });
+    ClickButton(kDbEffect, 1227);
+    ASSERT_EQ(page->m_Work[1].m_Frames.size(), 1u);
+    EXPECT_EQ(page->m_Work[1].m_Frames[0].m_nTime, 0);
+    // cancel takes an inserted frame back
+    QTimer::singleShot(0, [] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1001))->click();
+    });
+    ClickButton(kDbEffect, 1227);
+    EXPECT_EQ(page->m_Work[1].m_Frames.size(), 1u);
+    auto* frames = qobject_cast<QListWidget*>(Item(kDbEffect, 1206));
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->item(0)->text(), "0-0");
+}
+
+TEST_F(DatabaseWindow, TheAnimationSampleStepsSixTicksPerTenth)
+{
+    // frames 0 and 2 of character sheet 0, row 1, a tenth of a second each
+    cEdAnime& stored = database.m_Animes[1];
+    stored.m_Frames.resize(2);
+    stored.m_Frames[0].m_nFrame = 0;
+    stored.m_Frames[1].m_nFrame = 2;
+    stored.m_wSampleNo = 1;
+    delete lpSheetDatabase;
+    lpSheetDatabase = new cSheetDatabase(1, nullptr, &registry, database, DatabaseWindowServices{});
+    lpSheetDatabase->Services().drawImages = [this](cBitmap&, const std::vector<ImageBlit>& blits) {
+        drawn.push_back(blits);
+    };
+    lpSheetDatabase->CreatePages();
+    ShowPage(kDbAnime);
+    ClickRow(kDbAnime, 1160, 0);
+    std::vector<int32_t> columns;
+    for (int tick = 0; tick < 13; ++tick) {
+        drawn.clear();
+        Sheet().DrawPreview(1);
+        ASSERT_FALSE(drawn.empty());
+        ASSERT_EQ(drawn.back().size(), 1u);
+        EXPECT_EQ(drawn.back()[0].source.y, 32) << "row 1";
+        columns.push_back(drawn.back()[0].source.x / 32);
+    }
+    EXPECT_EQ(columns, (std::vector<int32_t>{0, 0, 0, 0, 0, 2, 2, 2, 2, 2, 2, 0, 0}));
+}
+
+TEST_F(DatabaseWindow, BrowseStoresARelativePathAndTheNameFollowsIt)
+{
+    ScriptedFileDialogs files;
+    std::filesystem::create_directories("wave");
+    { std::ofstream("wave/jump2.wav") << "RIFF"; }
+    ShowPage(kDbSound);
+    ClickRow(kDbSound, 1057, 1);
+    ClickButton(kDbSound, IDC_DB_NAME_FROM_FILE);
+    files.Answer(dir.Path() + "/wave/jump2.wav");
+    ClickButton(kDbSound, IDC_DB_BROWSE);
+    auto* page = dynamic_cast<cPageSound*>(Sheet().Page(kDbSound));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->m_Work[2].m_strFileName, ".\\wave\\jump2.wav");
+    EXPECT_EQ(page->m_Work[2].m_strName, "jump2");
+    EXPECT_EQ(page->m_Work[2].m_bNameFromFile, 1);
+    EXPECT_FALSE(Item(kDbSound, IDC_DB_NAME)->isEnabled());
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(files.Requests()[0].initialFolder, "wave");
+
+    // a name that Shift-JIS could not hold came back as '?': refused, nothing stored
+    files.Answer(dir.Path() + "/wave/caf?.wav");
+    ClickButton(kDbSound, IDC_DB_BROWSE);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(page->m_Work[2].m_strFileName, ".\\wave\\jump2.wav");
+}
+
+TEST_F(DatabaseWindow, ThePatternDialogFromTheSetPageCopiesTheSampleAndCancelKeepsTheFrames)
+{
+    auto* page = dynamic_cast<cPageAnimeSet*>(Sheet().Page(kDbAnimeSet));
+    ASSERT_NE(page, nullptr);
+    cEdAnimeSet& set = page->m_Work[0];
+    set.m_Animes[0].m_wSampleNo = 9;
+    set.m_Animes[0].m_bySampleKind = 2;
+    page->m_Edit = set;
+    ClickRow(kDbAnimeSet, 1160, 2);  // 飛行
+    bool commandEnabled = true;
+    QTimer::singleShot(0, [&commandEnabled] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        commandEnabled = GetDlgItem(dialog, 1201)->isEnabled();
+        qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1066))->click();  // another frame
+        qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1001))->click();
+    });
+    ClickButton(kDbAnimeSet, 1067);
+    EXPECT_FALSE(commandEnabled);
+    EXPECT_EQ(page->m_Edit.m_Animes[2].m_wSampleNo, 9);
+    EXPECT_EQ(page->m_Edit.m_Animes[2].m_bySampleKind, 2);
+    EXPECT_EQ(page->m_Edit.m_Animes[2].m_Frames.size(), 1u) << "cancel keeps the frames";
+}
+
+TEST_F(DatabaseWindow, ThePickerOpensOnTheSampleKindsSheetAndStoresThePickedCell)
+{
+    struct Case {
+        int page;
+        int listId;
+        int kind;
+        int sheet;  // -1: the picker stays shut
+    };
+    for (Case c : {Case{kDbAnime, 1160, 2, 2}, Case{kDbAnimeSet, 1159, 0, 0}, Case{kDbAnime, 1160, 4, -1}}) {
+        ShowPage(c.page);
+        ClickRow(c.page, c.listId, 0);
+        auto* kind = qobject_cast<QComboBox*>(Item(c.page, 1254));
+        ASSERT_NE(kind, nullptr);
+        kind->setCurrentIndex(c.kind);  // as the user picks it
+        emit kind->activated(c.kind);
+        EXPECT_EQ(Item(c.page, 1446)->isEnabled(), c.sheet >= 0);
+        if (c.sheet < 0)
+            continue;
+        int shownSheet = -1;
+        QTimer::singleShot(0, [&shownSheet] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* object = static_cast<cDlgGraphicCell*>(GetProp(dialog, "DLG_CLASS"));
+            shownSheet = object->m_nSheet;
+            object->m_Mouse.x = 40;
+            object->m_Mouse.y = 70;
+            object->OnLButtonDown(0, 0);
+        });
+        ClickButton(c.page, 1446);
+        const int16_t picked = static_cast<int16_t>(PickerCellAt(40, 70));
+        ASSERT_GT(picked, 1);
+        EXPECT_EQ(shownSheet, c.sheet);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(Item(c.page, 1036))->text(), QString::number(picked));
+        if (c.page == kDbAnime)
+            EXPECT_EQ(dynamic_cast<cPageAnime*>(Sheet().Page(kDbAnime))->m_Work[1].m_wSampleNo, picked);
+        else
+            EXPECT_EQ(dynamic_cast<cPageAnimeSet*>(Sheet().Page(kDbAnimeSet))->m_Work[0].m_Animes[0].m_wSampleNo, picked);
+    }
+}
+
+}  // namespace

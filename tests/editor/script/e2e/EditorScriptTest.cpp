@@ -1,0 +1,398 @@
+// The real editor played by pellicor-editor-script on a copy of the sample: what a user
+// does with the stage reaches its files, and the prompts keep unsaved work.
+#include "data/Database.h"
+#include "data/Stage.h"
+#include "framework/ShiftJis.h"
+#include "support/GreyBmp.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <spawn.h>
+#include <sstream>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Played {
+    int code = -1;
+    std::vector<std::string> log;
+    std::string errors;  // standard error
+
+    bool Has(const std::string& line) const { return std::find(log.begin(), log.end(), line) != log.end(); }
+    // The last line that starts with `prefix`: for the menu, its state at the end.
+    std::string Last(const std::string& prefix) const
+    {
+        for (auto it = log.rbegin(); it != log.rend(); ++it)
+            if (it->rfind(prefix, 0) == 0)
+                return *it;
+        return {};
+    }
+    // The position of the first line that starts with `prefix`; -1 when none.
+    int Find(const std::string& prefix, int from = 0) const
+    {
+        for (size_t i = static_cast<size_t>(std::max(from, 0)); i < log.size(); ++i)
+            if (log[i].rfind(prefix, 0) == 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+};
+
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A stage cell on screen: its column and row, and the point in the view (control 1006).
+struct ViewCell {
+    int32_t column = -1, row = -1;
+    int32_t x = 0, y = 0;
+    std::string At() const { return std::to_string(x) + " " + std::to_string(y); }
+};
+
+class EditorScript : public ::testing::Test {
+protected:
+    void CopySample()
+    {
+        fs::copy(PELLICOR_EDITOR_SAMPLE, dir_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+
+    // Runs the drive in the project folder (the current directory) with its own lock folder.
+    Played Play(const std::string& script)
+    {
+        {
+            std::ofstream out("script.txt", std::ios::binary);
+            out << script;
+        }
+        ::chmod(dir_.Path().c_str(), 0700);
+        const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor-script";
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+                                        "XDG_RUNTIME_DIR=" + dir_.Path(), "HOME=" + dir_.Path()};
+        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+            if (const char* value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("script.txt"),
+                        const_cast<char*>("log.txt"), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = 0;
+        Played played;
+        const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        EXPECT_TRUE(started) << program;
+        if (!started)
+            return played;
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (::waitpid(pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                ::kill(pid, SIGKILL);
+                ::waitpid(pid, &status, 0);
+                ADD_FAILURE() << "the drive did not end";
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        played.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream log(ReadText("log.txt"));
+        for (std::string line; std::getline(log, line);)
+            played.log.push_back(line);
+        played.errors = ReadText("stderr.txt");
+        return played;
+    }
+
+    static void LoadStage(cStage& stage, const char* path) { EXPECT_TRUE(stage.Load(path)) << path; }
+
+    // The view of a freshly opened stage starts 10 columns and 7 rows before the hero;
+    // the first shown cell with a block and the first without one, away from the edges.
+    static void FindCells(const cStage& stage, ViewCell& block, ViewCell& empty)
+    {
+        int32_t heroColumn = -1, heroRow = -1;
+        stage.FindHero(heroColumn, heroRow);
+        const int32_t left = heroColumn < 0 ? 0 : std::clamp(heroColumn - 10, 0, std::max(0, stage.m_nWidth - 20));
+        const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
+        for (int32_t row = top + 1; row < std::min(top + 13, stage.m_nHeight); ++row)
+            for (int32_t column = left + 1; column < std::min(left + 18, stage.m_nWidth); ++column) {
+                const cEdBlock& cell = stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                ViewCell& found = cell.IsEmpty() ? empty : block;
+                if (found.column < 0)
+                    found = {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
+            }
+        ASSERT_GE(block.column, 0);
+        ASSERT_GE(empty.column, 0);
+    }
+
+    // Opens the stage, picks the block with a right click and paints it with the pen.
+    static std::string OpenAndPaint(const std::string& path, const ViewCell& block, const ViewCell& empty)
+    {
+        return "answer-file " + path + "\n"
+               "command 40074\n"
+               "press 104 1006 " + block.At() + " right\n"
+               "release 104 1006 " + block.At() + " right\n"
+               "click 104 1006 " + empty.At() + " left\n";
+    }
+
+    static const cEdBlock& BlockAt(const cStage& stage, const ViewCell& cell)
+    {
+        return stage.m_Blocks[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
+    }
+
+    TempDir dir_;
+};
+
+// ステージが変更された可能性があります。\n保存しますか？ (the box's text as the log writes it)
+const std::string kSaveQuestion = "box\t保存確認\tステージが変更された可能性があります。\\n保存しますか？\t";
+
+}  // namespace
+
+TEST_F(EditorScript, PaintUndoRedoAndSaveReachTheStageFile)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, after;
+    LoadStage(before, path);
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    const Played p = Play(OpenAndPaint("data/vekm/Stage1.vekm_680", block, empty) +
+                          "key Ctrl+Z\n"
+                          "dump menu\n"
+                          "command 40053\n"
+                          "command 40077\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.log.back(), "exit\t0");
+    EXPECT_TRUE(p.Has("file\topen\t読み込むファイルの選択\tdata\\vekm\tStageFile ( *.vekm_* )|*.vekm_*\t\tdata/vekm/Stage1.vekm_680"));
+    const int opened = p.Find("window\topen\t104\tPellicor  ");
+    ASSERT_GE(opened, 0) << "the main window rebuilt with the stage in its title";
+    EXPECT_TRUE(p.log[static_cast<size_t>(opened)].ends_with("data\\vekm\\Stage1.vekm_680"));
+    EXPECT_EQ(p.Find("box"), -1) << "no prompt: the stage was saved";
+    // After the undo, redo is offered; at the end (after the redo) only undo is.
+    const int undone = p.Find("run\t7\tdump menu");
+    ASSERT_GE(undone, 0);
+    const int redo = p.Find("menu\t104\t40053\t", undone);
+    ASSERT_GE(redo, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(redo)], "menu\t104\t40053\tenabled\tunchecked");
+    EXPECT_EQ(p.Last("menu\t104\t40052\t"), "menu\t104\t40052\tenabled\tunchecked");
+    EXPECT_EQ(p.Last("menu\t104\t40053\t"), "menu\t104\t40053\tdisabled\tunchecked");
+    EXPECT_EQ(p.Last("menu\t104\t40077\t"), "menu\t104\t40077\tenabled\tunchecked");
+
+    LoadStage(after, path);
+    EXPECT_TRUE(BlockAt(after, empty) == BlockAt(before, block));
+    EXPECT_TRUE(BlockAt(after, block) == BlockAt(before, block));
+    EXPECT_FALSE(fs::exists("data/work/Stage1.vekm_680")) << "the backup goes after a good save";
+}
+
+TEST_F(EditorScript, ClosingWithUnsavedChangesAsksAndKeepsTheWorkUntilAnswered)
+{
+    CopySample();
+    // A stage of an older version: saving it asks for a file name.
+    fs::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/Old.vekm_640");
+    const std::string original = ReadText("data/vekm/Old.vekm_640");
+    cStage before;
+    LoadStage(before, "data\\vekm\\Old.vekm_640");
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    const Played p = Play(OpenAndPaint("data/vekm/Old.vekm_640", block, empty) +
+                          "answer-box CANCEL\n"
+                          "close\n"
+                          "answer-box YES\n"
+                          "answer-file cancel\n"
+                          "close\n"
+                          "answer-box NO\n"
+                          "close\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    // Cancel and Yes with a cancelled file dialog keep the editor open; No closes it.
+    const int cancel = p.Find(kSaveQuestion + "CANCEL");
+    const int yes = p.Find(kSaveQuestion + "YES", cancel);
+    const int dialog = p.Find("file\tsave\t保存先のファイルの選択\tdata\\vekm\\\tStageFile ( *.vekm_680 )|*.vekm_680\t", yes);
+    const int no = p.Find(kSaveQuestion + "NO", dialog);
+    const int closed = p.Find("window\tclose\t104", cancel);
+    ASSERT_GE(cancel, 0);
+    ASSERT_GT(yes, cancel);
+    ASSERT_GT(dialog, yes);
+    EXPECT_NE(p.log[static_cast<size_t>(dialog)].find("Old.vekm_680\tcancel"), std::string::npos) << "the proposed name";
+    ASSERT_GT(no, dialog);
+    EXPECT_GT(closed, no) << "the window stayed open until No";
+    EXPECT_EQ(ReadText("data/vekm/Old.vekm_640"), original) << "No writes nothing";
+    EXPECT_FALSE(fs::exists("data/vekm/Old.vekm_680"));
+}
+
+TEST_F(EditorScript, AFolderWithoutProjectOrTemplateEndsTheStartWithOne)
+{
+    const Played p = Play("command 40074\n");
+    EXPECT_EQ(p.code, 1) << p.errors;
+    EXPECT_EQ(p.log.empty() ? "" : p.log.back(), "exit\t1");
+    EXPECT_EQ(p.Find("run"), -1) << "no line runs";
+    EXPECT_EQ(p.Find("window"), -1);
+    EXPECT_FALSE(fs::exists("data"));
+}
+
+TEST_F(EditorScript, ABadLineEndsTheDriveWithTwoNamingIt)
+{
+    // Refused before the editor starts.
+    Played p = Play("command 40074\nfrobnicate 104\n");
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.errors.find("line 2: frobnicate 104: unknown action"), std::string::npos) << p.errors;
+    EXPECT_TRUE(p.Has("error\tline 2: frobnicate 104: unknown action `frobnicate`"));
+    EXPECT_FALSE(fs::exists("Report_Editor.txt")) << "the editor did not start";
+}
+
+TEST_F(EditorScript, ALineTheEditorCannotTakeEndsTheDriveWithTwoNamingIt)
+{
+    CopySample();
+    const Played p = Play("wait 10\nclick 999 0 1 1 left\n");
+    EXPECT_EQ(p.code, 2);
+    EXPECT_NE(p.errors.find("line 2: click 999 0 1 1 left: no window 999 is shown"), std::string::npos) << p.errors;
+    EXPECT_TRUE(p.Has("error\tline 2: click 999 0 1 1 left: no window 999 is shown"));
+    EXPECT_EQ(p.log.back(), "exit\t2");
+    EXPECT_GE(p.Find("menu\t104\t40074\tenabled"), 0) << "the menu as it stood";
+}
+
+// The block window (137): types a name (1002), applies (12321) and closes with OK (1) or
+// cancel (2).
+std::string RenameInBlockWindow(const std::string& name, int close)
+{
+    return "type 137 1002 " + name + "\n"
+           "click 137 12321 5 5 left\n"
+           "click 137 " + std::to_string(close) + " 5 5 left\n";
+}
+
+// The second shown palette window of the blocks layer is the stage's (common first);
+// entry 1 is the second cell of its first row.
+TEST_F(EditorScript, APaletteEntryEditedInItsWindowIsSavedWithTheStage)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, after;
+    LoadStage(before, path);
+    ASSERT_GT(before.m_PaletteBlocks.size(), 1u);
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "click 103.2 1006 48 16 left\n"
+                          "click 104 1006 " + empty.At() + " left\n"
+                          "click 103.2 1006 48 16 right\n" +
+                          RenameInBlockWindow("Edited", 1) +
+                          "command 40077\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_GE(p.Find("window\topen\t137"), 0);
+    EXPECT_EQ(p.Find("box"), -1) << "no prompt: the stage was saved";
+
+    LoadStage(after, path);
+    cEdBlock edited = before.m_PaletteBlocks[1];
+    edited.m_strName = "Edited";
+    EXPECT_EQ(after.m_PaletteBlocks[1].m_strName, "Edited");
+    EXPECT_TRUE(after.m_PaletteBlocks[1] == edited) << "only the name changed";
+    // The block painted from entry 1 inherits from it, its name too.
+    const cEdBlock& painted = BlockAt(after, empty);
+    EXPECT_EQ(painted.m_cInheritKind, kInheritStage);
+    EXPECT_EQ(painted.m_wInheritIndex, 1);
+    EXPECT_EQ(painted.m_strName, "Edited");
+}
+
+// A right double click on a placed block opens its window; cancel after apply keeps the
+// applied change, which is one undo step.
+TEST_F(EditorScript, AnApplyOnAPlacedBlockIsSavedAndUndoTakesItBack)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, applied, undone;
+    LoadStage(before, path);
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "dblclick 104 1006 " + block.At() + " right\n" +
+                          RenameInBlockWindow("Placed", 2) +
+                          "command 40077\n"
+                          "command 40052\n"  // Undo: a greyed item would fail the line
+                          "answer-file data/vekm/Undone.vekm_680\n"
+                          "command 40076\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+
+    LoadStage(applied, path);
+    LoadStage(undone, "data\\vekm\\Undone.vekm_680");
+    cEdBlock edited = BlockAt(before, block);
+    edited.m_strName = "Placed";
+    EXPECT_TRUE(BlockAt(applied, block) == edited);
+    EXPECT_TRUE(BlockAt(undone, block) == BlockAt(before, block));
+    EXPECT_TRUE(applied.m_PaletteBlocks == before.m_PaletteBlocks) << "the palette is untouched";
+}
+
+TEST_F(EditorScript, TheBitmapToolConvertsAListedFileIntoTheOutputFolder)
+{
+    CopySample();
+    fs::create_directories("bmp/convert");
+    const std::vector<unsigned char> bmp = GreyBmp8(100);
+    WriteBytes("bmp/mine.bmp", bmp);
+
+    const Played p = Play("command 40061\n"
+                          "answer-file bmp/mine.bmp\n"
+                          "click 188 1008 5 5 left\n"
+                          "answer-box OK\n"
+                          "click 188 1007 5 5 left\n"
+                          "close 188\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_TRUE(p.Has("box\t変換完了\t変換完了！\tOK"));
+    const auto out = ReadBytes("bmp/convert/mine.bmp");
+    ASSERT_EQ(out.size(), 54u + 1024u + 4u);
+    EXPECT_GE(out[54 + 1024], 16) << "a project colour";
+    EXPECT_LE(out[54 + 1024], 207);
+    EXPECT_EQ(ReadBytes("bmp/mine.bmp"), bmp) << "the input stays";
+}
+
+TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
+{
+    CopySample();
+    cDatabase before;
+    ASSERT_TRUE(before.LoadDatabases());
+    ASSERT_GE(before.m_Animes.size(), 2u);
+    ASSERT_GE(before.m_Sounds.size(), 2u);
+    // Ctrl+Tab walks the pages (212 sets, 226 animations, ... 199 sounds); from the path
+    // edit of the sound page, Tab passes browse and play and lands on OK.
+    const Played p = Play("command 40063\n"
+                          "click 212 1002 5 5 left\n"
+                          "key 212 Ctrl+Tab\n"
+                          "click 226 1226 5 5 left\n"
+                          "type 221 1204 5\n"
+                          "click 221 1000 5 5 left\n"
+                          "key 226 Ctrl+Tab\n"
+                          "key Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                          "click 199 14390 5 5 left\n"
+                          "type 199 1002 ジャンプ2\n"
+                          "click 199 1003 5 5 left\n"
+                          "key Tab\nkey Tab\nkey Tab\n"
+                          "key Space\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.log.back(), "exit\t0");
+    EXPECT_EQ(p.Find("error"), -1);
+    cDatabase after;
+    ASSERT_TRUE(after.LoadDatabases());
+    ASSERT_FALSE(after.m_Animes[1].m_Frames.empty());
+    EXPECT_EQ(after.m_Animes[1].m_Frames[0].m_nTime, 5);
+    EXPECT_EQ(after.m_Sounds[1].m_strName, Utf8ToSjis("ジャンプ2"));
+    EXPECT_EQ(after.m_Sounds[1].m_bNameFromFile, 0);
+    EXPECT_EQ(after.m_Sounds[1].m_strFileName, before.m_Sounds[1].m_strFileName);
+    EXPECT_EQ(after.m_Animes[1].m_strName, before.m_Animes[1].m_strName);
+    EXPECT_EQ(after.m_Sounds.size(), before.m_Sounds.size());
+}
