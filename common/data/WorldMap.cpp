@@ -94,6 +94,7 @@ void cWorldMapEvent::RegisterFields(int32_t version)
 void cWorldMapEvent::Reset()
 {
     DataRecord::Reset();
+    m_strName = kDefaultTemplateName;
     m_Pages.assign(1, cWorldMapEventPage());
 }
 

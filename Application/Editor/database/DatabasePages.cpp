@@ -41,22 +41,6 @@ ListItemText<T> RowOf(F format)
     return [format](std::string& text, int32_t, const T* element) { text = element ? format(*element) : std::string(); };
 }
 
-// The list's popup menu on a right click over it: the row there becomes current first.
-template <typename T>
-void ConnectPopup(cCtrlList<T>& list)
-{
-    auto* widget = qobject_cast<QListWidget*>(list.m_hWnd);
-    if (!widget)
-        return;
-    widget->setContextMenuPolicy(Qt::CustomContextMenu);
-    QObject::connect(widget, &QListWidget::customContextMenuRequested, widget, [&list, widget](const QPoint& at) {
-        QPoint global = widget->viewport()->mapToGlobal(at);
-        list.SelectAt(global.x(), global.y());
-        if (QMenu* menu = list.PopupMenu())
-            menu->popup(global);
-    });
-}
-
 void SetLabel(cDialog& dialog, uint16_t id, const std::string& text)
 {
     if (HWND control = GetDlgItem(dialog.m_hWnd, id))

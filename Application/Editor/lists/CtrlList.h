@@ -6,6 +6,8 @@
 #include "lists/QtListBox.h"
 
 #include <QApplication>
+#include <QListWidget>
+#include <QMenu>
 
 #include <functional>
 #include <memory>
@@ -197,3 +199,21 @@ private:
     HWND m_pListWidget = nullptr;
     cListEditorFactory m_fnEditorFactory;
 };
+
+// The list's popup menu on a right click over it: the row there becomes current first
+// (then `selected` runs, so that the owner can show it).
+template <typename T>
+void ConnectPopup(cCtrlList<T>& list, std::function<void()> selected = {})
+{
+    auto* widget = qobject_cast<QListWidget*>(list.m_hWnd);
+    if (!widget)
+        return;
+    widget->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(widget, &QListWidget::customContextMenuRequested, widget, [&list, widget, selected](const QPoint& at) {
+        QPoint global = widget->viewport()->mapToGlobal(at);
+        if (list.SelectAt(global.x(), global.y()) && selected)
+            selected();
+        if (QMenu* menu = list.PopupMenu())
+            menu->popup(global);
+    });
+}

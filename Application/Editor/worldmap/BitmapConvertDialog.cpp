@@ -2,6 +2,7 @@
 
 #include "app/EditorStartup.h"
 #include "app/ProjectLoad.h"
+#include "controls/DialogTemplates.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -42,18 +43,12 @@ const char* const kDone = "\x95\xCF\x8A\xB7\x8A\xAE\x97\xB9\x81I";  // 変換完
 const char* const kDoneTitle = "\x95\xCF\x8A\xB7\x8A\xAE\x97\xB9";  // 変換完了
 const char kBmpFilter[] = "BitmapFile ( *.bmp )\0*.bmp\0\0";
 
-ControlTemplate Control(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text, uint32_t style = 0)
-{
-    return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};
-}
-
 void RegisterTemplate()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
-    const uint32_t spin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
     DialogTemplate tool;
     tool.id = IDD_BMP_CONVERT;
     tool.caption = kCaption;
@@ -70,16 +65,16 @@ void RegisterTemplate()
                 "\x93\xA7\x89\xDF\x90" "F\x82\xF0\x8Eg\x97p\x82\xB5\x82\xC4\x82\xA2\x82\xE9"),  // 透過色を使用している
         Control(0xFFFF, CtrlType::Static, 20, 302, 110, 18, "\x93\xA7\x89\xDF\x90" "F\x82\xCC\x90" "F\x94\xD4\x8D\x86"),  // 透過色の色番号
         Control(kTransIndex, CtrlType::Edit, 140, 298, 60, 22, "", ES_RIGHT),
-        Control(1330, CtrlType::UpDown, 200, 298, 16, 22, "", spin),
+        Control(1330, CtrlType::UpDown, 200, 298, 16, 22, "", kBuddySpin),
         Control(0xFFFF, CtrlType::GroupBox, 265, 254, 245, 80, "\x90\xFC\x90" "F\x82\xCC\x92u\x8A\xB7"),  // 線色の置換
         Control(kReplaceLine, CtrlType::CheckBox, 275, 270, 200, 20, "\x90\xFC\x90" "F\x82\xF0\x92u\x8A\xB7\x82\xB7\x82\xE9"),  // 線色を置換する
         Control(0xFFFF, CtrlType::Static, 275, 292, 100, 18, "\x90\xFC\x90" "F\x82\xCC\x90" "F\x94\xD4\x8D\x86"),  // 線色の色番号
         Control(0xFFFF, CtrlType::Static, 380, 292, 40, 18, "\x93\xFC\x97\xCD"),  // 入力
         Control(kLineIn, CtrlType::Edit, 420, 288, 60, 22, "", ES_RIGHT),
-        Control(1340, CtrlType::UpDown, 480, 288, 16, 22, "", spin),
+        Control(1340, CtrlType::UpDown, 480, 288, 16, 22, "", kBuddySpin),
         Control(0xFFFF, CtrlType::Static, 275, 312, 140, 18, "\x8Fo\x97\xCD (10\x81`15\x82\xF0\x90\x84\x8F\xA7)"),  // 出力 (10～15を推奨)
         Control(kLineOut, CtrlType::Edit, 420, 310, 60, 22, "", ES_RIGHT),
-        Control(1342, CtrlType::UpDown, 480, 310, 16, 22, "", spin),
+        Control(1342, CtrlType::UpDown, 480, 310, 16, 22, "", kBuddySpin),
         Control(0xFFFF, CtrlType::Static, 10, 340, 500, 36, kLineNote),
         Control(0xFFFF, CtrlType::GroupBox, 10, 378, 500, 50, "\x8Fo\x97\xCD\x90\xE6\x82\xCC\x83p\x83X"),  // 出力先のパス
         Control(kSame, CtrlType::CheckBox, 20, 398, 200, 20,
