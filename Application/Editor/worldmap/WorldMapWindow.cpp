@@ -303,6 +303,11 @@ cDlgChipPlt::cDlgChipPlt(cWindowRegistry* registry, cWorldMap& map, cWorldMapEdi
                    WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 0, 1, 2);
 }
 
+cDlgChipPlt::~cDlgChipPlt()
+{
+    Destroy();  // while this object still takes WM_DESTROY
+}
+
 void cDlgChipPlt::OnInitDialog()
 {
     cDialog::OnInitDialog();
@@ -512,10 +517,7 @@ cWorldMapWindow::~cWorldMapWindow()
     DestroyPalettes();
     delete m_pSettings;
     m_pSettings = nullptr;
-    if (m_hWnd)
-        Destroy();
-    if (m_pWindowRegistry)
-        m_pWindowRegistry->RemoveDialog(this);
+    Destroy();
     if (g_worldMapWindow == this)
         g_worldMapWindow = nullptr;
 }
@@ -704,11 +706,21 @@ void cWorldMapWindow::SetPaletteMode(int32_t mode)
         }
         m_pChipPalette->m_hParentWnd = m_hWnd;
         m_pChipPalette->Create(0, 1);
+        PlaceChipPalette();
     } else {
         OpenWorldEventPalette(EventUi());
     }
     UpdateModeChecks();
     Repaint();
+}
+
+void cWorldMapWindow::PlaceChipPalette()
+{
+    if (!m_hWnd || !m_pChipPalette || !m_pChipPalette->m_hWnd ||
+        m_Project.config.m_Placements[cEditConfig::kWorldMapChipPalette].m_bValid)
+        return;
+    const QPoint client = m_hWnd->mapToGlobal(QPoint(0, 0));
+    m_pChipPalette->MoveTo(client.x() + m_nDrawLeft + m_nDrawWidth, m_hWnd->frameGeometry().top() + 10);
 }
 
 void cWorldMapWindow::AfterPen()
@@ -926,8 +938,6 @@ void cWorldMapWindow::Closed()
     m_Edit.ClearUndo();
     DestroyPalettes();
     m_bInitialised = 0;
-    if (m_pWindowRegistry)
-        m_pWindowRegistry->RemoveDialog(this);
     if (m_Context.showWindows)
         m_Context.showWindows();
     if (m_pWindowRegistry)
@@ -994,6 +1004,7 @@ void OpenWorldMapWindow(EditorContext& context)
         return;
     }
     g_worldMapWindow->Create(0, 1);
+    g_worldMapWindow->PlaceChipPalette();
     if (g_worldMapWindow->m_hWnd) {
         g_worldMapWindow->m_hWnd->activateWindow();
         g_worldMapWindow->m_hWnd->setFocus();

@@ -35,6 +35,7 @@ class cDlgChipPlt : public cDialog {
 public:
     cDlgChipPlt(cWindowRegistry* registry, cWorldMap& map, cWorldMapEditState& state, cEditConfig& config,
                 int32_t defaultX, int32_t defaultY, std::function<void()> picked);
+    ~cDlgChipPlt() override;
 
     void OnInitDialog() override;
     void OnPaint() override;
@@ -103,6 +104,8 @@ public:
 
     // Opens the palette of the mode and closes the other.
     void SetPaletteMode(int32_t mode);
+    // The chip palette beside the view once the window stands where it will stay.
+    void PlaceChipPalette();
     // Looks up the event under the cursor and sets the popup's items; the menu itself is
     // shown by the right release.
     void PreparePopup();

@@ -197,6 +197,7 @@ TEST_F(WorldMapWindowTest, ClosingSavesOnYesAndReloadsTheFileOnNo)
     boxes.Answer(IDNO);
     SendMessage(w.m_hWnd, WM_CLOSE, 0, 0);
     EXPECT_FALSE(w.m_hWnd);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);  // the prompt only
     EXPECT_EQ(Cell(map(), 0, 0), 8);  // saved
     EXPECT_EQ(Cell(map(), 1, 0), 0);  // dropped with the reload
     EXPECT_EQ(shown, 1);
