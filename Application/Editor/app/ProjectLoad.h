@@ -33,12 +33,14 @@ struct EditorProject {
     cPalette& commonPalette;
     cSystemData& systemData;
     cDatabase& database;
+    cWorldMapEditState& worldMapState;
 
     template <typename Globals>
     static EditorProject Of(Globals& g)
     {
         return EditorProject{g.stageEditState, g.editConfig, g.prjOption,    g.commonVarNames, g.stageLoader,
-                             g.stage,          g.worldMap,   g.commonPalette, g.systemData,    g.database};
+                             g.stage,          g.worldMap,   g.commonPalette, g.systemData,    g.database,
+                             g.worldMapEditState};
     }
 };
 

@@ -5,6 +5,7 @@
 #include "database/DatabaseWindow.h"
 #include "worldmap/BitmapConvertDialog.h"
 #include "worldmap/SystemSheet.h"
+#include "worldmap/WorldMapWindow.h"
 
 // The windows that the main window opens by command, one line each:
 //     EditorWindows().Register(std::make_unique<cSomeWindows>());

@@ -284,22 +284,3 @@ void RunBitmapConvertTool(EditorContext& context)
     delete dialog;
     SaveEditConfig(context.project->config);
 }
-
-namespace {
-
-class WorldMapWindowsEntry : public IEditorWindow {
-public:
-    bool Handles(uint16_t command) const override { return command == IDM_BMP_CONVERT; }
-    void OnCommand(uint16_t command, EditorContext& context) override
-    {
-        if (command == IDM_BMP_CONVERT)
-            RunBitmapConvertTool(context);
-    }
-};
-
-}  // namespace
-
-void RegisterWorldMapWindows(cEditorWindows& windows)
-{
-    windows.Register(std::make_unique<WorldMapWindowsEntry>());
-}

@@ -54,5 +54,3 @@ BmpConvertEnables BitmapConvertEnables(const cEditConfig& config);
 
 // Runs the tool modally over the main window.
 void RunBitmapConvertTool(EditorContext& context);
-
-void RegisterWorldMapWindows(cEditorWindows& windows);

@@ -2,6 +2,7 @@
 // does with the stage reaches its files, and the prompts keep unsaved work.
 #include "data/Database.h"
 #include "data/Stage.h"
+#include "data/WorldMap.h"
 #include "framework/ShiftJis.h"
 #include "support/GreyBmp.h"
 #include "support/TempDir.h"
@@ -395,4 +396,42 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     EXPECT_EQ(after.m_Sounds[1].m_strFileName, before.m_Sounds[1].m_strFileName);
     EXPECT_EQ(after.m_Animes[1].m_strName, before.m_Animes[1].m_strName);
     EXPECT_EQ(after.m_Sounds.size(), before.m_Sounds.size());
+}
+
+TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)
+{
+    CopySample();
+    cWorldMap before;
+    ASSERT_TRUE(before.Load(kWorldMapFileName));
+    auto cell = [](const cWorldMap& map, int32_t x, int32_t y) {
+        return map.m_Cells[static_cast<size_t>(x + (y << map.m_nPitchShift))];
+    };
+    ASSERT_NE(cell(before, 5, 5), 2);
+    // Chip 2 from the palette onto cells (5, 5) and (6, 5); the second is undone.
+    const Played p = Play("command 40064\n"
+                          "click 154 1006 80 16 left\n"
+                          "click 152 1006 176 176 left\n"
+                          "click 152 1006 208 176 left\n"
+                          "key 152 Ctrl+Z\n"
+                          "dump menu\n"
+                          "command 40015\n"
+                          "close 152\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.log.back(), "exit\t0");
+    EXPECT_GE(p.Find("window\topen\t152\tワールドマップ"), 0);
+    EXPECT_GE(p.Find("window\topen\t154\tマップチップパレット"), 0);
+    EXPECT_EQ(p.Find("box"), -1) << "saved: closing asks nothing";
+    const int undone = p.Find("run\t6\tdump menu");
+    ASSERT_GE(undone, 0);
+    const int redo = p.Find("menu\t152\t40053\t", undone);
+    ASSERT_GE(redo, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(redo)], "menu\t152\t40053\tenabled\tunchecked");
+    const int closed = p.Find("window\tclose\t152");
+    EXPECT_GE(closed, 0);
+
+    cWorldMap after;
+    ASSERT_TRUE(after.Load(kWorldMapFileName));
+    EXPECT_EQ(cell(after, 5, 5), 2);
+    EXPECT_EQ(cell(after, 6, 5), cell(before, 6, 5));
+    EXPECT_EQ(after.m_Events.size(), before.m_Events.size());
 }
