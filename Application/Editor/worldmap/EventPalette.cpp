@@ -115,8 +115,10 @@ void cDlgEventPlt::SelectCurrent()
 {
     int32_t modified = 0;
     SelectWorldTemplate(*m_Env.state, m_Env.map->m_Templates, Templates().GetCurIndex(), modified);
-    if (m_Env.mapModified)
-        *m_Env.mapModified = modified;
+    if (modified && m_Env.changed)
+        m_Env.changed();
+    if (m_Env.selected)
+        m_Env.selected();
 }
 
 int32_t cDlgEventPlt::EditCurrent()

@@ -8,6 +8,7 @@
 #include "worldmap/WorldEventDialog.h"
 
 #include <cstdint>
+#include <functional>
 
 constexpr uint16_t IDD_EVENT_PALETTE = 158;
 
@@ -16,7 +17,8 @@ struct EventPaletteEnv {
     cWorldMapEditState* state = nullptr;
     cWorldMap* map = nullptr;
     cEditConfig* config = nullptr;  // the three options and the palette's position
-    int32_t* mapModified = nullptr;
+    std::function<void()> changed;  // the world map's changed flag
+    std::function<void()> selected;  // the pen's template changed: the map is drawn again
     // Where the palette opens while EditConfig holds no position for it.
     int32_t defaultX = 0, defaultY = 0;
     WorldEventDialogEnv dialog;  // the event dialog the templates are edited in

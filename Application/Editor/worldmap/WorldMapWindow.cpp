@@ -9,6 +9,7 @@
 #include "framework/ShiftJis.h"
 #include "view/EditorImages.h"
 #include "worldmap/BitmapConvertDialog.h"
+#include "worldmap/WorldEventRules.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -529,8 +530,7 @@ int32_t& cWorldMapWindow::Modified()
 
 WorldPenOptions cWorldMapWindow::PenOptions() const
 {
-    const cEditConfig& config = m_Project.config;
-    return {config.m_nWorldMapOption1, config.m_nWorldMapOption2, config.m_nWorldMapOption3};
+    return WorldPenOptionsOf(m_Project.config);
 }
 
 WorldEventUi cWorldMapWindow::EventUi()

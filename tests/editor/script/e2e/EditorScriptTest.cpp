@@ -435,3 +435,45 @@ TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)
     EXPECT_EQ(cell(after, 6, 5), cell(before, 6, 5));
     EXPECT_EQ(after.m_Events.size(), before.m_Events.size());
 }
+
+TEST_F(EditorScript, WorldMapEventsCancelledInTheirDialogAreGone)
+{
+    CopySample();
+    cWorldMap before;
+    ASSERT_TRUE(before.Load(kWorldMapFileName));
+    ASSERT_FALSE(before.FindEventAt(3, 3));
+    ASSERT_FALSE(before.FindEventAt(4, 3));
+    // A template inserted and cancelled; an event about to be placed on (3, 3) cancelled;
+    // one placed on (4, 3) with OK.
+    const Played p = Play("command 40064\n"
+                          "command 40050\n"
+                          "click 158 1066 10 10 left\n"
+                          "type 161 1002 gone\n"
+                          "click 161 1001 10 10 left\n"
+                          "click 152 1006 112 112 left\n"
+                          "type 161 1002 gone\n"
+                          "click 161 1001 10 10 left\n"
+                          "click 152 1006 144 112 left\n"
+                          "type 161 1002 kept\n"
+                          "click 161 1000 10 10 left\n"
+                          "dump 158\n"
+                          "command 40015\n"
+                          "close 152\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.log.back(), "exit\t0");
+    EXPECT_GE(p.Find("window\topen\t158\tイベントパレット"), 0);
+    EXPECT_GE(p.Find("window\topen\t161\tイベント"), 0);
+    EXPECT_EQ(p.Find("box"), -1);
+    EXPECT_EQ(p.Find("error"), -1);
+
+    cWorldMap after;
+    ASSERT_TRUE(after.Load(kWorldMapFileName));
+    EXPECT_EQ(after.m_Templates.size(), before.m_Templates.size());
+    for (const cWorldMapEvent& event : after.m_Templates)
+        EXPECT_NE(event.m_strName, "gone");
+    EXPECT_FALSE(after.FindEventAt(3, 3));
+    const cWorldMapEvent* kept = after.FindEventAt(4, 3);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->m_strName, "kept");
+    EXPECT_EQ(after.m_Events.size(), before.m_Events.size() + 1);
+}

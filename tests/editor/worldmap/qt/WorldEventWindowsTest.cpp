@@ -112,7 +112,7 @@ protected:
         palette.state = &state;
         palette.map = &map;
         palette.config = &config;
-        palette.mapModified = &modified;
+        palette.changed = [this] { modified = 1; };
         palette.dialog = env;
     }
     void TearDown() override { SetBeepHook({}); }
