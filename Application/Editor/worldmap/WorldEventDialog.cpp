@@ -66,9 +66,9 @@ void RegisterTemplate()
         Control(kInsert, CtrlType::Button, 10, 350, 80, 24, "\x91}\x93\xFC"),   // 挿入
         Control(kDelete, CtrlType::Button, 100, 350, 80, 24, "\x8D\xED\x8F\x9C"),  // 削除
         Label(195, 44, 100, "\x83" "C\x83x\x83\x93\x83g\x83^\x83" "C\x83v"),  // イベントタイプ
-        Control(kType, CtrlType::ComboBox, 300, 44, 120, 200, ""),
+        Control(kType, CtrlType::ComboBox, 300, 44, 120, 24, ""),
         Label(195, 74, 100, "\x83O\x83\x89\x83t\x83" "B\x83" "b\x83N"),  // グラフィック
-        Control(kGraphic, CtrlType::ComboBox, 300, 74, 80, 200, ""),
+        Control(kGraphic, CtrlType::ComboBox, 300, 74, 80, 24, ""),
         Control(kPreview, CtrlType::Picture, 400, 70, 32, 32, ""),
         Label(195, 108, 100, "\x83\x8F\x81[\x83\x8B\x83h\x94\xD4\x8D\x86"),  // ワールド番号
         Control(kWorld, CtrlType::Edit, 300, 108, 70, 22, "", ES_RIGHT),
@@ -87,7 +87,7 @@ void RegisterTemplate()
         Control(kReplayable, CtrlType::CheckBox, 195, 232, 250, 20,
                 "\x83N\x83\x8A\x83" "A\x8C\xE3\x82\xC5\x82\xE0\x83v\x83\x8C\x83" "C\x89\xC2\x94\x5C"),  // クリア後でもプレイ可能
         Label(195, 258, 100, "\x83Q\x81[\x83\x80\x83N\x83\x8A\x83" "A"),  // ゲームクリア
-        Control(kClearAction, CtrlType::ComboBox, 300, 258, 140, 200, ""),
+        Control(kClearAction, CtrlType::ComboBox, 300, 258, 140, 24, ""),
         Label(195, 292, 60, "\x83\x8F\x81[\x83\x8B\x83h"),  // ワールド
         Control(kCondWorld, CtrlType::Edit, 255, 292, 60, 22, "", ES_RIGHT),
         Control(1243, CtrlType::UpDown, 315, 292, 16, 22, "", kBuddySpin),
@@ -95,12 +95,12 @@ void RegisterTemplate()
         Label(335, 292, 260,
               "\x82\xF0\x83N\x83\x8A\x83" "A\x82\xB7\x82\xE9\x81@\x81\xA6\x81u0\x81v\x82\xC8\x82\xE7\x8F\xED\x82\xC9"
               "\x8Fo\x8C\xBB"),
-        Control(kCondVar, CtrlType::ComboBox, 195, 322, 170, 300, ""),
+        Control(kCondVar, CtrlType::ComboBox, 195, 322, 170, 24, ""),
         Control(kRename, CtrlType::Button, 368, 322, 20, 22, "_"),
         Label(392, 322, 16, "\x82\xAA"),  // が
         Control(kCondValue, CtrlType::Edit, 410, 322, 80, 22, "", ES_RIGHT),
         Control(1252, CtrlType::UpDown, 490, 322, 16, 22, "", kBuddySpin),
-        Control(kCondCompare, CtrlType::ComboBox, 510, 322, 80, 200, ""),
+        Control(kCondCompare, CtrlType::ComboBox, 510, 322, 80, 24, ""),
         Label(195, 352, 110, "\x83g\x81[\x83^\x83\x8B\x83X\x83R\x83" "A\x82\xAA"),  // トータルスコアが
         Control(kScore, CtrlType::Edit, 305, 352, 80, 22, "", ES_RIGHT),
         Control(1257, CtrlType::UpDown, 385, 352, 16, 22, "", kBuddySpin),
