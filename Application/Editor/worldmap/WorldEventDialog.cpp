@@ -249,8 +249,9 @@ void cDlgWorldEvent::BrowseStage()
     char name[kMaxPath] = {};
     if (!OpenFileDialog(m_hWnd, name, kMaxPath, kStageFilter, "data\\vekm", kStageTitle, "vekm_*", 0))
         return;
+    // A file outside the project cannot be reached from it, like one on another drive.
     std::string path = name;
-    if (!MakeRelativePath(path))
+    if (!MakeRelativePath(path) || !IsProjectPath(path))
         return;
     m_cgStage.m_Ctrl.SetText(path);
     m_cgStage.m_Ctrl.CtrlToData();

@@ -1,5 +1,6 @@
 // The event dialog and the event palette offscreen.
 #include "dialogs/InputDialogs.h"
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
 #include "qt/QtTestApp.h"
@@ -299,6 +300,29 @@ TEST_F(WorldEventWindows, RenamingAVariableSavesTheNamesAndNeedsAVariable)
     GValInfoList read;
     ASSERT_EQ(ReadGValInfo(read, "GValInfo.dat"), 1);
     EXPECT_EQ(read.CheckedAt(1).m_strName, "gold");
+}
+
+TEST_F(WorldEventWindows, TheStageIsChosenInsideTheProjectOnly)
+{
+    TempDir dir;
+    ScriptedFileDialogs files;
+    files.Answer(dir.Path() + "/data/vekm/Stage2.vekm_680");
+    files.Answer("/elsewhere/Stage3.vekm_680");
+    target = EventWithWorlds({1});
+    cDlgWorldEvent dialog(nullptr, target, env, nullptr);
+    dialog.Create(0, 1);
+    Click(dialog, 1248);
+    EXPECT_EQ(Text(dialog, 1247), ".\\data\\vekm\\Stage2.vekm_680");
+    EXPECT_EQ(dialog.m_WorkPages[0].m_strStartStage, ".\\data\\vekm\\Stage2.vekm_680");
+    Click(dialog, 1248);
+    EXPECT_EQ(dialog.m_WorkPages[0].m_strStartStage, ".\\data\\vekm\\Stage2.vekm_680") << "outside the project";
+    ASSERT_EQ(files.Requests().size(), 2u);
+    const FileDialogRequest& request = files.Requests()[0];
+    EXPECT_EQ(request.title, Utf8ToSjis("ステージファイルの選択"));
+    EXPECT_EQ(request.initialFolder, "data\\vekm");
+    ASSERT_EQ(request.filter.size(), 1u);
+    EXPECT_EQ(request.filter[0].first, "StageFile ( *.vekm_* )");
+    dialog.Destroy();
 }
 
 TEST_F(WorldEventWindows, PaletteSelectsTheRememberedRowAndStoresOptionsAtOnce)
