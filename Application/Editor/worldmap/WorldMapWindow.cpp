@@ -799,6 +799,8 @@ void cWorldMapWindow::OnFrame()
         return;
     UpdateMouse(1, 7);
     const bool outside = m_Mouse.x < 0 || m_Mouse.y < 0 || m_Mouse.x >= m_nDrawWidth || m_Mouse.y >= m_nDrawHeight;
+    const WorldCursor before = m_Cursor;
+    const int32_t pickBefore = m_State.m_bPickActive;
     m_Cursor = WorldCursorAt(m_Mouse.x, m_Mouse.y, m_nDrawWidth, m_nDrawHeight, m_nFirstColumn, m_nFirstRow);
     if (m_State.m_bPickActive && outside) {
         if (m_Mouse.rightPressed) {
@@ -811,9 +813,13 @@ void cWorldMapWindow::OnFrame()
             DragScroll(nullptr, nullptr);
             TakeScrollPosition();
             m_Cursor = WorldCursorAt(m_Mouse.x, m_Mouse.y, m_nDrawWidth, m_nDrawHeight, m_nFirstColumn, m_nFirstRow);
+            Repaint();
+            return;
         }
     }
-    Repaint();
+    // Only a change is drawn: a repaint every tick would keep the idle loop busy.
+    if (m_Cursor.column != before.column || m_Cursor.row != before.row || m_State.m_bPickActive != pickBefore)
+        Repaint();
 }
 
 void cWorldMapWindow::RunSettings()
