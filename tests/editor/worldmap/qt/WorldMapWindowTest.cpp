@@ -89,6 +89,13 @@ TEST_F(WorldMapWindowTest, OpensInChipModeWithItsPaletteAndNoUndo)
     EXPECT_EQ(w.Modified(), 0);
     EXPECT_FALSE(ActionEnabled(kCmdWorldUndoButton));
     EXPECT_FALSE(ActionEnabled(kCmdWorldRedoButton));
+    // The arrow keys scroll the view.
+    w.m_hWnd->activateWindow();
+    QApplication::setActiveWindow(w.m_hWnd);
+    QTest::keyClick(w.m_hWnd, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();  // the key and the scroll are posted
+    EXPECT_EQ(w.FirstColumn(), 1);
 }
 
 TEST_F(WorldMapWindowTest, ThePenStampsTheChipPickedInThePaletteAndUndoTakesItBack)
