@@ -102,7 +102,11 @@ TEST_F(WorldMapWindowTest, ThePenStampsTheChipPickedInThePaletteAndUndoTakesItBa
 {
     cWorldMapWindow& w = *Window();
     cDlgChipPlt& palette = *w.ChipPalette();
-    palette.PickAt(2 * 32 + 5, 1 * 32 + 5);  // chip 7
+    // A click on the status bar below the chips picks nothing.
+    SendMessage(palette.m_hWnd, WM_LBUTTONDOWN, 1, MakeLParam(palette.m_nDrawLeft + 5, palette.m_nDrawTop + 70));
+    EXPECT_EQ(g.worldMapEditState.m_nSelIndex, 0);
+    SendMessage(palette.m_hWnd, WM_LBUTTONDOWN, 1,
+                MakeLParam(palette.m_nDrawLeft + 2 * 32 + 5, palette.m_nDrawTop + 32 + 5));  // chip 7
     EXPECT_EQ(g.worldMapEditState.m_nSelIndex, 7);
     EXPECT_EQ(palette.StatusText().substr(0, 4), "7 : ");
 
