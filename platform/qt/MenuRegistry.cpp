@@ -1,5 +1,6 @@
 #include "MenuRegistry.h"
 
+#include <QAction>
 #include <QPointer>
 
 #include <map>
@@ -50,4 +51,16 @@ QMenu* LoadMenuPopup(int id, int position, HWND owner)
 QAction* FindMenuAction(QMenu* menu, uint16_t id)
 {
     return menu ? menu->findChild<QAction*>(QString::number(id)) : nullptr;
+}
+
+void EnableCommandActions(QWidget* menu, QWidget* toolbar, uint16_t id, bool enable)
+{
+    const QString name = QString::number(id);
+    if (menu)
+        for (QAction* action : menu->findChildren<QAction*>(name))
+            action->setEnabled(enable);
+    if (toolbar)
+        for (QAction* action : toolbar->actions())
+            if (action->objectName() == name)
+                action->setEnabled(enable);
 }

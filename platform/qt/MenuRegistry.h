@@ -26,3 +26,6 @@ const MenuResource* FindMenuResource(int id);
 QMenu* LoadMenuPopup(int id, int position, HWND owner);
 // The action with the command id in a menu built here.
 QAction* FindMenuAction(QMenu* menu, uint16_t id);
+
+// Enables the actions of a command id in a menu bar and a toolbar (either may be null).
+void EnableCommandActions(QWidget* menu, QWidget* toolbar, uint16_t id, bool enable);

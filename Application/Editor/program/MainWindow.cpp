@@ -443,14 +443,7 @@ bool cMainWindow::WantsFrames() const
 
 void cMainWindow::EnableAction(uint16_t id, bool enable)
 {
-    const QString name = QString::number(id);
-    if (m_pMenuBar)
-        for (QAction* action : m_pMenuBar->findChildren<QAction*>(name))
-            action->setEnabled(enable);
-    if (m_hToolbar)
-        for (QAction* action : m_hToolbar->actions())
-            if (action->objectName() == name)
-                action->setEnabled(enable);
+    EnableCommandActions(m_pMenuBar, m_hToolbar, id, enable);
 }
 
 void cMainWindow::CheckAction(uint16_t id, bool check, bool toolbar)

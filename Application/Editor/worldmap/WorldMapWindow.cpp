@@ -381,10 +381,13 @@ LRESULT cDlgChipPlt::DialogProc(HWND window, uint32_t message, WPARAM wParam, LP
         if (m_VScroll.m_hWnd)
             m_nTopRow = m_VScroll.GetPos();
         break;
-    case WM_LBUTTONDOWN:
-        PickAt(static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam))) - m_nDrawLeft,
-               static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lParam))) - m_nDrawTop);
+    case WM_LBUTTONDOWN: {
+        const int32_t x = static_cast<int16_t>(LoWord(static_cast<uintptr_t>(lParam))) - m_nDrawLeft;
+        const int32_t y = static_cast<int16_t>(HiWord(static_cast<uintptr_t>(lParam))) - m_nDrawTop;
+        if (x >= 0 && y >= 0 && x < m_nDrawWidth && y < m_nDrawHeight)
+            PickAt(x, y);
         break;
+    }
     default: return result;
     }
     OnPaint();
@@ -649,18 +652,6 @@ void cWorldMapWindow::OnPaint()
         status->showMessage(text);
 }
 
-void cWorldMapWindow::EnableAction(uint16_t id, bool enable)
-{
-    const QString name = QString::number(id);
-    if (m_hMenu)
-        for (QAction* action : m_hMenu->findChildren<QAction*>(name))
-            action->setEnabled(enable);
-    if (m_hToolbar)
-        for (QAction* action : m_hToolbar->actions())
-            if (action->objectName() == name)
-                action->setEnabled(enable);
-}
-
 void cWorldMapWindow::CheckToolbar(uint16_t id, bool check)
 {
     if (m_hToolbar)
@@ -671,8 +662,8 @@ void cWorldMapWindow::CheckToolbar(uint16_t id, bool check)
 
 void cWorldMapWindow::UpdateUndoStates()
 {
-    EnableAction(kCmdWorldUndoButton, m_Edit.CanUndo());
-    EnableAction(kCmdWorldRedoButton, m_Edit.CanRedo());
+    EnableCommandActions(m_hMenu, m_hToolbar, kCmdWorldUndoButton, m_Edit.CanUndo());
+    EnableCommandActions(m_hMenu, m_hToolbar, kCmdWorldRedoButton, m_Edit.CanRedo());
 }
 
 void cWorldMapWindow::UpdateModeChecks()
@@ -799,6 +790,8 @@ void cWorldMapWindow::OnFrame()
         return;
     UpdateMouse(1, 7);
     const bool outside = m_Mouse.x < 0 || m_Mouse.y < 0 || m_Mouse.x >= m_nDrawWidth || m_Mouse.y >= m_nDrawHeight;
+    const WorldCursor before = m_Cursor;
+    const int32_t pickBefore = m_State.m_bPickActive;
     m_Cursor = WorldCursorAt(m_Mouse.x, m_Mouse.y, m_nDrawWidth, m_nDrawHeight, m_nFirstColumn, m_nFirstRow);
     if (m_State.m_bPickActive && outside) {
         if (m_Mouse.rightPressed) {
@@ -811,9 +804,13 @@ void cWorldMapWindow::OnFrame()
             DragScroll(nullptr, nullptr);
             TakeScrollPosition();
             m_Cursor = WorldCursorAt(m_Mouse.x, m_Mouse.y, m_nDrawWidth, m_nDrawHeight, m_nFirstColumn, m_nFirstRow);
+            Repaint();
+            return;
         }
     }
-    Repaint();
+    // Only a change is drawn: a repaint every tick would keep the idle loop busy.
+    if (m_Cursor.column != before.column || m_Cursor.row != before.row || m_State.m_bPickActive != pickBefore)
+        Repaint();
 }
 
 void cWorldMapWindow::RunSettings()

@@ -136,7 +136,6 @@ private:
     void ConfirmClear(bool chips);
     void DestroyPalettes();
     void Closed();
-    void EnableAction(uint16_t id, bool enable);
     void CheckToolbar(uint16_t id, bool check);
 
     EditorContext m_Context;

@@ -1,6 +1,7 @@
 #include "app/ProjectLoad.h"
 #include "data/EditorGlobals.h"
 #include "MenuRegistry.h"
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "qt/QtTestApp.h"
 #include "support/TempDir.h"
@@ -9,9 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -86,13 +89,24 @@ TEST_F(WorldMapWindowTest, OpensInChipModeWithItsPaletteAndNoUndo)
     EXPECT_EQ(w.Modified(), 0);
     EXPECT_FALSE(ActionEnabled(kCmdWorldUndoButton));
     EXPECT_FALSE(ActionEnabled(kCmdWorldRedoButton));
+    // The arrow keys scroll the view.
+    w.m_hWnd->activateWindow();
+    QApplication::setActiveWindow(w.m_hWnd);
+    QTest::keyClick(w.m_hWnd, Qt::Key_Right);
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();  // the key and the scroll are posted
+    EXPECT_EQ(w.FirstColumn(), 1);
 }
 
 TEST_F(WorldMapWindowTest, ThePenStampsTheChipPickedInThePaletteAndUndoTakesItBack)
 {
     cWorldMapWindow& w = *Window();
     cDlgChipPlt& palette = *w.ChipPalette();
-    palette.PickAt(2 * 32 + 5, 1 * 32 + 5);  // chip 7
+    // A click on the status bar below the chips picks nothing.
+    SendMessage(palette.m_hWnd, WM_LBUTTONDOWN, 1, MakeLParam(palette.m_nDrawLeft + 5, palette.m_nDrawTop + 70));
+    EXPECT_EQ(g.worldMapEditState.m_nSelIndex, 0);
+    SendMessage(palette.m_hWnd, WM_LBUTTONDOWN, 1,
+                MakeLParam(palette.m_nDrawLeft + 2 * 32 + 5, palette.m_nDrawTop + 32 + 5));  // chip 7
     EXPECT_EQ(g.worldMapEditState.m_nSelIndex, 7);
     EXPECT_EQ(palette.StatusText().substr(0, 4), "7 : ");
 
@@ -243,6 +257,31 @@ TEST_F(WorldMapWindowTest, SettingsCancelChangesNothing)
     EXPECT_EQ(map().m_nStartX, startX);
     EXPECT_EQ(map().m_nHeight, 20);
     EXPECT_EQ(Window()->Modified(), 0);
+}
+
+TEST_F(WorldMapWindowTest, SettingsTakeAPictureFromTheProjectAndShowTheColour)
+{
+    ScriptedFileDialogs files;
+    files.Answer(dir.Path() + "/bmp/Sky.bmp");
+    QRgb sample = 0;
+    QTimer::singleShot(0, [&sample] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_TRUE(dialog);
+        auto* colour = dialog->findChild<QLineEdit*>("1257");
+        colour->end(false);
+        QTest::keyClicks(colour, "2");  // 16 becomes 162: the sample follows what is typed
+        SendMessage(dialog, WM_COMMAND, MakeWParam(1256, BN_CLICKED), 0);
+        EXPECT_EQ(dialog->findChild<QLineEdit*>("1255")->text().toStdString(), "bmp\\Sky.bmp");
+        sample = dialog->findChild<QLabel*>("1259")->pixmap().toImage().pixel(5, 5);
+        SendMessage(dialog, WM_COMMAND, MakeWParam(1000, BN_CLICKED), 0);
+    });
+    Command(kCmdWorldSettings);
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(files.Requests()[0].initialFolder, "bmp\\");
+    EXPECT_EQ(sample, qRgb(162, 93, 7));
+    EXPECT_EQ(map().m_strBackPicture, "bmp\\Sky.bmp");
+    EXPECT_EQ(map().m_nBackColor, 162);
+    EXPECT_EQ(Window()->Modified(), 1);
 }
 
 TEST_F(WorldMapWindowTest, EventModeHasThePopupAndNoPick)
