@@ -23,6 +23,9 @@ struct EditorContext {
     std::function<void()> showWindows;
     // The stage cell of the placed object a command edits; -1 none.
     int32_t cellIndex = -1;
+    // The world map window opened (true) or closed (false): the main window's world-map
+    // mode, and on closing its windows shown and enabled again.
+    std::function<void(bool open)> worldMapMode;
 };
 
 // A window (or a family of windows) that the main window opens by command. With nothing

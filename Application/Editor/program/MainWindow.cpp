@@ -225,6 +225,12 @@ cMainWindow::cMainWindow(cFrameWindow& frame, EditorProject& project, cWindowReg
     m_Context.redrawStage = [this] { Repaint(); };
     m_Context.stageReplaced = [this] { RebuildTail(); };
     m_Context.showWindows = [this] { ShowWindows(); };
+    m_Context.worldMapMode = [this](bool open) {
+        if (open)
+            nFocusTarget = 1;
+        else
+            OnWorldMapClosed();
+    };
     m_Project.state.onLayerChanged = [this](int32_t layer) {
         UpdateLayerMenu();
         UpdateLayerButtons();

@@ -935,10 +935,14 @@ void cWorldMapWindow::Closed()
     m_Edit.ClearUndo();
     DestroyPalettes();
     m_bInitialised = 0;
-    if (m_Context.showWindows)
-        m_Context.showWindows();
-    if (m_pWindowRegistry)
-        m_pWindowRegistry->EnableAll(1);
+    if (m_Context.worldMapMode) {
+        m_Context.worldMapMode(false);
+    } else {
+        if (m_Context.showWindows)
+            m_Context.showWindows();
+        if (m_pWindowRegistry)
+            m_pWindowRegistry->EnableAll(1);
+    }
 }
 
 LRESULT cWorldMapWindow::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -1002,6 +1006,8 @@ void OpenWorldMapWindow(EditorContext& context)
     }
     g_worldMapWindow->Create(0, 1);
     g_worldMapWindow->PlaceChipPalette();
+    if (context.worldMapMode)
+        context.worldMapMode(true);
     if (g_worldMapWindow->m_hWnd) {
         g_worldMapWindow->m_hWnd->activateWindow();
         g_worldMapWindow->m_hWnd->setFocus();

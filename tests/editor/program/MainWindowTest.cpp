@@ -3,11 +3,14 @@
 
 #include "data/EditorGlobals.h"
 #include "qt/QtTestApp.h"
+#include "worldmap/WorldMapWindow.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
 #include <QMenuBar>
 #include <QToolBar>
+
+#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -187,4 +190,22 @@ TEST_F(MainWindowTest, MinimiseHidesTheEditorUntilActivationOrRestoreBringsItBac
     main->m_hWnd->showNormal();
     EXPECT_EQ(main->m_bMinimized, 0);
     EXPECT_EQ(bAppActive, 1);
+}
+
+TEST_F(MainWindowTest, TheWorldMapWindowTakesTheEditorOverUntilItCloses)
+{
+    std::filesystem::create_directories("data");
+    ASSERT_TRUE(globals.worldMap.Save(kWorldMapFileName));
+    RegisterWorldMapWindows(EditorWindows());
+    Command(kCmdWorldMap);
+    ASSERT_TRUE(WorldMapWindow() && WorldMapWindow()->m_hWnd);
+    EXPECT_EQ(nFocusTarget, 1);
+    EXPECT_FALSE(IsWindowVisible(lpMainWindow->m_hWnd));
+    SendMessage(WorldMapWindow()->m_hWnd, WM_CLOSE, 0, 0);
+    EXPECT_FALSE(WorldMapWindow()->m_hWnd);
+    EXPECT_EQ(nFocusTarget, 0);
+    EXPECT_TRUE(IsWindowVisible(lpMainWindow->m_hWnd));
+    EXPECT_TRUE(lpMainWindow->m_hWnd->isEnabled());
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EditorWindows().CloseAll(lpMainWindow->Context());
 }

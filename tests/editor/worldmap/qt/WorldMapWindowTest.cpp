@@ -23,6 +23,10 @@ namespace {
 
 struct NoWindows {};
 
+// The mouse as the per-frame operation reads it.
+QPoint g_cursor;
+MouseButtons g_buttons;
+
 int32_t& Cell(cWorldMap& map, int32_t x, int32_t y)
 {
     return map.m_Cells[static_cast<size_t>(x + (y << map.m_nPitchShift))];
@@ -48,6 +52,8 @@ protected:
     }
     void TearDown() override
     {
+        SetCursorPosSource(nullptr);
+        SetMouseButtonSource(nullptr);
         if (Window() && Window()->m_hWnd) {
             Window()->Modified() = 0;
             SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
@@ -165,6 +171,30 @@ TEST_F(WorldMapWindowTest, ARightDragPicksARectangleThatThePenStamps)
     EXPECT_EQ(Cell(map(), 28, 10), 3);
     EXPECT_EQ(Cell(map(), 29, 10), 4);
     EXPECT_EQ(Cell(map(), 29, 11), 6);
+}
+
+TEST_F(WorldMapWindowTest, APickDraggedPastTheViewScrollsItAndEndsOnTheRelease)
+{
+    cWorldMapWindow& w = *Window();
+    const cWorldMapEditState& state = g.worldMapEditState;
+    SetCursorPosSource([] { return g_cursor; });
+    SetMouseButtonSource([] { return g_buttons; });
+    auto at = [&w](int32_t x, int32_t y) { return w.m_hWnd->mapToGlobal(QPoint(w.m_nDrawLeft + x, w.m_nDrawTop + y)); };
+    g_buttons = {false, true};
+    g_cursor = at(18 * 32 + 2, 2);
+    Mouse(WM_RBUTTONDOWN, 18 * 32 + 2, 2, 2);
+    w.OnFrame();  // the press, seen inside the view
+    ASSERT_EQ(state.m_bPickActive, 1);
+    g_cursor = at(w.m_nDrawWidth + 40, 2 * 32 + 5);
+    for (int i = 0; i < 3; ++i)
+        w.OnFrame();
+    EXPECT_EQ(w.FirstColumn(), 3);
+    EXPECT_EQ(state.m_bPickActive, 1);
+    g_buttons = {};
+    w.OnFrame();
+    EXPECT_EQ(state.m_bPickActive, 0);
+    EXPECT_EQ(state.m_nPatternWidth, 3 + 19 - 18 + 1);  // to the last shown column
+    EXPECT_EQ(state.m_nPatternHeight, 3);
 }
 
 TEST_F(WorldMapWindowTest, TheViewShowsColourGridFrameAndEvents)
