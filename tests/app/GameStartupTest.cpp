@@ -325,7 +325,8 @@ TEST_F(GameProject, SixteenBitStartUpKeysTheProjectsTransparentColour)
         EXPECT_EQ(key.rgbtRed, 255);
         EXPECT_EQ(key.rgbtGreen, 0);
         EXPECT_EQ(key.rgbtBlue, 128);
-        if (direct3D == 0)
+        if (direct3D == 0) {
             EXPECT_EQ(keySet, 1);
+        }
     }
 }

@@ -1,6 +1,7 @@
 // The real pellicor-game on the sample game, driven by key scripts (the program's test
 // drive): the frames it shows and the sound its mixer makes are checked.
 #include "SampleProject.h"
+#include "support/SampleOnce.h"
 
 #include "data/GameTables.h"
 #include "data/OptionData.h"
@@ -90,7 +91,7 @@ protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(sample::WriteSampleProject(error)) << error;
+        ASSERT_TRUE(WriteSampleProjectOnce(error)) << error;
         // The DirectDraw mode in a window: the quicker drawing path for a test run.
         std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
                                        "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";

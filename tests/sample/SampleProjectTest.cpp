@@ -1,6 +1,7 @@
 #include "SampleBitmaps.h"
 #include "SamplePalette.h"
 #include "SampleProject.h"
+#include "support/SampleOnce.h"
 
 #include "data/Command.h"
 #include "data/CommandKinds.h"
@@ -15,6 +16,7 @@
 #include "data/StageLoader.h"
 #include "data/SystemData.h"
 #include "data/ValidationContext.h"
+#include "data/ValidationSetup.h"
 #include "data/WorldMap.h"
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
@@ -44,7 +46,7 @@ protected:
     {
         folder_ = new TempDir();
         std::string error;
-        written_ = sample::WriteSampleProject(error);
+        written_ = WriteSampleProjectOnce(error);
         error_ = error;
     }
     static void TearDownTestSuite()
@@ -59,6 +61,10 @@ protected:
         savedCommon_ = CommonPaletteLists();
         savedStage_ = StagePaletteLists();
         SetDataVersion(680, 0);
+        // The data checks know the database's list sizes, as in the programs.
+        cDatabase database;
+        ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
+        FillValidationContext(CurrentValidationContext(), database);
     }
     void TearDown() override
     {
@@ -354,6 +360,8 @@ TEST_F(SampleProjectTest, TheEditorStartsOnTheFirstStage)
     EXPECT_EQ(config.m_strLastStage, sample::kSampleStages[0]);
 }
 
+// The copied sample came from another process (or an earlier call): writing it here again
+// gives the same bytes.
 TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)
 {
     std::map<std::string, std::vector<unsigned char>> first;
