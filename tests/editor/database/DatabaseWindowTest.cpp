@@ -528,7 +528,20 @@ TEST_F(DatabaseWindow, PlayPreviewsTheSoundAndTheMusicWhichStopsWithTheWindow)
     EXPECT_EQ(notes->NoteOns().size(), heard) << "the music stopped with the window";
 }
 
+TEST_F(DatabaseWindow, KeysOfTheFocusedListAppendAndResetButNeverRemove)
+{
+    database.m_Sounds[2].m_strName = "b";
+    Reopen({});
+    registry.InstallMessageHook();
+    ShowPage(kDbSound);
+    ClickRow(kDbSound, 1057, 1);
+    QWidget* list = Item(kDbSound, 1057);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(RowNames(kDbSound, 1057), (std::vector<std::string>{"jump", ""}));
+    QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(RowNames(kDbSound, 1057), (std::vector<std::string>{"jump", "", ""}));
+    EXPECT_EQ(database.m_Sounds[2].m_strName, "b") << "nothing stored before the apply";
+}
+
 }  // namespace
-
-
-
