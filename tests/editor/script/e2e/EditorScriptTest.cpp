@@ -409,4 +409,13 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     EXPECT_EQ(after.m_Sounds[1].m_strFileName, before.m_Sounds[1].m_strFileName);
     EXPECT_EQ(after.m_Animes[1].m_strName, before.m_Animes[1].m_strName);
     EXPECT_EQ(after.m_Sounds.size(), before.m_Sounds.size());
+    // Closed with OK: the main window and the block layer's two palettes come back, and
+    // no window that was hidden before.
+    const int ok = p.Find("run\t20\tkey Space");
+    ASSERT_GE(ok, 0);
+    std::vector<std::string> reopened;
+    for (int i = p.Find("window\topen", ok); i >= 0; i = p.Find("window\topen", i + 1))
+        reopened.push_back(p.log[static_cast<size_t>(i)].substr(0, p.log[static_cast<size_t>(i)].rfind('\t')));
+    EXPECT_EQ(reopened, (std::vector<std::string>{"window\topen\t104", "window\topen\t103", "window\topen\t103"}));
+    EXPECT_NE(p.Find("window\topen\t103\t[コモン]ブロックパレット", ok), -1);
 }
