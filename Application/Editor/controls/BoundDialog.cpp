@@ -9,7 +9,12 @@ void cBoundDialog::OnInitDialog()
 void cBoundDialog::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     cDialog::OnCommand(wParam, lParam);
+    m_bEndedEarly = 0;
     OnOwnCommand(wParam, lParam);
+    if (m_bEndedEarly) {
+        m_bEndedEarly = 0;
+        return;
+    }
     uint16_t changed = m_bInitialized ? GetChangedControlId(wParam) : 0;
     if (changed) {
         if (m_bLiveReadBack)

@@ -29,6 +29,8 @@ public:
 protected:
     // The dialog's own commands (buttons, sub-dialogs, list selections).
     virtual void OnOwnCommand(WPARAM wParam, LPARAM lParam) {}
+    // Set by OnOwnCommand for a command that ends there: no read-back, redraw or PSM_CHANGED.
+    int32_t m_bEndedEarly = 0;
     // A user change of control `id` after the initialisation (after the read-back when live).
     virtual void OnCtrlChanged(uint16_t id) {}
 };

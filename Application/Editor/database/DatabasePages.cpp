@@ -273,7 +273,7 @@ void cDbPage<T>::OnOwnCommand(WPARAM wParam, LPARAM)
             AfterListChange();
         }
     }
-    if (m_bInitialized)
+    if (m_bInitialized && !m_bEndedEarly)
         DisplayUpdate();
 }
 
@@ -929,8 +929,11 @@ bool cPageMedia<T>::PageCommand(uint16_t id, uint16_t code)
     } else if (cBgmManager* music = sheet->Music()) {
         played = music->SetFile(0, path.c_str()) && music->Play(0, 0, 1, 1);
     }
-    if (!played)
+    if (!played) {
         ErrMesBoxToF(this->m_hWnd, "%s", kDbPlayFailed);
+        // Music that cannot be played ends the command: the sheet is not told of a change.
+        this->m_bEndedEarly = this->m_nPage == kDbBgm;
+    }
     return true;
 }
 

@@ -222,15 +222,21 @@ public:
             services.rebuildCharaExc = [images, project] {
                 return LoadCharaExcBitmaps(*images, project->database.m_BmpCharaExcs);
             };
-        services.closed = [project, registry] {
+        // The main window and the windows of its current layer come back (not every
+        // registered window), then everything is enabled and redrawn.
+        services.closed = [project, registry, context] {
             if (project) {
                 project->commonPalette.Validate();
                 project->stage.Validate();
             }
-            if (registry) {
-                registry->ShowAll(1);
+            if (context.showWindows)
+                context.showWindows();
+            if (registry)
                 registry->EnableAll(1);
-            }
+            EditorContext redraw = context;
+            EditorWindows().RedrawPalettes(redraw);
+            if (context.redrawStage)
+                context.redrawStage();
         };
         OpenDatabaseWindow(context, std::move(services));
     }

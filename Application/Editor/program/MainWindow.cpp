@@ -1,5 +1,6 @@
 #include "program/MainWindow.h"
 
+#include "dialogs/InputDialogs.h"
 #include "program/FrameWindow.h"
 #include "stage/StageDraw.h"
 #include "view/EditorImages.h"
@@ -419,14 +420,14 @@ void cMainWindow::OpenCellObject(int32_t layer, int32_t cellIndex)
         m_Project.state.SetLayer(m_Project.state.m_nUserLayer);
 }
 
-void cMainWindow::ShowProgress(const char*, const char*)
+void cMainWindow::ShowProgress(const char* text, const char* title)
 {
-    ::SetWaitCursor();
+    ::ShowProgress(this, m_pWindowRegistry, text, title, static_cast<cWindow*>(this), 1, 1);
 }
 
 void cMainWindow::CloseProgress()
 {
-    ::SetArrowCursor();
+    ::CloseProgress();
 }
 
 void cMainWindow::UpdateUndoControls()

@@ -1,22 +1,28 @@
 // The database window offscreen in a temporary project: apply, cancel, a failed save,
 // the kind pages and the frame dialogs.
+#include "audio/AudioFixtures.h"
 #include "database/DatabasePages.h"
 #include "database/DatabaseWindow.h"
 #include "palette/DataMoveDialog.h"
 #include "palette/PaletteRules.h"
 
+#include "MenuRegistry.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "framework/audio/BgmManager.h"
+#include "framework/audio/Mixer.h"
 #include "qt/QtTestApp.h"
 #include "support/TempDir.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -67,6 +73,16 @@ protected:
         lpSheetDatabase = nullptr;
     }
 
+    // The window built again over the database as it stands, with these services.
+    void Reopen(DatabaseWindowServices services)
+    {
+        delete lpSheetDatabase;
+        lpSheetDatabase = new cSheetDatabase(1, nullptr, &registry, database, std::move(services));
+        lpSheetDatabase->CreatePages();
+        closes = 0;
+        Sheet().m_hSheetWnd->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Sheet().m_hSheetWnd));
+    }
     cSheetDatabase& Sheet() { return *lpSheetDatabase; }
     void ShowPage(int index)
     {
@@ -99,6 +115,35 @@ protected:
         auto* button = Sheet().m_hSheetWnd->findChild<QAbstractButton*>(QString::number(id));
         ASSERT_NE(button, nullptr) << id;
         button->click();
+    }
+    // A right click over a row as the toolkit reports it: the page's popup menu, shown.
+    QMenu* RightClickRow(int page, int id, int row)
+    {
+        auto* list = qobject_cast<QListWidget*>(Item(page, id));
+        if (!list)
+            return nullptr;
+        // A popup closed before leaves the offscreen platform without an active window.
+        Sheet().m_hSheetWnd->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != Sheet().m_hSheetWnd; ++i)
+            QTest::qWait(1);
+        const QPoint at = list->visualItemRect(list->item(row)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        for (QMenu* menu : Sheet().Page(page)->m_hWnd->findChildren<QMenu*>())
+            if (menu->isVisible())
+                return menu;
+        return nullptr;
+    }
+    // The names of the list's rows (without their numbers and the end row).
+    std::vector<std::string> RowNames(int page, int id)
+    {
+        std::vector<std::string> names;
+        auto* list = qobject_cast<QListWidget*>(Item(page, id));
+        for (int row = 0; list && row + 1 < list->count(); ++row) {
+            const std::string text = list->item(row)->text().toStdString();
+            names.push_back(text.substr(std::min(text.find(' ') + 1, text.size())));
+        }
+        return names;
     }
     // Posted messages are what the registry looks at; the sheet is gone afterwards.
     void LetRegistryClose()
@@ -354,6 +399,149 @@ TEST_F(DatabaseWindow, ThePickerOpensOnTheSampleKindsSheetAndStoresThePickedCell
         else
             EXPECT_EQ(dynamic_cast<cPageAnimeSet*>(Sheet().Page(kDbAnimeSet))->m_Work[0].m_Animes[0].m_wSampleNo, picked);
     }
+}
+
+TEST_F(DatabaseWindow, ThePopupMenuOfARowCopiesPastesClearsAndCuts)
+{
+    const std::vector<std::string> names = {"a", "b"};
+    const auto name = [&names](auto& list, size_t first) {
+        list.resize(first + names.size());
+        for (size_t i = 0; i < names.size(); ++i)
+            list[first + i].m_strName = names[i];
+    };
+    name(database.m_AnimeSets, 0);
+    name(database.m_SwordTypes, 0);
+    name(database.m_Sounds, 1);
+    name(database.m_Bgms, 1);
+    const cDatabase stored = database;
+    Reopen({});
+    const struct {
+        int page;
+        int list;
+    } cases[] = {{kDbAnimeSet, 1159}, {kDbSwordType, 1207}, {kDbSound, 1057}, {kDbBgm, 1198}};
+    const struct {
+        int row;
+        uint16_t command;
+        std::vector<std::string> after;
+    } steps[] = {
+        {1, 40039, {"a", "b"}},           // コピー
+        {0, 40040, {"b", "a", "b"}},      // 貼り付け: inserted at the row
+        {1, 40041, {"b", "", "b"}},       // データのクリア: reset, not removed
+        {0, 40038, {"", "b"}},            // 切り取り
+    };
+    const QStringList items = {SjisToQString("\x90\xD8\x82\xE8\x8E\xE6\x82\xE8"),      // 切り取り
+                               SjisToQString("\x83R\x83s\x81["),                            // コピー
+                               SjisToQString("\x93\\\x82\xE8\x95t\x82\xAF"),             // 貼り付け
+                               SjisToQString("\x83""f\x81[\x83^\x82\xCC\x83N\x83\x8A\x83""A")};  // データのクリア
+    for (const auto& c : cases) {
+        ShowPage(c.page);
+        for (const auto& step : steps) {
+            QMenu* menu = RightClickRow(c.page, c.list, step.row);
+            ASSERT_NE(menu, nullptr) << c.page;
+            QStringList texts;
+            for (QAction* action : menu->actions())
+                if (!action->isSeparator())
+                    texts << action->text();
+            EXPECT_EQ(texts, items);
+            EXPECT_EQ(qobject_cast<QListWidget*>(Item(c.page, c.list))->currentRow(), step.row);
+            QAction* action = FindMenuAction(menu, step.command);
+            ASSERT_NE(action, nullptr) << step.command;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+            EXPECT_EQ(RowNames(c.page, c.list), step.after) << c.page << " " << step.command;
+        }
+        EXPECT_TRUE(Sheet().ApplyEnabled());
+    }
+    EXPECT_EQ(database.m_Sounds[1].m_strName, stored.m_Sounds[1].m_strName) << "nothing stored before the apply";
+    EXPECT_EQ(database.m_SwordTypes.size(), stored.m_SwordTypes.size());
+}
+
+TEST_F(DatabaseWindow, PlayPreviewsTheSoundAndTheMusicWhichStopsWithTheWindow)
+{
+    auto synth = std::make_unique<RecordingSynth>();
+    RecordingSynth* notes = synth.get();
+    SynthScope scope(std::move(synth));
+    std::filesystem::create_directories("wave");
+    std::filesystem::create_directories("bgm");
+    Bytes samples;
+    for (int i = 0; i < 4410; ++i)
+        AppendLe(samples, static_cast<uint32_t>(i % 40 < 20 ? 8000 : -8000), 2);
+    WriteFile("wave/hop.wav", MakeWav(1, 1, 44100, 16, samples));
+    WriteFile("bgm/tune.mid", MakeSmf(0, 96, {{0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}}));
+    database.m_Sounds[1].m_strFileName = "wave\\hop.wav";
+    database.m_Sounds[2].m_strFileName = "wave\\none.wav";
+    database.m_Bgms.resize(3);
+    database.m_Bgms[1].m_strFileName = "bgm\\tune.mid";
+    database.m_Bgms[2].m_strFileName = "bgm\\none.mid";
+    char oggNames[1][kBgmOggNameSize] = {};
+    char midiNames[1][kBgmMidiNameSize] = {};
+    cBgmManager music;
+    ASSERT_EQ(music.Init(1, oggNames, midiNames, 1), 1);
+    DatabaseWindowServices services;
+    services.music = &music;
+    services.closed = [this] { ++closes; };
+    Reopen(services);
+    const auto render = [](int frames) {
+        std::vector<float> out(2 * static_cast<size_t>(frames));
+        for (int done = 0; done < frames; done += 512)
+            TheMixer().Render(out.data() + 2 * done, std::min(512, frames - done));
+        return Rms(out, 0, static_cast<size_t>(frames));
+    };
+    render(4410);  // nothing left over from before
+
+    // A sound: the mixer plays it; a file that is not there is told; no file does nothing.
+    ShowPage(kDbSound);
+    ClickRow(kDbSound, 1057, 0);
+    ClickButton(kDbSound, IDC_DB_PLAY);
+    EXPECT_GT(render(2205), 0.1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    ClickRow(kDbSound, 1057, 1);
+    ClickSheet(IDC_SHEET_APPLY);
+    ClickButton(kDbSound, IDC_DB_PLAY);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, kDbPlayFailed);
+    EXPECT_TRUE(Sheet().ApplyEnabled()) << "the sound page goes on after the box";
+    ClickRow(kDbSound, 1057, 2);  // an entry without a file
+    ClickButton(kDbSound, IDC_DB_PLAY);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+
+    // Music that cannot be played is told and ends the command there.
+    ShowPage(kDbBgm);
+    ClickRow(kDbBgm, 1198, 1);
+    ClickSheet(IDC_SHEET_APPLY);
+    ClickButton(kDbBgm, IDC_DB_PLAY);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, kDbPlayFailed);
+    EXPECT_FALSE(Sheet().ApplyEnabled());
+    // The music: the synthesiser hears its note, over and over, until the window closes.
+    ClickRow(kDbBgm, 1198, 0);
+    ClickButton(kDbBgm, IDC_DB_PLAY);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(music.CurrentBgm(), 0);
+    render(44100 * 3 / 2);  // the half-second tune, three times
+    EXPECT_GE(notes->NoteOns().size(), 2u);
+    ClickSheet(IDC_SHEET_CANCEL);
+    LetRegistryClose();
+    EXPECT_EQ(lpSheetDatabase, nullptr);
+    EXPECT_EQ(closes, 1);
+    const size_t heard = notes->NoteOns().size();
+    render(44100);
+    EXPECT_EQ(notes->NoteOns().size(), heard) << "the music stopped with the window";
+}
+
+TEST_F(DatabaseWindow, KeysOfTheFocusedListAppendAndResetButNeverRemove)
+{
+    database.m_Sounds[2].m_strName = "b";
+    Reopen({});
+    registry.InstallMessageHook();
+    ShowPage(kDbSound);
+    ClickRow(kDbSound, 1057, 1);
+    QWidget* list = Item(kDbSound, 1057);
+    ASSERT_TRUE(list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Delete);
+    EXPECT_EQ(RowNames(kDbSound, 1057), (std::vector<std::string>{"jump", ""}));
+    QTest::keyClick(list, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(RowNames(kDbSound, 1057), (std::vector<std::string>{"jump", "", ""}));
+    EXPECT_EQ(database.m_Sounds[2].m_strName, "b") << "nothing stored before the apply";
 }
 
 }  // namespace

@@ -199,6 +199,12 @@ void ScriptPlayer::Tick()
         return;
     if (std::vector<std::string> menu = MenuLines(); !menu.empty())
         lastMenu_ = std::move(menu);
+    // Behind its notice window the editor is at work and takes no input, as for a user:
+    // the line waits until the notice is gone.
+    if (NoticeShown()) {
+        QTimer::singleShot(std::max(options_.stepMs, 1), this, [this] { Tick(); });
+        return;
+    }
     if (next_ >= lines_.size()) {
         EndOfScript();
         return;
@@ -209,6 +215,14 @@ void ScriptPlayer::Tick()
     QTimer::singleShot(delay, this, [this] { Tick(); });
     Log({"run", std::to_string(line.number), line.source});
     Run(line);
+}
+
+bool ScriptPlayer::NoticeShown() const
+{
+    for (const Tracked& t : tracked_)
+        if (t.widget && t.top && t.visible && t.id == kNoticeWindow)
+            return true;
+    return false;
 }
 
 void ScriptPlayer::Run(const ScriptLine& line)

@@ -24,6 +24,8 @@
 class ScriptPlayer : public QObject {
 public:
     static constexpr int kScriptFailed = 2;
+    // The editor's progress window, shown while it works.
+    static constexpr int32_t kNoticeWindow = 132;
 
     struct Options {
         int stepMs = 20;          // between two lines, for the editor's posted work
@@ -62,6 +64,7 @@ private:
 
     void Start();
     void Tick();
+    bool NoticeShown() const;
     void Run(const ScriptLine& line);
     void EndOfScript();
     void Fail(const ScriptLine* line, const std::string& reason);

@@ -176,9 +176,23 @@ TEST_F(EditorScript, PaintUndoRedoAndSaveReachTheStageFile)
                           "key Ctrl+Z\n"
                           "dump menu\n"
                           "command 40053\n"
-                          "command 40077\n");
+                          "command 40077\n"
+                          "dump 103\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.log.back(), "exit\t0");
+    // The load and the save run behind their notices; the windows take input again after.
+    const int loading = p.Find("window\topen\t132\tステージの読み込み");
+    const int loaded = p.Find("window\tclose\t132", loading);
+    ASSERT_GE(loading, 0);
+    EXPECT_LT(loaded, p.Find("window\topen\t104\tPellicor  ", loaded));
+    const int saving = p.Find("window\topen\t132\tステージの保存", loaded);
+    ASSERT_GT(saving, loaded);
+    EXPECT_GT(p.Find("window\tclose\t132", saving), saving);
+    const int palettes = p.Find("run\t10\tdump 103");
+    ASSERT_GE(palettes, 0);
+    const int view = p.Find("control\t103\t1006\t", palettes);
+    ASSERT_GT(view, palettes);
+    EXPECT_EQ(p.log[static_cast<size_t>(view)], "control\t103\t1006\tpicture\tenabled\tshown\t");
     EXPECT_TRUE(p.Has("file\topen\t読み込むファイルの選択\tdata\\vekm\tStageFile ( *.vekm_* )|*.vekm_*\t\tdata/vekm/Stage1.vekm_680"));
     const int opened = p.Find("window\topen\t104\tPellicor  ");
     ASSERT_GE(opened, 0) << "the main window rebuilt with the stage in its title";
@@ -396,6 +410,15 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     EXPECT_EQ(after.m_Sounds[1].m_strFileName, before.m_Sounds[1].m_strFileName);
     EXPECT_EQ(after.m_Animes[1].m_strName, before.m_Animes[1].m_strName);
     EXPECT_EQ(after.m_Sounds.size(), before.m_Sounds.size());
+    // Closed with OK: the main window and the block layer's two palettes come back, and
+    // no window that was hidden before.
+    const int ok = p.Find("run\t20\tkey Space");
+    ASSERT_GE(ok, 0);
+    std::vector<std::string> reopened;
+    for (int i = p.Find("window\topen", ok); i >= 0; i = p.Find("window\topen", i + 1))
+        reopened.push_back(p.log[static_cast<size_t>(i)].substr(0, p.log[static_cast<size_t>(i)].rfind('\t')));
+    EXPECT_EQ(reopened, (std::vector<std::string>{"window\topen\t104", "window\topen\t103", "window\topen\t103"}));
+    EXPECT_NE(p.Find("window\topen\t103\t[コモン]ブロックパレット", ok), -1);
 }
 
 TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)

@@ -15,12 +15,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
 constexpr uint16_t kMain = 104;
+constexpr uint16_t kNotice = 132;
 constexpr uint16_t kMenu = 9128;
 constexpr uint16_t kAccel = 9105;
 
@@ -37,7 +40,13 @@ void RegisterResources()
         {1101, CtrlType::Button, 330, 80, 60, 24, "off", WS_DISABLED},
     };
     RegisterDialogTemplate(main);
-    RegisterMenuResource(kMenu, {{"File", {{40074, "Open"}, {0, ""}, {40077, "Save"}, {40148, "View"}}}});
+    DialogTemplate notice;
+    notice.id = kNotice;
+    notice.caption = "busy";
+    notice.width = 200;
+    notice.height = 60;
+    RegisterDialogTemplate(notice);
+    RegisterMenuResource(kMenu, {{"File", {{40074, "Open"}, {0, ""}, {40077, "Save"}, {40148, "View"}, {40060, "Work"}}}});
     RegisterAcceleratorTable(kAccel, {{FVIRTKEY | FCONTROL, 'Z', 40011}});
 }
 
@@ -83,6 +92,8 @@ public:
             Beep();
         if (LoWord(wParam) == 40074)
             ReportProgramStart({"game", "data\\vekm\\a.vekm_680"});
+        if (LoWord(wParam) == 40060)
+            WorkBehindNotice();
     }
     LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override
     {
@@ -125,6 +136,16 @@ public:
     }
 
 private:
+    // As the editor loads a stage: every window disabled behind the notice, which is
+    // painted while the next line is already due.
+    void WorkBehindNotice()
+    {
+        cDialog notice(kNotice, this, 1, m_pWindowRegistry);
+        notice.Create(4, 1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
     Seen& seen_;
 };
 
@@ -220,10 +241,26 @@ TEST(ScriptPlayer, InputReachesTheWindowAndTheLogTellsWhatHappened)
     EXPECT_NE(p.seen.closedWith.find("/data/vekm/a.vekm_680"), std::string::npos) << p.seen.closedWith;
     EXPECT_TRUE(Has(p.log, "window\tclose\t104"));
     // The menu as it stood last, then the exit code.
-    ASSERT_GE(p.log.size(), 4u);
-    EXPECT_EQ(p.log[p.log.size() - 4], "menu\t104\t40074\tenabled\tunchecked");
-    EXPECT_EQ(p.log[p.log.size() - 3], "menu\t104\t40077\tdisabled\tunchecked");
-    EXPECT_EQ(p.log[p.log.size() - 2], "menu\t104\t40148\tenabled\tchecked");
+    ASSERT_GE(p.log.size(), 5u);
+    EXPECT_EQ(p.log[p.log.size() - 5], "menu\t104\t40074\tenabled\tunchecked");
+    EXPECT_EQ(p.log[p.log.size() - 4], "menu\t104\t40077\tdisabled\tunchecked");
+    EXPECT_EQ(p.log[p.log.size() - 3], "menu\t104\t40148\tenabled\tchecked");
+    EXPECT_EQ(p.log[p.log.size() - 2], "menu\t104\t40060\tenabled\tunchecked");
+    EXPECT_EQ(p.log.back(), "exit\t0");
+}
+
+TEST(ScriptPlayer, ALineDueWhileTheNoticeIsShownWaitsForItToClose)
+{
+    const Played p = Play("command 40060\n"
+                          "click 104 1006 70 45 left\n"
+                          "answer-box NO\n"
+                          "close\n");
+    EXPECT_FALSE(p.failed) << (p.log.empty() ? "" : p.log.back());
+    const auto at = [&p](const std::string& line) { return std::find(p.log.begin(), p.log.end(), line) - p.log.begin(); };
+    EXPECT_LT(at("window\topen\t132\tbusy"), at("window\tclose\t132"));
+    EXPECT_LT(at("window\tclose\t132"), at("run\t2\tclick 104 1006 70 45 left"));
+    ASSERT_GE(p.seen.mouse.size(), 2u);
+    EXPECT_EQ(p.seen.mouse[0], "down 70,85 1 0 0");
     EXPECT_EQ(p.log.back(), "exit\t0");
 }
 
