@@ -1,32 +1,21 @@
+#include "framework/audio/BgmManager.h"
+
 #include "worldmap/SystemSheet.h"
 
 #include "QtWin.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
+#include "worldmap/SystemSheetLayout.h"
 
-#include <deque>
 #include <new>
 
 cSheetSystem* lpSheetSystem = nullptr;
 
 namespace {
 
-constexpr uint16_t kStatic = 0xFFFF;
-constexpr uint32_t kSpin = UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
+using namespace system_sheet;
+
 const char* const kSystemFile = "data\\System.dat";
-
-// Labels of the templates, Shift-JIS, kept for the program's life.
-const char* Sjis(const char* utf8)
-{
-    static std::deque<std::string> texts;
-    texts.push_back(Utf8ToSjis(utf8));
-    return texts.back().c_str();
-}
-
-ControlTemplate C(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text = "", uint32_t style = 0)
-{
-    return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};
-}
 
 struct TextRow {
     const char* label;
@@ -92,23 +81,13 @@ const std::vector<std::string>& DepthNames(bool direct3D)
     return direct3D ? d3d : dd;
 }
 
-DialogTemplate PageTemplate(uint16_t id, const char* caption, int width, int height)
-{
-    DialogTemplate page;
-    page.id = id;
-    page.caption = caption;
-    page.width = width;
-    page.height = height;
-    page.style = WS_CHILD;
-    return page;
-}
-
 void RegisterSystemTemplates()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    RegisterSystemPageTemplates();
 
     DialogTemplate two = PageTemplate(IDD_SYSTEM2, "2", 800, 560);
     for (int m = 0; m < 3; ++m) {
@@ -209,6 +188,13 @@ void cPageSystemBase::OnInitDialog()
     AttachPage();
     DataToControls();
     m_bInitialized = 1;
+}
+
+void cPageSystemBase::ApplyRules()
+{
+    for (const SysCtrlEnable& rule : SystemPageEnables(m_wTemplateId, m_pSystemSheet->m_Work))
+        if (HWND item = GetDlgItem(m_hWnd, rule.id))
+            EnableWindow(item, rule.enabled);
 }
 
 LRESULT cPageSystemBase::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -345,6 +331,8 @@ cSheetSystem::cSheetSystem(QWidget* parent, cWindowRegistry* registry, cSystemDa
 
 cSheetSystem::~cSheetSystem()
 {
+    if (m_pMusic)
+        m_pMusic->Stop();
     m_Buttons.Detach();
     for (cDialog* page : m_Pages)
         delete page;
@@ -355,7 +343,10 @@ cSheetSystem::~cSheetSystem()
 
 void cSheetSystem::CreatePages()
 {
-    cPageSystemBase* pages[] = {new (std::nothrow) cPageSystem2(m_pWindowRegistry, this),
+    cPageSystemBase* pages[] = {new (std::nothrow) cPageSystem1(m_pWindowRegistry, this),
+                                new (std::nothrow) cPageSystem2(m_pWindowRegistry, this),
+                                new (std::nothrow) cPageSystem3(m_pWindowRegistry, this),
+                                new (std::nothrow) cPageSystem4(m_pWindowRegistry, this),
                                 new (std::nothrow) cPageSystem5(m_pWindowRegistry, this),
                                 new (std::nothrow) cPageSystem6(m_pWindowRegistry, this)};
     for (cPageSystemBase* page : pages) {
@@ -373,6 +364,13 @@ void cSheetSystem::CreatePages()
         return;
     SetWindowTextSjis(m_hSheetWnd, Utf8ToSjis("システムの設定"));
     m_Buttons.Build(*this, [this] { OnOk(); }, [this] { OnCancel(); }, [this] { OnApply(); });
+}
+
+void cSheetSystem::SetMedia(const CheckedVector<cEdBgm>* bgms, cBgmManager* music, MciSoundSet* sounds)
+{
+    m_pBgms = bgms;
+    m_pMusic = music;
+    m_pSounds = sounds;
 }
 
 bool cSheetSystem::ApplyEnabled() const
@@ -414,6 +412,9 @@ void cSheetSystem::OnCancel()
 
 namespace {
 
+cBgmManager* g_music = nullptr;
+MciSoundSet* g_sounds = nullptr;
+
 class SystemSheetEntry : public IEditorWindow {
 public:
     bool Handles(uint16_t command) const override { return command == IDM_SYSTEM; }
@@ -434,6 +435,7 @@ public:
             return;
         }
         lpSheetSystem = sheet;
+        sheet->SetMedia(&context.project->database.m_Bgms, g_music, g_sounds);
         sheet->CreatePages();
     }
 
@@ -446,6 +448,12 @@ public:
 };
 
 }  // namespace
+
+void SetSystemSheetAudio(cBgmManager* music, MciSoundSet* sounds)
+{
+    g_music = music;
+    g_sounds = sounds;
+}
 
 void RegisterSystemSheet(cEditorWindows& windows)
 {
