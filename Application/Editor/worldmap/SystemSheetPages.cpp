@@ -65,9 +65,9 @@ void AddPage1(DialogTemplate& page)
     c.push_back(C(kStatic, CtrlType::Static, 350, 95, 300, 18, Sjis("※「ＭＳ Ｐゴシック」を推奨")));
     c.push_back(C(kSys1FontPreview, CtrlType::Picture, 80, 120, kSampleWidth, kSampleHeight));
     check(1349, 10, 146, 300, "文字間を均一にする");
-    c.push_back(C(kStatic, CtrlType::Static, 320, 148, 300, 18, Sjis("※実行速度は落ちます")));
+    c.push_back(C(kStatic, CtrlType::Static, 200, 148, 300, 18, Sjis("※実行速度は落ちます")));
     check(1360, 10, 172, 770,
-          "「ステータスの操作」や「コードの実行」コマンドによってキャラが死亡するとき、"
+          "「ステータスの操作」や「コードの実行」コマンドによってキャラが死亡するとき、\n"
           "死亡エフェクトを実行し、死亡時の効果音も再生する",
           40);
     check(1357, 10, 218, 260, "ステージクリア時に1UP処理をする");
@@ -126,8 +126,8 @@ void AddPage3(DialogTemplate& page)
         c.push_back(C(kSys3Stock[i].reset, CtrlType::CheckBox, 210, y, 134, 20, Sjis("死亡後にリセット")));
     }
     c.push_back(C(kStatic, CtrlType::Static, 16, 550, 328, 44,
-                  Sjis("☆「死亡後にリセット」なら、主人公が死亡したとき次のプレイではステージデータの(主人公の)設定が"
-                       "適用される。")));
+                  Sjis("☆「死亡後にリセット」なら、主人公が死亡したとき次のプレイでは\n"
+                       "ステージデータの(主人公の)設定が適用される。")));
     // sound effects, middle
     c.push_back(C(kStatic, CtrlType::GroupBox, 356, 4, 430, 470, Sjis("効果音")));
     for (size_t i = 0; i < std::size(kSys3Sounds); ++i) {
@@ -147,18 +147,18 @@ void AddPage3(DialogTemplate& page)
         c.push_back(C(kSys3Bgms[i].loop, CtrlType::CheckBox, 698, y, 86, 22, Sjis("ループ再生")));
     }
     // bitmap format, right
-    c.push_back(C(kStatic, CtrlType::GroupBox, 794, 4, 300, 250,
-                  Sjis("ビットマップの形式 （設定反映にはエディターの再起動が必要）")));
-    c.push_back(C(kStatic, CtrlType::Static, 802, 26, 120, 18, Sjis("ビットマップの色数")));
-    c.push_back(C(kSys3BitmapMode, CtrlType::ComboBox, 802, 46, 284, 24));
-    c.push_back(C(kStatic, CtrlType::Static, 802, 80, 284, 18, Sjis("1677万色(24bit)時の透過色(R,G,B)")));
+    c.push_back(C(kStatic, CtrlType::GroupBox, 794, 4, 300, 250, Sjis("ビットマップの形式")));
+    c.push_back(C(kStatic, CtrlType::Static, 802, 22, 284, 18, Sjis("（設定反映にはエディターの再起動が必要）")));
+    c.push_back(C(kStatic, CtrlType::Static, 802, 46, 120, 18, Sjis("ビットマップの色数")));
+    c.push_back(C(kSys3BitmapMode, CtrlType::ComboBox, 802, 66, 284, 24));
+    c.push_back(C(kStatic, CtrlType::Static, 802, 100, 284, 18, Sjis("1677万色(24bit)時の透過色(R,G,B)")));
     for (size_t i = 0; i < 3; ++i) {
         const int x = 802 + static_cast<int>(i) * 90;
-        c.push_back(C(kSys3TransColour[i], CtrlType::Edit, x, 100, 60, 22, "", ES_RIGHT));
-        c.push_back(C(kSys3TransColourSpin[i], CtrlType::UpDown, x + 60, 100, 16, 22, "", kSpin));
+        c.push_back(C(kSys3TransColour[i], CtrlType::Edit, x, 120, 60, 22, "", ES_RIGHT));
+        c.push_back(C(kSys3TransColourSpin[i], CtrlType::UpDown, x + 60, 120, 16, 22, "", kSpin));
     }
-    c.push_back(C(kStatic, CtrlType::Static, 802, 130, 284, 116,
-                  Sjis("※透過色を(0,177,0)以外にする場合は、「bmp\\plt\\Palette.bmp」の座標(0,0)と(0,8)の"
+    c.push_back(C(kStatic, CtrlType::Static, 802, 150, 284, 96,
+                  Sjis("※透過色を(0,177,0)以外にする場合は、\n「bmp\\plt\\Palette.bmp」の座標(0,0)と(0,8)の\n"
                        "ピクセルをその色で塗ること。")));
 }
 
@@ -182,8 +182,8 @@ void AddMenu(DialogTemplate& page, const char* group, const SysMenuRow (&rows)[N
     c.push_back(C(kStatic, CtrlType::GroupBox, x, y, 250, 22 + static_cast<int>(N) * 25, Sjis(group)));
     for (size_t i = 0; i < N; ++i) {
         const int row = y + 18 + static_cast<int>(i) * 25;
-        c.push_back(C(rows[i].check, CtrlType::CheckBox, x + 8, row, 140, 22, Sjis(labels[i])));
-        c.push_back(C(rows[i].text, CtrlType::Edit, x + 150, row, 92, 22));
+        c.push_back(C(rows[i].check, CtrlType::CheckBox, x + 8, row, 128, 22, Sjis(labels[i])));
+        c.push_back(C(rows[i].text, CtrlType::Edit, x + 136, row, 108, 22));
     }
 }
 
