@@ -371,7 +371,8 @@ TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
     WriteBytes("bmp/drop/two.bmp", GreyBmp8(200));
     WriteBytes("bmp/drop/note.txt", {'x'});
 
-    // a file on the list, the same file and then its folder on the dialog itself
+    // a file on the list, the same file and then its folder on the dialog itself: two
+    // names and the end row
     const Played p = Play("command 40061\n"
                           "drop 188 1328 bmp/drop/one.bmp\n"
                           "drop 188 0 bmp/drop/one.bmp\n"
@@ -382,7 +383,7 @@ TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
                           "close 188\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1);
-    EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t-1/2")) << p.Last("control\t188\t1328");
+    EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t-1/3")) << p.Last("control\t188\t1328");
     EXPECT_TRUE(p.Has("box\t変換完了\t変換完了！\tOK"));
     for (const char* name : {"bmp/convert/one.bmp", "bmp/convert/two.bmp"}) {
         const auto out = ReadBytes(name);

@@ -1,5 +1,9 @@
 // The system settings sheet offscreen in a temporary project: its six pages, OK, Apply,
 // Cancel and a failed save.
+// The audio headers first: their members must not meet the toolkit's keyword macros.
+#include "audio/AudioFixtures.h"
+#include "framework/audio/BgmManager.h"
+
 #include "worldmap/SystemSheet.h"
 
 #include "Dialog.h"
@@ -362,6 +366,40 @@ TEST_F(SystemSheet, PlayButtonsPlayNothingForNoneAndReportWhatCannotBePlayed)
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     for (const auto& box : boxes.Boxes())
         EXPECT_EQ(box.text, Utf8ToSjis("読み込み失敗！"));
+}
+
+TEST_F(SystemSheet, TheMusicPreviewStopsWhenTheSheetCloses)
+{
+    auto* synth = new RecordingSynth;
+    SynthScope scope{std::unique_ptr<IMidiSynth>(synth)};
+    WriteFile("title.mid", MakeSmf(0, 96, {{0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00}}));
+    char ogg[1][kBgmOggNameSize] = {};
+    char midi[1][kBgmMidiNameSize] = {};
+    cBgmManager music;
+    music.Init(1, ogg, midi, 1);
+    boxes.Clear();  // without the ogg player, its box
+    cEdBgm none, bgm;
+    bgm.m_strFileName = "title.mid";
+    bgms.assign({none, bgm});
+    delete lpSheetSystem;
+    lpSheetSystem = new cSheetSystem(nullptr, &registry, system, nullptr);
+    lpSheetSystem->SetMedia(&bgms, &music, nullptr);
+    lpSheetSystem->CreatePages();
+
+    Pick(kMedia, 1349, 1);
+    auto* media = dynamic_cast<cPageSystem3*>(Sheet().m_Pages[kMedia]);
+    ASSERT_NE(media, nullptr);
+    ASSERT_TRUE(media->PlayBgm(0));
+    ASSERT_NE(music.MidiSet().Player(0), nullptr);
+    EXPECT_EQ(music.MidiSet().Player(0)->GetState(), cMidiPlayer::Playing);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    ClickSheet(2);
+    LetRegistryClose();
+    ASSERT_EQ(lpSheetSystem, nullptr);
+    ASSERT_NE(music.MidiSet().Player(0), nullptr);
+    EXPECT_EQ(music.MidiSet().Player(0)->GetState(), cMidiPlayer::Stopped);
+    music.Release();
 }
 
 }  // namespace
