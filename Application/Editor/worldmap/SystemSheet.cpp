@@ -421,26 +421,46 @@ public:
 
     void OnCommand(uint16_t, EditorContext& context) override
     {
-        if (!context.project)
+        EditorProject* project = context.project;
+        cWindowRegistry* registry = context.registry;
+        if (!project)
             return;
-        if (lpSheetSystem) {
-            if (lpSheetSystem->m_hSheetWnd)
-                lpSheetSystem->m_hSheetWnd->raise();
-            return;
+        delete lpSheetSystem;  // its own close gives the windows back first
+        lpSheetSystem = nullptr;
+        if (registry) {
+            registry->ShowAll(0);
+            registry->EnableAll(0);
         }
-        auto* sheet = new (std::nothrow) cSheetSystem(static_cast<QWidget*>(context.mainWindow), context.registry,
-                                                      context.project->systemData, nullptr);
+        // Closing validates the palette and the stage and gives the main window its
+        // windows back: those of the current layer shown, all enabled.
+        auto closed = [project, registry, owner = context]() mutable {
+            project->commonPalette.Validate();
+            project->stage.Validate();
+            if (owner.showWindows)
+                owner.showWindows();
+            else if (registry)
+                registry->ShowAll(1);
+            if (registry)
+                registry->EnableAll(1);
+            EditorWindows().RedrawPalettes(owner);
+        };
+        auto* sheet = new (std::nothrow)
+            cSheetSystem(static_cast<QWidget*>(context.mainWindow), registry, project->systemData, closed);
         if (!sheet) {
+            closed();
             ReportOutOfMemory();
             return;
         }
         lpSheetSystem = sheet;
-        sheet->SetMedia(&context.project->database.m_Bgms, g_music, g_sounds);
+        sheet->SetMedia(&project->database.m_Bgms, g_music, g_sounds);
         sheet->CreatePages();
     }
 
+    // The main window goes: the sheet goes without calling it back.
     bool OnClose(EditorContext&) override
     {
+        if (lpSheetSystem)
+            lpSheetSystem->ForgetOwner();
         delete lpSheetSystem;
         lpSheetSystem = nullptr;
         return true;

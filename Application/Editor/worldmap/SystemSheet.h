@@ -170,6 +170,8 @@ public:
     void OnCancel();
     void OnApply();
     bool ApplyEnabled() const;
+    // Closing no longer calls back whoever opened the sheet.
+    void ForgetOwner() { m_Closed = nullptr; }
 
     // The database's BGM entries for the music combos, and the editor's players of the
     // previews (none: nothing is played).

@@ -419,6 +419,14 @@ TEST_F(EditorScript, TheSystemSheetSavesItsPagesOnOk)
     EXPECT_EQ(saved.m_CarryOver[2], 1);
     EXPECT_EQ(saved.m_MapMenu[0].m_strText, "Save!");
     EXPECT_EQ(saved.m_MapMenu[1].m_bEnabled, 0);
+    // the palettes are hidden while the sheet is open; after OK those of the block layer
+    // come back, and no other layer's
+    const int opened = p.Find("run\t1\tcommand 40122");
+    const int ok = p.Find("run\t11\tkey 250 Enter");
+    ASSERT_GE(opened, 0);
+    EXPECT_GT(p.Find("window\tclose\t103", opened), opened);
+    EXPECT_GT(p.Find("window\topen\t103\t[ステージ]ブロックパレット", ok), ok);
+    EXPECT_EQ(p.Find("window\topen\t103\t[コモン]キャラパレット"), -1);
 }
 
 TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
