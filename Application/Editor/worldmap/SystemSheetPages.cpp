@@ -125,9 +125,9 @@ void AddPage3(DialogTemplate& page)
         c.push_back(C(kSys3Stock[i].kept, CtrlType::CheckBox, 16, y, 190, 20, Sjis(kStockNames[i])));
         c.push_back(C(kSys3Stock[i].reset, CtrlType::CheckBox, 210, y, 134, 20, Sjis("死亡後にリセット")));
     }
-    c.push_back(C(kStatic, CtrlType::Static, 16, 550, 328, 44,
-                  Sjis("☆「死亡後にリセット」なら、主人公が死亡したとき次のプレイでは\n"
-                       "ステージデータの(主人公の)設定が適用される。")));
+    c.push_back(C(kStatic, CtrlType::Static, 16, 546, 328, 48,
+                  Sjis("☆「死亡後にリセット」なら、主人公が死亡したとき\n"
+                       "次のプレイではステージデータの(主人公の)設定が\n適用される。")));
     // sound effects, middle
     c.push_back(C(kStatic, CtrlType::GroupBox, 356, 4, 430, 470, Sjis("効果音")));
     for (size_t i = 0; i < std::size(kSys3Sounds); ++i) {
@@ -176,14 +176,14 @@ const char* const kOptionMenuLabels[cSystemData::kOptionMenuCount] = {
 
 template <size_t N>
 void AddMenu(DialogTemplate& page, const char* group, const SysMenuRow (&rows)[N], const char* const (&labels)[N], int x,
-             int y)
+             int y, int labelWidth)
 {
     auto& c = page.controls;
-    c.push_back(C(kStatic, CtrlType::GroupBox, x, y, 250, 22 + static_cast<int>(N) * 25, Sjis(group)));
+    c.push_back(C(kStatic, CtrlType::GroupBox, x, y, labelWidth + 124, 22 + static_cast<int>(N) * 25, Sjis(group)));
     for (size_t i = 0; i < N; ++i) {
         const int row = y + 18 + static_cast<int>(i) * 25;
-        c.push_back(C(rows[i].check, CtrlType::CheckBox, x + 8, row, 128, 22, Sjis(labels[i])));
-        c.push_back(C(rows[i].text, CtrlType::Edit, x + 136, row, 108, 22));
+        c.push_back(C(rows[i].check, CtrlType::CheckBox, x + 8, row, labelWidth, 22, Sjis(labels[i])));
+        c.push_back(C(rows[i].text, CtrlType::Edit, x + 8 + labelWidth, row, 108, 22));
     }
 }
 
@@ -215,15 +215,15 @@ void AddPage4(DialogTemplate& page)
     c.push_back(C(kStatic, CtrlType::Static, 16, 156, 380, 18, Sjis("※文字数や最大桁数を上げ過ぎるとウインドウからはみ出ます")));
     c.push_back(C(kStatic, CtrlType::Static, 444, 156, 340, 18, Sjis("HPとSPのバーの色が変わる条件  ※主人公敵共通")));
 
-    AddMenu(page, "タイトルメニュー", kSys4TitleMenu, kTitleMenuLabels, 8, 192);
+    AddMenu(page, "タイトルメニュー", kSys4TitleMenu, kTitleMenuLabels, 8, 192, 128);
     c.push_back(C(kSys4TitleImage, CtrlType::CheckBox, 16, 392, 240, 22, Sjis("タイトル画面では画像を表示")));
     c.push_back(C(kStatic, CtrlType::Static, 16, 416, 240, 18, Sjis("画像のパスは「bmp\\GameMode.bmp」")));
-    AddMenu(page, "ワールドマップメニュー", kSys4MapMenu, kMapMenuLabels, 275, 192);
-    AddMenu(page, "オプションメニュー", kSys4OptionMenu, kOptionMenuLabels, 542, 192);
-    c.push_back(C(kStatic, CtrlType::Static, 550, 364, 240, 18, Sjis("※画面が256色(8bit)の環境でのみ有効")));
-    c.push_back(C(kStatic, CtrlType::GroupBox, 275, 318, 250, 130, Sjis("「ランキング登録」の種類")));
+    AddMenu(page, "ワールドマップメニュー", kSys4MapMenu, kMapMenuLabels, 268, 192, 128);
+    AddMenu(page, "オプションメニュー", kSys4OptionMenu, kOptionMenuLabels, 528, 192, 148);
+    c.push_back(C(kStatic, CtrlType::Static, 536, 364, 256, 18, Sjis("※画面が256色(8bit)の環境でのみ有効")));
+    c.push_back(C(kStatic, CtrlType::GroupBox, 268, 318, 252, 130, Sjis("「ランキング登録」の種類")));
     for (size_t i = 0; i < std::size(kSys4RankingKinds); ++i)
-        c.push_back(C(kSys4RankingKinds[i], CtrlType::Edit, 283, 338 + static_cast<int>(i) * 26, 234, 22));
+        c.push_back(C(kSys4RankingKinds[i], CtrlType::Edit, 276, 338 + static_cast<int>(i) * 26, 236, 22));
 }
 
 template <size_t N>
