@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/BmpLayout.h"
+
 #include <QFont>
 #include <QImage>
 
@@ -110,18 +112,3 @@ private:
     std::unique_ptr<QFont> font_;
     std::unique_ptr<Pen> pen_;
 };
-
-// Checks a BMP file's headers against its bytes. On success fills the layout; otherwise
-// says whether the format is one the reader does not take (depth or compression) or
-// the file is damaged.
-struct BmpLayout {
-    int width = 0;
-    int height = 0;
-    bool topDown = false;
-    int bitsPerPixel = 0;
-    uint32_t pixelOffset = 0;
-    uint32_t stride = 0;
-    uint32_t colours = 0;  // declared colour count (0: a full table)
-};
-enum class BmpCheck { Ok, Unsupported, Damaged };
-BmpCheck CheckBmpLayout(const std::string& bytes, BmpLayout& layout);

@@ -5,6 +5,7 @@
 
 #include "program/EditorShell.h"
 #include "database/DatabaseWindow.h"
+#include "worldmap/SystemSheet.h"
 
 #include "program/FrameWindow.h"
 #include "program/MainWindow.h"
@@ -47,6 +48,7 @@ public:
             WriteLog("sound device: %s", error.c_str());
         bgm_.Init(1, g_OggNames, g_MidiNames, 1);
         SetDatabaseWindowAudio(&bgm_, &preview_);
+        SetSystemSheetAudio(&bgm_, &preview_);
     }
 
     bool InitSoundPreview() override
@@ -107,6 +109,7 @@ public:
     void ReleaseSound() override
     {
         SetDatabaseWindowAudio(nullptr, nullptr);
+        SetSystemSheetAudio(nullptr, nullptr);
         MciRelease(preview_);
         bgm_.Release();
         cHook::UnhookAll();

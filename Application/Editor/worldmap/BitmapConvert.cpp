@@ -1,5 +1,6 @@
 #include "worldmap/BitmapConvert.h"
 
+#include "framework/BmpLayout.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
@@ -27,9 +28,6 @@ const char* const kOpenFailed = "%s \x82\xCC\x83I\x81[\x83v\x83\x93\x82\xC9\x8E\
 constexpr size_t kFileHeader = 14;
 constexpr size_t kInfoHeader = 40;
 constexpr size_t kTableBytes = 256 * 4;
-// Larger pictures are refused before anything is allocated (as the drawing layer does).
-constexpr int64_t kMaxDimension = 16384;
-constexpr int64_t kMaxPixels = int64_t{1} << 25;
 constexpr std::streamoff kMaxFileBytes = std::streamoff{1} << 28;
 
 uint32_t Read16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
@@ -117,28 +115,36 @@ BitmapConvertError ConvertBitmapBytes(const std::vector<uint8_t>& input, const B
     output.clear();
     const size_t size = input.size();
     const uint8_t* data = input.data();
-    if (size < kFileHeader + kInfoHeader || data[0] != 'B' || data[1] != 'M')
+    // What the picture loader refuses is refused here, before anything is allocated.
+    BmpLayout layout;
+    switch (CheckBmpLayout(data, size, layout)) {
+    case BmpCheck::Ok:
+        break;
+    case BmpCheck::Unsupported:
+        // another depth, or a compressed 8-bit picture
+        return size >= 30 && Read32(data + 14) != 12 && Read16(data + 28) == 8 ? BitmapConvertError::Load
+                                                                                : BitmapConvertError::NotIndexed;
+    case BmpCheck::Damaged:
         return BitmapConvertError::Load;
-    const uint8_t* h = data + kFileHeader;
-    if (Read32(h) != kInfoHeader || Read16(h + 12) != 1)
-        return BitmapConvertError::Load;
-    if (Read16(h + 14) != 8)
+    }
+    if (layout.bitsPerPixel != 8)
         return BitmapConvertError::NotIndexed;
-    const int64_t width = static_cast<int32_t>(Read32(h + 4));
-    const int64_t height = static_cast<int32_t>(Read32(h + 8));
-    // Top-down rows (negative height) and compressed pictures are refused.
-    if (width <= 0 || height <= 0 || width > kMaxDimension || height > kMaxDimension || width * height > kMaxPixels)
+    // The output's 4-byte table cannot follow a core header; top-down rows are refused.
+    if (layout.headerSize < kInfoHeader || layout.topDown)
         return BitmapConvertError::Load;
-    if (Read32(h + 16) != 0)
-        return BitmapConvertError::Load;
-    const uint32_t used = Read32(h + 32);
-    const size_t tableEntries = used == 0 ? 256 : used;
-    const size_t tableAt = kFileHeader + kInfoHeader;
-    const size_t pixelsAt = Read32(data + 10);
-    const size_t stride = static_cast<size_t>((8 * width + 31) / 32 * 4);
-    const size_t pixelBytes = stride * static_cast<size_t>(height);
-    if (tableEntries > 256 || pixelsAt < tableAt + tableEntries * 4 || pixelsAt > size || size - pixelsAt < pixelBytes)
-        return BitmapConvertError::Load;
+    const size_t tableAt = kFileHeader + layout.headerSize;
+    const size_t tableEntries = layout.colours == 0 ? 256 : layout.colours;
+    const size_t pixelsAt = layout.pixelOffset;
+    const size_t width = static_cast<size_t>(layout.width);
+    const size_t height = static_cast<size_t>(layout.height);
+    const size_t stride = layout.stride;
+    const size_t pixelBytes = stride * height;
+    // The last row may end without its padding.
+    const size_t present = std::min(pixelBytes, size - pixelsAt);
+    for (size_t y = 0; y < height && tableEntries < 256; ++y)
+        for (size_t x = 0; x < width; ++x)
+            if (data[pixelsAt + y * stride + x] >= tableEntries)
+                return BitmapConvertError::Load;  // an index beyond the file's own table
 
     ColourTable inputTable{};
     for (size_t i = 0; i < tableEntries; ++i)
@@ -156,8 +162,8 @@ BitmapConvertError ConvertBitmapBytes(const std::vector<uint8_t>& input, const B
                 static_cast<uint8_t>(MapNearest(NearestColourIndex(secondTable, inputTable[static_cast<size_t>(i)])));
     }
 
+    // The headers as read; the table always holds 256 entries and the rows follow it at once.
     output.assign(data, data + tableAt);
-    // The table always holds 256 entries and the rows follow it at once.
     const size_t outPixelsAt = tableAt + kTableBytes;
     Write32(output.data() + 10, static_cast<uint32_t>(outPixelsAt));
     Write32(output.data() + 2, static_cast<uint32_t>(outPixelsAt + pixelBytes));
@@ -168,9 +174,9 @@ BitmapConvertError ConvertBitmapBytes(const std::vector<uint8_t>& input, const B
         Write32(output.data() + tableAt + 4 * i, fromMain ? mainTable[i] : secondTable[i]);
     }
     uint8_t* rows = output.data() + outPixelsAt;
-    std::copy(data + pixelsAt, data + pixelsAt + pixelBytes, rows);
-    for (size_t y = 0; y < static_cast<size_t>(height); ++y)
-        for (size_t x = 0; x < static_cast<size_t>(width); ++x) {
+    std::copy(data + pixelsAt, data + pixelsAt + present, rows);
+    for (size_t y = 0; y < height; ++y)
+        for (size_t x = 0; x < width; ++x) {
             uint8_t& pixel = rows[y * stride + x];
             pixel = result[pixel];
         }

@@ -26,10 +26,11 @@ enum class BitmapConvertError { None, Load, NotIndexed, Open };
 // index among equals.
 int32_t NearestColourIndex(const ColourTable& table, uint32_t colour);
 
-// Converts the file's bytes. Refused (Load) are files that are not Windows BMP files
-// of one plane, uncompressed and bottom-up, of a sane size, whose table and rows the
-// file holds; other depths than 8 bits give NotIndexed. The output keeps the headers
-// but always carries 256 table entries right after them.
+// Converts the file's bytes. Refused are the files the picture loader refuses (other
+// depths than 8 bits give NotIndexed, the rest Load), and top-down and core-header
+// files (Load). The table is read after the file's own information header and the rows
+// where the file says. The output keeps the headers but always carries 256 table entries
+// right after them.
 BitmapConvertError ConvertBitmapBytes(const std::vector<uint8_t>& input, const BitmapConvertSettings& settings,
                                       const ColourTable& mainTable, const ColourTable& secondTable,
                                       std::vector<uint8_t>& output);

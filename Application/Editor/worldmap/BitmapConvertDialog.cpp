@@ -182,6 +182,7 @@ void cDlgBmpConvert::FillList()
     list->clear();
     for (const std::string& name : m_Files)
         list->addItem(QString::fromStdString(SjisToUtf8(name)));
+    list->addItem(QString(64, QLatin1Char('-')));  // the end row
 }
 
 void cDlgBmpConvert::AddFiles()

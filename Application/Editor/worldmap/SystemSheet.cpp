@@ -1,32 +1,21 @@
+#include "framework/audio/BgmManager.h"
+
 #include "worldmap/SystemSheet.h"
 
 #include "QtWin.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
+#include "worldmap/SystemSheetLayout.h"
 
-#include <deque>
 #include <new>
 
 cSheetSystem* lpSheetSystem = nullptr;
 
 namespace {
 
-constexpr uint16_t kStatic = 0xFFFF;
-constexpr uint32_t kSpin = UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
+using namespace system_sheet;
+
 const char* const kSystemFile = "data\\System.dat";
-
-// Labels of the templates, Shift-JIS, kept for the program's life.
-const char* Sjis(const char* utf8)
-{
-    static std::deque<std::string> texts;
-    texts.push_back(Utf8ToSjis(utf8));
-    return texts.back().c_str();
-}
-
-ControlTemplate C(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text = "", uint32_t style = 0)
-{
-    return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};
-}
 
 struct TextRow {
     const char* label;
@@ -92,23 +81,13 @@ const std::vector<std::string>& DepthNames(bool direct3D)
     return direct3D ? d3d : dd;
 }
 
-DialogTemplate PageTemplate(uint16_t id, const char* caption, int width, int height)
-{
-    DialogTemplate page;
-    page.id = id;
-    page.caption = caption;
-    page.width = width;
-    page.height = height;
-    page.style = WS_CHILD;
-    return page;
-}
-
 void RegisterSystemTemplates()
 {
     static bool done = false;
     if (done)
         return;
     done = true;
+    RegisterSystemPageTemplates();
 
     DialogTemplate two = PageTemplate(IDD_SYSTEM2, "2", 800, 560);
     for (int m = 0; m < 3; ++m) {
@@ -209,6 +188,13 @@ void cPageSystemBase::OnInitDialog()
     AttachPage();
     DataToControls();
     m_bInitialized = 1;
+}
+
+void cPageSystemBase::ApplyRules()
+{
+    for (const SysCtrlEnable& rule : SystemPageEnables(m_wTemplateId, m_pSystemSheet->m_Work))
+        if (HWND item = GetDlgItem(m_hWnd, rule.id))
+            EnableWindow(item, rule.enabled);
 }
 
 LRESULT cPageSystemBase::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -345,6 +331,8 @@ cSheetSystem::cSheetSystem(QWidget* parent, cWindowRegistry* registry, cSystemDa
 
 cSheetSystem::~cSheetSystem()
 {
+    if (m_pMusic)
+        m_pMusic->Stop();
     m_Buttons.Detach();
     for (cDialog* page : m_Pages)
         delete page;
@@ -355,7 +343,10 @@ cSheetSystem::~cSheetSystem()
 
 void cSheetSystem::CreatePages()
 {
-    cPageSystemBase* pages[] = {new (std::nothrow) cPageSystem2(m_pWindowRegistry, this),
+    cPageSystemBase* pages[] = {new (std::nothrow) cPageSystem1(m_pWindowRegistry, this),
+                                new (std::nothrow) cPageSystem2(m_pWindowRegistry, this),
+                                new (std::nothrow) cPageSystem3(m_pWindowRegistry, this),
+                                new (std::nothrow) cPageSystem4(m_pWindowRegistry, this),
                                 new (std::nothrow) cPageSystem5(m_pWindowRegistry, this),
                                 new (std::nothrow) cPageSystem6(m_pWindowRegistry, this)};
     for (cPageSystemBase* page : pages) {
@@ -373,6 +364,13 @@ void cSheetSystem::CreatePages()
         return;
     SetWindowTextSjis(m_hSheetWnd, Utf8ToSjis("システムの設定"));
     m_Buttons.Build(*this, [this] { OnOk(); }, [this] { OnCancel(); }, [this] { OnApply(); });
+}
+
+void cSheetSystem::SetMedia(const CheckedVector<cEdBgm>* bgms, cBgmManager* music, MciSoundSet* sounds)
+{
+    m_pBgms = bgms;
+    m_pMusic = music;
+    m_pSounds = sounds;
 }
 
 bool cSheetSystem::ApplyEnabled() const
@@ -414,31 +412,55 @@ void cSheetSystem::OnCancel()
 
 namespace {
 
+cBgmManager* g_music = nullptr;
+MciSoundSet* g_sounds = nullptr;
+
 class SystemSheetEntry : public IEditorWindow {
 public:
     bool Handles(uint16_t command) const override { return command == IDM_SYSTEM; }
 
     void OnCommand(uint16_t, EditorContext& context) override
     {
-        if (!context.project)
+        EditorProject* project = context.project;
+        cWindowRegistry* registry = context.registry;
+        if (!project)
             return;
-        if (lpSheetSystem) {
-            if (lpSheetSystem->m_hSheetWnd)
-                lpSheetSystem->m_hSheetWnd->raise();
-            return;
+        delete lpSheetSystem;  // its own close gives the windows back first
+        lpSheetSystem = nullptr;
+        if (registry) {
+            registry->ShowAll(0);
+            registry->EnableAll(0);
         }
-        auto* sheet = new (std::nothrow) cSheetSystem(static_cast<QWidget*>(context.mainWindow), context.registry,
-                                                      context.project->systemData, nullptr);
+        // Closing validates the palette and the stage and gives the main window its
+        // windows back: those of the current layer shown, all enabled.
+        auto closed = [project, registry, owner = context]() mutable {
+            project->commonPalette.Validate();
+            project->stage.Validate();
+            if (owner.showWindows)
+                owner.showWindows();
+            else if (registry)
+                registry->ShowAll(1);
+            if (registry)
+                registry->EnableAll(1);
+            EditorWindows().RedrawPalettes(owner);
+        };
+        auto* sheet = new (std::nothrow)
+            cSheetSystem(static_cast<QWidget*>(context.mainWindow), registry, project->systemData, closed);
         if (!sheet) {
+            closed();
             ReportOutOfMemory();
             return;
         }
         lpSheetSystem = sheet;
+        sheet->SetMedia(&project->database.m_Bgms, g_music, g_sounds);
         sheet->CreatePages();
     }
 
+    // The main window goes: the sheet goes without calling it back.
     bool OnClose(EditorContext&) override
     {
+        if (lpSheetSystem)
+            lpSheetSystem->ForgetOwner();
         delete lpSheetSystem;
         lpSheetSystem = nullptr;
         return true;
@@ -446,6 +468,12 @@ public:
 };
 
 }  // namespace
+
+void SetSystemSheetAudio(cBgmManager* music, MciSoundSet* sounds)
+{
+    g_music = music;
+    g_sounds = sounds;
+}
 
 void RegisterSystemSheet(cEditorWindows& windows)
 {

@@ -180,6 +180,17 @@ std::string ParseLine(const std::string& source, ScriptLine& line)
         line.text = RestAfter(source, 3);
         return "";
     }
+    if (verb == "drop") {
+        line.action = ScriptAction::Drop;
+        if (n < 4)
+            return "expected `drop WINDOW CONTROL PATH`";
+        if (!ParseWindow(w[1], line.window))
+            return "bad window `" + w[1] + "`";
+        if (!ParseInt(w[2], line.control) || line.control > 0xFFFF)
+            return "bad control `" + w[2] + "`";
+        line.text = RestAfter(source, 3);
+        return "";
+    }
     if (verb == "answer-box") {
         line.action = ScriptAction::AnswerBox;
         if (std::string e = needs(2, "answer-box YES|NO|CANCEL|OK"); !e.empty())

@@ -20,6 +20,7 @@ enum class ScriptAction {
     Wait,        // wait MS
     Close,       // close [WINDOW]
     Dump,        // dump WINDOW|menu
+    Drop,        // drop WINDOW CONTROL PATH
 };
 
 // A window by its dialog number; `index` counts the shown windows of that number from 1.
@@ -47,7 +48,7 @@ struct ScriptLine {
     bool shift = false;
     bool ctrl = false;
     std::vector<ScriptChord> chords;
-    std::string text;       // typed text (UTF-8), answer path (UTF-8)
+    std::string text;       // typed text (UTF-8), answer or dropped path (UTF-8)
     int32_t value = 0;      // command id, wait milliseconds, box answer (IDYES ...)
     bool cancel = false;    // answer-file cancel
     bool menu = false;      // dump menu

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
@@ -23,6 +24,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdio>
@@ -241,6 +243,7 @@ void ScriptPlayer::Run(const ScriptLine& line)
     case ScriptAction::Wait: break;
     case ScriptAction::Close: Close(line); break;
     case ScriptAction::Dump: Dump(line); break;
+    case ScriptAction::Drop: Drop(line); break;
     }
 }
 
@@ -699,6 +702,35 @@ void ScriptPlayer::Type(const ScriptLine& line)
         else
             SendKey(alive, Qt::Key_unknown, Qt::NoModifier, piece);
     }
+}
+
+void ScriptPlayer::Drop(const ScriptLine& line)
+{
+    QWidget* window = WindowOf(line, line.window);
+    QWidget* target = window ? ControlOf(line, window, line.control) : nullptr;
+    if (!target)
+        return;
+    Activate(target);
+    // The window system hands over the full path, as a local file's address.
+    const QString path = QDir::cleanPath(QDir::current().absoluteFilePath(QString::fromStdString(line.text)));
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path)});
+    dropped_.emplace_back(data);
+    const QPoint at = target->rect().center();
+    QPointer<QWidget> alive(target);
+    auto* enter = new QDragEnterEvent(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    enter->ignore();
+    Send(target, enter);
+    if (!enter->isAccepted()) {
+        Fail(&line, "the control takes no drop");
+        return;
+    }
+    auto* drop = new QDropEvent(QPointF(at), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    drop->ignore();
+    if (alive)
+        Send(alive, drop);
+    if (!alive || !drop->isAccepted())
+        Fail(&line, "the drop was not taken");
 }
 
 void ScriptPlayer::Close(const ScriptLine& line)

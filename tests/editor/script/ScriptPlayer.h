@@ -3,6 +3,7 @@
 #include "QtWin.h"
 #include "Script.h"
 
+#include <QMimeData>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -91,6 +92,7 @@ private:
     void Type(const ScriptLine& line);
     void Close(const ScriptLine& line);
     void Dump(const ScriptLine& line);
+    void Drop(const ScriptLine& line);
     void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text);
     void SendMouse(QWidget* target, int type, const QPoint& local, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void Send(QWidget* target, QEvent* event);
@@ -113,7 +115,8 @@ private:
     std::deque<const ScriptLine*> fileAnswers_;
     std::list<Tracked> tracked_;
     std::vector<std::string> lastMenu_;
-    std::deque<std::unique_ptr<QEvent>> sent_;  // kept: the layer tells events apart by address
+    std::deque<std::unique_ptr<QEvent>> sent_;
+    std::deque<std::unique_ptr<QMimeData>> dropped_;  // the data of the drops  // kept: the layer tells events apart by address
     QPoint cursor_;
     bool left_ = false, right_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -111,6 +112,32 @@ TEST_F(BitmapConvertTest, OutputCarriesTheProjectTableAndTheInputHeaders)
     }
 }
 
+TEST_F(BitmapConvertTest, ALongerHeaderAndAShortLastRowAreReadWhereTheFileSays)
+{
+    // A 124-byte information header: the table follows it, not the first 40 bytes.
+    const auto plain = MakeBmp(3, 2, inputTable, {4, 7, 0, 4, 7, 0});
+    std::vector<uint8_t> v5(plain.begin(), plain.begin() + 54);
+    v5.insert(v5.end(), 84, 0);
+    v5.insert(v5.end(), plain.begin() + 54, plain.end());
+    Put32(v5, 14, 124);
+    Put32(v5, 10, Get32(plain, 10) + 84);
+    // The last row's padding byte missing.
+    auto shortRow = plain;
+    shortRow.pop_back();
+    for (const auto* input : {&v5, &shortRow}) {
+        std::vector<uint8_t> out;
+        ASSERT_EQ(ConvertBitmapBytes(*input, {0, 0, 0, 1, 15}, mainTable, second, out), BitmapConvertError::None);
+        const size_t header = Get32(*input, 14);
+        ASSERT_EQ(Get32(out, 10), 14 + header + 1024);
+        ASSERT_EQ(out.size(), 14 + header + 1024 + 8);
+        EXPECT_TRUE(std::equal(out.begin() + 14, out.begin() + 46, input->begin() + 14));
+        const size_t rows = 14 + header + 1024;
+        EXPECT_EQ(std::vector<uint8_t>(out.begin() + static_cast<std::ptrdiff_t>(rows), out.begin() + static_cast<std::ptrdiff_t>(rows + 3)),
+                  (std::vector<uint8_t>{100, 207, 52}));
+        EXPECT_EQ(out[rows + 4], 100);
+    }
+}
+
 TEST_F(BitmapConvertTest, RefusesWhatItCannotReadWithoutReadingOutside)
 {
     const auto good = MakeBmp(4, 2, inputTable, {});
@@ -124,7 +151,12 @@ TEST_F(BitmapConvertTest, RefusesWhatItCannotReadWithoutReadingOutside)
     Put32(table, 46, 300);
     auto offset = good;
     Put32(offset, 10, 0xFFFFFFF0u);
+    auto beyondTable = MakeBmp(4, 2, inputTable, {0, 1, 2, 9});  // 9 entries: index 9 is none
+    auto core = good;
+    Put32(core, 14, 12);
     const auto trueColour = MakeBmp(4, 2, {}, {}, 24);
+    auto fourBits = good;
+    fourBits[28] = 4;
     struct Case {
         const char* name;
         std::vector<uint8_t> bytes;
@@ -136,7 +168,10 @@ TEST_F(BitmapConvertTest, RefusesWhatItCannotReadWithoutReadingOutside)
         {"huge height", huge, BitmapConvertError::Load},
         {"colour count beyond 256", table, BitmapConvertError::Load},
         {"rows beyond the file", offset, BitmapConvertError::Load},
+        {"index beyond the table", beyondTable, BitmapConvertError::Load},
+        {"core header", core, BitmapConvertError::Load},
         {"24 bits", trueColour, BitmapConvertError::NotIndexed},
+        {"4 bits", fourBits, BitmapConvertError::NotIndexed},
     };
     std::vector<uint8_t> out;
     for (const Case& c : cases) {

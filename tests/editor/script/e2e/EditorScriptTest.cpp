@@ -2,6 +2,7 @@
 // does with the stage reaches its files, and the prompts keep unsaved work.
 #include "data/Database.h"
 #include "data/Stage.h"
+#include "data/SystemData.h"
 #include "data/WorldMap.h"
 #include "framework/ShiftJis.h"
 #include "support/GreyBmp.h"
@@ -374,6 +375,73 @@ TEST_F(EditorScript, TheBitmapToolConvertsAListedFileIntoTheOutputFolder)
     EXPECT_GE(out[54 + 1024], 16) << "a project colour";
     EXPECT_LE(out[54 + 1024], 207);
     EXPECT_EQ(ReadBytes("bmp/mine.bmp"), bmp) << "the input stays";
+}
+
+TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
+{
+    CopySample();
+    fs::create_directories("bmp/convert");
+    fs::create_directories("bmp/drop");
+    WriteBytes("bmp/drop/one.bmp", GreyBmp8(100));
+    WriteBytes("bmp/drop/two.bmp", GreyBmp8(200));
+    WriteBytes("bmp/drop/note.txt", {'x'});
+
+    // a file on the list, the same file and then its folder on the dialog itself: two
+    // names and the end row
+    const Played p = Play("command 40061\n"
+                          "drop 188 1328 bmp/drop/one.bmp\n"
+                          "drop 188 0 bmp/drop/one.bmp\n"
+                          "drop 188 0 bmp/drop\n"
+                          "dump 188\n"
+                          "answer-box OK\n"
+                          "click 188 1007 5 5 left\n"
+                          "close 188\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t-1/3")) << p.Last("control\t188\t1328");
+    EXPECT_TRUE(p.Has("box\t変換完了\t変換完了！\tOK"));
+    for (const char* name : {"bmp/convert/one.bmp", "bmp/convert/two.bmp"}) {
+        const auto out = ReadBytes(name);
+        ASSERT_EQ(out.size(), 54u + 1024u + 4u) << name;
+        EXPECT_GE(out[54 + 1024], 16) << name;
+    }
+    EXPECT_FALSE(fs::exists("bmp/convert/note.txt"));
+}
+
+TEST_F(EditorScript, TheSystemSheetSavesItsPagesOnOk)
+{
+    CopySample();
+    // page 1, then Ctrl+Tab past page 2 to pages 3 and 4; Enter is the sheet's OK
+    const Played p = Play("command 40122\n"
+                          "type 248 1317 E2E Game\n"
+                          "click 248 1357 5 5 left\n"
+                          "type 248 1327 2500\n"
+                          "key 248 Ctrl+Tab\n"
+                          "key 277 Ctrl+Tab\n"
+                          "click 249 1329 5 5 left\n"
+                          "key 249 Ctrl+Tab\n"
+                          "click 250 1381 5 5 left\n"
+                          "type 250 1013 Save!\n"
+                          "key 250 Enter\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Find("box"), -1);
+    cSystemData saved;
+    ASSERT_EQ(saved.Load("data\\System.dat"), 1);
+    EXPECT_EQ(saved.m_strTitle, "E2E Game");
+    EXPECT_EQ(saved.m_bStageClear1Up, 1);
+    EXPECT_EQ(saved.m_nScorePer1Up, 2500);
+    EXPECT_EQ(saved.m_CarryOver[2], 1);
+    EXPECT_EQ(saved.m_MapMenu[0].m_strText, "Save!");
+    EXPECT_EQ(saved.m_MapMenu[1].m_bEnabled, 0);
+    // the palettes are hidden while the sheet is open; after OK those of the block layer
+    // come back, and no other layer's
+    const int opened = p.Find("run\t1\tcommand 40122");
+    const int ok = p.Find("run\t11\tkey 250 Enter");
+    ASSERT_GE(opened, 0);
+    EXPECT_GT(p.Find("window\tclose\t103", opened), opened);
+    EXPECT_GT(p.Find("window\topen\t103\t[ステージ]ブロックパレット", ok), ok);
+    EXPECT_EQ(p.Find("window\topen\t103\t[コモン]キャラパレット"), -1);
 }
 
 TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)

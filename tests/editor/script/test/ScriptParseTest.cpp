@@ -24,10 +24,11 @@ TEST(ScriptParse, EachActionKeepsItsArguments)
         "close\n"
         "close 152\n"
         "dump menu\n"
-        "dump 104.1\n");
+        "dump 104.1\n"
+        "drop 188 1328 bmp/my pictures\n");
     ASSERT_EQ(parsed.error, "");
     const std::vector<ScriptLine>& l = parsed.lines;
-    ASSERT_EQ(l.size(), 14u);
+    ASSERT_EQ(l.size(), 15u);
     EXPECT_EQ(l[0].number, 3);
     EXPECT_EQ(l[0].action, ScriptAction::Command);
     EXPECT_EQ(l[0].value, 40077);
@@ -65,6 +66,10 @@ TEST(ScriptParse, EachActionKeepsItsArguments)
     EXPECT_TRUE(l[12].menu);
     EXPECT_EQ(l[13].window.id, 104);
     EXPECT_EQ(l[13].source, "dump 104.1");
+    EXPECT_EQ(l[14].action, ScriptAction::Drop);
+    EXPECT_EQ(l[14].window.id, 188);
+    EXPECT_EQ(l[14].control, 1328);
+    EXPECT_EQ(l[14].text, "bmp/my pictures");
 }
 
 TEST(ScriptParse, TheFirstBadLineIsNamedWithItsNumber)
@@ -89,6 +94,8 @@ TEST(ScriptParse, TheFirstBadLineIsNamedWithItsNumber)
         {"wait soon", "bad milliseconds"},
         {"close 104 105", "expected `close [WINDOW]`"},
         {"dump", "expected `dump"},
+        {"drop 188 1328", "expected `drop WINDOW CONTROL PATH`"},
+        {"drop 188 list a.bmp", "bad control"},
     };
     for (const auto& c : cases) {
         const ScriptParseResult parsed = ParseScript(std::string("command 1\n\n") + c.line + "\ncommand 2\n");

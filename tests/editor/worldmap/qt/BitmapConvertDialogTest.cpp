@@ -57,8 +57,9 @@ TEST_F(BitmapConvertDialog, ADroppedFileIsListedOnceAndConverted)
     dialog.AddDropped({dropped});
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(dialog.m_hWnd, 1328));
     ASSERT_TRUE(list);
-    ASSERT_EQ(list->count(), 1);
+    ASSERT_EQ(list->count(), 2);
     EXPECT_EQ(list->item(0)->text().toStdString(), "bmp\\in.bmp");
+    EXPECT_EQ(list->item(1)->text(), QString(64, QLatin1Char('-'))) << "the end row";
 
     SendMessage(dialog.m_hWnd, WM_COMMAND, MakeWParam(1007, BN_CLICKED), 0);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
