@@ -2,6 +2,8 @@
 
 #include "app/EditorWindows.h"
 #include "palette/PaletteWindows.h"
+#include "program/TestPlayWindow.h"
+#include "stagewin/StageDialogs.h"
 #include "database/DatabaseWindow.h"
 #include "worldmap/BitmapConvertDialog.h"
 #include "worldmap/SystemSheet.h"
@@ -16,4 +18,6 @@ void RegisterEditorWindows()
     RegisterDatabaseWindow(windows);
     RegisterWorldMapWindows(windows);
     RegisterSystemSheet(windows);
+    RegisterTestPlayWindow(windows);
+    RegisterStageDialogs(windows);
 }

@@ -223,6 +223,7 @@ cMainWindow::cMainWindow(cFrameWindow& frame, EditorProject& project, cWindowReg
         UpdateTitle();
     };
     m_Context.redrawStage = [this] { Repaint(); };
+    m_Context.undoChanged = [this] { UpdateUndoControls(); };
     m_Context.stageReplaced = [this] { RebuildTail(); };
     m_Context.showWindows = [this] { ShowWindows(); };
     m_Project.state.onLayerChanged = [this](int32_t layer) {

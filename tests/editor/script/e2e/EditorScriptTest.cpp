@@ -1,6 +1,7 @@
 // The real editor played by pellicor-editor-script on a copy of the sample: what a user
 // does with the stage reaches its files, and the prompts keep unsaved work.
 #include "data/Database.h"
+#include "data/PrjOption.h"
 #include "data/Stage.h"
 #include "framework/ShiftJis.h"
 #include "support/GreyBmp.h"
@@ -395,4 +396,65 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     EXPECT_EQ(after.m_Sounds[1].m_strFileName, before.m_Sounds[1].m_strFileName);
     EXPECT_EQ(after.m_Animes[1].m_strName, before.m_Animes[1].m_strName);
     EXPECT_EQ(after.m_Sounds.size(), before.m_Sounds.size());
+}
+
+namespace {
+
+// The stand-in game's recorded runs, once it wrote them (it starts before the editor ends).
+std::string FakeGameRuns(bool expectRun)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(expectRun ? 5 : 0);
+    while (!fs::exists("fake-game-argv.txt") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ReadText("fake-game-argv.txt");
+}
+
+void InstallProgram(const char* built, const char* name)
+{
+    fs::copy_file(std::string(PELLICOR_BIN_DIR) + "/" + built, name, fs::copy_options::overwrite_existing);
+    ::chmod(name, 0755);
+}
+
+}  // namespace
+
+TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgument)
+{
+    CopySample();
+    InstallProgram("pellicor-fake-game", "fakegame");
+    const std::string name = "a b;$(touch pwned).vekm_680";
+    fs::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name);
+    const Played p = Play("answer-file data/vekm/" + name + "\n"
+                          "command 40074\n"
+                          "key F5\n"
+                          "wait 200\n"
+                          "key F5\n"
+                          "wait 200\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const std::string stored = ".\\data\\vekm\\" + name;  // as the open dialog made it relative
+    EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
+    EXPECT_TRUE(p.Has("process\t./fakegame\t" + stored));
+    EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
+{
+    CopySample();
+    InstallProgram("pellicor-fake-game-unmarked", "plain");
+    cPrjOption options;
+    ASSERT_TRUE(options.Load(kPrjOptionFile));
+    options.m_bAutoSearch = 0;
+    options.m_strGamePath = "plain";
+    ASSERT_TRUE(options.Save(kPrjOptionFile));
+    const Played p = Play(
+        "answer-file data/vekm/Stage1.vekm_680\n"
+        "command 40074\n"
+        "command 40131\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int box = p.Find("box\t");
+    ASSERT_GE(box, 0);
+    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos)
+        << p.log[static_cast<size_t>(box)];
+    EXPECT_EQ(p.Find("process"), -1);
+    EXPECT_EQ(FakeGameRuns(false), "");
 }
