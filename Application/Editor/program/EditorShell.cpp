@@ -5,6 +5,7 @@
 
 #include "program/EditorShell.h"
 #include "database/DatabaseWindow.h"
+#include "stagewin/StageSheet.h"
 
 #include "program/FrameWindow.h"
 #include "program/MainWindow.h"
@@ -47,6 +48,7 @@ public:
             WriteLog("sound device: %s", error.c_str());
         bgm_.Init(1, g_OggNames, g_MidiNames, 1);
         SetDatabaseWindowAudio(&bgm_, &preview_);
+        SetStageSheetMusic(&bgm_);
     }
 
     bool InitSoundPreview() override

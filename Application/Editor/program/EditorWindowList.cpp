@@ -2,6 +2,7 @@
 
 #include "app/EditorWindows.h"
 #include "palette/PaletteWindows.h"
+#include "program/MainWindow.h"
 #include "program/TestPlayWindow.h"
 #include "stagewin/StageDialogs.h"
 #include "database/DatabaseWindow.h"
@@ -19,5 +20,14 @@ void RegisterEditorWindows()
     RegisterWorldMapWindows(windows);
     RegisterSystemSheet(windows);
     RegisterTestPlayWindow(windows);
-    RegisterStageDialogs(windows);
+    StageDialogHooks stageHooks;
+    stageHooks.settingsApplied = [] {
+        if (lpMainWindow)
+            lpMainWindow->OnStageResized();
+    };
+    stageHooks.settingsClosed = [] {
+        if (lpMainWindow)
+            lpMainWindow->OnStageSettingsClosed();
+    };
+    RegisterStageDialogs(windows, std::move(stageHooks));
 }

@@ -605,6 +605,14 @@ void cMainWindow::OnStageSettingsClosed()
     ClosedCallback();
 }
 
+void cMainWindow::OnStageResized()
+{
+    SetScrollRanges();
+    UpdateUndoControls();
+    UpdateTitle();
+    Repaint();
+}
+
 void cMainWindow::OnWorldMapClosed()
 {
     nFocusTarget = 0;

@@ -1,6 +1,7 @@
 #include "stagewin/StageDialogs.h"
 
 #include "stage/StageSettings.h"
+#include "stagewin/StageSheet.h"
 
 #include "app/EditorStartup.h"
 #include "framework/FileDialog.h"
@@ -19,7 +20,8 @@ namespace {
 
 constexpr uint16_t kStatic = 0xFFFF;
 constexpr uint32_t kSpin = UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
-constexpr uint16_t kCmdNewStage = 40079, kCmdNewStageKey = 40003, kCmdStageOptions = 40085;
+constexpr uint16_t kCmdNewStage = 40079, kCmdNewStageKey = 40003, kCmdStageOptions = 40085,
+                   kCmdStageSettings = 40013;
 
 // New stage.
 constexpr uint16_t kTemplate = 1247, kTemplateBrowse = 1248, kChoice = 1310, kPaletteFile = 1311,
@@ -249,15 +251,30 @@ namespace {
 
 class StageDialogsEntry : public IEditorWindow {
 public:
+    explicit StageDialogsEntry(StageDialogHooks hooks) : hooks_(std::move(hooks)) {}
+
     bool Handles(uint16_t command) const override
     {
-        return command == kCmdNewStage || command == kCmdNewStageKey || command == kCmdStageOptions;
+        return command == kCmdNewStage || command == kCmdNewStageKey || command == kCmdStageOptions ||
+               command == kCmdStageSettings;
     }
+
+    bool OnClose(EditorContext&) override
+    {
+        delete lpSheetStage;
+        return true;
+    }
+
+    void OnStageChanged(EditorContext&) override { delete lpSheetStage; }
 
     void OnCommand(uint16_t command, EditorContext& context) override
     {
         if (!context.project)
             return;
+        if (command == kCmdStageSettings) {
+            OpenStageSheet(context, hooks_.settingsClosed, hooks_.settingsApplied);
+            return;
+        }
         EditorProject& project = *context.project;
         QWidget* owner = static_cast<QWidget*>(context.mainWindow);
         if (command == kCmdStageOptions) {
@@ -285,11 +302,14 @@ public:
         if (context.stageReplaced)
             context.stageReplaced();
     }
+
+private:
+    StageDialogHooks hooks_;
 };
 
 } // namespace
 
-void RegisterStageDialogs(cEditorWindows& windows)
+void RegisterStageDialogs(cEditorWindows& windows, StageDialogHooks hooks)
 {
-    windows.Register(std::make_unique<StageDialogsEntry>());
+    windows.Register(std::make_unique<StageDialogsEntry>(std::move(hooks)));
 }

@@ -5,6 +5,7 @@
 #include "data/EditConfig.h"
 #include "stage/NewStage.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -67,4 +68,9 @@ private:
     cCtrlEntry<cCtrlCombo<int32_t>, ComboBind<int32_t>> m_cgWheel;
 };
 
-void RegisterStageDialogs(cEditorWindows& windows);
+// What the main window does when the stage settings are applied or closed.
+struct StageDialogHooks {
+    std::function<void()> settingsApplied;
+    std::function<void()> settingsClosed;
+};
+void RegisterStageDialogs(cEditorWindows& windows, StageDialogHooks hooks);
