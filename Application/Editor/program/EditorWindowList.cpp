@@ -29,5 +29,9 @@ void RegisterEditorWindows()
         if (lpMainWindow)
             lpMainWindow->OnStageSettingsClosed();
     };
+    stageHooks.optionsClosed = [] {
+        if (lpMainWindow)
+            lpMainWindow->OnProjectOptionsClosed();
+    };
     RegisterStageDialogs(windows, std::move(stageHooks));
 }

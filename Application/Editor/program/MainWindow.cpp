@@ -9,6 +9,7 @@
 #include "QtDialogs.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
 
 #include <QAction>
 #include <QApplication>
@@ -635,8 +636,10 @@ LRESULT cMainWindow::DialogProc(HWND window, uint32_t message, WPARAM wParam, LP
                 m_Project.config.m_Placements[cEditConfig::kMainWindow].Set(frame.x(), frame.y(), m_View.m_nViewWidth,
                                                                              m_View.m_nViewHeight);
             }
-            if (!m_Project.options.Save(kPrjOptionFile))
+            if (!m_Project.options.Save(kPrjOptionFile)) {
                 WriteLog("%s", LastDataFileError().c_str());
+                ErrMesBoxF("%s", Utf8ToSjis(std::string(kPrjOptionFile) + " の保存に失敗しました！").c_str());
+            }
         }
         if (lpMainWindow == this)
             lpMainWindow = nullptr;

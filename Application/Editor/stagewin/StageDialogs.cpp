@@ -1,6 +1,7 @@
 #include "stagewin/StageDialogs.h"
 
 #include "stage/StageSettings.h"
+#include "stagewin/ProjectOptions.h"
 #include "stagewin/StageSheet.h"
 
 #include "app/EditorStartup.h"
@@ -21,18 +22,13 @@ namespace {
 constexpr uint16_t kStatic = 0xFFFF;
 constexpr uint32_t kSpin = UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
 constexpr uint16_t kCmdNewStage = 40079, kCmdNewStageKey = 40003, kCmdStageOptions = 40085,
-                   kCmdStageSettings = 40013;
+                   kCmdStageSettings = 40013, kCmdProjectOptions = 40062;
 
 // New stage.
 constexpr uint16_t kTemplate = 1247, kTemplateBrowse = 1248, kChoice = 1310, kPaletteFile = 1311,
                    kPaletteBrowse = 1312;
 // Stage options.
 constexpr uint16_t kUndoCount = 1036, kUndoSpin = 1037, kWheel = 1288;
-
-ControlTemplate C(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text = "", uint32_t style = 0)
-{
-    return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};
-}
 
 const std::vector<std::string>& PaletteChoices()
 {
@@ -66,31 +62,47 @@ void RegisterTemplates()
         return;
     done = true;
     Register(IDD_NEW_STAGE, StageText("ステージの新規作成"), 760, 250, {
-        C(kStatic, CtrlType::Static, 10, 8, 740, 54,
+        DlgControl(kStatic, CtrlType::Static, 10, 8, 740, 54,
           StageText("コピーするステージファイルのパス（テンプレート）\n※実際に読み込まれるファイルは、最も新しいバージョン"
                     "（同名ファイルの中で拡張子の最後の番号が最も大きいもの）になります。")),
-        C(kTemplate, CtrlType::Edit, 10, 66, 660, 22),
-        C(kTemplateBrowse, CtrlType::Button, 680, 65, 70, 24, StageText("参照")),
-        C(kStatic, CtrlType::Static, 10, 104, 120, 18, StageText("ステージパレット")),
-        C(kChoice, CtrlType::ComboBox, 140, 100, 290, 24),
-        C(kStatic, CtrlType::Static, 10, 138, 300, 18, StageText("ステージパレットファイルのパス")),
-        C(kPaletteFile, CtrlType::Edit, 10, 160, 660, 22),
-        C(kPaletteBrowse, CtrlType::Button, 680, 159, 70, 24, StageText("参照")),
-        C(1000, CtrlType::DefaultButton, 570, 212, 85, 26, "OK"),
-        C(1001, CtrlType::Button, 665, 212, 85, 26, StageText("ｷｬﾝｾﾙ")),
+        DlgControl(kTemplate, CtrlType::Edit, 10, 66, 660, 22),
+        DlgControl(kTemplateBrowse, CtrlType::Button, 680, 65, 70, 24, StageText("参照")),
+        DlgControl(kStatic, CtrlType::Static, 10, 104, 120, 18, StageText("ステージパレット")),
+        DlgControl(kChoice, CtrlType::ComboBox, 140, 100, 290, 24),
+        DlgControl(kStatic, CtrlType::Static, 10, 138, 300, 18, StageText("ステージパレットファイルのパス")),
+        DlgControl(kPaletteFile, CtrlType::Edit, 10, 160, 660, 22),
+        DlgControl(kPaletteBrowse, CtrlType::Button, 680, 159, 70, 24, StageText("参照")),
+        DlgControl(1000, CtrlType::DefaultButton, 570, 212, 85, 26, "OK"),
+        DlgControl(1001, CtrlType::Button, 665, 212, 85, 26, StageText("ｷｬﾝｾﾙ")),
     });
     Register(IDD_STAGE_OPTION, StageText("ステージオプション"), 360, 130, {
-        C(kStatic, CtrlType::Static, 10, 14, 200, 18, StageText("元に戻せる回数")),
-        C(kUndoCount, CtrlType::Edit, 240, 10, 60, 22, "", ES_RIGHT),
-        C(kUndoSpin, CtrlType::UpDown, 300, 10, 16, 22, "", kSpin),
-        C(kStatic, CtrlType::Static, 10, 50, 220, 18, StageText("マウスホイールによるスクロール方向")),
-        C(kWheel, CtrlType::ComboBox, 240, 46, 110, 24),
-        C(1000, CtrlType::DefaultButton, 170, 92, 85, 26, "OK"),
-        C(1001, CtrlType::Button, 265, 92, 85, 26, StageText("ｷｬﾝｾﾙ")),
+        DlgControl(kStatic, CtrlType::Static, 10, 14, 200, 18, StageText("元に戻せる回数")),
+        DlgControl(kUndoCount, CtrlType::Edit, 240, 10, 60, 22, "", ES_RIGHT),
+        DlgControl(kUndoSpin, CtrlType::UpDown, 300, 10, 16, 22, "", kSpin),
+        DlgControl(kStatic, CtrlType::Static, 10, 50, 220, 18, StageText("マウスホイールによるスクロール方向")),
+        DlgControl(kWheel, CtrlType::ComboBox, 240, 46, 110, 24),
+        DlgControl(1000, CtrlType::DefaultButton, 170, 92, 85, 26, "OK"),
+        DlgControl(1001, CtrlType::Button, 265, 92, 85, 26, StageText("ｷｬﾝｾﾙ")),
     });
 }
 
 } // namespace
+
+ControlTemplate DlgControl(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text, uint32_t style)
+{
+    return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};
+}
+
+DialogTemplate DlgPage(uint16_t id, const char* caption, int width, int height)
+{
+    DialogTemplate page;
+    page.id = id;
+    page.caption = StageText(caption);
+    page.width = width;
+    page.height = height;
+    page.style = WS_CHILD;
+    return page;
+}
 
 const char* StageText(const char* utf8)
 {
@@ -256,12 +268,13 @@ public:
     bool Handles(uint16_t command) const override
     {
         return command == kCmdNewStage || command == kCmdNewStageKey || command == kCmdStageOptions ||
-               command == kCmdStageSettings;
+               command == kCmdStageSettings || command == kCmdProjectOptions;
     }
 
     bool OnClose(EditorContext&) override
     {
         delete lpSheetStage;
+        delete lpSheetPrjOption;
         return true;
     }
 
@@ -273,6 +286,10 @@ public:
             return;
         if (command == kCmdStageSettings) {
             OpenStageSheet(context, hooks_.settingsClosed, hooks_.settingsApplied);
+            return;
+        }
+        if (command == kCmdProjectOptions) {
+            OpenProjectOptions(context, hooks_.optionsClosed);
             return;
         }
         EditorProject& project = *context.project;

@@ -15,6 +15,11 @@ constexpr uint16_t IDD_STAGE_OPTION = 195;
 // The text of the string constant in Shift-JIS, kept for the program's life.
 const char* StageText(const char* utf8);
 
+// A visible control of a dialog template, and a page template (caption in UTF-8).
+ControlTemplate DlgControl(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text = "",
+                           uint32_t style = 0);
+DialogTemplate DlgPage(uint16_t id, const char* caption, int width, int height);
+
 // A modal dialog of the stage: OK (1000) runs Ok, "ｷｬﾝｾﾙ" (1001) and closing the window
 // answer 0; other buttons go to OnButton.
 class cStageModalDialog : public cBoundDialog {
@@ -72,5 +77,6 @@ private:
 struct StageDialogHooks {
     std::function<void()> settingsApplied;
     std::function<void()> settingsClosed;
+    std::function<void()> optionsClosed;
 };
 void RegisterStageDialogs(cEditorWindows& windows, StageDialogHooks hooks);

@@ -30,38 +30,22 @@ cBgmManager* g_stageMusic = nullptr;
 constexpr uint16_t kStatic = 0xFFFF;
 constexpr uint32_t kSpin = UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
 
-ControlTemplate C(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text = "", uint32_t style = 0)
-{
-    return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};
-}
-
-DialogTemplate Page(uint16_t id, const char* caption, int width, int height)
-{
-    DialogTemplate page;
-    page.id = id;
-    page.caption = StageText(caption);
-    page.width = width;
-    page.height = height;
-    page.style = WS_CHILD;
-    return page;
-}
-
 // A numeric edit with its spin (0: none) at x, y.
 void Number(DialogTemplate& t, uint16_t id, uint16_t spin, int x, int y, int w = 55)
 {
-    t.controls.push_back(C(id, CtrlType::Edit, x, y, w, 22, "", ES_RIGHT));
+    t.controls.push_back(DlgControl(id, CtrlType::Edit, x, y, w, 22, "", ES_RIGHT));
     if (spin)
-        t.controls.push_back(C(spin, CtrlType::UpDown, x + w, y, 16, 22, "", kSpin));
+        t.controls.push_back(DlgControl(spin, CtrlType::UpDown, x + w, y, 16, 22, "", kSpin));
 }
 
 void Label(DialogTemplate& t, int x, int y, int w, const char* text, int h = 18, uint16_t id = kStatic)
 {
-    t.controls.push_back(C(id, CtrlType::Static, x, y + 3, w, h, StageText(text)));
+    t.controls.push_back(DlgControl(id, CtrlType::Static, x, y + 3, w, h, StageText(text)));
 }
 
 void Check(DialogTemplate& t, uint16_t id, int x, int y, int w, const char* text, int h = 22)
 {
-    t.controls.push_back(C(id, CtrlType::CheckBox, x, y, w, h, StageText(text)));
+    t.controls.push_back(DlgControl(id, CtrlType::CheckBox, x, y, w, h, StageText(text)));
 }
 
 // Page 144: scroll limit rows (switch, value, spin, hidden-width text) and bounds.
@@ -153,15 +137,15 @@ void RegisterStageTemplates()
         return;
     done = true;
 
-    DialogTemplate one = Page(IDD_STAGE1, "基本設定", 940, 610);
+    DialogTemplate one = DlgPage(IDD_STAGE1, "基本設定", 940, 610);
     Label(one, 10, 10, 90, "ステージ名");
-    one.controls.push_back(C(1002, CtrlType::Edit, 100, 10, 250, 22));
+    one.controls.push_back(DlgControl(1002, CtrlType::Edit, 100, 10, 250, 22));
     Label(one, 10, 40, 120, "横幅(20～512)");
     Number(one, 11210, 11212, 130, 40);
-    one.controls.push_back(C(1286, CtrlType::ComboBox, 210, 40, 250, 24));
+    one.controls.push_back(DlgControl(1286, CtrlType::ComboBox, 210, 40, 250, 24));
     Label(one, 10, 70, 120, "縦幅(15～512)");
     Number(one, 11211, 11166, 130, 70);
-    one.controls.push_back(C(1287, CtrlType::ComboBox, 210, 70, 250, 24));
+    one.controls.push_back(DlgControl(1287, CtrlType::ComboBox, 210, 70, 250, 24));
     for (int i = 0; i < 4; ++i) {
         const int y = 105 + i * 28;
         Check(one, kLimits[i].check, 10, y, 270, kLimits[i].label);
@@ -169,11 +153,11 @@ void RegisterStageTemplates()
         Label(one, 362, y, 100, "", 18, kLimits[i].hidden);
     }
     Label(one, 10, 225, 100, "横スクロール");
-    one.controls.push_back(C(1263, CtrlType::ComboBox, 110, 225, 250, 24));
+    one.controls.push_back(DlgControl(1263, CtrlType::ComboBox, 110, 225, 250, 24));
     Label(one, 30, 253, 150, "オートスクロール速度");
     Number(one, 1256, 1257, 180, 253);
     Label(one, 10, 285, 100, "縦スクロール");
-    one.controls.push_back(C(1264, CtrlType::ComboBox, 110, 285, 250, 24));
+    one.controls.push_back(DlgControl(1264, CtrlType::ComboBox, 110, 285, 250, 24));
     Label(one, 30, 313, 150, "オートスクロール速度");
     Number(one, 1259, 1260, 180, 313);
     Check(one, 1269, 10, 345, 130, "制限時間あり →");
@@ -192,20 +176,20 @@ void RegisterStageTemplates()
     Check(one, 1285, 10, 560, 920,
           "ステージクリアの後、決定キーの入力を待たずにシーンの切り替えを行う　※ただし、ランキングへ登録できなくなる");
     Label(one, 480, 10, 40, "BGM");
-    one.controls.push_back(C(11222, CtrlType::ComboBox, 520, 10, 250, 24));
-    one.controls.push_back(C(1217, CtrlType::Button, 780, 9, 60, 24, StageText("再生")));
+    one.controls.push_back(DlgControl(11222, CtrlType::ComboBox, 520, 10, 250, 24));
+    one.controls.push_back(DlgControl(1217, CtrlType::Button, 780, 9, 60, 24, StageText("再生")));
     Check(one, 1448, 480, 40, 110, "ループ再生");
     Check(one, 1449, 590, 40, 340, "ステージのBGMが変わらないなら再生し直さない");
     Label(one, 480, 70, 60, "背景");
-    one.controls.push_back(C(1222, CtrlType::ListBox, 480, 92, 360, 120));
-    one.controls.push_back(C(1219, CtrlType::Button, 850, 92, 80, 24, StageText("挿入")));
-    one.controls.push_back(C(1220, CtrlType::Button, 850, 122, 80, 24, StageText("編集")));
-    one.controls.push_back(C(1221, CtrlType::Button, 850, 152, 80, 24, StageText("削除")));
+    one.controls.push_back(DlgControl(1222, CtrlType::ListBox, 480, 92, 360, 120));
+    one.controls.push_back(DlgControl(1219, CtrlType::Button, 850, 92, 80, 24, StageText("挿入")));
+    one.controls.push_back(DlgControl(1220, CtrlType::Button, 850, 122, 80, 24, StageText("編集")));
+    one.controls.push_back(DlgControl(1221, CtrlType::Button, 850, 152, 80, 24, StageText("削除")));
     Check(one, 1271, 480, 222, 450, "ステージ開始前、ストックからステータスを継承");
     Check(one, 1272, 480, 248, 450, "ステージクリア後、ストックへステータスを記憶");
     for (int i = 0; i < 4; ++i)
         Check(one, kTextChecks[i].id, 480 + (i % 2) * 225, 280 + (i / 2) * 42, 220, kTextChecks[i].text, 38);
-    one.controls.push_back(C(kStatic, CtrlType::GroupBox, 480, 368, 450, 54, StageText("ランキング")));
+    one.controls.push_back(DlgControl(kStatic, CtrlType::GroupBox, 480, 368, 450, 54, StageText("ランキング")));
     for (int i = 0; i < kRankingFlagCount; ++i)
         Check(one, kRankingIds[i], 490 + i * 88, 390, 86, kRankingNames[i]);
     Label(one, 480, 432, 80, "消費メモリ\n上限", 36, 1426);
@@ -213,17 +197,17 @@ void RegisterStageTemplates()
     Label(one, 710, 432, 220, "", 36, 1428);
     RegisterDialogTemplate(one);
 
-    DialogTemplate two = Page(IDD_STAGE2, "高度な設定", 820, 500);
+    DialogTemplate two = DlgPage(IDD_STAGE2, "高度な設定", 820, 500);
     Label(two, 10, 10, 220, "フレームレート");
     Number(two, 11222, 11167, 230, 10);
     Label(two, 10, 40, 220, "当たり判定レベル");
-    two.controls.push_back(C(1271, CtrlType::ComboBox, 230, 40, 250, 24));
+    two.controls.push_back(DlgControl(1271, CtrlType::ComboBox, 230, 40, 250, 24));
     Label(two, 10, 70, 220, "キャラ対ショットの当たり判定精度");
-    two.controls.push_back(C(1279, CtrlType::ComboBox, 230, 70, 250, 24));
+    two.controls.push_back(DlgControl(1279, CtrlType::ComboBox, 230, 70, 250, 24));
     Check(two, 1272, 10, 100, 800,
           "キャラ・アイテム・ショット・ソードの「Z座標」を有効にする（OFFにすると実行速度が上がります）");
     Check(two, 1273, 10, 128, 800, "画面外ではダメージを受けない（OFFにすると実行速度が大幅に落ちます）");
-    two.controls.push_back(C(kStatic, CtrlType::GroupBox, 5, 160, 810, 330, StageText("自動消滅")));
+    two.controls.push_back(DlgControl(kStatic, CtrlType::GroupBox, 5, 160, 810, 330, StageText("自動消滅")));
     for (int g = 0; g < kStageSlotCount; ++g) {
         const int y = 185 + g * 60;
         Label(two, 15, y, 130, kRemovalGroups[g]);
@@ -236,7 +220,7 @@ void RegisterStageTemplates()
     }
     RegisterDialogTemplate(two);
 
-    DialogTemplate three = Page(IDD_STAGE3, "高度な設定2", 700, 600);
+    DialogTemplate three = DlgPage(IDD_STAGE3, "高度な設定2", 700, 600);
     Label(three, 350, 4, 50, "横");
     Label(three, 410, 4, 50, "縦");
     for (size_t i = 0; i < std::size(kRanges); ++i) {
@@ -246,14 +230,14 @@ void RegisterStageTemplates()
         Number(three, row.width, 0, 345, y, 50);
         Number(three, row.height, 0, 405, y, 50);
         if (row.position)
-            three.controls.push_back(C(row.position, CtrlType::ComboBox, 465, y, 80, 24));
+            three.controls.push_back(DlgControl(row.position, CtrlType::ComboBox, 465, y, 80, 24));
     }
     Label(three, 10, 480, 400, "テストプレイ時の主人公の当たり判定の表示");
     for (int i = 0; i < 4; ++i) {
         const int y = 504 + (i / 2) * 30, x = 10 + (i % 2) * 340;
         Label(three, x, y, 80, kRangeShows[i].label);
-        three.controls.push_back(C(kRangeShows[i].display, CtrlType::ComboBox, x + 80, y, 130, 24));
-        three.controls.push_back(C(kRangeShows[i].colour, CtrlType::ComboBox, x + 215, y, 100, 24));
+        three.controls.push_back(DlgControl(kRangeShows[i].display, CtrlType::ComboBox, x + 80, y, 130, 24));
+        three.controls.push_back(DlgControl(kRangeShows[i].colour, CtrlType::ComboBox, x + 215, y, 100, 24));
     }
     RegisterDialogTemplate(three);
 
@@ -264,12 +248,12 @@ void RegisterStageTemplates()
     background.height = 280;
     Check(background, 1182, 10, 10, 200, "最初から表示");
     Label(background, 10, 40, 50, "画像");
-    background.controls.push_back(C(1253, CtrlType::Edit, 60, 40, 300, 22));
-    background.controls.push_back(C(1254, CtrlType::Button, 370, 39, 70, 24, StageText("参照")));
+    background.controls.push_back(DlgControl(1253, CtrlType::Edit, 60, 40, 300, 22));
+    background.controls.push_back(DlgControl(1254, CtrlType::Button, 370, 39, 70, 24, StageText("参照")));
     Check(background, 1250, 10, 76, 100, "色で指定");
     Label(background, 120, 76, 60, "色番号");
     Number(background, 1251, 1252, 180, 76, 50);
-    background.controls.push_back(C(1255, CtrlType::Static, 260, 71, 32, 32));
+    background.controls.push_back(DlgControl(1255, CtrlType::Static, 260, 71, 32, 32));
     Check(background, 1181, 10, 112, 250, "キャラより手前に表示");
     Label(background, 10, 142, 140, "横スクロールの速度");
     Number(background, 1256, 1257, 150, 142, 70);
@@ -278,8 +262,8 @@ void RegisterStageTemplates()
     Label(background, 10, 196, 140, "縦スクロールの速度");
     Number(background, 1259, 1260, 150, 196, 70);
     Check(background, 1261, 250, 196, 150, "オートスクロール");
-    background.controls.push_back(C(1000, CtrlType::DefaultButton, 260, 240, 85, 26, "OK"));
-    background.controls.push_back(C(1001, CtrlType::Button, 355, 240, 85, 26, StageText("ｷｬﾝｾﾙ")));
+    background.controls.push_back(DlgControl(1000, CtrlType::DefaultButton, 260, 240, 85, 26, "OK"));
+    background.controls.push_back(DlgControl(1001, CtrlType::Button, 355, 240, 85, 26, StageText("ｷｬﾝｾﾙ")));
     RegisterDialogTemplate(background);
 }
 
@@ -608,24 +592,16 @@ void cPageStage3::UpdateEnables()
 
 cSheetStage::cSheetStage(QWidget* parent, cWindowRegistry* registry, EditorProject& project,
                          std::function<void()> closed, std::function<void()> applied)
-    : cPropSheet(1, nullptr, registry), m_Project(project), m_Closed(std::move(closed)), m_Applied(std::move(applied))
+    : cEditorSheet(parent, registry, std::move(closed)), m_Project(project), m_Applied(std::move(applied))
 {
-    m_hParentWnd = parent;
-    m_pRegistryKey = this;
     if (registry)
         registry->AddSheet(this, lpSheetStage);
 }
 
 cSheetStage::~cSheetStage()
 {
-    m_Buttons.Detach();
-    for (cDialog* page : m_Pages)
-        delete page;
-    m_Pages.clear();
     if (lpSheetStage == this)
         lpSheetStage = nullptr;
-    if (m_Closed)
-        m_Closed();
 }
 
 void cSheetStage::CreatePages()
@@ -640,17 +616,12 @@ void cSheetStage::CreatePages()
             ReportOutOfMemory();
             return;
         }
-    m_pPage1 = static_cast<cPageStage1*>(pages[0]);
     for (cPageStageBase* page : pages)
         m_Pages.push_back(page);
-    Create();
-    if (!m_hSheetWnd)
-        return;
-    SetWindowTextSjis(m_hSheetWnd, Utf8ToSjis("ステージの設定"));
-    m_Buttons.Build(*this, [this] { OnOk(); }, [this] { OnCancel(); }, [this] { OnApply(); });
+    Finish("ステージの設定");
 }
 
-void cSheetStage::Apply()
+bool cSheetStage::Apply()
 {
     for (cDialog* page : m_Pages)
         if (page->m_hWnd)
@@ -658,30 +629,7 @@ void cSheetStage::Apply()
     m_Project.state.bStageModified = 1;
     if (m_Applied)
         m_Applied();
-}
-
-bool cSheetStage::ApplyEnabled() const
-{
-    return m_Buttons.ApplyEnabled();
-}
-
-void cSheetStage::OnApply()
-{
-    Apply();
-    m_Buttons.SetApplyEnabled(false);
-}
-
-void cSheetStage::OnOk()
-{
-    Apply();
-    if (m_hSheetWnd)
-        m_hSheetWnd->close();
-}
-
-void cSheetStage::OnCancel()
-{
-    if (m_hSheetWnd)
-        m_hSheetWnd->close();
+    return true;
 }
 
 // ---------------------------------------------------------------- background
@@ -767,22 +715,11 @@ void OpenStageSheet(EditorContext& context, std::function<void()> closed, std::f
 {
     if (!context.project || !context.project->state.m_bStageOpen)
         return;
-    if (context.registry) {
-        context.registry->ShowAll(0);
-        context.registry->EnableAll(0);
-    }
+    HideRegisteredWindows(context.registry);
     delete lpSheetStage;
     lpSheetStage = nullptr;
-    cWindowRegistry* registry = context.registry;
-    auto* sheet = new (std::nothrow)
-        cSheetStage(static_cast<QWidget*>(context.mainWindow), registry, *context.project, [registry, closed] {
-            if (registry) {
-                registry->ShowAll(1);
-                registry->EnableAll(1);
-            }
-            if (closed)
-                closed();
-        }, std::move(applied));
+    auto* sheet = new (std::nothrow) cSheetStage(static_cast<QWidget*>(context.mainWindow), context.registry,
+                                                 *context.project, std::move(closed), std::move(applied));
     if (!sheet) {
         ReportOutOfMemory();
         return;

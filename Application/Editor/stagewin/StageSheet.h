@@ -3,7 +3,7 @@
 #include "app/EditorWindows.h"
 #include "controls/BoundDialog.h"
 #include "controls/CtrlEntry.h"
-#include "controls/SheetButtons.h"
+#include "stagewin/EditorSheet.h"
 #include "data/Stage.h"
 #include "lists/CtrlList.h"
 #include "stagewin/StageDialogs.h"
@@ -107,27 +107,20 @@ private:
 };
 
 // The modeless "ステージの設定" sheet over the current stage.
-class cSheetStage : public cPropSheet {
+class cSheetStage : public cEditorSheet {
 public:
     cSheetStage(QWidget* parent, cWindowRegistry* registry, EditorProject& project, std::function<void()> closed,
                 std::function<void()> applied);
     ~cSheetStage() override;
 
     void CreatePages();
-    // Every page's controls into the stage (the size last); the stage marked modified.
-    void Apply();
-    void OnOk();
-    void OnCancel();
-    void OnApply();
-    bool ApplyEnabled() const;
+    // Every page's controls into the stage; the stage marked modified.
+    bool Apply() override;
 
     EditorProject& m_Project;
-    cPageStage1* m_pPage1 = nullptr;
 
 private:
-    std::function<void()> m_Closed;
     std::function<void()> m_Applied;
-    cSheetButtons m_Buttons;
 };
 
 // "背景": one background entry of the stage, edited in place on OK.

@@ -8,6 +8,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "SheetFixture.h"
 #include "qt/QtTestApp.h"
 #include "support/TempDir.h"
 
@@ -25,13 +26,10 @@
 
 namespace {
 
-struct NoWindows {};
-
-class StageSheet : public ::testing::Test {
+class StageSheet : public SheetFixture {
 protected:
     void SetUp() override
     {
-        TestApp();
         std::filesystem::create_directories("e_data");
         g.stage.Reset();
         g.stage.Validate();
@@ -39,47 +37,13 @@ protected:
         g.stage.m_nUndoCount = 3;
         g.stageEditState.m_bStageOpen = 1;
         g.stageEditState.freeMemory = [] { return uint64_t(1) << 36; };
-        context.project = &project;
-        context.registry = &registry;
         OpenStageSheet(context, [this] { ++closes; }, [this] { ++applies; });
         ASSERT_NE(lpSheetStage, nullptr);
         ASSERT_NE(lpSheetStage->m_hSheetWnd, nullptr);
     }
     void TearDown() override { delete lpSheetStage; }
+    cPropSheet* Sheet() override { return lpSheetStage; }
 
-    QWidget* Item(int page, int id)
-    {
-        lpSheetStage->SetCurPage(page);
-        QApplication::processEvents();
-        return GetDlgItem(lpSheetStage->m_Pages[static_cast<size_t>(page)]->m_hWnd, id);
-    }
-    void Type(int page, int id, const QString& text)
-    {
-        auto* edit = qobject_cast<QLineEdit*>(Item(page, id));
-        ASSERT_NE(edit, nullptr) << id;
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
-    }
-    void Pick(int page, int id, int index)
-    {
-        auto* combo = qobject_cast<QComboBox*>(Item(page, id));
-        ASSERT_NE(combo, nullptr) << id;
-        combo->setCurrentIndex(index);
-        emit combo->activated(index);
-    }
-    void Click(int page, int id)
-    {
-        auto* button = qobject_cast<QAbstractButton*>(Item(page, id));
-        ASSERT_NE(button, nullptr) << id;
-        button->click();
-    }
-    void ClickSheet(int id)
-    {
-        auto* button = lpSheetStage->m_hSheetWnd->findChild<QAbstractButton*>(QString::number(id));
-        ASSERT_NE(button, nullptr) << id;
-        button->click();
-    }
     std::string Text(int page, int id)
     {
         auto* label = qobject_cast<QLabel*>(Item(page, id));
@@ -100,13 +64,7 @@ protected:
         });
     }
 
-    TempDir dir;
-    ScriptedMessageBoxes boxes;
-    EditorGlobals<NoWindows> g;
-    EditorProject project = EditorProject::Of(g);
-    cWindowRegistry registry;
-    EditorContext context;
-    int closes = 0, applies = 0;
+    int applies = 0;
 };
 
 TEST_F(StageSheet, ApplyWritesTheStageAndRaisesTheSize)
@@ -169,7 +127,7 @@ TEST(StageOptions, OkSetsTheUndoCountAndMarksTheStage)
     TestApp();
     TempDir dir;
     ScriptedMessageBoxes boxes;
-    EditorGlobals<NoWindows> g;
+    EditorGlobals<SheetTestNoWindows> g;
     EditorProject project = EditorProject::Of(g);
     g.stage.Reset();
     g.stage.Validate();
