@@ -1,6 +1,7 @@
 // The real editor played by pellicor-editor-script on a copy of the sample: what a user
 // does with the stage reaches its files, and the prompts keep unsaved work.
 #include "data/Database.h"
+#include "data/EditConfig.h"
 #include "data/PrjOption.h"
 #include "data/Stage.h"
 #include "framework/ShiftJis.h"
@@ -457,4 +458,52 @@ TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
         << p.log[static_cast<size_t>(box)];
     EXPECT_EQ(p.Find("process"), -1);
     EXPECT_EQ(FakeGameRuns(false), "");
+}
+
+TEST_F(EditorScript, ANewStageThatCannotBeBuiltLeavesTheOpenStage)
+{
+    CopySample();
+    cEditConfig config;
+    config.Load(kEditConfigFile);
+    config.m_strTemplateStage = "data\\vekm\\Stage1.vekm_***";
+    config.m_nPaletteChoice = 3;
+    config.m_strPaletteFile = "data\\vekp\\none.vekp";
+    ASSERT_TRUE(config.Save(kEditConfigFile));
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40079\n"
+                          "answer-box YES\n"
+                          "click 247 1000 5 5 left\n"
+                          "dump 104\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_GE(p.Find("box\t新規作成の確認\t現在のステージは破棄されます。\\n新規作成しますか？\\n\tYES"), 0);
+    EXPECT_GE(p.Find("box\tエラー\tステージパレットファイル data\\vekp\\none.vekp が見つかりません！"), 0);
+    const int dump = p.Find("dump\t104\t");
+    ASSERT_GE(dump, 0);
+    EXPECT_TRUE(p.log[static_cast<size_t>(dump)].ends_with("Stage1.vekm_680")) << p.log[static_cast<size_t>(dump)];
+}
+
+TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
+{
+    CopySample();
+    cEditConfig config;
+    config.Load(kEditConfigFile);
+    config.m_strTemplateStage = "data\\vekm\\Stage1.vekm_***";
+    config.m_nPaletteChoice = 1;
+    ASSERT_TRUE(config.Save(kEditConfigFile));
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40079\n"
+                          "answer-box YES\n"
+                          "click 247 1000 5 5 left\n"
+                          "dump 104\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int dump = p.Find("dump\t104\t");
+    ASSERT_GE(dump, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(dump)], "dump\t104\tPellicor") << "a new stage has no path";
+    EXPECT_EQ(p.Find("box\tエラー"), -1);
+    cEditConfig saved;
+    ASSERT_TRUE(saved.Load(kEditConfigFile));
+    EXPECT_EQ(saved.m_strTemplateStage, "data\\vekm\\Stage1.vekm_***");
+    EXPECT_EQ(saved.m_nPaletteChoice, 1);
 }
