@@ -460,21 +460,34 @@ TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
     EXPECT_EQ(FakeGameRuns(false), "");
 }
 
-TEST_F(EditorScript, ANewStageThatCannotBeBuiltLeavesTheOpenStage)
+namespace {
+
+// The new-stage dialog over the open first stage, with these choices stored beforehand;
+// the main window is dumped afterwards.
+const char* const kNewStageScript = "answer-file data/vekm/Stage1.vekm_680\n"
+                                    "command 40074\n"
+                                    "command 40079\n"
+                                    "answer-box YES\n"
+                                    "click 247 1000 5 5 left\n"
+                                    "dump 104\n";
+
+void StoreNewStageChoices(int32_t choice, const char* paletteFile)
 {
-    CopySample();
     cEditConfig config;
     config.Load(kEditConfigFile);
     config.m_strTemplateStage = "data\\vekm\\Stage1.vekm_***";
-    config.m_nPaletteChoice = 3;
-    config.m_strPaletteFile = "data\\vekp\\none.vekp";
+    config.m_nPaletteChoice = choice;
+    config.m_strPaletteFile = paletteFile;
     ASSERT_TRUE(config.Save(kEditConfigFile));
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40079\n"
-                          "answer-box YES\n"
-                          "click 247 1000 5 5 left\n"
-                          "dump 104\n");
+}
+
+}  // namespace
+
+TEST_F(EditorScript, ANewStageThatCannotBeBuiltLeavesTheOpenStage)
+{
+    CopySample();
+    StoreNewStageChoices(3, "data\\vekp\\none.vekp");
+    const Played p = Play(kNewStageScript);
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_GE(p.Find("box\t新規作成の確認\t現在のステージは破棄されます。\\n新規作成しますか？\\n\tYES"), 0);
     EXPECT_GE(p.Find("box\tエラー\tステージパレットファイル data\\vekp\\none.vekp が見つかりません！"), 0);
@@ -486,17 +499,8 @@ TEST_F(EditorScript, ANewStageThatCannotBeBuiltLeavesTheOpenStage)
 TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
 {
     CopySample();
-    cEditConfig config;
-    config.Load(kEditConfigFile);
-    config.m_strTemplateStage = "data\\vekm\\Stage1.vekm_***";
-    config.m_nPaletteChoice = 1;
-    ASSERT_TRUE(config.Save(kEditConfigFile));
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40079\n"
-                          "answer-box YES\n"
-                          "click 247 1000 5 5 left\n"
-                          "dump 104\n");
+    StoreNewStageChoices(1, "");
+    const Played p = Play(kNewStageScript);
     EXPECT_EQ(p.code, 0) << p.errors;
     const int dump = p.Find("dump\t104\t");
     ASSERT_GE(dump, 0);
