@@ -59,7 +59,7 @@ case "${1:-}" in
   edit)
     install_missing
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build -j "$(njobs)" --target pellicor-editor pellicor-make-sample vox
+    cmake --build build -j "$(njobs)" --target pellicor-editor pellicor-game pellicor-make-sample vox
     shift
     # The sample is written only when it is missing or older than the editor's pictures,
     # so that edits stay (run writes it afresh).
@@ -67,6 +67,8 @@ case "${1:-}" in
     if [ ! -d "$sample/data" ] || [ ! -f "$sample/bmp/plt/Palette2.bmp" ]; then
       build/bin/pellicor-make-sample "$sample"
     fi
+    # The editor's test play finds the game program in the project folder.
+    ln -sfn ../bin/pellicor-game "$sample/pellicor-game"
     cd "$sample"
     exec ../bin/pellicor-editor "$@"
     ;;

@@ -17,6 +17,7 @@ struct EditorContext {
     std::function<void(int32_t layerMask)> saveUndo;  // one undo snapshot of these layers, before an edit
     std::function<void()> stageModified;  // the stage's changed flag and the window title
     std::function<void()> redrawStage;    // the stage view after its data changed
+    std::function<void()> undoChanged;    // the undo and redo controls follow the history
     // The stage was replaced (new stage, stage palette loaded): the main window is rebuilt.
     std::function<void()> stageReplaced;
     // The current layer's palette windows and the group window follow the visibility rule.

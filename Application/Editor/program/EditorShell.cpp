@@ -6,6 +6,7 @@
 #include "program/EditorShell.h"
 #include "database/DatabaseWindow.h"
 #include "worldmap/SystemSheet.h"
+#include "stagewin/StageSheet.h"
 
 #include "program/FrameWindow.h"
 #include "program/MainWindow.h"
@@ -49,6 +50,7 @@ public:
         bgm_.Init(1, g_OggNames, g_MidiNames, 1);
         SetDatabaseWindowAudio(&bgm_, &preview_);
         SetSystemSheetAudio(&bgm_, &preview_);
+        SetStageSheetMusic(&bgm_);
     }
 
     bool InitSoundPreview() override

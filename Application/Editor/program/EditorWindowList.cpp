@@ -2,6 +2,9 @@
 
 #include "app/EditorWindows.h"
 #include "palette/PaletteWindows.h"
+#include "program/MainWindow.h"
+#include "program/TestPlayWindow.h"
+#include "stagewin/StageDialogs.h"
 #include "database/DatabaseWindow.h"
 #include "worldmap/BitmapConvertDialog.h"
 #include "worldmap/SystemSheet.h"
@@ -17,4 +20,19 @@ void RegisterEditorWindows()
     RegisterDatabaseWindow(windows);
     RegisterWorldMapWindows(windows);
     RegisterSystemSheet(windows);
+    RegisterTestPlayWindow(windows);
+    StageDialogHooks stageHooks;
+    stageHooks.settingsApplied = [] {
+        if (lpMainWindow)
+            lpMainWindow->OnStageResized();
+    };
+    stageHooks.settingsClosed = [] {
+        if (lpMainWindow)
+            lpMainWindow->OnStageSettingsClosed();
+    };
+    stageHooks.optionsClosed = [] {
+        if (lpMainWindow)
+            lpMainWindow->OnProjectOptionsClosed();
+    };
+    RegisterStageDialogs(windows, std::move(stageHooks));
 }

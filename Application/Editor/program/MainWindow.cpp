@@ -10,6 +10,7 @@
 #include "QtDialogs.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
 
 #include <QAction>
 #include <QApplication>
@@ -224,6 +225,7 @@ cMainWindow::cMainWindow(cFrameWindow& frame, EditorProject& project, cWindowReg
         UpdateTitle();
     };
     m_Context.redrawStage = [this] { Repaint(); };
+    m_Context.undoChanged = [this] { UpdateUndoControls(); };
     m_Context.stageReplaced = [this] { RebuildTail(); };
     m_Context.showWindows = [this] { ShowWindows(); };
     m_Context.worldMapMode = [this](bool open) {
@@ -604,6 +606,14 @@ void cMainWindow::OnStageSettingsClosed()
     ClosedCallback();
 }
 
+void cMainWindow::OnStageResized()
+{
+    SetScrollRanges();
+    UpdateUndoControls();
+    UpdateTitle();
+    Repaint();
+}
+
 void cMainWindow::OnWorldMapClosed()
 {
     nFocusTarget = 0;
@@ -626,8 +636,10 @@ LRESULT cMainWindow::DialogProc(HWND window, uint32_t message, WPARAM wParam, LP
                 m_Project.config.m_Placements[cEditConfig::kMainWindow].Set(frame.x(), frame.y(), m_View.m_nViewWidth,
                                                                              m_View.m_nViewHeight);
             }
-            if (!m_Project.options.Save(kPrjOptionFile))
+            if (!m_Project.options.Save(kPrjOptionFile)) {
                 WriteLog("%s", LastDataFileError().c_str());
+                ErrMesBoxF("%s", Utf8ToSjis(std::string(kPrjOptionFile) + " の保存に失敗しました！").c_str());
+            }
         }
         if (lpMainWindow == this)
             lpMainWindow = nullptr;

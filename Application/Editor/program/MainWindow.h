@@ -86,6 +86,8 @@ public:
     void OnSystemSettingsClosed();
     void OnProjectOptionsClosed();
     void OnStageSettingsClosed();
+    // The stage settings were applied: the size may have changed.
+    void OnStageResized();
     void OnWorldMapClosed();
 
     void SaveUndo(int32_t mask) { m_View.SaveUndo(mask); }

@@ -5,6 +5,7 @@
 #include "app/TitleScene.h"
 #include "draw/GlyphRasterizer.h"
 #include "framework/FileDialog.h"
+#include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
 #include "game/QtGameDialogs.h"
 #include "globals/GameGlobals.h"
@@ -22,6 +23,9 @@
 
 #include <memory>
 #include <string>
+
+// The editor starts only a program with this mark for a test play.
+PELLICOR_GAME_MARKER;
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,8 @@
 // The real editor played by pellicor-editor-script on a copy of the sample: what a user
 // does with the stage reaches its files, and the prompts keep unsaved work.
 #include "data/Database.h"
+#include "data/EditConfig.h"
+#include "data/PrjOption.h"
 #include "data/Stage.h"
 #include "data/SystemData.h"
 #include "data/WorldMap.h"
@@ -567,4 +569,117 @@ TEST_F(EditorScript, WorldMapEventsCancelledInTheirDialogAreGone)
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->m_strName, "kept");
     EXPECT_EQ(after.m_Events.size(), before.m_Events.size() + 1);
+}
+
+namespace {
+
+// The stand-in game's recorded runs, once it wrote them (it starts before the editor ends).
+std::string FakeGameRuns(bool expectRun)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(expectRun ? 5 : 0);
+    while (!fs::exists("fake-game-argv.txt") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return ReadText("fake-game-argv.txt");
+}
+
+void InstallProgram(const char* built, const char* name)
+{
+    fs::copy_file(std::string(PELLICOR_BIN_DIR) + "/" + built, name, fs::copy_options::overwrite_existing);
+    ::chmod(name, 0755);
+}
+
+}  // namespace
+
+TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgument)
+{
+    CopySample();
+    InstallProgram("pellicor-fake-game", "fakegame");
+    const std::string name = "a b;$(touch pwned).vekm_680";
+    fs::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name);
+    const Played p = Play("answer-file data/vekm/" + name + "\n"
+                          "command 40074\n"
+                          "key F5\n"
+                          "wait 200\n"
+                          "key F5\n"
+                          "wait 200\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const std::string stored = ".\\data\\vekm\\" + name;  // as the open dialog made it relative
+    EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
+    EXPECT_TRUE(p.Has("process\t./fakegame\t" + stored));
+    EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
+TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
+{
+    CopySample();
+    InstallProgram("pellicor-fake-game-unmarked", "plain");
+    cPrjOption options;
+    ASSERT_TRUE(options.Load(kPrjOptionFile));
+    options.m_bAutoSearch = 0;
+    options.m_strGamePath = "plain";
+    ASSERT_TRUE(options.Save(kPrjOptionFile));
+    const Played p = Play(
+        "answer-file data/vekm/Stage1.vekm_680\n"
+        "command 40074\n"
+        "command 40131\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int box = p.Find("box\t");
+    ASSERT_GE(box, 0);
+    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos)
+        << p.log[static_cast<size_t>(box)];
+    EXPECT_EQ(p.Find("process"), -1);
+    EXPECT_EQ(FakeGameRuns(false), "");
+}
+
+namespace {
+
+// The new-stage dialog over the open first stage, with these choices stored beforehand;
+// the main window is dumped afterwards.
+const char* const kNewStageScript = "answer-file data/vekm/Stage1.vekm_680\n"
+                                    "command 40074\n"
+                                    "command 40079\n"
+                                    "answer-box YES\n"
+                                    "click 247 1000 5 5 left\n"
+                                    "dump 104\n";
+
+void StoreNewStageChoices(int32_t choice, const char* paletteFile)
+{
+    cEditConfig config;
+    config.Load(kEditConfigFile);
+    config.m_strTemplateStage = "data\\vekm\\Stage1.vekm_***";
+    config.m_nPaletteChoice = choice;
+    config.m_strPaletteFile = paletteFile;
+    ASSERT_TRUE(config.Save(kEditConfigFile));
+}
+
+}  // namespace
+
+TEST_F(EditorScript, ANewStageThatCannotBeBuiltLeavesTheOpenStage)
+{
+    CopySample();
+    StoreNewStageChoices(3, "data\\vekp\\none.vekp");
+    const Played p = Play(kNewStageScript);
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_GE(p.Find("box\t新規作成の確認\t現在のステージは破棄されます。\\n新規作成しますか？\\n\tYES"), 0);
+    EXPECT_GE(p.Find("box\tエラー\tステージパレットファイル data\\vekp\\none.vekp が見つかりません！"), 0);
+    const int dump = p.Find("dump\t104\t");
+    ASSERT_GE(dump, 0);
+    EXPECT_TRUE(p.log[static_cast<size_t>(dump)].ends_with("Stage1.vekm_680")) << p.log[static_cast<size_t>(dump)];
+}
+
+TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
+{
+    CopySample();
+    StoreNewStageChoices(1, "");
+    const Played p = Play(kNewStageScript);
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int dump = p.Find("dump\t104\t");
+    ASSERT_GE(dump, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(dump)], "dump\t104\tPellicor") << "a new stage has no path";
+    EXPECT_EQ(p.Find("box\tエラー"), -1);
+    cEditConfig saved;
+    ASSERT_TRUE(saved.Load(kEditConfigFile));
+    EXPECT_EQ(saved.m_strTemplateStage, "data\\vekm\\Stage1.vekm_***");
+    EXPECT_EQ(saved.m_nPaletteChoice, 1);
 }
