@@ -3,6 +3,7 @@
 #include "palette/ConditionDialogs.h"
 #include "palette/EditModel.h"
 #include "qt/QtTestApp.h"
+#include "qt/WhenModal.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -21,21 +22,6 @@ public:
     int32_t DefinitionKind() const override { return 0; }
     int32_t CurrentPage() const override { return 0; }
 };
-
-// Runs `act` on the modal dialog of template `id` once it is up (polling the event loop).
-void WhenModal(uint16_t id, std::function<void(cDialog&)> act, int tries = 200)
-{
-    QTimer::singleShot(5, [id, act, tries] {
-        QWidget* top = QApplication::activeModalWidget();
-        auto* dialog = top ? static_cast<cDialog*>(GetProp(top, "DLG_CLASS")) : nullptr;
-        if (dialog && dialog->m_wTemplateId == id) {
-            act(*dialog);
-            return;
-        }
-        ASSERT_GT(tries, 0) << "dialog " << id << " never opened";
-        WhenModal(id, act, tries - 1);
-    });
-}
 
 void Click(cDialog& dialog, uint16_t id)
 {
