@@ -262,22 +262,6 @@ void RegisterCommandTemplates()
                         "\x81\xA6\x81u\x8D\x82\x82\xB3\x82\xAA\x83L\x81[\x82\xC5\x92\xB2\x90\xDF\x82\xC5\x82\xAB\x82\xE9\x81v\x83W\x83\x83\x83\x93\x83v\x82\xCD\x81" "A\x83W\x83\x83\x83\x93\x83v\x8E\xC0\x8Ds\x82\xA9\x82\xE7\x8D\x82\x82\xB3\x82\xAA\x81u\x8D\xC5\x91\xE5\x83W\x83\x83\x83\x93\x83v\x81v\x82\xC9\x92" "B\x82\xB7\x82\xE9\x82\xDC\x82\xC5\x83W\x83\x83\x83\x93\x83v\x83L\x81[\x82\xCC\x93\xFC\x97\xCD\x82\xF0\x8E\xF3\x82\xAF\x95t\x82\xAF\x82\xDC\x82\xB7\x81" "B\x82\xE0\x82\xB5\x81" "A\x8D\x82\x82\xB3\x82\xAA\x81u\x8D\xC5\x91\xE5\x83W\x83\x83\x83\x93\x83v\x81v\x82\xC9\x92" "B\x82\xB7\x82\xE9\x91O\x82\xC9\x83t\x83\x8D\x81[\x82\xAA\x8FI\x82\xED\x82\xC1\x82\xC4\x82\xB5\x82\xDC\x82\xA4\x82\xC6\x81i\x83R\x83}\x83\x93\x83h\x83\x8A\x83X\x83g\x82\xC9\x82\xA8\x82\xAF\x82\xE9\x8D\xC5\x8C\xE3\x82\xCC\x83R\x83}\x83\x93\x83h\x82\xAA\x8FI\x82\xED\x82\xC1\x82\xC4\x82\xB5\x82\xDC\x82\xA4\x82\xC6\x81j\x82\xBB\x82\xEA\x88\xC8\x8D~\x82\xCD\x83W\x83\x83\x83\x93\x83v\x83L\x81[\x82\xC5\x8D\x82\x82\xB3\x82\xAA\x92\xB2\x90\xDF\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B" /* ※「高さがキーで調節できる」ジャンプは、ジャンプ実行から高さが「最大ジャンプ」に達するまでジャンプキーの入力を受け付けます。もし、高さが「最大ジャンプ」に達する前にフローが終わってしまうと（コマンドリストにおける最後のコマンドが終わってしまうと）それ以降はジャンプキーで高さが調節できません。 */);
 }
 
-template <typename Vector>
-auto* CtrlOf(Vector& entries, uint16_t id)
-{
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].m_Ctrl.m_wId == id)
-            return &entries[i].m_Ctrl;
-    return static_cast<decltype(&entries[0].m_Ctrl)>(nullptr);
-}
-
-template <typename Vector>
-auto& Add(Vector& entries)
-{
-    entries.resize(entries.size() + 1);
-    return entries[entries.size() - 1].m_Bind;
-}
-
 }  // namespace
 
 CommandEnv& CommandEnvironment()
@@ -469,12 +453,12 @@ bool cDlgCmd::IsShown(uint16_t id) const
     return control && !control->isHidden();
 }
 
-cCtrlEditVal<int16_t>* cDlgCmd::Value16(uint16_t id) { return CtrlOf(m_Values16, id); }
-cCtrlEditVal<int32_t>* cDlgCmd::Value32(uint16_t id) { return CtrlOf(m_Values32, id); }
-cCtrlCombo<int8_t>* cDlgCmd::Combo8(uint16_t id) { return CtrlOf(m_Combos8, id); }
-cCtrlCombo<int16_t>* cDlgCmd::Combo16(uint16_t id) { return CtrlOf(m_Combos16, id); }
-cCtrlCombo<int32_t>* cDlgCmd::Combo32(uint16_t id) { return CtrlOf(m_Combos32, id); }
-cCtrlCheck<uint8_t>* cDlgCmd::Check(uint16_t id) { return CtrlOf(m_Checks, id); }
+cCtrlEditVal<int16_t>* cDlgCmd::Value16(uint16_t id) { return CtrlWithId(m_Values16, id); }
+cCtrlEditVal<int32_t>* cDlgCmd::Value32(uint16_t id) { return CtrlWithId(m_Values32, id); }
+cCtrlCombo<int8_t>* cDlgCmd::Combo8(uint16_t id) { return CtrlWithId(m_Combos8, id); }
+cCtrlCombo<int16_t>* cDlgCmd::Combo16(uint16_t id) { return CtrlWithId(m_Combos16, id); }
+cCtrlCombo<int32_t>* cDlgCmd::Combo32(uint16_t id) { return CtrlWithId(m_Combos32, id); }
+cCtrlCheck<uint8_t>* cDlgCmd::Check(uint16_t id) { return CtrlWithId(m_Checks, id); }
 
 void cDlgCmd::EnableId(uint16_t id, bool enable)
 {
@@ -482,7 +466,7 @@ void cDlgCmd::EnableId(uint16_t id, bool enable)
         value->Enable(enable);
     else if (auto* value32 = Value32(id))
         value32->Enable(enable);
-    else if (auto* real = CtrlOf(m_Reals, id))
+    else if (auto* real = CtrlWithId(m_Reals, id))
         real->Enable(enable);
     else
         EnableWindow(GetDlgItem(m_hWnd, id), enable);
@@ -490,25 +474,25 @@ void cDlgCmd::EnableId(uint16_t id, bool enable)
 
 void cDlgCmd::BindValue(uint16_t id, int16_t* field, int16_t minimum, int16_t maximum, uint16_t spin)
 {
-    Add(m_Values16).Set(id, field, minimum, maximum, spin, int16_t(1));
+    AddEntry(m_Values16).Set(id, field, minimum, maximum, spin, int16_t(1));
 }
 
 void cDlgCmd::BindValue(uint16_t id, int32_t* field, int32_t minimum, int32_t maximum, uint16_t spin)
 {
-    Add(m_Values32).Set(id, field, minimum, maximum, spin, 1);
+    AddEntry(m_Values32).Set(id, field, minimum, maximum, spin, 1);
 }
 
-void cDlgCmd::BindCheck(uint16_t id, uint8_t* field) { Add(m_Checks).Set(id, field); }
-void cDlgCmd::BindCheck(uint16_t id, int8_t* field) { Add(m_ChecksSigned).Set(id, field); }
-void cDlgCmd::BindCombo(uint16_t id, int8_t* field, const char* const* items) { Add(m_Combos8).Set(id, field, items, 0); }
-void cDlgCmd::BindCombo(uint16_t id, int32_t* field, const char* const* items) { Add(m_Combos32).Set(id, field, items, 0); }
+void cDlgCmd::BindCheck(uint16_t id, uint8_t* field) { AddEntry(m_Checks).Set(id, field); }
+void cDlgCmd::BindCheck(uint16_t id, int8_t* field) { AddEntry(m_ChecksSigned).Set(id, field); }
+void cDlgCmd::BindCombo(uint16_t id, int8_t* field, const char* const* items) { AddEntry(m_Combos8).Set(id, field, items, 0); }
+void cDlgCmd::BindCombo(uint16_t id, int32_t* field, const char* const* items) { AddEntry(m_Combos32).Set(id, field, items, 0); }
 
 void cDlgCmd::BindDbCombo(uint16_t id, int16_t* field, std::vector<std::string>& rows, bool)
 {
-    Add(m_Combos16).Set(id, field, &rows, 0);
+    AddEntry(m_Combos16).Set(id, field, &rows, 0);
 }
 
-void cDlgCmd::BindText(uint16_t id) { Add(m_Texts).Set(id); }
+void cDlgCmd::BindText(uint16_t id) { AddEntry(m_Texts).Set(id); }
 
 void cDlgCmd::BindRunTime(bool parallel)
 {
@@ -541,7 +525,7 @@ cDlgCmdMove::cDlgCmdMove(int32_t kind, uint16_t dialogId, cDialog* parent, const
         BindCombo(1131, &move.m_cDistanceUnit, DistanceUnitNames);
         BindCheck(1143, &move.m_bInertia);
         BindValue(1139, &move.m_wMaxSpeed, 0, 200, 1140);
-        Add(m_Reals).Set(1141, &move.m_dTurnFactor, 0.0, 9.9, 1142, 0.1);
+        AddEntry(m_Reals).Set(1141, &move.m_dTurnFactor, 0.0, 9.9, 1142, 0.1);
         BindText(1440);
         BindText(1441);
     } else {

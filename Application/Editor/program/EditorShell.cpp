@@ -4,7 +4,9 @@
 #include "sdl/SdlAudioOutput.h"
 
 #include "program/EditorShell.h"
+#include "commands/CommandDialogs.h"
 #include "database/DatabaseWindow.h"
+#include "framework/Path.h"
 
 #include "program/FrameWindow.h"
 #include "program/MainWindow.h"
@@ -47,6 +49,11 @@ public:
             WriteLog("sound device: %s", error.c_str());
         bgm_.Init(1, g_OggNames, g_MidiNames, 1);
         SetDatabaseWindowAudio(&bgm_, &preview_);
+        CommandEnvironment().playSound = [this](const std::string& path) {
+            char name[kMaxPath + 8] = {};
+            path.copy(name, kMaxPath - 1);
+            return MciPlayFile(MciNotify(), preview_, 0, name, 0) != 0;
+        };
     }
 
     bool InitSoundPreview() override
@@ -107,6 +114,7 @@ public:
     void ReleaseSound() override
     {
         SetDatabaseWindowAudio(nullptr, nullptr);
+        CommandEnvironment().playSound = nullptr;
         MciRelease(preview_);
         bgm_.Release();
         cHook::UnhookAll();

@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "framework/MessageBox.h"
 #include "qt/QtTestApp.h"
-#include "qt/WhenModal.h"
+#include "qt/DialogDrive.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -13,26 +13,6 @@
 #include <functional>
 
 namespace {
-
-void Command(cDialog& dialog, uint16_t id, uint16_t code = BN_CLICKED)
-{
-    SendMessage(dialog.m_hWnd, WM_COMMAND, MakeWParam(id, code), 0);
-}
-
-void Select(cDialog& dialog, uint16_t id, int row)
-{
-    qobject_cast<QComboBox*>(GetDlgItem(dialog.m_hWnd, id))->setCurrentIndex(row);
-    Command(dialog, id, CBN_SELCHANGE);
-}
-
-template <typename Vector>
-int Unattached(const Vector& entries)
-{
-    int missing = 0;
-    for (size_t i = 0; i < entries.size(); ++i)
-        missing += entries[i].m_Ctrl.m_hWnd ? 0 : 1;
-    return missing;
-}
 
 class CommandDialogs : public ::testing::Test {
 protected:
@@ -108,7 +88,7 @@ TEST_F(CommandDialogs, EveryBuiltDialogBindsOnlyItsOwnControls)
                           0)
                     << "kind " << kind;
                 EXPECT_EQ(GetWindowTextSjis(d.m_hWnd), CommandKindNames[kind].text);
-                Command(d, 1000);
+                SendCommand(d, 1000);
             });
             EXPECT_EQ(dialog->DoModal(0), 1) << kind;
             delete dialog;
@@ -124,8 +104,8 @@ TEST_F(CommandDialogs, InsertedCommandTakesTheChosenKind)
 {
     cEdCommand command;
     WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {
-        WhenModal(207, [](cDialog& wait) { Command(wait, 1000); });
-        Command(chooser, 1267);
+        WhenModal(207, [](cDialog& wait) { SendCommand(wait, 1000); });
+        SendCommand(chooser, 1267);
     });
     EXPECT_EQ(RunChooser(command, 1), 1);
     EXPECT_EQ(command.m_cTable, 0);
@@ -138,12 +118,12 @@ TEST_F(CommandDialogs, InsertedCommandTakesTheChosenKind)
         WhenModal(243, [](cDialog& dialog) {
             EXPECT_FALSE(GetDlgItem(dialog.m_hWnd, 1309)->isEnabled());
             EXPECT_TRUE(GetDlgItem(dialog.m_hWnd, 1305)->isEnabled());
-            Select(dialog, 1178, 2);
+            SelectRow(dialog, 1178, 2);
             EXPECT_TRUE(GetDlgItem(dialog.m_hWnd, 1309)->isEnabled());
             EXPECT_TRUE(GetDlgItem(dialog.m_hWnd, 1307)->isEnabled());
-            Command(dialog, 1000);
+            SendCommand(dialog, 1000);
         });
-        Command(chooser, 1276);
+        SendCommand(chooser, 1276);
     });
     EXPECT_EQ(RunChooser(jump, 1), 1);
     EXPECT_EQ(jump.m_cKind, CMD_JUMP);
@@ -156,10 +136,10 @@ TEST_F(CommandDialogs, CancelledKindKeepsKindTypeAndLengthButNoValues)
     cEdCommand command;
     WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {
         WhenModal(243, [](cDialog& dialog) {
-            Select(dialog, 1178, 1);
+            SelectRow(dialog, 1178, 1);
             SendMessage(dialog.m_hWnd, WM_CLOSE, 0, 0);
         });
-        Command(chooser, 1276);
+        SendCommand(chooser, 1276);
     });
     EXPECT_EQ(RunChooser(command, 1), 0);
     EXPECT_EQ(command.m_cKind, CMD_JUMP);
@@ -179,7 +159,7 @@ TEST_F(CommandDialogs, ExistingCommandOpensItsDialogUnseen)
         EXPECT_EQ(chooser->m_hWnd->windowOpacity(), 0.0);
         EXPECT_EQ(static_cast<cDlgCmd&>(dialog).Value32(1305)->GetValue(), 3);
         static_cast<cDlgCmd&>(dialog).Value32(1305)->SetValue(9);
-        Command(dialog, 1001);
+        SendCommand(dialog, 1001);
     });
     EXPECT_EQ(RunChooser(command, 0), 0);
     EXPECT_EQ(command.m_cKind, CMD_JUMP);
@@ -195,8 +175,8 @@ TEST_F(CommandDialogs, StoredTypeWithoutDialogIsChosenAfresh)
         command.m_cKind = kind;
         WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {
             EXPECT_EQ(chooser.m_hWnd->windowOpacity(), 1.0) << "shown as for a new command";
-            WhenModal(263, [](cDialog& dialog) { Command(dialog, 1000); });
-            Command(chooser, 1275);
+            WhenModal(263, [](cDialog& dialog) { SendCommand(dialog, 1000); });
+            SendCommand(chooser, 1275);
         });
         EXPECT_EQ(RunChooser(command, 0), 1);
         EXPECT_EQ(command.m_cKind, CMD_TURN);
@@ -212,26 +192,26 @@ TEST_F(CommandDialogs, StraightMovementRefusesASmallRatio)
             auto& dialog = static_cast<cDlgCmd&>(d);
             EXPECT_FALSE(dialog.IsShown(1440));
             EXPECT_FALSE(dialog.IsEnabled(1263));
-            Select(d, 1126, 2);
+            SelectRow(d, 1126, 2);
             dialog.Value16(1118)->SetValue(0);
-            Command(d, 1118, EN_UPDATE);
+            SendCommand(d, 1118, EN_UPDATE);
             EXPECT_TRUE(dialog.IsShown(1440));
             EXPECT_FALSE(dialog.IsEnabled(1113));
             EXPECT_NE(GetWindowTextSjis(GetDlgItem(d.m_hWnd, 1440)).find("0.00"), std::string::npos)
                 << GetWindowTextSjis(GetDlgItem(d.m_hWnd, 1440));
-            Command(d, 1000);
+            SendCommand(d, 1000);
             ASSERT_EQ(boxes.Boxes().size(), 1u);
             EXPECT_NE(boxes.Boxes()[0].text.find("0.10"), std::string::npos);
             EXPECT_TRUE(d.m_hWnd->isVisible()) << "the dialog stays open";
-            Select(d, 1127, 1);
-            Select(d, 1129, 2);
+            SelectRow(d, 1127, 1);
+            SelectRow(d, 1129, 2);
             EXPECT_EQ(dialog.Check(1144)->GetCheck(), 0);
             EXPECT_FALSE(dialog.IsEnabled(1144));
             dialog.Value16(1118)->SetValue(160);
             dialog.Value16(1122)->SetValue(2);
-            Command(d, 1000);
+            SendCommand(d, 1000);
         });
-        Command(chooser, 1268);
+        SendCommand(chooser, 1268);
     });
     EXPECT_EQ(RunChooser(command, 1), 1);
     ASSERT_TRUE(command.m_pMove);
@@ -251,11 +231,11 @@ TEST_F(CommandDialogs, CircleStartsBySpeedWithTheRunTimeOff)
             EXPECT_FALSE(dialog.IsEnabled(1113));
             EXPECT_TRUE(dialog.IsEnabled(1118));
             EXPECT_EQ(dialog.Value16(1124)->GetValue(), 360);
-            Select(d, 1126, 0);
+            SelectRow(d, 1126, 0);
             EXPECT_TRUE(dialog.IsEnabled(1113));
-            Command(d, 1000);
+            SendCommand(d, 1000);
         });
-        Command(chooser, 1270);
+        SendCommand(chooser, 1270);
     });
     EXPECT_EQ(RunChooser(command, 1), 1);
     EXPECT_EQ(command.m_pMove->m_cTimingType, 0);
@@ -267,17 +247,17 @@ TEST_F(CommandDialogs, SoundPreviewPlaysTheChosenEntry)
     cEdCommand command;
     command.m_cKind = CMD_TURN;
     WhenModal(263, [this](cDialog& d) {
-        Select(d, 1131, 0);
+        SelectRow(d, 1131, 0);
         EXPECT_TRUE(played.empty()) << "なし plays nothing";
-        Select(d, 1131, 1);
+        SelectRow(d, 1131, 1);
         ASSERT_EQ(played.size(), 1u);
         EXPECT_EQ(played[0], "sound\\jump.wav");
         EXPECT_TRUE(boxes.Boxes().empty());
         soundWorks = false;
-        Select(d, 1131, 1);
+        SelectRow(d, 1131, 1);
         ASSERT_EQ(boxes.Boxes().size(), 1u);
         EXPECT_EQ(boxes.Boxes()[0].text, "\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94\x73\x81\x49");  // 読み込み失敗！
-        Command(d, 1000);
+        SendCommand(d, 1000);
     });
     EXPECT_EQ(RunChooser(command, 0), 1);
     EXPECT_EQ(command.m_wSound, 1) << "the selection stays";
@@ -296,14 +276,14 @@ TEST_F(CommandDialogs, KeyConditionTimesAndCancel)
         for (size_t i = 0; i < dialog.m_Keys.size(); ++i)
             EXPECT_TRUE(dialog.m_Keys[i].m_Ctrl.m_hWnd) << i;
         dialog.m_Times[0].m_Ctrl.SetValue(500);
-        Command(d, 1038, EN_UPDATE);
+        SendCommand(d, 1038, EN_UPDATE);
         EXPECT_EQ(dialog.m_Times[1].m_Ctrl.GetValue(), 500);
         dialog.m_cgUnlimited.m_Ctrl.SetCheck(1);
-        Command(d, 1111);
+        SendCommand(d, 1111);
         EXPECT_FALSE(GetDlgItem(d.m_hWnd, 1038)->isEnabled());
         EXPECT_FALSE(GetDlgItem(d.m_hWnd, 1109)->isEnabled());
-        Select(d, 1092, 1);
-        Command(d, 1001);
+        SelectRow(d, 1092, 1);
+        SendCommand(d, 1001);
     });
     cDlgKeyCond cancelled(nullptr, target, &registry, nullptr, 0);
     EXPECT_EQ(cancelled.DoModal(0), 0);
@@ -311,12 +291,12 @@ TEST_F(CommandDialogs, KeyConditionTimesAndCancel)
     EXPECT_EQ(keyCond.m_keyStates[2], 0);
 
     WhenModal(IDD_KEY_COND, [](cDialog& d) {
-        Select(d, 1092, 1);
-        Select(d, 1112, 2);
+        SelectRow(d, 1092, 1);
+        SelectRow(d, 1112, 2);
         auto& dialog = static_cast<cDlgKeyCond&>(d);
         dialog.m_cgUnlimited.m_Ctrl.SetCheck(1);
-        Command(d, 1111);
-        Command(d, 1000);
+        SendCommand(d, 1111);
+        SendCommand(d, 1000);
     });
     cDlgKeyCond kept(nullptr, target, &registry, nullptr, 0);
     EXPECT_EQ(kept.DoModal(0), 1);
