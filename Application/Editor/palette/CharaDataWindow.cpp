@@ -321,8 +321,9 @@ void cPageCharaBase::Refresh(const cEdChara& chara)
     BindInheritBoxes();
     Bind();
     if (m_hWnd) {
+        m_bInitialized = 0;
         m_Controls.clear();
-        OnInitDialog();
+        AttachAndShow();
     }
 }
 
@@ -336,6 +337,11 @@ void cPageCharaBase::BindInheritBoxes()
 void cPageCharaBase::OnInitDialog()
 {
     cBoundDialog::OnInitDialog();
+    AttachAndShow();
+}
+
+void cPageCharaBase::AttachAndShow()
+{
     AttachCtrls(this, m_Combos8);
     AttachCtrls(this, m_Combos16);
     AttachCtrls(this, m_Values8);
@@ -348,6 +354,11 @@ void cPageCharaBase::OnInitDialog()
     AttachCtrls(this, m_Buttons);
     AttachLists();
     ShowWindow(GetDlgItem(m_hWnd, 1006), false);
+    // Controls of the templates that these pages never show: "EX" and "お金" of page 3,
+    // the test button and the OK and cancel of the item host on page 4.
+    for (uint16_t id : {1073, 1074, 1075, 1076, 1046, 1000, 1001})
+        if (HWND unused = GetDlgItem(m_hWnd, id))
+            ShowWindow(unused, false);
     const bool stepping = nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette;
     for (uint16_t id : {uint16_t(1021), uint16_t(1022), uint16_t(1023)})
         ShowWindow(GetDlgItem(m_hWnd, id), stepping);
@@ -947,6 +958,7 @@ void cSheetCharaData::CreatePages()
             if (cPageCharaBase* shown = Page(index))
                 shown->SetActive();
         });
+    m_hSheetWnd->move(16, 16);
     const int32_t last = m_pLastPage ? *m_pLastPage : 0;
     if (last > 0 && last < 4)
         SetCurPage(last);

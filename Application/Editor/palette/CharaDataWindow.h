@@ -90,6 +90,8 @@ protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCtrlChanged(uint16_t id) override;
     void EnableId(uint16_t id, bool enable);
+    // Attaches every control, shows the copy and derives the enabled states.
+    void AttachAndShow();
     void ShowNumber();
     void DrawPicture(uint16_t id, const cEdChara& shown);
     void BindInheritBoxes();

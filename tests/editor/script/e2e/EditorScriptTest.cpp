@@ -150,6 +150,22 @@ protected:
                "click 104 1006 " + empty.At() + " left\n";
     }
 
+    // The first placed character other than the hero among the shown cells.
+    static ViewCell FindChara(const cStage& stage)
+    {
+        int32_t heroColumn = -1, heroRow = -1;
+        stage.FindHero(heroColumn, heroRow);
+        const int32_t left = heroColumn < 0 ? 0 : std::clamp(heroColumn - 10, 0, std::max(0, stage.m_nWidth - 20));
+        const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
+        for (int32_t row = top; row < std::min(top + 14, stage.m_nHeight); ++row)
+            for (int32_t column = left; column < std::min(left + 18, stage.m_nWidth); ++column) {
+                const cEdChara& cell = stage.m_Charas[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                if (!cell.IsEmpty() && (column != heroColumn || row != heroRow))
+                    return {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
+            }
+        return {};
+    }
+
     static const cEdBlock& BlockAt(const cStage& stage, const ViewCell& cell)
     {
         return stage.m_Blocks[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
@@ -395,4 +411,54 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     EXPECT_EQ(after.m_Sounds[1].m_strFileName, before.m_Sounds[1].m_strFileName);
     EXPECT_EQ(after.m_Animes[1].m_strName, before.m_Animes[1].m_strName);
     EXPECT_EQ(after.m_Sounds.size(), before.m_Sounds.size());
+}
+
+// A right double click on a placed character opens its window; on the flow page a new
+// flow gets a key condition and a straight movement, OK writes them into the character
+// and the saved stage holds them.
+TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, after;
+    LoadStage(before, path);
+    const ViewCell chara = FindChara(before);
+    ASSERT_GE(chara.column, 0);
+    const size_t cell = static_cast<size_t>(CellIndex(chara.column, chara.row, before.m_nPitchShift));
+    // Ctrl+Tab walks to page 4; from its edit button Tab passes delete and lands on OK.
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40055\n"
+                          "dblclick 104 1006 " + chara.At() + " right\n"
+                          "key 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                          "click 201 1066 5 5 left\n"
+                          "click 201 1091 5 5 left\n"
+                          "click 204 1111 5 5 left\n"
+                          "click 204 1000 5 5 left\n"
+                          "click 201 1068 5 5 left\n"
+                          "click 205 1268 5 5 left\n"
+                          "click 208 1000 5 5 left\n"
+                          "click 201 1070 5 5 left\n"
+                          "key Tab\nkey Tab\nkey Space\n"
+                          "command 40077\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Find("beep"), -1);
+    EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
+
+    LoadStage(after, path);
+    const cEdChara& old = before.m_Charas[cell];
+    const cEdChara& edited = after.m_Charas[cell];
+    ASSERT_EQ(edited.m_flows.size(), old.m_flows.size() + 1);
+    const cEdFlow& flow = edited.m_flows[0];
+    ASSERT_EQ(flow.m_keyConds.size(), 1u);
+    EXPECT_EQ(flow.m_keyConds[0].m_bUnlimited, 1);
+    ASSERT_EQ(flow.m_commands.size(), 1u);
+    EXPECT_EQ(flow.m_commands[0].m_cKind, CMD_MOVE_STRAIGHT);
+    ASSERT_TRUE(flow.m_commands[0].m_pMove);
+    EXPECT_EQ(flow.m_commands[0].m_pMove->m_wSpeed, 10);
+    EXPECT_EQ(flow.m_commands[0].m_wTime, 1);
+    for (size_t i = 0; i < old.m_flows.size(); ++i)
+        EXPECT_TRUE(edited.m_flows[i + 1] == old.m_flows[i]) << "the old flows follow unchanged";
+    EXPECT_EQ(edited.m_strName, old.m_strName);
 }
