@@ -4,6 +4,7 @@
 #include "data/Stage.h"
 #include "framework/ShiftJis.h"
 #include "support/GreyBmp.h"
+#include "support/SpawnGame.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -100,23 +101,29 @@ protected:
         EXPECT_TRUE(started) << program;
         if (!started)
             return played;
+        played.code = Wait(pid);
+        std::istringstream log(ReadText("log.txt"));
+        for (std::string line; std::getline(log, line);)
+            played.log.push_back(line);
+        played.errors = ReadText("stderr.txt");
+        return played;
+    }
+
+    // The exit code of a started program, -1 when it had to be stopped after 60 s.
+    static int Wait(pid_t pid)
+    {
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the drive did not end";
-                break;
+                ADD_FAILURE() << "the program did not end";
+                return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        played.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream log(ReadText("log.txt"));
-        for (std::string line; std::getline(log, line);)
-            played.log.push_back(line);
-        played.errors = ReadText("stderr.txt");
-        return played;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     static void LoadStage(cStage& stage, const char* path) { EXPECT_TRUE(stage.Load(path)) << path; }
@@ -461,4 +468,14 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
     for (size_t i = 0; i < old.m_flows.size(); ++i)
         EXPECT_TRUE(edited.m_flows[i + 1] == old.m_flows[i]) << "the old flows follow unchanged";
     EXPECT_EQ(edited.m_strName, old.m_strName);
+
+    // The game plays the saved stage through its test drive and ends normally.
+    std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
+                                   "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+    std::ofstream("keys.txt") << "20 capture stage\n21 close\n";
+    const pid_t game = SpawnGame(dir_.Path(), path,
+                                 {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + dir_.Path()});
+    ASSERT_NE(game, 0);
+    EXPECT_EQ(Wait(game), 0);
+    EXPECT_TRUE(fs::exists("stage.ppm")) << "the stage's frame 20 was shown";
 }
