@@ -4,7 +4,6 @@
 #include "data/Stage.h"
 #include "framework/ShiftJis.h"
 #include "support/GreyBmp.h"
-#include "support/SpawnGame.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -422,7 +421,7 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
 
 // A right double click on a placed character opens its window; on the flow page a new
 // flow gets a key condition and a straight movement, OK writes them into the character
-// and the saved stage holds them.
+// and the saved stage holds them (PlayThrough plays such a stage in the game).
 TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
 {
     CopySample();
@@ -469,13 +468,4 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
         EXPECT_TRUE(edited.m_flows[i + 1] == old.m_flows[i]) << "the old flows follow unchanged";
     EXPECT_EQ(edited.m_strName, old.m_strName);
 
-    // The game plays the saved stage through its test drive and ends normally.
-    std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
-                                   "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
-    std::ofstream("keys.txt") << "20 capture stage\n21 close\n";
-    const pid_t game = SpawnGame(dir_.Path(), path,
-                                 {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + dir_.Path()});
-    ASSERT_NE(game, 0);
-    EXPECT_EQ(Wait(game), 0);
-    EXPECT_TRUE(fs::exists("stage.ppm")) << "the stage's frame 20 was shown";
 }
