@@ -8,6 +8,7 @@
 #include "lists/CtrlList.h"
 #include "palette/EditModel.h"
 
+#include <QCursor>
 #include <QObject>
 
 #include <cstdint>
@@ -86,6 +87,20 @@ protected:
     virtual bool PageCommand(uint16_t id, uint16_t code) { return false; }
     // The definition as the picture 1060 shows it.
     virtual cEdChara Shown() { return m_Work; }
+    // The right button went up: the list under the cursor selects its row there and
+    // shows its popup menu.
+    virtual void OnRightButtonUp() {}
+    template <typename T>
+    bool PopupOver(cCtrlList<T>& list)
+    {
+        if (!list.m_hWnd || !list.m_hWnd->underMouse())
+            return false;
+        const QPoint at = QCursor::pos();
+        if (list.SelectAt(at.x(), at.y()))
+            list.OnSelChange();
+        TrackPopup(list.PopupMenu());
+        return true;
+    }
 
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCtrlChanged(uint16_t id) override;
@@ -135,6 +150,7 @@ protected:
     void PageChanged(uint16_t id) override;
     bool PageCommand(uint16_t id, uint16_t code) override;
     cEdChara Shown() override;
+    void OnRightButtonUp() override { PopupOver(m_cgConditions.m_Ctrl); }
 
 private:
     void EditCondition(int32_t isNew);
@@ -209,6 +225,7 @@ protected:
     void Rules() override;
     void PageChanged(uint16_t id) override;
     bool PageCommand(uint16_t id, uint16_t code) override;
+    void OnRightButtonUp() override;
 
 private:
     // Insert (isNew 1) or edit the current element of an inner list through its editor.
