@@ -457,6 +457,7 @@ void cPageCharaBase::Step(int32_t step)
     if (!StepEdit(m_Project, work, first->m_ListCopy, step))
         return;
     Refresh(work);
+    SelectFirstRows();
 }
 
 void cPageCharaBase::ReapplyInherit()

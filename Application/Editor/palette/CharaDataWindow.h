@@ -79,6 +79,8 @@ protected:
     virtual void AttachLists() {}
     virtual void ListsToData() {}
     virtual void DataToLists() {}
+    // After a step: the first row of every list of the page.
+    virtual void SelectFirstRows() {}
     // The page's rules after the inheritance groups (its part of Derive).
     virtual void Rules();
     // A user change of a control that is not an inheritance box.
@@ -226,6 +228,11 @@ protected:
     void PageChanged(uint16_t id) override;
     bool PageCommand(uint16_t id, uint16_t code) override;
     void OnRightButtonUp() override;
+    void SelectFirstRows() override
+    {
+        m_cgFlowList.m_Ctrl.SetCurSel(0, 1);
+        LoadFlow(true);
+    }
 
 private:
     // Insert (isNew 1) or edit the current element of an inner list through its editor.
