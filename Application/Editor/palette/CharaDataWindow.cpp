@@ -157,7 +157,7 @@ void RegisterRowsPage(uint16_t id, const char* caption, const std::vector<Row>& 
             page.controls.push_back({static_cast<uint16_t>(row.id == 1036 ? 1446 : 1445), CtrlType::Button, x + 290,
                                      y - 28, 50, 24, "\x88\xEA\x97\x97" /* 一覧 */, WS_VISIBLE});
         if (id == IDD_PAGE_CHARA2 && row.id == 1038)
-            page.controls.push_back({1070, CtrlType::Picture, x + 300, y - 28, 32, 32, "", WS_VISIBLE});
+            page.controls.push_back({1070, CtrlType::Picture, x + 350, y - 56, 32, 32, "", WS_VISIBLE});
     }
     if (id == IDD_PAGE_CHARA3)
         for (uint16_t hidden = 1073; hidden <= 1076; ++hidden)
