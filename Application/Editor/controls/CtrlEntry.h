@@ -97,6 +97,24 @@ cCtrlEntry<Ctrl, Bind>* FindCtrlById(cCtrlEntryVector<Ctrl, Bind>& entries, uint
     return nullptr;
 }
 
+// The control with the id, or null, without a report (for dialogs whose controls vary).
+template <typename Ctrl, typename Bind>
+Ctrl* CtrlWithId(cCtrlEntryVector<Ctrl, Bind>& entries, uint16_t id)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].m_Ctrl.m_wId == id)
+            return &entries[i].m_Ctrl;
+    return nullptr;
+}
+
+// A new entry at the end; its binding is to be set.
+template <typename Ctrl, typename Bind>
+Bind& AddEntry(cCtrlEntryVector<Ctrl, Bind>& entries)
+{
+    entries.resize(entries.size() + 1);
+    return entries[entries.size() - 1].m_Bind;
+}
+
 // Enables or shows the control with the id; 0 when there is none.
 template <typename Ctrl, typename Bind>
 int32_t EnableCtrlById(cCtrlEntryVector<Ctrl, Bind>& entries, uint16_t id, int32_t enable)

@@ -151,3 +151,135 @@ int32_t PickerSheetOfGraphicKind(int32_t graphicKind)
     default: return 0;
     }
 }
+
+// ---------------------------------------------------------------- character window
+
+GraphicKindRule CharaGraphicKindRuleOf(int32_t graphicKind, int32_t specialCount)
+{
+    if (graphicKind == 1)
+        return {{1, 119}, {-19, 19}, true, true};
+    if (graphicKind == 4)
+        return {{1, std::max(1, specialCount - 1)}, {-239, 239}, true, false};
+    return {{1, 119}, {-999, 999}, false, true};
+}
+
+const CharaInheritGroup CharaInheritGroups[cEdChara::kInheritGroupCount] = {
+    {0, 1024, {1002}},
+    {0, 1025, {1256, 1257}},
+    {0, 1026, {1261}},
+    {0, 1027, {1263}},
+    {0, 1028, {1044, 1041, 1042, 1043, 1255, 1051}},
+    {0, 1029, {1052}},
+    {0, 1030, {1259}},
+    {0, 1031, {1040, 1046, 1053}},
+    {0, 1032, {1048, 1050, 1055}},
+    {1, 1024, {1254, 1036, 1446, 1038}},
+    {1, 1025, {1263}},
+    {1, 1026, {1256}},
+    {1, 1027, {1258}},
+    {1, 1028, {1270, 1452, 1186}},
+    {1, 1029, {1264, 1179}},
+    {1, 1030, {1260, 11040, 1445}},
+    {1, 1031, {1059}},
+    {1, 1032, {1265}},
+    {1, 1033, {1261, 1271}},
+    {1, 1034, {1262}},
+    {1, 1035, {1266}},
+    {1, 11036, {1061}},
+    {1, 1041, {1267, 1268}},
+    {2, 1024, {1061}},
+    {2, 1025, {1063}},
+    {2, 1026, {1231}},
+    {2, 1027, {1065}},
+    {2, 1028, {1067}},
+    {2, 1029, {1230}},
+    {2, 1030, {1081}},
+    {2, 1031, {1069}},
+    {2, 1032, {1259}},
+    {2, 1033, {1257, 1078}},
+    {2, 1034, {1180, 1079}},
+    {2, 1035, {1071}},
+    {2, 11036, {1077}},
+    {3, 1024, {}},
+};
+
+CharaPageEnables DeriveCharaPage(const CharaPageInputs& in)
+{
+    CharaPageEnables out;
+    auto set = [&out](std::initializer_list<uint16_t> ids, bool on) {
+        for (uint16_t id : ids)
+            out.enable.emplace_back(id, on);
+    };
+    auto group = [&out](int32_t flag, bool on) {
+        for (uint16_t id : CharaInheritGroups[flag].ctrls)
+            if (id)
+                out.enable.emplace_back(id, on);
+    };
+    const bool fixedOperation = in.origin == 0 || in.origin == 3;
+    const bool computer = in.operation != 0;
+    // the boxes
+    for (int32_t flag = 0; flag < cEdChara::kInheritGroupCount; ++flag)
+        if (CharaInheritGroups[flag].page == in.page)
+            set({CharaInheritGroups[flag].box}, in.sourceKind != 0);
+    if (in.page == 0) {
+        if (fixedOperation)
+            set({1025}, false);
+        set({1269}, in.sourceKind != 0 && in.origin != 2 && in.origin != 3);
+        if (in.origin == 2 || in.origin == 3)
+            set({1268}, false);
+    }
+    // the groups
+    for (int32_t flag = 0; flag < cEdChara::kInheritGroupCount; ++flag)
+        if (CharaInheritGroups[flag].page == in.page)
+            group(flag, in.inherit[static_cast<size_t>(flag)] == 0);
+    auto free = [&in](int32_t flag) { return in.inherit[static_cast<size_t>(flag)] == 0; };
+    // the operation rule, then the handlers
+    switch (in.page) {
+    case 0:
+        if (fixedOperation)
+            set({1256, 1257}, false);
+        set({1257}, false);  // one player only
+        if (free(4))
+            group(4, computer);
+        if (free(6))
+            set({1259}, computer);
+        break;
+    case 1: {
+        if (free(19))
+            set({1262}, computer);
+        if (free(9)) {
+            const GraphicKindRule rule = CharaGraphicKindRuleOf(in.graphicKind, 2);
+            set({1038}, rule.frameEnabled);
+            set({1446}, rule.pickEnabled);
+        }
+        if (free(15))
+            set({11040, 1445}, in.markKind != 0);
+        if (free(22)) {
+            set({1267}, !computer);
+            set({1268}, !computer && in.sightKind != 0);
+        }
+        break;
+    }
+    case 2:
+        if (free(32))
+            set({1257, 1078}, computer);
+        if (free(33))
+            group(33, computer);
+        if (free(34))
+            set({1071}, computer);
+        if (free(35))
+            set({1077}, computer);
+        if (free(33)) {
+            if (in.actionRange == 3) {
+                out.clearHasGroup = true;
+                set({1180, 1079}, false);
+            } else {
+                set({1180}, true);
+                set({1079}, in.hasGroup != 0);
+            }
+        }
+        break;
+    default: break;
+    }
+    return out;
+}

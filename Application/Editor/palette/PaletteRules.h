@@ -99,3 +99,40 @@ constexpr int32_t kPickerRows = 15;
 int32_t PickerCellAt(int32_t x, int32_t y);
 // The sheet of a graphic kind: 1 character, 2 item, 3 shot, -1 for "専用bmp", else 0.
 int32_t PickerSheetOfGraphicKind(int32_t graphicKind);
+
+// ---- character data window
+
+// The image number, offset and picker of the character page 2 by graphic kind.
+GraphicKindRule CharaGraphicKindRuleOf(int32_t graphicKind, int32_t specialCount);
+
+// One inheritance group of the character window: its page (0 .. 3), its "継承→" box and
+// the controls the ticked box disables (0 ends a row).
+struct CharaInheritGroup {
+    int32_t page;
+    uint16_t box;
+    uint16_t ctrls[6];
+};
+extern const CharaInheritGroup CharaInheritGroups[cEdChara::kInheritGroupCount];
+
+// What the enabling of pages 1 to 3 reads from the page.
+struct CharaPageInputs {
+    int32_t page = 0;        // 0 .. 2
+    int32_t origin = 0;      // EditOrigin
+    std::array<uint8_t, cEdChara::kInheritGroupCount> inherit{};  // the ticked boxes
+    int32_t sourceKind = 0;  // page 1: its combo; pages 2 and 3: the copy
+    int32_t operation = 1;   // 0 player, 1 computer
+    int32_t sightKind = 0;
+    int32_t graphicKind = 1;
+    int32_t markKind = 0;
+    int32_t actionRange = 0;
+    int32_t hasGroup = 0;
+};
+
+struct CharaPageEnables {
+    std::vector<std::pair<uint16_t, bool>> enable;  // in order; a later entry wins
+    bool clearHasGroup = false;                     // untick "グループあり"
+};
+
+// The enabled states of a page: the boxes, the inheritance groups, the operation rule,
+// then the change handlers; a rule never touches a ticked group.
+CharaPageEnables DeriveCharaPage(const CharaPageInputs& in);

@@ -1,6 +1,8 @@
 #include "palette/PaletteWindows.h"
 
 #include "palette/BlockDataWindow.h"
+#include "palette/CharaDataWindow.h"
+#include "commands/CommandDialogs.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/EditModel.h"
 #include "palette/PaletteKinds.h"
@@ -34,7 +36,8 @@ cPaletteWindows::cPaletteWindows()
 cPaletteWindows::~cPaletteWindows()
 {
     Destroy();
-    DefinitionOpenerOf(kPaletteBlocks) = nullptr;  // it points at this family
+    DefinitionOpenerOf(kPaletteBlocks) = nullptr;  // they point at this family
+    DefinitionOpenerOf(kPaletteCharas) = nullptr;
     if (g_family == this)
         g_family = nullptr;
 }
@@ -67,6 +70,11 @@ void cPaletteWindows::Create(EditorContext& context)
             OpenBlockWindow(project, m_pContext ? m_pContext->registry : nullptr,
                             [this] { OnDefinitionClosed(kPaletteBlocks); });
         };
+    CommandEnvironment().database = &p.database;
+    DefinitionOpenerOf(kPaletteCharas) = [this, &p](cDlgPlt&, PaletteProject& project) {
+            OpenCharaWindow(project, m_pContext ? m_pContext->registry : nullptr, &p.config.m_nCharaPage,
+                            [this] { OnDefinitionClosed(kPaletteCharas); });
+        };
     m_bCreated = true;
     // Common then stage, per kind, as the main window makes them.
     for (int32_t kind = 0; kind < 3; ++kind)
@@ -89,13 +97,20 @@ void cPaletteWindows::Create(EditorContext& context)
 
 bool cPaletteWindows::EditPlaced(int32_t layer, int32_t cellIndex)
 {
-    if (!m_pProject || layer != kPaletteBlocks || !DefinitionOpenerOf(layer))
+    if (!m_pProject || layer > kPaletteCharas || !DefinitionOpenerOf(layer) || cellIndex < 0)
         return false;
-    CheckedVector<cEdBlock>& cells = m_pProject->stage.m_Blocks;
-    if (cellIndex < 0 || static_cast<size_t>(cellIndex) >= cells.size())
-        return false;
+    if (layer == kPaletteBlocks) {
+        CheckedVector<cEdBlock>& cells = m_pProject->stage.m_Blocks;
+        if (static_cast<size_t>(cellIndex) >= cells.size())
+            return false;
+        lpEditBlock = &cells[static_cast<size_t>(cellIndex)];
+    } else {
+        CheckedVector<cEdChara>& cells = m_pProject->stage.m_Charas;
+        if (static_cast<size_t>(cellIndex) >= cells.size())
+            return false;
+        lpEditChara = &cells[static_cast<size_t>(cellIndex)];
+    }
     nEditSource = kEditPlaced;
-    lpEditBlock = &cells[static_cast<size_t>(cellIndex)];
     if (cDlgPlt* window = PaletteWindow(kStagePalette, layer))
         DefinitionOpenerOf(layer)(*window, *m_pProject);
     return true;
@@ -123,10 +138,13 @@ void cPaletteWindows::OnDefinitionClosed(int32_t kind)
 
 bool cPaletteWindows::EditDefault(int32_t kind)
 {
-    if (!m_pProject || kind != kPaletteBlocks || !DefinitionOpenerOf(kind))
+    if (!m_pProject || kind > kPaletteCharas || !DefinitionOpenerOf(kind))
         return false;
     nEditSource = kEditDefault;
-    lpEditBlock = &m_pProject->options.m_DefBlock;
+    if (kind == kPaletteBlocks)
+        lpEditBlock = &m_pProject->options.m_DefBlock;
+    else
+        lpEditChara = &m_pProject->options.m_DefChara;
     if (cDlgPlt* window = PaletteWindow(kStagePalette, kind))
         DefinitionOpenerOf(kind)(*window, *m_pProject);
     return true;
@@ -136,6 +154,7 @@ void cPaletteWindows::Destroy()
 {
     // A definition window goes with the palette windows that hold it.
     BlockWindowHolder().reset();
+    CharaWindowHolder().reset();
     m_pGroup.reset();
     for (auto& row : m_Windows)
         for (auto& window : row)
@@ -168,17 +187,18 @@ void cPaletteWindows::RepaintAll()
 }
 
 constexpr uint16_t kCmdEditPlacedBlock = 49001;
+constexpr uint16_t kCmdEditPlacedChara = 49002;
 
 bool cPaletteWindows::Handles(uint16_t command) const
 {
-    return command == kCmdEditPlacedBlock;
+    return command == kCmdEditPlacedBlock || command == kCmdEditPlacedChara;
 }
 
 void cPaletteWindows::OnCommand(uint16_t command, EditorContext& context)
 {
     m_pContext = &context;
-    if (command == kCmdEditPlacedBlock)
-        EditPlaced(kPaletteBlocks, context.cellIndex);
+    if (command == kCmdEditPlacedBlock || command == kCmdEditPlacedChara)
+        EditPlaced(command == kCmdEditPlacedBlock ? kPaletteBlocks : kPaletteCharas, context.cellIndex);
 }
 
 void cPaletteWindows::OnLayerChanged(EditorContext& context, int32_t layer)
@@ -207,6 +227,9 @@ void cPaletteWindows::OnIdle(EditorContext& context)
     RepaintAll();
     if (m_pGroup && m_pGroup->m_hWnd && m_pGroup->m_hWnd->isVisible())
         m_pGroup->Refresh();
+    // The character window's pictures follow the page's values.
+    if (cSheetCharaData* chara = CharaWindowHolder().get(); chara && !chara->m_bClosed)
+        chara->PaintCurPage();
 }
 
 void cPaletteWindows::SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam)

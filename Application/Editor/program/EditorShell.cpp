@@ -4,9 +4,11 @@
 #include "sdl/SdlAudioOutput.h"
 
 #include "program/EditorShell.h"
+#include "commands/CommandDialogs.h"
 #include "database/DatabaseWindow.h"
 #include "worldmap/SystemSheet.h"
 #include "stagewin/StageSheet.h"
+#include "framework/Path.h"
 
 #include "program/FrameWindow.h"
 #include "program/MainWindow.h"
@@ -51,6 +53,11 @@ public:
         SetDatabaseWindowAudio(&bgm_, &preview_);
         SetSystemSheetAudio(&bgm_, &preview_);
         SetStageSheetMusic(&bgm_);
+        CommandEnvironment().playSound = [this](const std::string& path) {
+            char name[kMaxPath + 8] = {};
+            path.copy(name, kMaxPath - 1);
+            return MciPlayFile(MciNotify(), preview_, 0, name, 0) != 0;
+        };
     }
 
     bool InitSoundPreview() override
@@ -112,6 +119,7 @@ public:
     {
         SetDatabaseWindowAudio(nullptr, nullptr);
         SetSystemSheetAudio(nullptr, nullptr);
+        CommandEnvironment().playSound = nullptr;
         MciRelease(preview_);
         bgm_.Release();
         cHook::UnhookAll();

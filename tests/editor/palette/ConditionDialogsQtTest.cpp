@@ -3,7 +3,7 @@
 #include "palette/ConditionDialogs.h"
 #include "palette/EditModel.h"
 #include "qt/QtTestApp.h"
-#include "qt/WhenModal.h"
+#include "qt/DialogDrive.h"
 #include "support/TempDir.h"
 
 #include <QApplication>

@@ -2,6 +2,7 @@
 #include "data/EditorGlobals.h"
 #include "framework/MessageBox.h"
 #include "palette/BlockDataWindow.h"
+#include "palette/CharaDataWindow.h"
 #include "palette/PaletteWindows.h"
 #include "qt/QtTestApp.h"
 
@@ -85,7 +86,13 @@ TEST_F(PaletteFamily, TheDefaultBlockIsEditedWithoutModifiedFlags)
     EXPECT_EQ(g.prjOption.m_DefBlock.m_strName, "default");
     EXPECT_EQ(g.stageEditState.bStageModified, 0);
     EXPECT_EQ(g.stageEditState.bCommonPaletteModified, 0);
-    EXPECT_FALSE(family.EditDefault(1)) << "no character window here";
+    ASSERT_TRUE(family.EditDefault(1));
+    cSheetCharaData& chara = *CharaWindowHolder();
+    EXPECT_FALSE(chara.Page(0)->IsEnabled(1256)) << "the default character keeps its operation";
+    chara.Finish(true);
+    EXPECT_EQ(g.prjOption.m_DefChara.m_flows.size(), 1u) << "a default character gets its one flow";
+    EXPECT_EQ(g.stageEditState.bStageModified + g.stageEditState.bCommonPaletteModified, 0);
+    EXPECT_FALSE(family.EditDefault(2)) << "no item window here";
 }
 
 }  // namespace

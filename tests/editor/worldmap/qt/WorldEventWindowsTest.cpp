@@ -4,7 +4,7 @@
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
 #include "qt/QtTestApp.h"
-#include "qt/WhenModal.h"
+#include "qt/DialogDrive.h"
 #include "support/TempDir.h"
 #include "worldmap/EventPalette.h"
 

@@ -1,0 +1,291 @@
+#include "PaletteFixture.h"
+#include "commands/CommandDialogs.h"
+#include "commands/KeyCondDialog.h"
+#include "framework/MessageBox.h"
+#include "palette/CharaDataWindow.h"
+#include "palette/PaletteRules.h"
+#include "qt/QtTestApp.h"
+#include "qt/DialogDrive.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+std::map<uint16_t, bool> Enabled(const CharaPageEnables& enables)
+{
+    std::map<uint16_t, bool> out;
+    for (const auto& [id, on] : enables.enable)
+        out[id] = on;
+    return out;
+}
+
+TEST(CharaPageRules, OperationDecidesAppearanceSightBlockAndActionCondition)
+{
+    for (int32_t operation : {0, 1}) {
+        const bool computer = operation == 1;
+        CharaPageInputs in;
+        in.operation = operation;
+        in.origin = kEditStagePalette;
+        in.sourceKind = 1;
+        in.page = 0;
+        auto page1 = Enabled(DeriveCharaPage(in));
+        for (uint16_t id : {1044, 1041, 1042, 1043, 1255, 1051, 1259})
+            EXPECT_EQ(page1[id], computer) << id;
+        EXPECT_TRUE(page1[1256] && page1[1025]) << "a palette entry may change its operation";
+        EXPECT_FALSE(page1[1257]);
+        in.page = 1;
+        in.sightKind = 1;
+        auto page2 = Enabled(DeriveCharaPage(in));
+        EXPECT_EQ(page2[1262], computer);
+        EXPECT_EQ(page2[1267], !computer);
+        EXPECT_EQ(page2[1268], !computer);
+        in.sightKind = 0;
+        EXPECT_FALSE(Enabled(DeriveCharaPage(in))[1268]) << "whole screen: no range";
+        in.page = 2;
+        auto page3 = Enabled(DeriveCharaPage(in));
+        for (uint16_t id : {1257, 1078, 1071, 1077})
+            EXPECT_EQ(page3[id], computer) << id;
+        EXPECT_TRUE(page3[1180]) << "the action range handler runs after the operation rule";
+    }
+}
+
+TEST(CharaPageRules, PlacedAndDefaultCharactersKeepTheirOperation)
+{
+    for (int32_t origin : {kEditPlaced, kEditDefault}) {
+        CharaPageInputs in;
+        in.origin = origin;
+        in.sourceKind = 1;
+        auto page1 = Enabled(DeriveCharaPage(in));
+        EXPECT_FALSE(page1[1256]);
+        EXPECT_FALSE(page1[1025]);
+        EXPECT_TRUE(page1[1024]);
+    }
+    CharaPageInputs in;
+    in.origin = kEditCommonPalette;
+    auto page1 = Enabled(DeriveCharaPage(in));
+    EXPECT_FALSE(page1[1268] || page1[1269]);
+    EXPECT_FALSE(page1[1024]) << "no source: the boxes are off";
+}
+
+TEST(CharaPageRules, TickedGroupsStayOffWhateverTheRules)
+{
+    CharaPageInputs in;
+    in.page = 2;
+    in.sourceKind = 2;
+    in.inherit[33] = 1;  // group
+    in.inherit[23] = 1;  // hit points
+    in.actionRange = 3;
+    CharaPageEnables enables = DeriveCharaPage(in);
+    auto page3 = Enabled(enables);
+    EXPECT_FALSE(page3[1180] || page3[1079] || page3[1061]);
+    EXPECT_FALSE(enables.clearHasGroup) << "a ticked group is not touched";
+    in.inherit[33] = 0;
+    enables = DeriveCharaPage(in);
+    EXPECT_TRUE(enables.clearHasGroup);
+    in.actionRange = 0;
+    in.hasGroup = 1;
+    page3 = Enabled(DeriveCharaPage(in));
+    EXPECT_TRUE(page3[1180] && page3[1079]);
+
+    CharaPageInputs page2;
+    page2.page = 1;
+    page2.graphicKind = 0;
+    page2.markKind = 0;
+    auto shown = Enabled(DeriveCharaPage(page2));
+    EXPECT_FALSE(shown[1038]);
+    EXPECT_TRUE(shown[1446]);
+    EXPECT_FALSE(shown[11040] || shown[1445]);
+    page2.graphicKind = 4;
+    page2.markKind = 1;
+    shown = Enabled(DeriveCharaPage(page2));
+    EXPECT_TRUE(shown[1038] && shown[11040]);
+    EXPECT_FALSE(shown[1446]);
+    const GraphicKindRule special = CharaGraphicKindRuleOf(4, 5);
+    EXPECT_EQ(special.image.maximum, 4);
+    EXPECT_EQ(special.frame.minimum, -239);
+    EXPECT_EQ(CharaGraphicKindRuleOf(1, 5).frame.maximum, 19);
+}
+
+// OK "1", cancel "2", apply "12321".
+void SheetButton(cSheetCharaData& sheet, const char* name)
+{
+    auto* button = sheet.m_hSheetWnd->findChild<QPushButton*>(name);
+    ASSERT_TRUE(button) << name;
+    button->click();
+}
+
+class CharaWindowTest : public ::testing::Test, public PaletteFixture {
+protected:
+    void SetUp() override
+    {
+        TestApp();
+        stage.m_Charas.assign(4, cEdChara());
+        stage.m_Charas[2].m_strName = "placed";
+        stage.m_Charas[2].m_wGraphic = 3;
+        stage.m_Charas[2].m_flows.clear();
+    }
+    void TearDown() override
+    {
+        CharaWindowHolder().reset();
+        lpEditChara = nullptr;
+    }
+    cSheetCharaData& OpenPlaced(int32_t cell)
+    {
+        nEditSource = kEditPlaced;
+        lpEditChara = &stage.m_Charas[static_cast<size_t>(cell)];
+        return *OpenCharaWindow(project, &registry, &lastPage, [this] { ++closed; });
+    }
+    cSheetCharaData& OpenEntry(int32_t palette, int32_t index)
+    {
+        BeginPaletteEdit<cEdChara>(project, palette, index);
+        return *OpenCharaWindow(project, &registry, &lastPage, [this] { ++closed; });
+    }
+
+    cWindowRegistry registry;
+    ScriptedMessageBoxes boxes;
+    int32_t lastPage = 0;
+    int closed = 0;
+};
+
+TEST_F(CharaWindowTest, EveryPageBindsItsControlsAndAFlowlessCharacterGetsOne)
+{
+    cSheetCharaData& sheet = OpenPlaced(2);
+    for (int32_t i = 0; i < 4; ++i) {
+        cPageCharaBase& page = *sheet.Page(i);
+        EXPECT_EQ(Unattached(page.m_Combos8) + Unattached(page.m_Combos16) + Unattached(page.m_Values8) +
+                      Unattached(page.m_Values16) + Unattached(page.m_Values32) + Unattached(page.m_Checks) +
+                      Unattached(page.m_ChecksSigned) + Unattached(page.m_InheritChecks) + Unattached(page.m_Texts) +
+                      Unattached(page.m_Buttons),
+                  0)
+            << "page " << i;
+        EXPECT_FALSE(GetDlgItem(page.m_hWnd, 1021)->isVisibleTo(page.m_hWnd)) << "no stepping for a placed one";
+    }
+    EXPECT_EQ(GetWindowTextSjis(sheet.m_hSheetWnd), "\x83L\x83\x83\x83\x89\x83\x66\x81\x5B\x83\x5E");  // キャラデータ
+    auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));
+    EXPECT_EQ(flows.m_WorkFlows.size(), 1u);
+    EXPECT_FALSE(sheet.Page(0)->IsEnabled(1256)) << "a placed character keeps its operation";
+    SendCommand(flows, 1067);
+    EXPECT_EQ(flows.m_WorkFlows.size(), 1u) << "the last flow stays";
+    SheetButton(sheet, "2");
+    EXPECT_TRUE(stage.m_Charas[2].m_flows.empty()) << "cancel writes nothing back";
+    EXPECT_EQ(closed, 1);
+}
+
+TEST_F(CharaWindowTest, NoInheritanceClearsEveryFlag)
+{
+    cEdChara& placed = stage.m_Charas[2];
+    placed.m_cInheritKind = 1;
+    placed.m_wInheritIndex = 1;
+    placed.m_bbInherit.assign(cEdChara::kInheritGroupCount, 0);
+    placed.m_bbInherit[0] = placed.m_bbInherit[20] = placed.m_bbInherit[36] = 1;
+    cSheetCharaData& sheet = OpenPlaced(2);
+    EXPECT_FALSE(sheet.Page(0)->IsEnabled(1002)) << "the inherited name";
+    SelectRow(*sheet.Page(0), 1268, 0);
+    EXPECT_TRUE(sheet.Page(0)->IsEnabled(1002));
+    EXPECT_FALSE(sheet.Page(0)->IsEnabled(1024));
+    sheet.Finish(true);
+    EXPECT_EQ(placed.m_cInheritKind, 0);
+    for (uint8_t flag : placed.m_bbInherit)
+        EXPECT_EQ(flag, 0);
+    EXPECT_EQ(state.bStageModified, 1);
+}
+
+TEST_F(CharaWindowTest, APageChangeSharesTheEditAndStepsWrap)
+{
+    cSheetCharaData& sheet = OpenEntry(kStagePalette, 3);
+    cPageCharaBase& page2 = *sheet.Page(1);
+    sheet.SetCurPage(1);
+    page2.Value8(1256)->SetValue(6);
+    SendCommand(page2, 1256, EN_UPDATE);
+    sheet.SetCurPage(2);
+    EXPECT_EQ(sheet.Page(2)->m_Work.m_cZ, 6);
+    SendCommand(*sheet.Page(2), 1022);
+    EXPECT_EQ(state.m_nSelIndex, 1) << "past the last entry comes entry 1";
+    EXPECT_EQ(sheet.Page(2)->m_Work.m_strName, "sc1");
+    SendCommand(*sheet.Page(2), 1021);
+    EXPECT_EQ(state.m_nSelIndex, 3);
+    EXPECT_EQ(GetWindowTextSjis(GetDlgItem(sheet.Page(2)->m_hWnd, 1023)), "No.3");
+    auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));
+    sheet.SetCurPage(3);
+    SendCommand(flows, 1066);
+    flows.m_cgFlowList.m_Ctrl.SetCurSel(1, 1);
+    SendCommand(flows, 1082, LBN_SELCHANGE);
+    SendCommand(flows, 1022);
+    EXPECT_EQ(flows.m_cgFlowList.m_Ctrl.GetCurIndex(), 0) << "a step starts at the first flow";
+    SendCommand(flows, 1021);
+    sheet.Finish(true);
+    EXPECT_EQ(stage.m_PaletteCharas[3].m_cZ, 6);
+    EXPECT_EQ(lastPage, 3);
+}
+
+TEST_F(CharaWindowTest, PlayerCharacterPagesAndTimingNote)
+{
+    stage.m_PaletteCharas[1].m_cControl = 0;
+    cSheetCharaData& sheet = OpenEntry(kStagePalette, 1);
+    EXPECT_FALSE(sheet.Page(0)->IsEnabled(1044));
+    EXPECT_TRUE(sheet.Page(0)->IsEnabled(1256));
+    EXPECT_TRUE(sheet.Page(1)->IsEnabled(1267));
+    EXPECT_FALSE(sheet.Page(1)->IsEnabled(1262));
+    EXPECT_FALSE(sheet.Page(2)->IsEnabled(1071));
+    SelectRow(*sheet.Page(0), 1256, 1);
+    EXPECT_TRUE(sheet.Page(0)->IsEnabled(1044));
+
+    auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));
+    sheet.SetCurPage(3);
+    SelectRow(flows, 1097, 3);
+    SelectRow(flows, 1089, 3);
+    EXPECT_EQ(GetWindowTextSjis(GetDlgItem(flows.m_hWnd, 1417)).rfind("\x81\xA6\x8E\xC0\x8D\x73", 0), 0u);
+    EXPECT_FALSE(flows.IsEnabled(1097));
+    EXPECT_EQ(flows.m_WorkFlows[0].m_cGroup, 0) << "a timing other than always takes the group away";
+    EXPECT_EQ(flows.m_WorkFlows[0].m_cTrigger, 3);
+    SelectRow(flows, 1089, 0);
+    EXPECT_TRUE(flows.IsEnabled(1097));
+    EXPECT_EQ(GetWindowTextSjis(GetDlgItem(flows.m_hWnd, 1417)), " ");
+}
+
+TEST_F(CharaWindowTest, AFlowGetsAKeyConditionAndAStraightMovement)
+{
+    cSheetCharaData& sheet = OpenPlaced(2);
+    sheet.SetCurPage(3);
+    auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));
+    SendCommand(flows, 1066);
+    EXPECT_EQ(flows.m_WorkFlows.size(), 2u);
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(flows.m_hWnd, 1082));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->count(), 3) << "two flows and the end row";
+
+    WhenModal(IDD_KEY_COND, [](cDialog& dialog) {
+        SelectRow(dialog, 1092, 1);
+        SendCommand(dialog, 1000);
+    });
+    SendCommand(flows, 1091);
+    WhenModal(IDD_KEY_COND, [](cDialog& dialog) { SendCommand(dialog, 1001); });
+    SendCommand(flows, 1091);
+    EXPECT_EQ(flows.m_EditFlow.m_keyConds.size(), 1u) << "the cancelled insert is taken back";
+
+    WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {
+        WhenModal(208, [](cDialog& dialog) { SendCommand(dialog, 1000); });
+        SendCommand(chooser, 1268);
+    });
+    SendCommand(flows, 1068);
+    ASSERT_EQ(flows.m_EditFlow.m_commands.size(), 1u);
+    EXPECT_EQ(flows.m_WorkFlows[0].m_commands.size(), 1u) << "stored into the flow list at once";
+    EXPECT_NE(list->item(0)->text().indexOf(QString::fromUtf8("×1")), -1) << list->item(0)->text().toStdString();
+
+    SheetButton(sheet, "1");
+    const cEdChara& placed = stage.m_Charas[2];
+    ASSERT_EQ(placed.m_flows.size(), 2u);
+    ASSERT_EQ(placed.m_flows[0].m_keyConds.size(), 1u);
+    EXPECT_EQ(placed.m_flows[0].m_keyConds[0].m_keyStates[2], 1);
+    ASSERT_EQ(placed.m_flows[0].m_commands.size(), 1u);
+    EXPECT_EQ(placed.m_flows[0].m_commands[0].m_cKind, CMD_MOVE_STRAIGHT);
+    EXPECT_TRUE(placed.m_flows[0].m_commands[0].m_pMove);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace
