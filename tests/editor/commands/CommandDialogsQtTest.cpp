@@ -56,8 +56,9 @@ TEST_F(CommandDialogs, ChooserOffersTheBuiltKindsInThreeColumns)
             ASSERT_TRUE(button) << row;
             const bool built = CommandDialogOf(row).create != nullptr;
             EXPECT_EQ(!button->isHidden(), built) << row;
-            if (built)
+            if (built) {
                 EXPECT_EQ(GetWindowTextSjis(button), CommandKindNames[row].text);
+            }
         }
         EXPECT_EQ(CommandButtonOfRow(32), 1298);
         EXPECT_EQ(CommandButtonOfRow(33), 1300);
@@ -93,8 +94,9 @@ TEST_F(CommandDialogs, EveryBuiltDialogBindsOnlyItsOwnControls)
             EXPECT_EQ(dialog->DoModal(0), 1) << kind;
             delete dialog;
             EXPECT_EQ(command.m_params.size(), static_cast<size_t>(CommandKindNames[kind].value));
-            if (kind >= CMD_MOVE_STRAIGHT && kind <= CMD_MOVE_DISABLE)
+            if (kind >= CMD_MOVE_STRAIGHT && kind <= CMD_MOVE_DISABLE) {
                 EXPECT_TRUE(command.m_pMove) << "an existing movement without its record gets one";
+            }
         }
     }
     EXPECT_TRUE(boxes.Boxes().empty());

@@ -171,8 +171,9 @@ TEST(CommandRules, TimeSpeedDistanceInertiaAndAnimation)
             EXPECT_FALSE(enabled[id]) << c.kind << " " << id;
         EXPECT_EQ(state.ratioShown, c.ratio);
         EXPECT_FALSE(enabled[1263]) << "animation only with the move animation switched off";
-        if (c.ratio)
+        if (c.ratio) {
             EXPECT_NE(state.ratioText.find("0.20"), std::string::npos);
+        }
     }
     MoveCtrlInputs in;
     in.kind = CMD_MOVE_CHARGE;
