@@ -1,6 +1,7 @@
 #include "stagewin/ProjectOptions.h"
 
 #include "palette/BlockDataWindow.h"
+#include "palette/CharaDataWindow.h"
 #include "palette/EditModel.h"
 #include "stagewin/StageDialogs.h"
 
@@ -161,10 +162,9 @@ void cPagePrjGeneral::OnInitDialog()
     AttachCtrl(this, m_cgPolicy);
     DataToControls();
     UpdateEnables();
-    // The character and item windows are not there yet: their buttons stay off.
-    for (uint16_t id : {kCharaButton, kItemButton})
-        if (HWND button = GetDlgItem(m_hWnd, id))
-            EnableWindow(button, false);
+    // The item window is not there yet: its button stays off.
+    if (HWND button = GetDlgItem(m_hWnd, kItemButton))
+        EnableWindow(button, false);
     m_bInitialized = 1;
 }
 
@@ -189,20 +189,26 @@ void cPagePrjGeneral::OnOwnCommand(WPARAM wParam, LPARAM)
         if (MakeRelativePath(path))
             SetWindowTextSjis(GetDlgItem(m_hWnd, kPath), path);
         UpdateEnables();
-    } else if (id == kBlockButton) {
+    } else if (id == kBlockButton || id == kCharaButton) {
         EditorProject& project = m_pPrjSheet->m_Project;
-        // Kept for the program's life: the block window may outlive the sheet.
+        // Kept for the program's life: the definition window may outlive the sheet.
         static std::unique_ptr<PaletteProject> palette;
         palette = std::make_unique<PaletteProject>(
             PaletteProject{project.state, project.options, project.stage, project.commonPalette, nullptr,
                            [] { QApplication::beep(); }, &project.database});
         nEditSource = kEditDefault;
-        lpEditBlock = &project.options.m_DefBlock;
         cWindowRegistry* registry = m_pWindowRegistry;
-        OpenBlockWindow(*palette, registry, [registry] {
+        auto enableAll = [registry] {
             if (registry)
                 registry->EnableAll(1);
-        });
+        };
+        if (id == kBlockButton) {
+            lpEditBlock = &project.options.m_DefBlock;
+            OpenBlockWindow(*palette, registry, enableAll);
+        } else {
+            lpEditChara = &project.options.m_DefChara;
+            OpenCharaWindow(*palette, registry, &project.config.m_nCharaPage, enableAll);
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 // The project options sheet offscreen: Apply and OK write "data\PrjOption.dat", Cancel
 // leaves it, a failed save is said; the enabling rule and the stage-to-placed values.
 #include "stagewin/ProjectOptions.h"
+#include "palette/BlockDataWindow.h"
+#include "palette/CharaDataWindow.h"
+#include "palette/EditModel.h"
 
 #include "app/ProjectLoad.h"
 #include "data/EditorGlobals.h"
@@ -90,6 +93,28 @@ TEST_F(ProjectOptions, AFailedSaveIsSaidAndOkKeepsTheSheet)
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text), "data\\PrjOption.dat の保存に失敗しました！");
     EXPECT_NE(lpSheetPrjOption, nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// "ブロック" and "キャラ" open their data window on the project's default definition.
+TEST_F(ProjectOptions, TheDefinitionButtonsOpenTheDefaultDefinitions)
+{
+    EXPECT_TRUE(Item(0, 1430)->isEnabled());
+    EXPECT_TRUE(Item(0, 1431)->isEnabled());
+    Click(0, 1431);
+    EXPECT_EQ(nEditSource, kEditDefault);
+    EXPECT_EQ(lpEditChara, &g.prjOption.m_DefChara);
+    ASSERT_TRUE(CharaWindowHolder());
+    EXPECT_FALSE(Item(0, 1430)->isEnabled()) << "the sheet waits while the window is open";
+    CharaWindowHolder().reset();
+    context.registry->EnableAll(1);
+    Click(0, 1430);
+    EXPECT_EQ(lpEditBlock, &g.prjOption.m_DefBlock);
+    EXPECT_TRUE(BlockWindowHolder());
+    BlockWindowHolder().reset();
 }
 
 } // namespace
