@@ -334,6 +334,35 @@ TEST_F(PlayThrough, TheHeartClearsTheStageBackToTheWorldMap)
     EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
 }
 
+// The editor's flow page saves a new first flow with a key condition of any press time
+// and a straight movement (EditorScript.AFlowAddedToAPlacedCharacterIsSavedWithTheStage):
+// the game plays a stage holding one.
+TEST_F(PlayThrough, AStageWithAnEditedFlowPlays)
+{
+    cStage stage;
+    ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
+    int32_t hero = stage.FindHeroIndex();
+    cEdChara* slime = nullptr;
+    for (size_t i = 0; i < stage.m_Charas.size() && !slime; ++i)
+        if (!stage.m_Charas[i].IsEmpty() && static_cast<int32_t>(i) != hero)
+            slime = &stage.m_Charas[i];
+    ASSERT_TRUE(slime);
+    cEdFlow flow;
+    cEdKeyCond any;
+    any.m_bUnlimited = 1;
+    flow.m_keyConds.push_back(any);
+    cEdCommand move;
+    move.m_cKind = CMD_MOVE_STRAIGHT;
+    move.m_wTime = 1;
+    CreateMove(move.m_pMove);
+    move.m_pMove->m_wMaxSpeed = 200;
+    flow.m_commands.push_back(move);
+    slime->m_flows.insert(slime->m_flows.begin(), flow);
+    ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
+    ASSERT_EQ(Run("20 capture stage\n21 close\n", sample::kSampleStages[0]), 0);
+    EXPECT_GE(FindHero(Capture("stage")).x, 0) << "the stage is shown";
+}
+
 TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)
 {
     SetMusic(true);

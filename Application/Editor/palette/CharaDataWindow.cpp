@@ -157,7 +157,7 @@ void RegisterRowsPage(uint16_t id, const char* caption, const std::vector<Row>& 
             page.controls.push_back({static_cast<uint16_t>(row.id == 1036 ? 1446 : 1445), CtrlType::Button, x + 290,
                                      y - 28, 50, 24, "\x88\xEA\x97\x97" /* 一覧 */, WS_VISIBLE});
         if (id == IDD_PAGE_CHARA2 && row.id == 1038)
-            page.controls.push_back({1070, CtrlType::Picture, x + 300, y - 28, 32, 32, "", WS_VISIBLE});
+            page.controls.push_back({1070, CtrlType::Picture, x + 350, y - 56, 32, 32, "", WS_VISIBLE});
     }
     if (id == IDD_PAGE_CHARA3)
         for (uint16_t hidden = 1073; hidden <= 1076; ++hidden)
@@ -321,8 +321,9 @@ void cPageCharaBase::Refresh(const cEdChara& chara)
     BindInheritBoxes();
     Bind();
     if (m_hWnd) {
+        m_bInitialized = 0;
         m_Controls.clear();
-        OnInitDialog();
+        AttachAndShow();
     }
 }
 
@@ -336,6 +337,11 @@ void cPageCharaBase::BindInheritBoxes()
 void cPageCharaBase::OnInitDialog()
 {
     cBoundDialog::OnInitDialog();
+    AttachAndShow();
+}
+
+void cPageCharaBase::AttachAndShow()
+{
     AttachCtrls(this, m_Combos8);
     AttachCtrls(this, m_Combos16);
     AttachCtrls(this, m_Values8);
@@ -348,6 +354,11 @@ void cPageCharaBase::OnInitDialog()
     AttachCtrls(this, m_Buttons);
     AttachLists();
     ShowWindow(GetDlgItem(m_hWnd, 1006), false);
+    // Controls of the templates that these pages never show: "EX" and "お金" of page 3,
+    // the test button and the OK and cancel of the item host on page 4.
+    static const std::vector<uint16_t> kUnused[4] = {{}, {}, {1073, 1074, 1075, 1076}, {1046, 1000, 1001}};
+    for (uint16_t id : kUnused[m_nIndex & 3])
+        ShowWindow(GetDlgItem(m_hWnd, id), false);
     const bool stepping = nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette;
     for (uint16_t id : {uint16_t(1021), uint16_t(1022), uint16_t(1023)})
         ShowWindow(GetDlgItem(m_hWnd, id), stepping);
@@ -446,6 +457,7 @@ void cPageCharaBase::Step(int32_t step)
     if (!StepEdit(m_Project, work, first->m_ListCopy, step))
         return;
     Refresh(work);
+    SelectFirstRows();
 }
 
 void cPageCharaBase::ReapplyInherit()
@@ -546,7 +558,10 @@ LRESULT cPageCharaBase::DialogProc(HWND window, uint32_t message, WPARAM wParam,
         m_Sheet.Finish(false);
         return 1;
     }
-    return cBoundDialog::DialogProc(window, message, wParam, lParam);
+    const LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
+    if (message == WM_RBUTTONUP)
+        OnRightButtonUp();
+    return result;
 }
 
 void cPageCharaBase::Value(uint16_t id, int8_t* field, int8_t minimum, int8_t maximum, uint16_t spin)
@@ -947,6 +962,7 @@ void cSheetCharaData::CreatePages()
             if (cPageCharaBase* shown = Page(index))
                 shown->SetActive();
         });
+    m_hSheetWnd->move(16, 16);
     const int32_t last = m_pLastPage ? *m_pLastPage : 0;
     if (last > 0 && last < 4)
         SetCurPage(last);

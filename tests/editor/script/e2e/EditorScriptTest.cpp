@@ -100,23 +100,29 @@ protected:
         EXPECT_TRUE(started) << program;
         if (!started)
             return played;
+        played.code = Wait(pid);
+        std::istringstream log(ReadText("log.txt"));
+        for (std::string line; std::getline(log, line);)
+            played.log.push_back(line);
+        played.errors = ReadText("stderr.txt");
+        return played;
+    }
+
+    // The exit code of a started program, -1 when it had to be stopped after 60 s.
+    static int Wait(pid_t pid)
+    {
         int status = 0;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (::waitpid(pid, &status, WNOHANG) == 0) {
             if (std::chrono::steady_clock::now() > deadline) {
                 ::kill(pid, SIGKILL);
                 ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "the drive did not end";
-                break;
+                ADD_FAILURE() << "the program did not end";
+                return -1;
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        played.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::istringstream log(ReadText("log.txt"));
-        for (std::string line; std::getline(log, line);)
-            played.log.push_back(line);
-        played.errors = ReadText("stderr.txt");
-        return played;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     static void LoadStage(cStage& stage, const char* path) { EXPECT_TRUE(stage.Load(path)) << path; }
@@ -148,6 +154,22 @@ protected:
                "press 104 1006 " + block.At() + " right\n"
                "release 104 1006 " + block.At() + " right\n"
                "click 104 1006 " + empty.At() + " left\n";
+    }
+
+    // The first placed character other than the hero among the shown cells.
+    static ViewCell FindChara(const cStage& stage)
+    {
+        int32_t heroColumn = -1, heroRow = -1;
+        stage.FindHero(heroColumn, heroRow);
+        const int32_t left = heroColumn < 0 ? 0 : std::clamp(heroColumn - 10, 0, std::max(0, stage.m_nWidth - 20));
+        const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
+        for (int32_t row = top; row < std::min(top + 14, stage.m_nHeight); ++row)
+            for (int32_t column = left; column < std::min(left + 18, stage.m_nWidth); ++column) {
+                const cEdChara& cell = stage.m_Charas[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                if (!cell.IsEmpty() && (column != heroColumn || row != heroRow))
+                    return {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
+            }
+        return {};
     }
 
     static const cEdBlock& BlockAt(const cStage& stage, const ViewCell& cell)
@@ -397,8 +419,58 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     EXPECT_EQ(after.m_Sounds.size(), before.m_Sounds.size());
 }
 
+// A right double click on a placed character opens its window; on the flow page a new
+// flow gets a key condition and a straight movement, OK writes them into the character
+// and the saved stage holds them (PlayThrough plays such a stage in the game).
+TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, after;
+    LoadStage(before, path);
+    const ViewCell chara = FindChara(before);
+    ASSERT_GE(chara.column, 0);
+    const size_t cell = static_cast<size_t>(CellIndex(chara.column, chara.row, before.m_nPitchShift));
+    // Ctrl+Tab walks to page 4; from its edit button Tab passes delete and lands on OK.
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40055\n"
+                          "dblclick 104 1006 " + chara.At() + " right\n"
+                          "key 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                          "click 201 1066 5 5 left\n"
+                          "click 201 1091 5 5 left\n"
+                          "click 204 1111 5 5 left\n"
+                          "click 204 1000 5 5 left\n"
+                          "click 201 1068 5 5 left\n"
+                          "click 205 1268 5 5 left\n"
+                          "click 208 1000 5 5 left\n"
+                          "click 201 1070 5 5 left\n"
+                          "key Tab\nkey Tab\nkey Space\n"
+                          "command 40077\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Find("beep"), -1);
+    EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
+
+    LoadStage(after, path);
+    const cEdChara& old = before.m_Charas[cell];
+    const cEdChara& edited = after.m_Charas[cell];
+    ASSERT_EQ(edited.m_flows.size(), old.m_flows.size() + 1);
+    const cEdFlow& flow = edited.m_flows[0];
+    ASSERT_EQ(flow.m_keyConds.size(), 1u);
+    EXPECT_EQ(flow.m_keyConds[0].m_bUnlimited, 1);
+    ASSERT_EQ(flow.m_commands.size(), 1u);
+    EXPECT_EQ(flow.m_commands[0].m_cKind, CMD_MOVE_STRAIGHT);
+    ASSERT_TRUE(flow.m_commands[0].m_pMove);
+    EXPECT_EQ(flow.m_commands[0].m_pMove->m_wSpeed, 10);
+    EXPECT_EQ(flow.m_commands[0].m_wTime, 1);
+    for (size_t i = 0; i < old.m_flows.size(); ++i)
+        EXPECT_TRUE(edited.m_flows[i + 1] == old.m_flows[i]) << "the old flows follow unchanged";
+    EXPECT_EQ(edited.m_strName, old.m_strName);
+}
+
 // The placed hero gets a code command on page 4 of its window: a statement the check
-// rejects is refused with its box, the accepted one is applied and saved with the stage,
+// rejects is refused with its box, the accepted one is written by OK and saved with the stage,
 // and the stage loads back with only that command added.
 TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
 {
@@ -424,11 +496,8 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
                           "click 252 1000 5 5 left\n"
                           "type 252 1377 hp = hp + 10\n"
                           "click 252 1000 5 5 left\n"
-                          // From 挿入, Tab passes 編集, 削除, テスト, the page's hidden button,
-                          // OK and cancel and lands on apply.
-                          "key 201 Tab\nkey 201 Tab\nkey 201 Tab\nkey 201 Tab\n"
-                          "key 201 Tab\nkey 201 Tab\nkey 201 Tab\nkey 201 Tab\n"
-                          "key Space\n"
+                          // From 挿入, Tab passes 編集 and 削除 and lands on OK.
+                          "key 201 Tab\nkey 201 Tab\nkey 201 Tab\nkey Space\n"
                           "command 40077\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1);
