@@ -46,36 +46,45 @@ void Register(uint16_t id, int32_t kind, std::initializer_list<Item> items, bool
     DialogTemplate dialog;
     dialog.id = id;
     dialog.caption = CommandKindNames[kind].text;
-    int x = 8, y = 8, bottom = 8;
+    int x = 8, y = 8, bottom = 8, right = 0;
     for (const Item& item : items) {
         auto add = [&dialog](uint16_t ctrl, CtrlType type, int cx, int cy, int w, int h, const char* text,
                              uint32_t style = WS_VISIBLE) { dialog.controls.push_back({ctrl, type, cx, cy, w, h, text, style}); };
         switch (item.type) {
         case kColumn:
-            x += 400;
+            x += 420;
             y = 8;
             continue;
         case CtrlType::CheckBox:
-            add(item.id, item.type, x, y, 390, 22, item.label);
+            add(item.id, item.type, x, y, 410, 22, item.label);
             y += 26;
             break;
         case CtrlType::Static: {
-            const int lines = 1 + static_cast<int>(std::count(item.label, item.label + std::char_traits<char>::length(item.label), '\n'));
-            add(item.id, item.type, x, y, 390, 18 * lines, item.label, item.id == 1450 ? 0 : WS_VISIBLE);
+            // As wide as its longest line (about 7 dots a byte), one line high each.
+            int lines = 1, longest = 0, run = 0;
+            for (const char* c = item.label; *c; ++c) {
+                run = *c == '\n' ? 0 : run + 1;
+                lines += *c == '\n' ? 1 : 0;
+                longest = std::max(longest, run);
+            }
+            const int width = std::max(410, longest * 7);
+            add(item.id, item.type, x, y, width, 18 * lines, item.label, item.id == 1450 ? 0 : WS_VISIBLE);
+            right = std::max(right, x + width);
             y += 18 * lines + 6;
             break;
         }
         case CtrlType::Button:
-            add(item.id, item.type, x + 308, y - 26, 24, 24, item.label);
+            add(item.id, item.type, x + 388, y - 26, item.label[0] == '_' ? 24 : 28, 24, item.label);
             break;
         case CtrlType::MultiLineEdit:
-            add(item.id, item.type, x, y, 390, 240, "");
+            add(item.id, item.type, x, y, 410, 240, "");
             y += 246;
             break;
         default: {
             if (*item.label)
                 add(0xFFFF, CtrlType::Static, x, y + 3, 150, 20, item.label);
-            const int width = item.type == CtrlType::ComboBox ? 150 : item.type == CtrlType::Trackbar ? 110 : 90;
+            const bool wide = item.type == CtrlType::ComboBox || (item.type == CtrlType::Edit && !item.partner);
+            const int width = wide ? 230 : item.type == CtrlType::Trackbar ? 110 : 90;
             const int height = item.type == CtrlType::Picture ? 32 : 24;
             add(item.id, item.type, x + 152, y, item.type == CtrlType::Picture ? 32 : width, height, "");
             if (item.type == CtrlType::Trackbar)
@@ -88,7 +97,7 @@ void Register(uint16_t id, int32_t kind, std::initializer_list<Item> items, bool
         }
         bottom = std::max(bottom, y);
     }
-    const int width = x + 400;
+    const int width = std::max(x + 420, right + 8);
     dialog.controls.push_back({kOk, okDefault ? CtrlType::DefaultButton : CtrlType::Button, width - 184, bottom + 6, 80,
                                26, "OK", WS_VISIBLE});
     dialog.controls.push_back({kCancel, CtrlType::Button, width - 96, bottom + 6, 80, 26, "\xB7\xAC\xDD\xBE\xD9" /* ｷｬﾝｾﾙ */, WS_VISIBLE});
@@ -315,10 +324,10 @@ void RegisterMoreCommandTemplates()
              {{1377, T::Edit, "\x83\x52\x81\x5B\x83\x68" /* コード */, 0},
               {0xFFFF, T::Static, "\x83\x49\x83\x75\x83\x57\x83\x46\x83\x4E\x83\x67\x3A\x20\x6D\x79\x20\x74\x67\x20\x70\x6C\x20\x73\x79\x73" /* オブジェクト: my tg pl sys */, 0},
               {0xFFFF, T::Static,
-               "\x83\x4C\x83\x83\x83\x89\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x3A\x20\x76\x31\x81\x60\x38\x20\x68\x70\x20\x73\x70\x20\x6D\x68\x70\x20\x6D\x73\x70\x20\x63\x69\x64\x20\x7A\x20\x6D\x61\x72\x6B\x20\x73\x69\x67\x68\x74\x20\x70\x6F\x77\x65\x72\x20\x69\x6D\x70\x20\x64\x65\x66\x20\x69\x6D\x70\x64\x20\x73\x74\x6F\x70\x20\x67\x65\x74\x73\x63\x0A\x83\x56\x83\x58\x83\x65\x83\x80\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x3A\x20\x74\x69\x6D\x65\x20\x73\x63\x72\x6C\x78\x20\x73\x63\x72\x6C\x79\x20\x73\x63\x6F\x72\x65\x20\x6C\x69\x66\x65\x0A\x95\xCF\x90\x94\x3A\x20\x43\x31\x81\x60\x32\x35\x35\x20\x53\x31\x81\x60\x32\x35\x35\x20\x76\x31\x81\x60\x38" /* キャラステータス: v1～8 hp sp mhp msp cid z mark sight power imp def impd stop getsc システムステータス: time scrlx scrly score life 変数: C1～255 S1～255 v1～8 */,
+               "\x83\x4C\x83\x83\x83\x89\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x3A\x20\x76\x31\x81\x60\x38\x20\x68\x70\x20\x73\x70\x20\x6D\x68\x70\x20\x6D\x73\x70\x20\x63\x69\x64\x20\x7A\x20\x6D\x61\x72\x6B\x20\x73\x69\x67\x68\x74\x0A\x20\x20\x70\x6F\x77\x65\x72\x20\x69\x6D\x70\x20\x64\x65\x66\x20\x69\x6D\x70\x64\x20\x73\x74\x6F\x70\x20\x67\x65\x74\x73\x63\x0A\x83\x56\x83\x58\x83\x65\x83\x80\x83\x58\x83\x65\x81\x5B\x83\x5E\x83\x58\x3A\x20\x74\x69\x6D\x65\x20\x73\x63\x72\x6C\x78\x20\x73\x63\x72\x6C\x79\x20\x73\x63\x6F\x72\x65\x20\x6C\x69\x66\x65\x0A\x95\xCF\x90\x94\x3A\x20\x43\x31\x81\x60\x32\x35\x35\x20\x53\x31\x81\x60\x32\x35\x35\x20\x76\x31\x81\x60\x38" /* キャラステータス: v1～8 hp sp mhp msp cid z mark sight   power imp def impd stop getsc システムステータス: time scrlx scrly score life 変数: C1～255 S1～255 v1～8 */,
                0},
               {0xFFFF, T::Static,
-               "\x89\x89\x8E\x5A\x8E\x71\x3A\x20\x3D\x20\x2B\x20\x2D\x20\x2A\x20\x2F\x20\x25\x20\x20\x8A\xD6\x90\x94\x3A\x20\x72\x61\x6E\x64\x28\x8D\xC5\x8F\xAC\x92\x6C\x2C\x8D\xC5\x91\xE5\x92\x6C\x29\x0A\x97\xE1\x3A\x20\x68\x70\x20\x3D\x20\x68\x70\x20\x2B\x20\x31\x30\x20\x2F\x20\x73\x79\x73\x2E\x74\x69\x6D\x65\x20\x3D\x20\x74\x67\x2E\x76\x33\x20\x2F\x20\x43\x35\x20\x3D\x20\x72\x61\x6E\x64\x28\x30\x2C\x35\x29\x0A\x81\xA6\x8C\x76\x8E\x5A\x93\x72\x92\x86\x82\xC5\x20\x2D\x32\x31\x34\x37\x34\x38\x33\x36\x34\x38\x81\x60\x32\x31\x34\x37\x34\x38\x33\x36\x34\x37\x20\x82\xF0\x92\xB4\x82\xA6\x82\xE9\x82\xC6\x90\xB3\x82\xB5\x82\xA2\x8C\x8B\x89\xCA\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1" /* 演算子: = + - * / %  関数: rand(最小値,最大値) 例: hp = hp + 10 / sys.time = tg.v3 / C5 = rand(0,5) ※計算途中で -2147483648～2147483647 を超えると正しい結果になりません */,
+               "\x89\x89\x8E\x5A\x8E\x71\x3A\x20\x3D\x20\x2B\x20\x2D\x20\x2A\x20\x2F\x20\x25\x20\x20\x8A\xD6\x90\x94\x3A\x20\x72\x61\x6E\x64\x28\x8D\xC5\x8F\xAC\x92\x6C\x2C\x8D\xC5\x91\xE5\x92\x6C\x29\x0A\x97\xE1\x3A\x20\x68\x70\x20\x3D\x20\x68\x70\x20\x2B\x20\x31\x30\x20\x2F\x20\x73\x79\x73\x2E\x74\x69\x6D\x65\x20\x3D\x20\x74\x67\x2E\x76\x33\x20\x2F\x20\x43\x35\x20\x3D\x20\x72\x61\x6E\x64\x28\x30\x2C\x35\x29\x0A\x81\xA6\x8C\x76\x8E\x5A\x93\x72\x92\x86\x82\xC5\x20\x2D\x32\x31\x34\x37\x34\x38\x33\x36\x34\x38\x81\x60\x32\x31\x34\x37\x34\x38\x33\x36\x34\x37\x20\x82\xF0\x92\xB4\x82\xA6\x82\xE9\x82\xC6\x0A\x20\x20\x90\xB3\x82\xB5\x82\xA2\x8C\x8B\x89\xCA\x82\xC9\x82\xC8\x82\xE8\x82\xDC\x82\xB9\x82\xF1" /* 演算子: = + - * / %  関数: rand(最小値,最大値) 例: hp = hp + 10 / sys.time = tg.v3 / C5 = rand(0,5) ※計算途中で -2147483648～2147483647 を超えると   正しい結果になりません */,
                0},
               {0xFFFF, T::Static, "\x95\xCF\x90\x94\x81\x69\x8E\x51\x8D\x6C\x81\x41\x83\x8A\x83\x6C\x81\x5B\x83\x80\x82\xC9\x81\x6A" /* 変数（参考、リネームに） */, 0},
               {1045, T::ComboBox, "\x83\x52\x83\x82\x83\x93\x95\xCF\x90\x94" /* コモン変数 */, 0},
@@ -835,8 +844,7 @@ void cDlgCmdGetItem::OnInitDialog()
 {
     cDlgCmdMore::OnInitDialog();
     const CommandProjectEnv& env = CommandProjectEnvironment();
-    if (env.charaWindowCurrent && env.charaWindowCurrent())
-        ShowWindow(GetDlgItem(m_hWnd, 1450), 1);
+    ShowWindow(GetDlgItem(m_hWnd, 1450), env.charaWindowCurrent && env.charaWindowCurrent() ? 1 : 0);
 }
 
 // ---------------------------------------------------------------- graphics and animations

@@ -295,9 +295,14 @@ TEST_F(MoreCommandDialogs, SoundPreviewAndStatusChoices)
 
 TEST_F(MoreCommandDialogs, ItemGraphicEffectPictureAndColourControls)
 {
+    cEdCommand item;
+    Run(item, CMD_GET_ITEM, 1, [](cDlgCmdMore& d) {
+        EXPECT_EQ(Rows(d, 1408), 2);
+        EXPECT_FALSE(d.IsShown(1450)) << "no character window is current";
+        SendCommand(d, 1001);
+    });
     env.editingCommonEntry = [] { return true; };
     env.charaWindowCurrent = [] { return true; };
-    cEdCommand item;
     Run(item, CMD_GET_ITEM, 1, [](cDlgCmdMore& d) {
         EXPECT_EQ(Rows(d, 1408), 1) << "a common entry offers the common palette only";
         EXPECT_EQ(Rows(d, 1409), 2);
