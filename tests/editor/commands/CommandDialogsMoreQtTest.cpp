@@ -312,8 +312,16 @@ TEST_F(MoreCommandDialogs, ItemGraphicEffectPictureAndColourControls)
     });
     EXPECT_EQ(item.m_params[1], 2);
 
+    int32_t pickedKind = -1;
+    env.pickCell = [&pickedKind](int16_t* cell, int32_t kind, cDialog*, cCtrl*) {
+        pickedKind = kind;
+        *cell = 7;
+        return 1;
+    };
     cEdCommand graphic;
     Run(graphic, CMD_CHANGE_GRAPHIC, 1, [](cDlgCmdMore& d) {
+        SendCommand(d, 1446);
+        EXPECT_EQ(d.Value32(1036)->GetValue(), 7) << "the picked cell";
         EXPECT_TRUE(d.IsEnabled(1038));
         EXPECT_TRUE(d.IsEnabled(1446));
         EXPECT_FALSE(static_cast<cDlgCmdChangeGraphic&>(d).m_Preview.isNull());
@@ -323,8 +331,11 @@ TEST_F(MoreCommandDialogs, ItemGraphicEffectPictureAndColourControls)
         SelectRow(d, 1254, 0);
         EXPECT_FALSE(d.IsEnabled(1038));
         EXPECT_TRUE(d.IsEnabled(1446));
+        SendCommand(d, 1446);
         SendCommand(d, 1001);
     });
+    EXPECT_EQ(pickedKind, 0) << "the picker opens on the chosen kind";
+    EXPECT_EQ(graphic.m_params[1], 1) << "cancel stores nothing";
 
     cEdCommand effect;
     Run(effect, CMD_EFFECT, 1, [](cDlgCmdMore& d) {
