@@ -7,6 +7,7 @@
 #include "palette/BlockDataWindow.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/DataMoveDialog.h"
+#include "palette/DefinitionHolder.h"
 #include "palette/PaletteRules.h"
 #include "text/ComboLists.h"
 #include "text/ConditionRow.h"
@@ -1014,17 +1015,7 @@ void cSheetCharaData::Finish(bool apply)
     SharedConditionClipboard() = Page1() ? Page1()->m_cgConditions.m_Ctrl.m_Clipboard : SharedConditionClipboard();
     if (m_hSheetWnd)
         m_hSheetWnd->hide();
-    if (m_pWindowRegistry)
-        m_pWindowRegistry->EnableAll(1);
-    lpEditChara = nullptr;
-    ClearCurrentDefinitionWindow(this);
-    std::function<void()> closed = m_OnClosed;
-    QTimer::singleShot(0, [] {
-        if (CharaWindowHolder() && CharaWindowHolder()->m_bClosed)
-            CharaWindowHolder().reset();
-    });
-    if (closed)
-        closed();
+    CloseHeldDefinitionWindow(this, CharaWindowHolder, m_pWindowRegistry, lpEditChara, m_OnClosed);
 }
 
 std::unique_ptr<cSheetCharaData>& CharaWindowHolder()
@@ -1036,10 +1027,5 @@ std::unique_ptr<cSheetCharaData>& CharaWindowHolder()
 cSheetCharaData* OpenCharaWindow(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
                                  std::function<void()> onClosed)
 {
-    if (registry)
-        registry->EnableAll(0);
-    CharaWindowHolder().reset();
-    CharaWindowHolder() = std::make_unique<cSheetCharaData>(project, registry, lastPage, std::move(onClosed));
-    CharaWindowHolder()->CreatePages();
-    return CharaWindowHolder().get();
+    return OpenHeldDefinitionWindow(CharaWindowHolder, registry, project, registry, lastPage, std::move(onClosed));
 }
