@@ -3,7 +3,9 @@
 #include "palette/BlockDataWindow.h"
 #include "palette/CharaDataWindow.h"
 #include "commands/CommandDialogs.h"
+#include "commands/CommandDialogsMore.h"
 #include "palette/ConditionDialogs.h"
+#include "palette/DataMoveDialog.h"
 #include "palette/EditModel.h"
 #include "palette/PaletteKinds.h"
 
@@ -71,6 +73,14 @@ void cPaletteWindows::Create(EditorContext& context)
                             [this] { OnDefinitionClosed(kPaletteBlocks); });
         };
     CommandEnvironment().database = &p.database;
+    CommandProjectEnv& commands = CommandProjectEnvironment();
+    commands.commonVariables = &p.commonVarNames;
+    commands.stageVariables = &p.stage.m_VarNames;
+    commands.commonItems = &p.commonPalette.m_Items;
+    commands.stageItems = &p.stage.m_PaletteItems;
+    commands.pickCell = SelectGraphicCellByKind;
+    commands.charaWindowCurrent = [] { return lpCurCharaData != nullptr; };
+    commands.editingCommonEntry = [] { return nEditSource == kEditCommonPalette; };
     DefinitionOpenerOf(kPaletteCharas) = [this, &p](cDlgPlt&, PaletteProject& project) {
             OpenCharaWindow(project, m_pContext ? m_pContext->registry : nullptr, &p.config.m_nCharaPage,
                             [this] { OnDefinitionClosed(kPaletteCharas); });

@@ -5,6 +5,7 @@
 
 #include "program/EditorShell.h"
 #include "commands/CommandDialogs.h"
+#include "commands/CommandDialogsMore.h"
 #include "database/DatabaseWindow.h"
 #include "worldmap/SystemSheet.h"
 #include "stagewin/StageSheet.h"
@@ -58,6 +59,10 @@ public:
             path.copy(name, kMaxPath - 1);
             return MciPlayFile(MciNotify(), preview_, 0, name, 0) != 0;
         };
+        CommandProjectEnvironment().playMusic = [this](const std::string& path) {
+            return bgm_.SetFile(0, path.c_str()) && bgm_.Play(0, 0, 1, 1);
+        };
+        CommandProjectEnvironment().stopMusic = [this] { bgm_.Stop(); };
     }
 
     bool InitSoundPreview() override
@@ -120,6 +125,8 @@ public:
         SetDatabaseWindowAudio(nullptr, nullptr);
         SetSystemSheetAudio(nullptr, nullptr);
         CommandEnvironment().playSound = nullptr;
+        CommandProjectEnvironment().playMusic = nullptr;
+        CommandProjectEnvironment().stopMusic = nullptr;
         MciRelease(preview_);
         bgm_.Release();
         cHook::UnhookAll();
