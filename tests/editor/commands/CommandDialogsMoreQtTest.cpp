@@ -180,8 +180,9 @@ TEST_F(MoreCommandDialogs, RenamesWriteCommonNamesAtOnceAndReportAFailedWrite)
         EXPECT_EQ(boxes.Boxes().size(), c.boxes) << c.file;
         GValInfoList read;
         EXPECT_EQ(ReadGValInfo(read, c.file) == 1, !c.stage && c.boxes == 0) << c.file;
-        if (!c.stage && c.boxes == 0)
+        if (!c.stage && c.boxes == 0) {
             EXPECT_EQ(read.CheckedAt(5).m_strName, "gold");
+        }
         common[5].m_strName = "coins";
     }
     cEdCommand command;
