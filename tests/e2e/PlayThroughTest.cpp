@@ -6,8 +6,10 @@
 #include "data/OptionData.h"
 #include "data/Stage.h"
 #include "data/StageGrid.h"
+#include "data/SystemData.h"
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
+#include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
 
@@ -84,13 +86,15 @@ int LoudestIn(const std::vector<int>& peaks, size_t from, size_t to)
     return loudest;
 }
 
-// The sample game in a fresh folder, played by the real program.
+// The sample game in a fresh folder (a copy of the one the build wrote), played by the
+// real program.
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(sample::WriteSampleProject(error)) << error;
+        ASSERT_TRUE(CopySampleGame(dir_.Path(), error)) << error;
+        SetDataVersion(kCurrentDataVersion, 0);  // test edits are written as the editor writes
         // The DirectDraw mode in a window: the quicker drawing path for a test run.
         std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
                                        "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
@@ -332,6 +336,67 @@ TEST_F(PlayThrough, TheHeartClearsTheStageBackToTheWorldMap)
     const std::vector<int> peaks = FramePeaks("audio.wav");
     ASSERT_GE(peaks.size(), 180u);
     EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
+}
+
+// How many dots of the word picture's "GAME OVER" banner the frame shows at its place.
+struct Banner {
+    int letters = 0, shown = 0;
+};
+Banner GameOverBanner(const Frame& frame)
+{
+    cBitmapFile word;
+    EXPECT_TRUE(LoadBitmapFile("bmp/Word.bmp", word));
+    Banner banner;
+    if (word.nWidth < 144 || word.nHeight < 128)
+        return banner;
+    const uint32_t clear = word.Pixel(0, 0) & 0xFFFFFF;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 144; ++x) {
+            const uint32_t p = word.Pixel(x, 96 + y) & 0xFFFFFF;
+            if (p == clear)
+                continue;
+            ++banner.letters;
+            banner.shown += frame.At(248 + x, 224 + y) == p ? 1 : 0;
+        }
+    return banner;
+}
+
+TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle)
+{
+    // One life for the story: the first fall is the last.
+    {
+        cSystemData system;
+        ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+        ASSERT_EQ(system.m_UnlimitedLives.CheckedAt(0), 0);
+        system.m_InitialLives.CheckedAt(0) = 1;
+        ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
+    }
+    SetMusic(false);
+    // "NEW GAME" into the first stage; the hero walks right, pushing the slime, into
+    // the first pit; the key after the banner.
+    const int code = Run("40 down Z\n42 up Z\n"
+                         "90 down Right\n200 capture walking\n"
+                         "380 capture over\n381 up Right\n384 down Z\n386 up Z\n"
+                         "470 capture title\n471 close\n");
+    ASSERT_EQ(code, 0);
+    const Frame walking = Capture("walking");
+    const Frame over = Capture("over");
+    const Frame title = Capture("title");
+    ASSERT_FALSE(over.pixels.empty());
+
+    EXPECT_GE(FindHero(walking).x, 0) << "no hero in the stage";
+    EXPECT_EQ(GameOverBanner(walking).shown, 0);
+    const Banner banner = GameOverBanner(over);
+    EXPECT_GT(banner.letters, 100);
+    EXPECT_GT(banner.shown, banner.letters * 9 / 10) << "no game over banner";
+    EXPECT_LT(FindHero(over).x, 0) << "the hero is still in sight";
+
+    // The hero's fall sounds.
+    const std::vector<int> peaks = FramePeaks("audio.wav");
+    ASSERT_GE(peaks.size(), 380u);
+    EXPECT_GT(LoudestIn(peaks, 200, 380), 2000) << "no sound of the hero's death";
+
+    ExpectTitleMenu(title);
 }
 
 TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)

@@ -122,6 +122,8 @@ TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
     ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
     EXPECT_EQ(system.m_strTitle, sample::kSampleTitle);
     EXPECT_EQ(system.m_nBitmapMode, 0);
+    EXPECT_EQ(system.m_UnlimitedLives.CheckedAt(0), 0) << "the story can be lost";
+    EXPECT_EQ(system.m_InitialLives.CheckedAt(0), 3);
 
     cPalette palette;
     ASSERT_EQ(palette.Load(PathTable[PATH_COMMON_PALETTE]), 1);

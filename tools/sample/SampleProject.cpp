@@ -42,6 +42,7 @@ namespace {
 
 constexpr size_t kCommonVariableNames = 256;
 constexpr int kSchemeCount = 24;
+constexpr int32_t kStoryLives = 3;
 
 // The stage maps, one text row a cell row: '.' nothing, 'G' grass, 'E' earth, 'B' bricks,
 // '?' the shining block, 'o' a coin, 'h' a heart, '@' the hero, 's' a slime, 'b' a bird.
@@ -263,6 +264,9 @@ struct SampleProject {
     {
         SetCurrentProjectOptions(&options);
         system.m_strTitle = kSampleTitle;
+        // The story has three lives; the game is over when they run out.
+        system.m_UnlimitedLives.CheckedAt(0) = 0;
+        system.m_InitialLives.CheckedAt(0) = kStoryLives;
         MakeDefinitions();
         MakeSoundLists();
         commonPalette.m_Blocks = {cEdBlock(), ground, earth, bricks, bonus};
