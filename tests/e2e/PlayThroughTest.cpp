@@ -371,13 +371,23 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
         system.m_InitialLives.CheckedAt(0) = 1;
         ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
     }
+    // The hero starts twelve cells on, a little before the slime and the pit.
+    {
+        cStage stage;
+        ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
+        const auto cell = [&](int column) { return static_cast<size_t>(CellIndex(column, 12, stage.m_nPitchShift)); };
+        ASSERT_TRUE(IsHero(stage.m_Charas[cell(2)]));
+        stage.m_Charas[cell(14)] = stage.m_Charas[cell(2)];
+        stage.m_Charas[cell(2)] = cEdChara();
+        ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
+    }
     SetMusic(false);
-    // "NEW GAME" into the first stage; the hero walks right, pushing the slime, into
-    // the first pit; the key after the banner.
+    // "NEW GAME" into the first stage; the hero walks right, past the slime, into the
+    // first pit; the key after the banner.
     const int code = Run("40 down Z\n42 up Z\n"
-                         "90 down Right\n200 capture walking\n"
-                         "380 capture over\n381 up Right\n384 down Z\n386 up Z\n"
-                         "470 capture title\n471 close\n");
+                         "90 down Right\n120 capture walking\n"
+                         "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
+                         "330 capture title\n331 close\n");
     ASSERT_EQ(code, 0);
     const Frame walking = Capture("walking");
     const Frame over = Capture("over");
@@ -393,10 +403,30 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
 
     // The hero's fall sounds.
     const std::vector<int> peaks = FramePeaks("audio.wav");
-    ASSERT_GE(peaks.size(), 380u);
-    EXPECT_GT(LoudestIn(peaks, 200, 380), 2000) << "no sound of the hero's death";
+    ASSERT_GE(peaks.size(), 240u);
+    EXPECT_GT(LoudestIn(peaks, 140, 240), 2000) << "no sound of the hero's death";
 
     ExpectTitleMenu(title);
+}
+
+TEST_F(PlayThrough, TheChallengeListsTheSampleWorldsAndPlaysTheFirst)
+{
+    SetMusic(false);
+    // Down twice from "NEW GAME" to "CHALLENGE", then world 1.
+    const int code = Run("40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Z\n52 up Z\n"
+                         "110 capture list\n112 down Z\n114 up Z\n"
+                         "200 capture stage\n201 close\n");
+    ASSERT_EQ(code, 0);
+    const Frame list = Capture("list");
+    const Frame stage = Capture("stage");
+    ASSERT_FALSE(list.pixels.empty());
+
+    // Two worlds in the list, nothing under them.
+    auto row = [&list](int n) { return list.Count(60, 160 + 32 * n, 360, 192 + 32 * n, NearWhite); };
+    EXPECT_GT(row(0), 40);
+    EXPECT_GT(row(1), 40);
+    EXPECT_EQ(row(2), 0);
+    EXPECT_GE(FindHero(stage).x, 0) << "world 1 did not start";
 }
 
 TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)

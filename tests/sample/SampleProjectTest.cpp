@@ -151,9 +151,15 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
     ScriptedMessageBoxes boxes;
     cThread thread;
     const std::string defaultStage = std::string("data\\vekm\\Default.vekm");
-    for (const std::string& path : {std::string(sample::kSampleStages[0]), std::string(sample::kSampleStages[1]), defaultStage}) {
+    cSystemData system;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    ASSERT_EQ(system.m_nChallengeWorlds, 2);
+    const std::string challenges[] = {sample::ChallengeStage(1), sample::ChallengeStage(2)};
+    for (const std::string& path : {std::string(sample::kSampleStages[0]), std::string(sample::kSampleStages[1]), defaultStage,
+                                    challenges[0], challenges[1]}) {
         cStage game(StageForm::Game), settings(StageForm::Game);
-        ASSERT_EQ(LoadStageFile(game, thread, path, path == defaultStage ? 1 : 0, &settings), 1) << path;
+        const bool versioned = path == defaultStage || path == challenges[0] || path == challenges[1];
+        ASSERT_EQ(LoadStageFile(game, thread, path, versioned ? 1 : 0, &settings), 1) << path;
         EXPECT_TRUE(boxes.Boxes().empty()) << path;
         EXPECT_GE(game.FindHeroIndex(), 0) << path;
         EXPECT_GT(game.m_Blocks.size(), 50u) << path;
