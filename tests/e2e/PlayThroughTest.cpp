@@ -304,26 +304,37 @@ TEST_F(PlayThrough, NewGameEntersTheFirstStageWhoseSlimeTheShotDefeatsAndThePaus
     ExpectTitleMenu(title);
 }
 
-TEST_F(PlayThrough, TheHeartClearsTheStageBackToTheWorldMap)
+TEST_F(PlayThrough, TheHeartsClearBothStagesThroughTheWorldMapAndTheStoryEndsAtTheTitle)
 {
-    // The first stage's heart moved two cells right of the hero.
-    {
+    // Each stage's heart moved two cells right of the hero.
+    const struct {
+        int column, row;
+    } hearts[] = {{55, 10}, {56, 10}};
+    for (int n = 0; n < 2; ++n) {
         cStage stage;
-        ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
+        ASSERT_EQ(stage.Load(sample::kSampleStages[n]), 1);
         const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
-        ASSERT_FALSE(stage.m_Items[cell(55, 10)].IsEmpty());
-        stage.m_Items[cell(4, 12)] = stage.m_Items[cell(55, 10)];
-        stage.m_Items[cell(55, 10)] = cEdItem();
-        ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
+        const size_t heart = cell(hearts[n].column, hearts[n].row);
+        ASSERT_FALSE(stage.m_Items[heart].IsEmpty()) << n;
+        stage.m_Items[cell(4, 12)] = stage.m_Items[heart];
+        stage.m_Items[heart] = cEdItem();
+        ASSERT_EQ(stage.Save(sample::kSampleStages[n]), 1);
     }
     SetMusic(false);
+    // The first stage, its clear, the map's road right to the second stage, its
+    // confirm box's first row, the second stage and its clear.
     const int code = Run("40 down Z\n42 up Z\n"
                          "90 down Right\n120 up Right\n"
                          "180 capture clear\n182 down Z\n184 up Z\n"
-                         "280 capture map\n281 close\n");
+                         "280 capture map\n282 down Right\n380 up Right\n"
+                         "382 down Up\n384 up Up\n386 down Z\n388 up Z\n"
+                         "480 down Right\n510 up Right\n590 capture clear2\n592 down Z\n594 up Z\n"
+                         "680 capture title\n681 close\n");
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");
+    const Frame clear2 = Capture("clear2");
+    const Frame title = Capture("title");
     ASSERT_FALSE(clear.pixels.empty());
 
     // The clear's panel in the stage, then the map's grass over a third of the screen.
@@ -336,6 +347,10 @@ TEST_F(PlayThrough, TheHeartClearsTheStageBackToTheWorldMap)
     const std::vector<int> peaks = FramePeaks("audio.wav");
     ASSERT_GE(peaks.size(), 180u);
     EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
+
+    // The second stage's clear ends the story: the title again.
+    EXPECT_GT(clear2.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the second clear's panel";
+    ExpectTitleMenu(title);
 }
 
 // How many dots of the word picture's "GAME OVER" banner the frame shows at its place.
