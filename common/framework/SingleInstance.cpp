@@ -2,6 +2,7 @@
 
 #include "framework/Timer.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -56,9 +57,10 @@ pid_t cSingleInstance::HolderPid() const
 
 bool cSingleInstance::AcquireWithin(uint32_t ms)
 {
-    const uint32_t start = timeGetTime();
+    // Real time: another process ends on the wall clock, whatever clock the game runs on.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (!Acquire()) {
-        if (timeGetTime() - start >= ms)
+        if (std::chrono::steady_clock::now() >= end)
             return false;
         SleepMs(1);
     }

@@ -1,5 +1,6 @@
 #include "framework/Timer.h"
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <thread>
@@ -9,6 +10,8 @@ namespace {
 std::mutex g_sourceMutex;
 std::function<uint32_t()> g_source;
 uint32_t g_stopwatchStart = 0;
+std::atomic<bool> g_stepped{false};
+std::atomic<uint32_t> g_steppedNow{0};
 
 uint32_t SteadyMs()
 {
@@ -39,6 +42,31 @@ void SetTimeSource(std::function<uint32_t()> source)
 void SleepMs(uint32_t ms)
 {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void PaceWait(uint32_t ms)
+{
+    if (g_stepped.load())
+        g_steppedNow.fetch_add(ms);
+    else
+        SleepMs(ms);
+}
+
+void UseSteppedClock(bool on, uint32_t start)
+{
+    g_steppedNow.store(start);
+    g_stepped.store(on);
+    if (on)
+        SetTimeSource([] { return g_steppedNow.load(); });
+    else
+        SetTimeSource(nullptr);
+}
+
+void StepClockTo(uint32_t time)
+{
+    uint32_t now = g_steppedNow.load();
+    while (Before(now, time) && !g_steppedNow.compare_exchange_weak(now, time)) {
+    }
 }
 
 uint32_t cFrameTimer::GetFps(int count)

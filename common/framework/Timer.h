@@ -8,6 +8,14 @@ uint32_t timeGetTime();
 void SetTimeSource(std::function<uint32_t()> source); // empty: the steady clock again
 void SleepMs(uint32_t ms);
 
+// The waits of the frame pacers: a sleep on the steady clock. With the stepped clock
+// installed (a test drive's) timeGetTime counts only what these waits and
+// StepClockTo add, so a frame takes no real time yet the game sees the same timing.
+void PaceWait(uint32_t ms);
+void UseSteppedClock(bool on, uint32_t start = 0);
+// Moves the stepped clock on to `time` when it is behind it.
+void StepClockTo(uint32_t time);
+
 // Frame timing: the frames-per-second counter and the frame pacer. Each program uses
 // one instance (FrameTiming()) from one thread.
 class cFrameTimer {

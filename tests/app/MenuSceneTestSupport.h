@@ -14,8 +14,7 @@
 #include "globals/GameGlobals.h"
 #include "headless/sound/HeadlessSoundDevice.h"
 #include "headless/window/HeadlessGameWindow.h"
-#include "SampleProject.h"
-#include "support/SampleOnce.h"
+#include "support/SampleGame.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,7 +59,7 @@ public:
         setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
         unsetenv("PELLICOR_EDITOR_SOCKET");
         std::string error;
-        ASSERT_TRUE(WriteSampleProjectOnce(error)) << error;
+        ASSERT_TRUE(CopySampleGame(dir.Path(), error)) << error;
         const std::string ini = "Direct3D=0\nWindowMode=1\nBpp=32\nVSync=0\nExit\n";
         WriteBytes("System.ini", std::vector<unsigned char>(ini.begin(), ini.end()));
         SetSoundDevice(&sound);

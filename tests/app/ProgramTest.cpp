@@ -1,7 +1,6 @@
 // The program pellicor-game itself, run without a display on the sample game.
 #include "AppTestSupport.h"
-#include "SampleProject.h"
-#include "support/SampleOnce.h"
+#include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 
 #include <csignal>
@@ -90,7 +89,7 @@ protected:
     {
         GameProject::SetUp();
         std::string error;
-        ASSERT_TRUE(WriteSampleProjectOnce(error)) << error;
+        ASSERT_TRUE(CopySampleGame(dir.Path(), error)) << error;
         boxLog = dir.Path() + "/boxes.txt";
     }
     std::string HookVariable() const { return std::string(kMessageBoxLogVariable) + "=" + boxLog; }

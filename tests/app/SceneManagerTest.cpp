@@ -54,6 +54,7 @@ protected:
             SetSceneFactory(i, nullptr);
         SetFatalCloseHook(nullptr);
         SetTimeSource(nullptr);
+        FrameTiming() = cFrameTimer();  // no frame due on the fake clock's time
         DDUnInit();
     }
 

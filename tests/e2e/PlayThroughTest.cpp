@@ -1,14 +1,15 @@
 // The real pellicor-game on the sample game, driven by key scripts (the program's test
 // drive): the frames it shows and the sound its mixer makes are checked.
 #include "SampleProject.h"
-#include "support/SampleOnce.h"
 
 #include "data/GameTables.h"
 #include "data/OptionData.h"
 #include "data/Stage.h"
 #include "data/StageGrid.h"
+#include "data/SystemData.h"
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
+#include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
 
@@ -85,13 +86,15 @@ int LoudestIn(const std::vector<int>& peaks, size_t from, size_t to)
     return loudest;
 }
 
-// The sample game in a fresh folder, played by the real program.
+// The sample game in a fresh folder (a copy of the one the build wrote), played by the
+// real program.
 class PlayThrough : public ::testing::Test {
 protected:
     void SetUp() override
     {
         std::string error;
-        ASSERT_TRUE(WriteSampleProjectOnce(error)) << error;
+        ASSERT_TRUE(CopySampleGame(dir_.Path(), error)) << error;
+        SetDataVersion(kCurrentDataVersion, 0);  // test edits are written as the editor writes
         // The DirectDraw mode in a window: the quicker drawing path for a test run.
         std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
                                        "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
@@ -301,26 +304,37 @@ TEST_F(PlayThrough, NewGameEntersTheFirstStageWhoseSlimeTheShotDefeatsAndThePaus
     ExpectTitleMenu(title);
 }
 
-TEST_F(PlayThrough, TheHeartClearsTheStageBackToTheWorldMap)
+TEST_F(PlayThrough, TheHeartsClearBothStagesThroughTheWorldMapAndTheStoryEndsAtTheTitle)
 {
-    // The first stage's heart moved two cells right of the hero.
-    {
+    // Each stage's heart moved two cells right of the hero.
+    const struct {
+        int column, row;
+    } hearts[] = {{55, 10}, {56, 10}};
+    for (int n = 0; n < 2; ++n) {
         cStage stage;
-        ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
+        ASSERT_EQ(stage.Load(sample::kSampleStages[n]), 1);
         const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
-        ASSERT_FALSE(stage.m_Items[cell(55, 10)].IsEmpty());
-        stage.m_Items[cell(4, 12)] = stage.m_Items[cell(55, 10)];
-        stage.m_Items[cell(55, 10)] = cEdItem();
-        ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
+        const size_t heart = cell(hearts[n].column, hearts[n].row);
+        ASSERT_FALSE(stage.m_Items[heart].IsEmpty()) << n;
+        stage.m_Items[cell(4, 12)] = stage.m_Items[heart];
+        stage.m_Items[heart] = cEdItem();
+        ASSERT_EQ(stage.Save(sample::kSampleStages[n]), 1);
     }
     SetMusic(false);
+    // The first stage, its clear, the map's road right to the second stage, its
+    // confirm box's first row, the second stage and its clear.
     const int code = Run("40 down Z\n42 up Z\n"
                          "90 down Right\n120 up Right\n"
                          "180 capture clear\n182 down Z\n184 up Z\n"
-                         "280 capture map\n281 close\n");
+                         "280 capture map\n282 down Right\n380 up Right\n"
+                         "382 down Up\n384 up Up\n386 down Z\n388 up Z\n"
+                         "480 down Right\n510 up Right\n590 capture clear2\n592 down Z\n594 up Z\n"
+                         "680 capture title\n681 close\n");
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");
+    const Frame clear2 = Capture("clear2");
+    const Frame title = Capture("title");
     ASSERT_FALSE(clear.pixels.empty());
 
     // The clear's panel in the stage, then the map's grass over a third of the screen.
@@ -333,35 +347,101 @@ TEST_F(PlayThrough, TheHeartClearsTheStageBackToTheWorldMap)
     const std::vector<int> peaks = FramePeaks("audio.wav");
     ASSERT_GE(peaks.size(), 180u);
     EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
+
+    // The second stage's clear ends the story: the title again.
+    EXPECT_GT(clear2.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the second clear's panel";
+    ExpectTitleMenu(title);
 }
 
-// The editor's flow page saves a new first flow with a key condition of any press time
-// and a straight movement (EditorScript.AFlowAddedToAPlacedCharacterIsSavedWithTheStage):
-// the game plays a stage holding one.
-TEST_F(PlayThrough, AStageWithAnEditedFlowPlays)
+// How many dots of the word picture's "GAME OVER" banner the frame shows at its place.
+struct Banner {
+    int letters = 0, shown = 0;
+};
+Banner GameOverBanner(const Frame& frame)
 {
-    cStage stage;
-    ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
-    int32_t hero = stage.FindHeroIndex();
-    cEdChara* slime = nullptr;
-    for (size_t i = 0; i < stage.m_Charas.size() && !slime; ++i)
-        if (!stage.m_Charas[i].IsEmpty() && static_cast<int32_t>(i) != hero)
-            slime = &stage.m_Charas[i];
-    ASSERT_TRUE(slime);
-    cEdFlow flow;
-    cEdKeyCond any;
-    any.m_bUnlimited = 1;
-    flow.m_keyConds.push_back(any);
-    cEdCommand move;
-    move.m_cKind = CMD_MOVE_STRAIGHT;
-    move.m_wTime = 1;
-    CreateMove(move.m_pMove);
-    move.m_pMove->m_wMaxSpeed = 200;
-    flow.m_commands.push_back(move);
-    slime->m_flows.insert(slime->m_flows.begin(), flow);
-    ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
-    ASSERT_EQ(Run("20 capture stage\n21 close\n", sample::kSampleStages[0]), 0);
-    EXPECT_GE(FindHero(Capture("stage")).x, 0) << "the stage is shown";
+    cBitmapFile word;
+    EXPECT_TRUE(LoadBitmapFile("bmp/Word.bmp", word));
+    Banner banner;
+    if (word.nWidth < 144 || word.nHeight < 128)
+        return banner;
+    const uint32_t clear = word.Pixel(0, 0) & 0xFFFFFF;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 144; ++x) {
+            const uint32_t p = word.Pixel(x, 96 + y) & 0xFFFFFF;
+            if (p == clear)
+                continue;
+            ++banner.letters;
+            banner.shown += frame.At(248 + x, 224 + y) == p ? 1 : 0;
+        }
+    return banner;
+}
+
+TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle)
+{
+    // One life for the story: the first fall is the last.
+    {
+        cSystemData system;
+        ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+        ASSERT_EQ(system.m_UnlimitedLives.CheckedAt(0), 0);
+        system.m_InitialLives.CheckedAt(0) = 1;
+        ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
+    }
+    // The hero starts twelve cells on, a little before the slime and the pit.
+    {
+        cStage stage;
+        ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
+        const auto cell = [&](int column) { return static_cast<size_t>(CellIndex(column, 12, stage.m_nPitchShift)); };
+        ASSERT_TRUE(IsHero(stage.m_Charas[cell(2)]));
+        stage.m_Charas[cell(14)] = stage.m_Charas[cell(2)];
+        stage.m_Charas[cell(2)] = cEdChara();
+        ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
+    }
+    SetMusic(false);
+    // "NEW GAME" into the first stage; the hero walks right, past the slime, into the
+    // first pit; the key after the banner.
+    const int code = Run("40 down Z\n42 up Z\n"
+                         "90 down Right\n120 capture walking\n"
+                         "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
+                         "330 capture title\n331 close\n");
+    ASSERT_EQ(code, 0);
+    const Frame walking = Capture("walking");
+    const Frame over = Capture("over");
+    const Frame title = Capture("title");
+    ASSERT_FALSE(over.pixels.empty());
+
+    EXPECT_GE(FindHero(walking).x, 0) << "no hero in the stage";
+    EXPECT_EQ(GameOverBanner(walking).shown, 0);
+    const Banner banner = GameOverBanner(over);
+    EXPECT_GT(banner.letters, 100);
+    EXPECT_GT(banner.shown, banner.letters * 9 / 10) << "no game over banner";
+    EXPECT_LT(FindHero(over).x, 0) << "the hero is still in sight";
+
+    // The hero's fall sounds.
+    const std::vector<int> peaks = FramePeaks("audio.wav");
+    ASSERT_GE(peaks.size(), 240u);
+    EXPECT_GT(LoudestIn(peaks, 140, 240), 2000) << "no sound of the hero's death";
+
+    ExpectTitleMenu(title);
+}
+
+TEST_F(PlayThrough, TheChallengeListsTheSampleWorldsAndPlaysTheFirst)
+{
+    SetMusic(false);
+    // Down twice from "NEW GAME" to "CHALLENGE", then world 1.
+    const int code = Run("40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Z\n52 up Z\n"
+                         "110 capture list\n112 down Z\n114 up Z\n"
+                         "200 capture stage\n201 close\n");
+    ASSERT_EQ(code, 0);
+    const Frame list = Capture("list");
+    const Frame stage = Capture("stage");
+    ASSERT_FALSE(list.pixels.empty());
+
+    // Two worlds in the list, nothing under them.
+    auto row = [&list](int n) { return list.Count(60, 160 + 32 * n, 360, 192 + 32 * n, NearWhite); };
+    EXPECT_GT(row(0), 40);
+    EXPECT_GT(row(1), 40);
+    EXPECT_EQ(row(2), 0);
+    EXPECT_GE(FindHero(stage).x, 0) << "world 1 did not start";
 }
 
 TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)

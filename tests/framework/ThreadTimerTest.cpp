@@ -140,4 +140,26 @@ TEST_F(FakeClock, Stopwatch)
     EXPECT_EQ(StopwatchElapsed(), 1234u);
 }
 
+TEST(SteppedClock, PacingWaitsMoveItOnInsteadOfSleepingAndShownFramesOnlyForward)
+{
+    UseSteppedClock(true, 0xFFFFFFF0u);  // across the wrap
+    cFrameTimer timer;
+    int frames = 0;
+    while (frames < 600) {  // ten seconds of frames at 60 per second
+        while (!timer.CheckFrameTime(60))
+            PaceWait(1);
+        ++frames;
+    }
+    EXPECT_EQ(timeGetTime() - 0xFFFFFFF0u, 599u * 16u);
+    StepClockTo(0xFFFFFFF0u);  // behind: no effect
+    EXPECT_EQ(timeGetTime() - 0xFFFFFFF0u, 599u * 16u);
+    StepClockTo(0xFFFFFFF0u + 10000u);
+    EXPECT_EQ(timeGetTime() - 0xFFFFFFF0u, 10000u);
+    UseSteppedClock(false);
+    // The steady clock again: a wait sleeps.
+    const uint32_t before = timeGetTime();
+    PaceWait(20);
+    EXPECT_GE(timeGetTime() - before, 20u);
+}
+
 } // namespace

@@ -137,6 +137,21 @@ TEST_F(GameDialogs, EnglishTexts)
     EXPECT_EQ(label, "     Name");
 }
 
+TEST_F(GameDialogs, TheStartDialogsNoteStaysInsideItsGroupBoxInEitherLanguage)
+{
+    for (int english = 0; english < 2; ++english) {
+        BootSettings boot;
+        StartDialog start(&registry, &boot, "", english, 0, 0);
+        QRect note, group;
+        RunModal(start, [&] {
+            note = GetDlgItem(start.m_hWnd, 1005)->geometry();
+            group = GetDlgItem(start.m_hWnd, 1006)->geometry();
+            ButtonOf(start, 1001)->click();
+        });
+        EXPECT_TRUE(group.contains(note)) << "language " << english;
+    }
+}
+
 TEST_F(GameDialogs, NameEntryKeepsAtMostThreeCharacters)
 {
     std::string name = "aaa";

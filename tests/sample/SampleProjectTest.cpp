@@ -128,6 +128,8 @@ TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
     ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
     EXPECT_EQ(system.m_strTitle, sample::kSampleTitle);
     EXPECT_EQ(system.m_nBitmapMode, 0);
+    EXPECT_EQ(system.m_UnlimitedLives.CheckedAt(0), 0) << "the story can be lost";
+    EXPECT_EQ(system.m_InitialLives.CheckedAt(0), 3);
 
     cPalette palette;
     ASSERT_EQ(palette.Load(PathTable[PATH_COMMON_PALETTE]), 1);
@@ -155,9 +157,15 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
     ScriptedMessageBoxes boxes;
     cThread thread;
     const std::string defaultStage = std::string("data\\vekm\\Default.vekm");
-    for (const std::string& path : {std::string(sample::kSampleStages[0]), std::string(sample::kSampleStages[1]), defaultStage}) {
+    cSystemData system;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    ASSERT_EQ(system.m_nChallengeWorlds, 2);
+    const std::string challenges[] = {sample::ChallengeStage(1), sample::ChallengeStage(2)};
+    for (const std::string& path : {std::string(sample::kSampleStages[0]), std::string(sample::kSampleStages[1]), defaultStage,
+                                    challenges[0], challenges[1]}) {
         cStage game(StageForm::Game), settings(StageForm::Game);
-        ASSERT_EQ(LoadStageFile(game, thread, path, path == defaultStage ? 1 : 0, &settings), 1) << path;
+        const bool versioned = path == defaultStage || path == challenges[0] || path == challenges[1];
+        ASSERT_EQ(LoadStageFile(game, thread, path, versioned ? 1 : 0, &settings), 1) << path;
         EXPECT_TRUE(boxes.Boxes().empty()) << path;
         EXPECT_GE(game.FindHeroIndex(), 0) << path;
         EXPECT_GT(game.m_Blocks.size(), 50u) << path;
@@ -360,8 +368,8 @@ TEST_F(SampleProjectTest, TheEditorStartsOnTheFirstStage)
     EXPECT_EQ(config.m_strLastStage, sample::kSampleStages[0]);
 }
 
-// The copied sample came from another process (or an earlier call): writing it here again
-// gives the same bytes.
+// The copied sample was written by pellicor-make-sample at build time: writing it here again
+// gives the same bytes (the copy leaves out "System.ini", which the game tests write themselves).
 TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)
 {
     std::map<std::string, std::vector<unsigned char>> first;
@@ -375,6 +383,7 @@ TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator("."))
         if (entry.is_regular_file())
             second[entry.path().lexically_relative(".").string()] = ReadBytes(entry.path().string());
+    ASSERT_EQ(second.erase("System.ini"), 1u);
     ASSERT_EQ(first.size(), second.size());
     for (const auto& [path, bytes] : first) {
         ASSERT_TRUE(second.count(path)) << path;

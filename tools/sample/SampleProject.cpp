@@ -38,10 +38,16 @@ namespace sample {
 
 const char* const kSampleStages[2] = {"data\\vekm\\Stage1.vekm_680", "data\\vekm\\Stage2.vekm_680"};
 
+std::string ChallengeStage(int world)
+{
+    return FormatString("%s%02d-1.%s", PathTable[PATH_CHALLENGE_STAGE], world, ExtensionTable[EXT_STAGE]);
+}
+
 namespace {
 
 constexpr size_t kCommonVariableNames = 256;
 constexpr int kSchemeCount = 24;
+constexpr int32_t kStoryLives = 3;
 
 // The stage maps, one text row a cell row: '.' nothing, 'G' grass, 'E' earth, 'B' bricks,
 // '?' the shining block, 'o' a coin, 'h' a heart, '@' the hero, 's' a slime, 'b' a bird.
@@ -263,6 +269,11 @@ struct SampleProject {
     {
         SetCurrentProjectOptions(&options);
         system.m_strTitle = kSampleTitle;
+        // The story has three lives; the game is over when they run out.
+        system.m_UnlimitedLives.CheckedAt(0) = 0;
+        system.m_InitialLives.CheckedAt(0) = kStoryLives;
+        // The challenge plays the two stages as its two worlds.
+        system.m_nChallengeWorlds = 2;
         MakeDefinitions();
         MakeSoundLists();
         commonPalette.m_Blocks = {cEdBlock(), ground, earth, bricks, bonus};
@@ -468,7 +479,9 @@ struct SampleProject {
                                               0, std::char_traits<char>::length(PathTable[PATH_DEFAULT_STAGE]) - 3) +
                                           FormatString("%03d", kCurrentDataVersion);
         return WriteStage(kStage1, defaultStage, error) && WriteStage(kStage1, kSampleStages[0], error) &&
-               WriteStage(kStage2, kSampleStages[1], error);
+               WriteStage(kStage2, kSampleStages[1], error) &&
+               WriteStage(kStage1, ChallengeStage(1) + FormatString("_%03d", kCurrentDataVersion), error) &&
+               WriteStage(kStage2, ChallengeStage(2) + FormatString("_%03d", kCurrentDataVersion), error);
     }
 };
 

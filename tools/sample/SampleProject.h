@@ -7,6 +7,8 @@ namespace sample {
 constexpr const char* kSampleTitle = "Pellicor Sample";
 // The sample's stage files (stored paths) in the order of play.
 extern const char* const kSampleStages[2];
+// The stage file of a challenge world (from 1) as the game asks for it.
+std::string ChallengeStage(int world);
 
 // Writes the whole sample project into the current folder: the project data "data\"
 // made by the record code, the pictures of "bmp\" and the blend tables of "bmp\hbt\"

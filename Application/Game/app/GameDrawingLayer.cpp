@@ -116,6 +116,6 @@ void WaitForVerticalBlank()
         const uint64_t elapsed = static_cast<uint64_t>(timeGetTime() - start) * static_cast<uint64_t>(rate);
         if (elapsed >= ticks * 1000)
             return;
-        SleepMs(1);
+        PaceWait(1);
     }
 }

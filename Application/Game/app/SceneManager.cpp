@@ -173,7 +173,7 @@ void SceneManager::PaceFrame()
     if (lpDTCon || !lpDD)
         return;
     while (!CheckFrameTime(static_cast<uint32_t>(m_nFrameRate)))
-        SleepMs(1);
+        PaceWait(1);
 }
 
 int SceneManager::RestoreLostSurfaces()

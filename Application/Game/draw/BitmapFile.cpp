@@ -1,6 +1,7 @@
 #include "draw/BitmapFile.h"
 
 #include "framework/Path.h"
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -213,6 +214,10 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
             const uint8_t* src = bits + stride * static_cast<size_t>(row);
             int32_t y = bottomUp ? bmp.nHeight - 1 - row : row;
             size_t base = static_cast<size_t>(y) * bmp.nWidth;
+            if (bitCount == 8) {
+                std::memcpy(bmp.vIndices.data() + base, src, static_cast<size_t>(bmp.nWidth));
+                continue;
+            }
             for (int32_t x = 0; x < bmp.nWidth; ++x) {
                 switch (bitCount) {
                 case 1:
@@ -238,11 +243,15 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
         }
     }
     if (bitCount <= 8) {
-        bmp.vPixels.resize(pixelCount);
-        for (size_t i = 0; i < pixelCount; ++i) {
-            const PALETTEENTRY& e = bmp.vColors[bmp.vIndices[i] < bmp.vColors.size() ? bmp.vIndices[i] : 0];
-            bmp.vPixels[i] = static_cast<uint32_t>(e.peRed) << 16 | static_cast<uint32_t>(e.peGreen) << 8 | e.peBlue;
+        // Each index's colour once; an index past the table takes entry 0.
+        uint32_t colours[256];
+        for (size_t n = 0; n < 256; ++n) {
+            const PALETTEENTRY& e = bmp.vColors[n < bmp.vColors.size() ? n : 0];
+            colours[n] = static_cast<uint32_t>(e.peRed) << 16 | static_cast<uint32_t>(e.peGreen) << 8 | e.peBlue;
         }
+        bmp.vPixels.resize(pixelCount);
+        for (size_t i = 0; i < pixelCount; ++i)
+            bmp.vPixels[i] = colours[bmp.vIndices[i]];
     }
     return true;
 }

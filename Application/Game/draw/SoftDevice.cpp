@@ -1505,10 +1505,22 @@ HRESULT cSoftDirectDraw::PresentPrimary(cSoftImage* primary)
     if (primary->m_bLost)
         return DDERR_SURFACELOST;
     const PALETTEENTRY* palette = primary->m_pPalette ? primary->m_pPalette->Entries() : nullptr;
-    m_vFrame.resize(static_cast<size_t>(primary->Width()) * static_cast<size_t>(primary->Height()));
-    for (int32_t y = 0; y < primary->Height(); ++y)
+    const size_t width = static_cast<size_t>(primary->Width());
+    m_vFrame.resize(width * static_cast<size_t>(primary->Height()));
+    const bool xrgb = primary->Bits() == 32 &&
+                      (primary->Format() == D3DFMT_X8R8G8B8 || primary->Format() == D3DFMT_A8R8G8B8);
+    for (int32_t y = 0; y < primary->Height(); ++y) {
+        uint32_t* out = m_vFrame.data() + static_cast<size_t>(y) * width;
+        if (xrgb) {
+            // 32-bit RGB rows copy as they are, less their alpha.
+            std::memcpy(out, primary->Row(y), width * 4);
+            for (size_t x = 0; x < width; ++x)
+                out[x] &= 0xFFFFFFu;
+            continue;
+        }
         for (int32_t x = 0; x < primary->Width(); ++x)
-            m_vFrame[static_cast<size_t>(y) * primary->Width() + x] = primary->GetARGB(x, y, palette) & 0xFFFFFFu;
+            out[x] = primary->GetARGB(x, y, palette) & 0xFFFFFFu;
+    }
     if (!m_pDisplay->Present(m_vFrame.data(), primary->Width(), primary->Height(), primary->Width())) {
         primary->m_bLost = true;
         for (cSoftImage* attached : primary->m_vAttached)
@@ -1675,12 +1687,14 @@ HRESULT DDSurfaceBlt(cSoftImage* dest, const RECT* destRect, cSoftImage* source,
         return DD_OK;
     bool keyed = (flags & DDBLT_KEYSRC) && source->m_bHasColorKey;
     if (g_bFastPaths && dest != source) {
-        std::vector<int32_t> columns(static_cast<size_t>(dw));
-        for (int32_t i = 0; i < dw; ++i)
+        // Unstretched rows copy whole; stretched ones by their columns.
+        std::vector<int32_t> columns(sw == dw ? 0 : static_cast<size_t>(dw));
+        for (int32_t i = 0; i < static_cast<int32_t>(columns.size()); ++i)
             columns[static_cast<size_t>(i)] = src.left + static_cast<int32_t>(static_cast<int64_t>(i) * sw / dw);
+        const int32_t* stretched = columns.empty() ? nullptr : columns.data();
         for (int32_t j = 0; j < dh; ++j) {
             int32_t sy = src.top + static_cast<int32_t>(static_cast<int64_t>(j) * sh / dh);
-            CopyRow(*dest, dst.left, dst.top + j, *source, sy, columns.data(), 0, dw, keyed);
+            CopyRow(*dest, dst.left, dst.top + j, *source, sy, stretched, src.left, dw, keyed);
         }
         return DD_OK;
     }

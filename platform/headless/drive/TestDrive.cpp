@@ -1,5 +1,6 @@
 #include "headless/drive/TestDrive.h"
 
+#include "framework/Timer.h"
 #include "framework/WinMessages.h"
 #include "framework/audio/Mixer.h"
 
@@ -10,6 +11,7 @@
 namespace {
 
 constexpr int kFramesPerShownFrame = kMixRate / 60;  // 735
+constexpr uint32_t kClockStart = 100000;  // the stepped clock's time at the start
 
 void PutLe(std::FILE* file, uint32_t value, int bytes)
 {
@@ -126,13 +128,19 @@ cTestDrive::cTestDrive()
             m_Steps.push_back(step);
     }
     m_bActive = true;
+    UseSteppedClock(true, kClockStart);
     m_pSound = std::make_unique<HeadlessSoundDevice>(TheMixer());
     m_pAudio = std::fopen((m_strOutput + "/audio.wav").c_str(), "wb");
     if (m_pAudio)
         WriteWaveHeader(m_pAudio, 0);
 }
 
-cTestDrive::~cTestDrive() { FinishAudio(); }
+cTestDrive::~cTestDrive()
+{
+    FinishAudio();
+    if (m_bActive)
+        UseSteppedClock(false);
+}
 
 IInputBackend& cTestDrive::Input(IInputBackend& real) { return m_bActive ? m_Input : real; }
 ISoundDevice& cTestDrive::Sound(ISoundDevice& real) { return m_bActive ? *m_pSound : real; }
@@ -201,6 +209,8 @@ void cTestDrive::OnPresent(const uint32_t* pixels, int32_t width, int32_t height
 {
     std::lock_guard lock(m_Mutex);
     ++m_nFrames;
+    // The clock runs at least one 60 Hz frame per shown frame, paced or not.
+    StepClockTo(kClockStart + static_cast<uint32_t>(m_nFrames * 1000 / 60));
     RenderAudio();
     for (; m_nNextStep < m_Steps.size() && m_Steps[m_nNextStep].frame <= m_nFrames; ++m_nNextStep) {
         const Step& step = m_Steps[m_nNextStep];

@@ -16,7 +16,9 @@
 // the program plays it instead of reading the keyboard, and writes what it shows and
 // sounds into the folder PELLICOR_TEST_OUTPUT (default: the current folder).
 //
-// The clock is the count of presented frames. A script line is
+// The script's clock is the count of presented frames; the game's clock (timeGetTime)
+// is a stepped one: the frame pacers move it on instead of sleeping, and each shown
+// frame moves it to at least 1/60 s past the last. A script line is
 //   FRAME down KEY | FRAME up KEY | FRAME capture NAME | FRAME close
 // ('#' starts a comment). Keys and closes take effect after frame FRAME was shown;
 // a capture writes frame FRAME as NAME.ppm. The sound of the mixer is rendered 735

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QLineEdit>
@@ -46,9 +47,20 @@ void SetItemText(HWND dialog, uint16_t id, const char* text)
     SetWindowTextSjis(control, text);
 }
 
+// The right edge a control may reach: the inside of the group box it stands in, else
+// the dialog's.
+int RightLimit(HWND dialog, const QWidget* child)
+{
+    int limit = dialog->width() - 4;
+    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
+        if (group != child && group->geometry().contains(child->geometry().topLeft()))
+            limit = std::min(limit, group->geometry().right() - 4);
+    return limit;
+}
+
 // Fits the dialog to the toolkit's text: the dialogs' own font size (9 points, 12
-// dots), texts as wide as they need within the dialog (two lines for a long note),
-// and an empty picture drawn as nothing.
+// dots), texts as wide as they need within the dialog or their group box (two lines
+// for a long note), and an empty picture drawn as nothing.
 void FitGameDialog(HWND dialog)
 {
     QFont font = dialog->font();
@@ -62,7 +74,7 @@ void FitGameDialog(HWND dialog)
         }
         if (!label && !qobject_cast<QAbstractButton*>(child))
             continue;
-        const int room = dialog->width() - child->x() - 4;
+        const int room = RightLimit(dialog, child) - child->x();
         const int wanted = child->sizeHint().width();
         if (wanted > child->width())
             child->resize(std::min(wanted, room), child->height());
