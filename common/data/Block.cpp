@@ -96,7 +96,7 @@ const BlockGroup kBlockGroups[cEdBlock::kInheritGroupCount] = {
 
 cEdBlock::cEdBlock()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -170,7 +170,7 @@ double CloneOffset(int16_t base, int16_t perClone, uint8_t mirror, int32_t clone
 
 cEdChara::cEdChara()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

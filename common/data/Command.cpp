@@ -59,7 +59,7 @@ const ValidationContext::PaletteSizes* PaletteBySource(const ValidationContext& 
 
 cEdCommand::cEdCommand()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

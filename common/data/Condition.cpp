@@ -2,7 +2,7 @@
 
 cEdCondition::cEdCondition()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Init();
 }
 

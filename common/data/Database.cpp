@@ -48,7 +48,7 @@ void cDatabase::SetSaveFailureHook(SaveFailureHook hook)
 
 cDatabase::cDatabase()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 

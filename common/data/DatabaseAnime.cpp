@@ -11,7 +11,7 @@ const char* const AnimeSetEntryNames[kAnimeSetCount] = {
 
 cEdAnimeFrame::cEdAnimeFrame()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
@@ -33,7 +33,7 @@ void cEdAnimeFrame::Reset()
 
 cEdAnime::cEdAnime()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
@@ -72,7 +72,7 @@ void cEdAnime::Save(DataFile& file)
 
 cEdAnimeSet::cEdAnimeSet()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 

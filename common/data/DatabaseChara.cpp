@@ -12,7 +12,7 @@ const char* const SwordDirectionNames[kSwordDirectionCount + 1] = {
 
 cEdBmpCharaExc::cEdBmpCharaExc()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
@@ -48,7 +48,7 @@ void cEdBmpCharaExc::Load(DataFile& file)
 
 cEdSwordPos::cEdSwordPos()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
@@ -79,7 +79,7 @@ void cEdSwordPos::Reset()
 
 cEdSwordType::cEdSwordType()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 

@@ -4,7 +4,7 @@
 
 cEdEffectFrame::cEdEffectFrame()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
@@ -25,7 +25,7 @@ void cEdEffectFrame::Reset()
 
 cEdEffect::cEdEffect()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
@@ -89,7 +89,7 @@ void cEdKindEffect::SetParamDefault(const ParamDescriptor& descriptor, int param
 
 cEdCharaEffect::cEdCharaEffect()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
@@ -106,7 +106,7 @@ void cEdCharaEffect::Load(DataFile& file)
 
 cEdScrEffect::cEdScrEffect()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 

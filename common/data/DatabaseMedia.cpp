@@ -19,18 +19,18 @@ void cEdFileEntry::Load(DataFile& file)
 
 cEdPicture::cEdPicture()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Init();
 }
 
 cEdSound::cEdSound()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Init();
 }
 
 cEdBgm::cEdBgm()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Init();
 }

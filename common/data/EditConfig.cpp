@@ -6,7 +6,7 @@ const char* const kEditConfigFile = "e_data\\EditConfig.dat";
 
 cWindowPlacement::cWindowPlacement()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 
@@ -50,7 +50,7 @@ void cWindowPlacement::ClampToScreen(int32_t screenWidth, int32_t screenHeight)
 
 cEditConfig::cEditConfig()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

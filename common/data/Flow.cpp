@@ -6,7 +6,7 @@
 
 cEdFlow::cEdFlow()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -2,7 +2,7 @@
 
 cGValInfo::cGValInfo()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -41,7 +41,7 @@ const ItemGroup kItemGroups[cEdItem::kInheritGroupCount] = {
 
 cEdItem::cEdItem()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

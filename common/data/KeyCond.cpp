@@ -2,7 +2,7 @@
 
 cEdKeyCond::cEdKeyCond()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -4,7 +4,7 @@
 
 cEdMove::cEdMove()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
     m_bMirrorAngle = 1;
     m_bTargetXOn = 1;

@@ -145,7 +145,7 @@ void CompleteStagePalette(const PaletteLists& lists)
 
 cPalette::cPalette()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -43,7 +43,7 @@ cPrjOption* CurrentProjectOptions()
 
 cPrjOption::cPrjOption()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -4,7 +4,7 @@
 
 cEdShot::cEdShot()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
     m_bMirrorAngle = 1;
     m_bFlipX = 1;

@@ -204,7 +204,7 @@ void SavePlaced(CheckedVector<T>& cells, DataFile& file, const GridShape& shape,
 
 cStage::cStage(StageForm form) : m_form(form)
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -2,7 +2,7 @@
 
 cStageBackground::cStageBackground()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
     SetDefaults();
 }

@@ -2,7 +2,7 @@
 
 cStageSlot::cStageSlot()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

@@ -32,7 +32,7 @@ void PadTo(CheckedVector<T>& list, const CheckedVector<T>& defaults)
 
 cSystemData::cSystemData()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

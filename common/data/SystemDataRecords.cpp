@@ -4,12 +4,12 @@
 
 cSysMenuItem::cSysMenuItem()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
 }
 
 cSysMenuItem::cSysMenuItem(int32_t enabled, const std::string& text) : m_bEnabled(enabled), m_strText(text)
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
 }
 
 void cSysMenuItem::RegisterFields(int32_t version)
@@ -23,7 +23,7 @@ void cSysMenuItem::RegisterFields(int32_t version)
 
 cSysStatusItem::cSysStatusItem()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
 }
 
 void cSysStatusItem::RegisterFields(int32_t version)
@@ -52,7 +52,7 @@ void cSysStatusItem::Load(DataFile& file)
 
 cSysRankingSet::cSysRankingSet() : m_Columns(kColumnCount, 0)
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
 }
 
 void cSysRankingSet::RegisterFields(int32_t version)
@@ -77,7 +77,7 @@ void cSysRankingSet::Save(DataFile& file)
 
 cSysIniKey::cSysIniKey()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
 }
 
 void cSysIniKey::RegisterFields(int32_t version)

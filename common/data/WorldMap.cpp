@@ -34,7 +34,7 @@ constexpr int32_t kMaxWorldNumber = 999;
 
 cWorldMapChip::cWorldMapChip()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     DataRecord::Reset();
 }
 
@@ -52,7 +52,7 @@ void cWorldMapChip::RegisterFields(int32_t version)
 
 cWorldMapEventPage::cWorldMapEventPage()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     DataRecord::Reset();
 }
 
@@ -79,7 +79,7 @@ void cWorldMapEventPage::RegisterFields(int32_t version)
 
 cWorldMapEvent::cWorldMapEvent()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 
@@ -115,7 +115,7 @@ void cWorldMapEvent::Save(DataFile& file)
 
 cWorldMap::cWorldMap()
 {
-    RegisterFields(kCurrentDataVersion);
+    ShareFieldTables(kCurrentDataVersion);
     Reset();
 }
 

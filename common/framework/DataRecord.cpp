@@ -6,6 +6,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -276,45 +279,170 @@ int FindVersionedFile(char* out, const char* path, const char* extension)
 
 // ---------------------------------------------------------------- DataRecord
 
+namespace {
+
+// The table a record's RegisterFields is being captured into, for a shared table.
+struct Capture {
+    const DataRecord* owner = nullptr;
+    DataRecord::FieldTable* table = nullptr;
+};
+thread_local Capture t_capture;
+
+struct TableKey {
+    std::type_index type;
+    int32_t version;
+    bool operator==(const TableKey& other) const { return type == other.type && version == other.version; }
+};
+struct TableKeyHash {
+    size_t operator()(const TableKey& key) const
+    {
+        return key.type.hash_code() * 31u + static_cast<size_t>(static_cast<uint32_t>(key.version));
+    }
+};
+
+std::mutex g_tablesMutex;
+std::unordered_map<TableKey, std::unique_ptr<DataRecord::FieldTable>, TableKeyHash>& SharedTables()
+{
+    static auto* tables = new std::unordered_map<TableKey, std::unique_ptr<DataRecord::FieldTable>, TableKeyHash>;
+    return *tables;
+}
+
+bool IsDummy(const void* p)
+{
+    return p == &nDummy || p == &wDummy || p == &strDummy;
+}
+
+} // namespace
+
+DataRecord::FieldTable& DataRecord::TableBeingBuilt()
+{
+    if (t_capture.owner == this)
+        return *t_capture.table;
+    if (!m_own)
+        m_own = std::make_unique<FieldTable>();
+    m_table = m_own.get();
+    return *m_own;
+}
+
 void DataRecord::ClearFields()
 {
-    m_fields.clear();
-    m_strings.clear();
+    FieldTable& table = TableBeingBuilt();
+    table.fields.clear();
+    table.strings.clear();
 }
 
 void DataRecord::AddRaw(void* p, int32_t count, int8_t width)
 {
-    if (m_fields.capacity() == 0)
-        m_fields.reserve(32);
-    m_fields.push_back(FieldEntry{p, count, width});
+    FieldTable& table = TableBeingBuilt();
+    FieldSlot slot{0, p, count, width};
+    if (table.type && !IsDummy(p)) {
+        slot.offset = reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this);
+        slot.global = nullptr;
+    }
+    table.fields.push_back(slot);
 }
 
 void DataRecord::AddString(std::string* p, int32_t count)
 {
+    FieldTable& table = TableBeingBuilt();
+    FieldSlot slot{0, p, 1, 0};
+    if (table.type && !IsDummy(p)) {
+        slot.offset = reinterpret_cast<char*>(p) - reinterpret_cast<char*>(this);
+        slot.global = nullptr;
+    }
     for (int32_t i = 0; i < count; ++i)
-        m_strings.push_back(StringEntry{p});
+        table.strings.push_back(slot);
+}
+
+void DataRecord::BindSharedTable(int32_t version)
+{
+    const std::type_info& type = typeid(*this);
+    // Tables this thread has used, by the address of the type's info and the version.
+    struct Known {
+        const std::type_info* type = nullptr;
+        int32_t version = 0;
+        const FieldTable* table = nullptr;
+    };
+    thread_local Known known[64];
+    Known& entry = known[(reinterpret_cast<uintptr_t>(&type) >> 4 ^ static_cast<uint32_t>(version)) & 63];
+    if (entry.type == &type && entry.version == version) {
+        m_table = entry.table;
+        return;
+    }
+    const TableKey key{std::type_index(type), version};
+    {
+        std::lock_guard<std::mutex> lock(g_tablesMutex);
+        if (auto it = SharedTables().find(key); it != SharedTables().end()) {
+            m_table = it->second.get();
+            entry = Known{&type, version, m_table};
+            return;
+        }
+    }
+    auto table = std::make_unique<FieldTable>();
+    table->type = &type;
+    table->version = version;
+    const Capture outer = t_capture;
+    t_capture = Capture{this, table.get()};
+    RegisterFields(version);
+    t_capture = outer;
+    std::lock_guard<std::mutex> lock(g_tablesMutex);
+    auto& slot = SharedTables()[key];
+    if (!slot)
+        slot = std::move(table);
+    m_table = slot.get();
+    entry = Known{&type, version, m_table};
+}
+
+const CheckedVector<DataRecord::FieldEntry>& DataRecord::Fields() const
+{
+    if (!m_views)
+        m_views = std::make_unique<Views>();
+    CheckedVector<FieldEntry>& fields = m_views->fields;
+    fields.clear();
+    if (m_table)
+        for (const FieldSlot& f : m_table->fields)
+            fields.push_back(FieldEntry{Resolve(f), f.count, f.width});
+    return fields;
+}
+
+const CheckedVector<DataRecord::StringEntry>& DataRecord::Strings() const
+{
+    if (!m_views)
+        m_views = std::make_unique<Views>();
+    CheckedVector<StringEntry>& strings = m_views->strings;
+    strings.clear();
+    if (m_table)
+        for (const FieldSlot& s : m_table->strings)
+            strings.push_back(StringEntry{&ResolveString(s)});
+    return strings;
 }
 
 void DataRecord::Reset()
 {
-    RegisterFields(nDataVersion);
-    for (const FieldEntry& f : m_fields)
-        std::memset(f.pointer, 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
-    for (const StringEntry& s : m_strings)
-        s.pointer->clear();
+    BindFields(nDataVersion);
+    if (!m_table)
+        return;
+    for (const FieldSlot& f : m_table->fields)
+        std::memset(Resolve(f), 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+    for (const FieldSlot& s : m_table->strings)
+        ResolveString(s).clear();
 }
 
 void DataRecord::CopyFrom(DataRecord& source)
 {
-    RegisterFields(nDataVersion);
-    source.RegisterFields(nDataVersion);
-    for (size_t i = 0; i < m_fields.size() && i < source.m_fields.size(); ++i) {
-        const FieldEntry& f = m_fields[i];
-        std::memmove(f.pointer, source.m_fields[i].pointer,
+    BindFields(nDataVersion);
+    source.BindFields(nDataVersion);
+    if (!m_table || !source.m_table)
+        return;
+    const FieldTable& mine = *m_table;
+    const FieldTable& theirs = *source.m_table;
+    for (size_t i = 0; i < mine.fields.size() && i < theirs.fields.size(); ++i) {
+        const FieldSlot& f = mine.fields[i];
+        std::memmove(Resolve(f), source.Resolve(theirs.fields[i]),
                      static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
     }
-    for (size_t i = 0; i < m_strings.size() && i < source.m_strings.size(); ++i)
-        *m_strings[i].pointer = *source.m_strings[i].pointer;
+    for (size_t i = 0; i < mine.strings.size() && i < theirs.strings.size(); ++i)
+        ResolveString(mine.strings[i]) = source.ResolveString(theirs.strings[i]);
 }
 
 namespace {
@@ -353,21 +481,34 @@ bool ElementEqual(const void* a, const void* b, int width)
 // multi-element field counts as a change.
 int DataRecord::IsEqual(DataRecord& other)
 {
-    RegisterFields(nDataVersion);
-    other.RegisterFields(nDataVersion);
-    for (size_t i = 0; i < m_fields.size(); ++i) {
-        const FieldEntry& a = m_fields[i];
-        const FieldEntry& b = other.m_fields.CheckedAt(static_cast<int32_t>(i));
+    BindFields(nDataVersion);
+    other.BindFields(nDataVersion);
+    const size_t mine = FieldCount(), theirs = other.FieldCount();
+    for (size_t i = 0; i < mine; ++i) {
+        const FieldSlot& a = m_table->fields[i];
+        FieldEntry b{nullptr, 0, 0};
+        if (i < theirs) {
+            const FieldSlot& slot = other.m_table->fields[i];
+            b = FieldEntry{other.Resolve(slot), slot.count, slot.width};
+        } else {
+            ReportBadIndex('V', static_cast<int32_t>(i), static_cast<int32_t>(theirs),
+                           static_cast<int32_t>(sizeof(FieldEntry)));
+            if (theirs > 0) {
+                const FieldSlot& slot = other.m_table->fields[0];
+                b = FieldEntry{other.Resolve(slot), slot.count, slot.width};
+            }
+        }
+        const char* pa = static_cast<const char*>(Resolve(a));
         int32_t count = a.count < b.count ? a.count : b.count;
         for (int32_t e = 0; e < count; ++e)
-            if (!ElementEqual(static_cast<const char*>(a.pointer) + e * a.width,
-                              static_cast<const char*>(b.pointer) + e * b.width, a.width))
+            if (!ElementEqual(pa + e * a.width, static_cast<const char*>(b.pointer) + e * b.width, a.width))
                 return 0;
     }
-    for (size_t i = 0; i < m_strings.size(); ++i) {
-        const std::string* a = m_strings[i].pointer;
-        const std::string* b = i < other.m_strings.size() ? other.m_strings[i].pointer : nullptr;
-        if (std::strcmp(a ? a->c_str() : "", b ? b->c_str() : "") != 0)
+    const size_t strings = StringCount(), otherStrings = other.StringCount();
+    for (size_t i = 0; i < strings; ++i) {
+        const std::string& a = ResolveString(m_table->strings[i]);
+        const std::string* b = i < otherStrings ? &other.ResolveString(other.m_table->strings[i]) : nullptr;
+        if (std::strcmp(a.c_str(), b ? b->c_str() : "") != 0)
             return 0;
     }
     return 1;
@@ -375,23 +516,23 @@ int DataRecord::IsEqual(DataRecord& other)
 
 void DataRecord::Load(DataFile& file)
 {
-    RegisterFields(nFileVersion);
+    BindFields(nFileVersion);
     int32_t n = 0;
     if (!file.ReadInt32(n))
         return;
-    if (n < 0 || static_cast<size_t>(n) > m_fields.size()) {
+    if (n < 0 || static_cast<size_t>(n) > FieldCount()) {
         file.Fail(FormatString("a record holds %d fields where its version %d has %d", n, nFileVersion,
-                               static_cast<int>(m_fields.size())));
+                               static_cast<int>(FieldCount())));
         return;
     }
     for (int32_t i = 0; i < n; ++i) {
-        const FieldEntry& f = m_fields[static_cast<size_t>(i)];
-        if (!file.Read(f.pointer, static_cast<size_t>(f.count) * static_cast<size_t>(f.width)))
+        const FieldSlot& f = m_table->fields[static_cast<size_t>(i)];
+        if (!file.Read(Resolve(f), static_cast<size_t>(f.count) * static_cast<size_t>(f.width)))
             return;
     }
     LoadStrings(file);
     if (nDataVersion != nFileVersion)
-        RegisterFields(nDataVersion);
+        BindFields(nDataVersion);
 }
 
 void DataRecord::LoadStrings(DataFile& file)
@@ -399,13 +540,13 @@ void DataRecord::LoadStrings(DataFile& file)
     int32_t m = 0;
     if (!file.ReadInt32(m))
         return;
-    if (m < 0 || static_cast<size_t>(m) > m_strings.size()) {
+    if (m < 0 || static_cast<size_t>(m) > StringCount()) {
         file.Fail(FormatString("a record holds %d strings where its version %d has %d", m, nFileVersion,
-                               static_cast<int>(m_strings.size())));
+                               static_cast<int>(StringCount())));
         return;
     }
     for (int32_t i = 0; i < m; ++i)
-        if (!file.ReadString(*m_strings[static_cast<size_t>(i)].pointer))
+        if (!file.ReadString(ResolveString(m_table->strings[static_cast<size_t>(i)])))
             return;
     if (bStripCR)
         StripCR();
@@ -413,24 +554,28 @@ void DataRecord::LoadStrings(DataFile& file)
 
 void DataRecord::Save(DataFile& file)
 {
-    RegisterFields(nDataVersion);
-    file.WriteInt32(static_cast<int32_t>(m_fields.size()));
-    for (const FieldEntry& f : m_fields)
-        file.Write(f.pointer, static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+    BindFields(nDataVersion);
+    file.WriteInt32(static_cast<int32_t>(FieldCount()));
+    if (m_table)
+        for (const FieldSlot& f : m_table->fields)
+            file.Write(Resolve(f), static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
     SaveStrings(file);
 }
 
 void DataRecord::SaveStrings(DataFile& file)
 {
-    file.WriteInt32(static_cast<int32_t>(m_strings.size()));
-    for (const StringEntry& s : m_strings)
-        file.WriteString(*s.pointer);
+    file.WriteInt32(static_cast<int32_t>(StringCount()));
+    if (m_table)
+        for (const FieldSlot& s : m_table->strings)
+            file.WriteString(ResolveString(s));
 }
 
 void DataRecord::StripCR()
 {
-    for (const StringEntry& s : m_strings) {
-        std::string& text = *s.pointer;
+    if (!m_table)
+        return;
+    for (const FieldSlot& s : m_table->strings) {
+        std::string& text = ResolveString(s);
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     }
 }

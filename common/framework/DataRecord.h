@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 // Versioned data files: a 32-bit data version, then the owner's records. Every record
@@ -101,12 +103,31 @@ public:
     struct StringEntry {
         std::string* pointer;
     };
+    // A registered member: at `offset` from the record, or at `global` (the dummies).
+    struct FieldSlot {
+        std::ptrdiff_t offset;
+        void* global;
+        int32_t count;
+        int8_t width;
+    };
+    struct FieldTable {
+        const std::type_info* type = nullptr;  // null: one record's own table
+        int32_t version = 0;
+        std::vector<FieldSlot> fields;
+        std::vector<FieldSlot> strings;
+    };
 
     DataRecord() = default;
-    DataRecord(const DataRecord&) {}  // registries point into their own object: never copied
+    // A shared table is the same for every record of a type; an own table points
+    // into its record and is never copied.
+    DataRecord(const DataRecord& other)
+        : m_table(other.m_bShared && other.m_table && other.m_table->type ? other.m_table : nullptr),
+          m_bShared(other.m_bShared)
+    {
+    }
     DataRecord& operator=(const DataRecord&)
     {
-        RegisterFields(nDataVersion);
+        BindFields(nDataVersion);
         return *this;
     }
     virtual ~DataRecord() = default;
@@ -115,6 +136,16 @@ public:
     virtual void RegisterFields(int32_t version) {}
     virtual void Load(DataFile& file);
     virtual void Save(DataFile& file);
+
+    // Makes the registered fields those of `version`: for a type that shares its
+    // tables a lookup, otherwise RegisterFields.
+    void BindFields(int32_t version)
+    {
+        if (!m_bShared)
+            RegisterFields(version);
+        else if (!m_table || m_table->version != version || m_table->type != &typeid(*this))
+            BindSharedTable(version);
+    }
 
     void Reset();
     void Init() { Reset(); }
@@ -128,10 +159,19 @@ public:
     int Save(const char* fileName);
     int LoadVersionedFile(const char* path, const char* extension);
 
-    const CheckedVector<FieldEntry>& Fields() const { return m_fields; }
-    const CheckedVector<StringEntry>& Strings() const { return m_strings; }
+    // The registered fields and strings as pointers into this record.
+    const CheckedVector<FieldEntry>& Fields() const;
+    const CheckedVector<StringEntry>& Strings() const;
 
 protected:
+    // For types whose fields depend on the version alone: one table per type and
+    // version, built once, instead of one per record.
+    void ShareFieldTables(int32_t version)
+    {
+        m_bShared = true;
+        BindFields(version);
+    }
+
     void ClearFields();
     void AddField(int8_t* p, int32_t count = 1) { AddRaw(p, count, 1); }
     void AddField(uint8_t* p, int32_t count = 1) { AddRaw(p, count, 1); }
@@ -147,9 +187,24 @@ protected:
 
 private:
     void AddRaw(void* p, int32_t count, int8_t width);
+    void BindSharedTable(int32_t version);
+    FieldTable& TableBeingBuilt();
+    void* Resolve(const FieldSlot& slot) const
+    {
+        return slot.global ? slot.global : reinterpret_cast<char*>(const_cast<DataRecord*>(this)) + slot.offset;
+    }
+    std::string& ResolveString(const FieldSlot& slot) const { return *static_cast<std::string*>(Resolve(slot)); }
+    size_t FieldCount() const { return m_table ? m_table->fields.size() : 0; }
+    size_t StringCount() const { return m_table ? m_table->strings.size() : 0; }
 
-    CheckedVector<FieldEntry> m_fields;
-    CheckedVector<StringEntry> m_strings;
+    const FieldTable* m_table = nullptr;
+    std::unique_ptr<FieldTable> m_own;  // the table of a type that does not share
+    struct Views {
+        CheckedVector<FieldEntry> fields;
+        CheckedVector<StringEntry> strings;
+    };
+    mutable std::unique_ptr<Views> m_views;  // what Fields() and Strings() return
+    bool m_bShared = false;
 };
 
 // Lists of records. The keeping form (database lists) keeps the elements the list

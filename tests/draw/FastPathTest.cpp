@@ -79,6 +79,12 @@ protected:
         DDResetAlphaOp();
         for (int32_t a : {0, 60, 128, 255})
             DDAlphaBlt(&BackBuffer, 20 + a, 200, 32, 32, &sheet, 0, 0, kBltTransparent, nullptr, a);
+        // Every alpha, over a ground of many colours.
+        DDBlt(&BackBuffer, 0, 330, 64, 64, &sheet, 0, 0, kBltOpaque);
+        DDBlt(&BackBuffer, 64, 330, 64, 64, &sheet, 0, 0, kBltOpaque);
+        for (int32_t a = 0; a < 256; ++a)
+            DDAlphaBlt(&BackBuffer, (a % 16) * 7, 330 + (a / 16) * 4, 16, 16, &sheet, (a * 7) % 48, (a * 3) % 48,
+                       kBltTransparent, nullptr, a);
         for (int32_t level = 1; level <= 5; ++level)
             DDColorChangeBlt(&BackBuffer, 20 + level * 40, 260, 32, 32, &sheet, 32, 0, kBltTransparent,
                              DDPaletteEntries, nullptr, 40, level);

@@ -197,6 +197,60 @@ TEST_F(DataRecordTest, CopiedRecordDoesNotShareRegistries)
     EXPECT_EQ(a.m_nValue, 3);
 }
 
+// A record type whose fields depend on the version alone: one table per version.
+class SharedLayout : public DataRecord {
+public:
+    int32_t m_nA = 1;
+    int16_t m_wB = 2;
+    std::string m_str = "s";
+    using DataRecord::Load;
+    using DataRecord::Save;
+    SharedLayout() { ShareFieldTables(nDataVersion); }
+    void RegisterFields(int32_t version) override
+    {
+        ClearFields();
+        AddField(&m_nA);
+        if (version < 200)
+            AddField(&nDummy);
+        AddField(&m_wB);
+        AddString(&m_str);
+    }
+};
+
+TEST_F(DataRecordTest, SharedTablesPointIntoEachRecordAndFollowTheVersion)
+{
+    std::vector<SharedLayout> records(3);
+    records[1].m_nA = 7;
+    records[1].m_str = "seven";
+    records.push_back(records[1]);  // moves the others, copies one
+    records[3].m_wB = 9;
+    for (SharedLayout& r : records) {
+        ASSERT_EQ(r.Fields().size(), 2u);
+        EXPECT_EQ(r.Fields()[0].pointer, &r.m_nA);
+        EXPECT_EQ(r.Strings()[0].pointer, &r.m_str);
+    }
+
+    nDataVersion = 100;  // an old layout: a dummy between the two members
+    nDummy = 5;
+    ASSERT_EQ(records[3].Save("old.dat"), 1);
+    nDataVersion = 680;
+    EXPECT_EQ(ReadBytes("old.dat").size(), 4u + 4 + 4 + 4 + 2 + 4 + 4 + 6);
+
+    nDummy = 0;
+    SharedLayout loaded;
+    ASSERT_EQ(loaded.Load("old.dat"), 1);
+    EXPECT_EQ(loaded.m_nA, 7);
+    EXPECT_EQ(loaded.m_wB, 9);
+    EXPECT_EQ(loaded.m_str, "seven");
+    EXPECT_EQ(nDummy, 5);  // the dummy was written from and read into the shared global
+    EXPECT_EQ(loaded.Fields().size(), 2u);
+    EXPECT_TRUE(loaded.IsEqual(records[3]));
+    EXPECT_FALSE(loaded.IsEqual(records[1]));
+    loaded.Reset();
+    EXPECT_EQ(loaded.m_nA, 0);
+    EXPECT_EQ(records[3].m_nA, 7);
+}
+
 TEST_F(DataRecordTest, EmptyNameOpensErrAndMissingFileFails)
 {
     WriteBytes("err", kWorkedExample);

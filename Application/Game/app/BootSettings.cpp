@@ -2,7 +2,7 @@
 
 BootSettings::BootSettings()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
 }
 
 void BootSettings::RegisterFields(int32_t version)

@@ -6,13 +6,13 @@
 
 RankingEntry::RankingEntry()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
 }
 
 RankingEntry::RankingEntry(const RankingEntry& other)
     : DataRecord(other), m_bUsed(other.m_bUsed), m_nValue(other.m_nValue), m_strName(other.m_strName)
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
 }
 
 RankingEntry& RankingEntry::operator=(const RankingEntry& other)
@@ -33,14 +33,14 @@ void RankingEntry::RegisterFields(int32_t version)
 
 RankingTable::RankingTable()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 
 RankingTable::RankingTable(const RankingTable& other)
     : DataRecord(other), m_Entries(other.m_Entries), m_nOrder(other.m_nOrder)
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
 }
 
 RankingTable& RankingTable::operator=(const RankingTable& other)

@@ -6,7 +6,7 @@ const int32_t SeVolumeSteps[kSeVolumeStepCount] = {-10000, -3000, -2000, -1300, 
 
 cOptionData::cOptionData()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     DataRecord::Reset();
     m_bBgm = 1;
     m_nSeVolume = 7;

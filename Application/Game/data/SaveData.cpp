@@ -187,7 +187,7 @@ void LoadRecordList(CheckedVector<T>& list, DataFile& file, size_t minElementByt
 
 cSaveData::cSaveData()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
     Reset();
 }
 

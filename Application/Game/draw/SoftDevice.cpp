@@ -860,39 +860,16 @@ struct RoundTable {
 };
 const RoundTable kRound;
 
-// Source-over blends of one source alpha: out[s][d] for a channel pair, built as the
-// blend computes it and kept for the alphas in use.
-class OverTables {
-public:
-    const uint8_t* For(uint32_t alpha)
-    {
-        Entry& entry = m_entries[alpha & 0xFF];
-        if (entry.empty()) {
-            entry.resize(256 * 256);
-            float srcA = static_cast<float>(alpha & 0xFF) / 255.0f;
-            float fd = 1 - srcA;
-            for (uint32_t s = 0; s < 256; ++s) {
-                float sf = static_cast<float>(s) / 255.0f;
-                for (uint32_t d = 0; d < 256; ++d)
-                    entry[s * 256 + d] = static_cast<uint8_t>(ToByte(sf * srcA + static_cast<float>(d) / 255.0f * fd));
-            }
-        }
-        return entry.data();
-    }
-
-private:
-    using Entry = std::vector<uint8_t>;
-    Entry m_entries[256];
-};
-OverTables g_overTables;
-
+// Source over destination for source alpha a: per channel round((s * a + d * (255 - a)) / 255),
+// byte for byte what the float blend rounded by ToByte gives, two channels at a time.
 uint32_t BlendOver(uint32_t src, uint32_t dst)
 {
-    const uint8_t* t = g_overTables.For(src >> 24);
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8)
-        out |= static_cast<uint32_t>(t[((src >> shift) & 0xFF) * 256 + ((dst >> shift) & 0xFF)]) << shift;
-    return out;
+    const uint32_t a = src >> 24, na = 255 - a;
+    auto pair = [a, na](uint32_t s, uint32_t d) {
+        uint32_t t = s * a + d * na + 0x00800080u;  // each half at most 65153
+        return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+    };
+    return pair(src & 0x00FF00FFu, dst & 0x00FF00FFu) | pair((src >> 8) & 0x00FF00FFu, (dst >> 8) & 0x00FF00FFu) << 8;
 }
 
 bool RoundIsIdentity()

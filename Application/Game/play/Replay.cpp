@@ -69,14 +69,14 @@ uint16_t NextOfRun(const CheckedVector<uint16_t>& states, const CheckedVector<in
 
 cReplayData::cReplayData()
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
 }
 
 cReplayData::cReplayData(const cReplayData& other)
     : DataRecord(other), m_nRandSeed(other.m_nRandSeed), m_DirStates(other.m_DirStates),
       m_ButtonStates(other.m_ButtonStates), m_DirLengths(other.m_DirLengths), m_ButtonLengths(other.m_ButtonLengths)
 {
-    RegisterFields(nDataVersion);
+    ShareFieldTables(nDataVersion);
 }
 
 cReplayData& cReplayData::operator=(const cReplayData& other)
