@@ -300,6 +300,7 @@ void cMainWindow::BuildToolbar()
 void cMainWindow::OnInitDialog()
 {
     cDialog::OnInitDialog();
+    m_Context.mainWindow = m_hWnd;  // owner and placement anchor of the windows opened from here
     m_hWnd->setWindowIcon(QApplication::windowIcon());
     UpdateTitle();
     auto* status = new QStatusBar(m_hWnd);
@@ -631,6 +632,7 @@ LRESULT cMainWindow::DialogProc(HWND window, uint32_t message, WPARAM wParam, LP
         }
         if (lpMainWindow == this)
             lpMainWindow = nullptr;
+        m_Context.mainWindow = nullptr;
         m_bInitialised = 0;
         m_pSurface = nullptr;
         return 1;
