@@ -193,7 +193,7 @@ void cDlgPlt::OnInitDialog()
     AddToolButtons(pens, 5, "e_bmp\\ToolBar_Pen.bmp");
     ToolButton separator;
     separator.Set(0, 0, 0, TBSTYLE_SEP, "");
-    AddToolButtons(&separator, 1, "");
+    AddStdToolButtons(&separator, 1);
     ToolButton clicks[2];
     clicks[0].Set(0, ID_CLICK_EDIT, TBSTATE_ENABLED, TBSTYLE_CHECK,
                   "\x89\x45\x83N\x83\x8A\x83\x62\x83N\x82\xC5\x83p\x83\x8C\x83\x62\x83g\x83\x66\x81\x5B\x83\x5E\x82\xCC\x95\xD2\x8F\x57" /* 右クリックでパレットデータの編集 */);

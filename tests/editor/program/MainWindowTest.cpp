@@ -96,6 +96,11 @@ TEST_F(MainWindowTest, MenuToolbarAndSurfaceCarryTheirIds)
     ASSERT_NE(menu, nullptr);
     for (uint16_t id : {kCmdOpenStage, kCmdUndo, kCmdClearAll, kCmdLayerItems, kCmdBitmapTool})
         EXPECT_NE(menu->findChild<QAction*>(QString::number(id)), nullptr) << id;
+    // The keys are shown after the tab, as the menu's text has them, and are no shortcut.
+    QAction* save = menu->findChild<QAction*>(QString::number(kCmdSaveAll));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->text().endsWith("\tCtrl+S"));
+    EXPECT_TRUE(save->shortcut().isEmpty());
     auto* toolbar = window->findChild<QToolBar*>(QString::number(kToolbarId));
     ASSERT_NE(toolbar, nullptr);
     int buttons = 0;

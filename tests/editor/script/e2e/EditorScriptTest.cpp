@@ -212,6 +212,8 @@ TEST_F(EditorScript, PaintUndoRedoAndSaveReachTheStageFile)
     EXPECT_TRUE(BlockAt(after, empty) == BlockAt(before, block));
     EXPECT_TRUE(BlockAt(after, block) == BlockAt(before, block));
     EXPECT_FALSE(fs::exists("data/work/Stage1.vekm_680")) << "the backup goes after a good save";
+    // Every toolbar picture of the sample was found: the log names none as missing.
+    EXPECT_EQ(ReadText("Report_Editor.txt").find("no toolbar picture"), std::string::npos);
 }
 
 TEST_F(EditorScript, ClosingWithUnsavedChangesAsksAndKeepsTheWorkUntilAnswered)
