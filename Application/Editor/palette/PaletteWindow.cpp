@@ -73,7 +73,8 @@ void RegisterPaletteResources()
     dialog.width = kClientWidth;
     dialog.height = 320;
     dialog.style = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
-    dialog.controls = {ControlTemplate{1006, CtrlType::Picture, 0, 0, kClientWidth, 320, "", WS_VISIBLE}};
+    dialog.controls = {ControlTemplate{1006, CtrlType::Picture, 0, 0, kClientWidth, 320, "", WS_VISIBLE},
+                       ControlTemplate{1009, CtrlType::VScrollBar, kClientWidth, 0, 16, 320, "", WS_VISIBLE}};
     RegisterDialogTemplate(dialog);
 
     RegisterMenuResource(IDM_PALETTE, MenuResource{MenuPopupResource{
