@@ -15,6 +15,7 @@ void cSheetButtons::Build(cPropSheet& sheet, std::function<void()> ok, std::func
     sheet_ = sheet.m_hSheetWnd;
     SetMessageTarget(sheet_, this);
     auto* buttons = new QDialogButtonBox(sheet_);
+    buttons->setContentsMargins(8, 6, 8, 8);  // the sheet's layout has none: keep the buttons off its edges
     QPushButton* okButton = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
     QPushButton* cancelButton =
         buttons->addButton(SjisToQString("\xB7\xAC\xDD\xBE\xD9"), QDialogButtonBox::RejectRole);  // ｷｬﾝｾﾙ

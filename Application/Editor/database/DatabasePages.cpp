@@ -107,6 +107,15 @@ cDbPage<T>::cDbPage(int32_t page, CheckedVector<T>& list, cWindowRegistry* regis
 }
 
 template <typename T>
+cCtrl* cDbPage<T>::ButtonCtrl(uint16_t id)
+{
+    for (size_t i = 0; i < m_Buttons.size(); ++i)
+        if (m_Buttons[i].m_Bind.m_nId == id)
+            return &m_Buttons[i].m_Ctrl;
+    return nullptr;
+}
+
+template <typename T>
 void cDbPage<T>::AddButtons(std::initializer_list<uint16_t> ids)
 {
     size_t first = m_Buttons.size();
@@ -260,8 +269,8 @@ void cDbPage<T>::OnOwnCommand(WPARAM wParam, LPARAM)
             }
         } else if (id == IDC_DB_COUNT && code == 0) {
             int32_t count = static_cast<int32_t>(m_Work.size()) - DatabasePages[m_nPage].firstShown;
-            if (InputValue(this, m_pWindowRegistry, &count, 1, DatabasePages[m_nPage].maxCount,
-                           "\x83" "f\x81[\x83^\x90\x94", this, 1) &&  // データ数
+            if (InputValueOverControl(this, m_pWindowRegistry, &count, 1, DatabasePages[m_nPage].maxCount,
+                                      "\x83" "f\x81[\x83^\x90\x94", ButtonCtrl(IDC_DB_COUNT), 1) &&  // データ数
                 list.SetCount(count)) {
                 OnControlChanged(&List());
                 AfterListChange();

@@ -77,6 +77,8 @@ protected:
     // "参照": the chosen file, relative to the project, into the text field `target`.
     bool BrowseInto(TextEntry& target);
     void AddButtons(std::initializer_list<uint16_t> ids);
+    // The control of one of the page's plain buttons; null when the page has none with that id.
+    cCtrl* ButtonCtrl(uint16_t id);
     // A key or menu command of the page's list, else of an inner list (whose change is
     // stored into the current element); false when neither took it.
     template <typename E>

@@ -43,6 +43,14 @@ DialogPlace Over(cWindow* window, int32_t centre)
     return place;
 }
 
+DialogPlace OverControl(cCtrl* control, int32_t centre)
+{
+    DialogPlace place;
+    place.control = control;
+    place.centre = centre;
+    return place;
+}
+
 void ApplyPlace(cWindow& dialog, const DialogPlace& place)
 {
     dialog.m_nReqX = place.x;
@@ -220,6 +228,12 @@ int32_t InputValue(cDialog* owner, cWindowRegistry* registry, int32_t* value, in
     return RunInput(lpDlgInputValue, owner, registry, value, minimum, maximum, caption, Over(window, centre));
 }
 
+int32_t InputValueOverControl(cDialog* owner, cWindowRegistry* registry, int32_t* value, int32_t minimum,
+                              int32_t maximum, const char* caption, cCtrl* control, int32_t centre)
+{
+    return RunInput(lpDlgInputValue, owner, registry, value, minimum, maximum, caption, OverControl(control, centre));
+}
+
 int32_t InputString(cDialog* owner, cWindowRegistry* registry, std::string* text, int32_t maxLength,
                     int32_t multiLine, const char* caption, int32_t x, int32_t y)
 {
@@ -267,10 +281,7 @@ void ShowProgress(cDialog* owner, cWindowRegistry* registry, const char* notice,
 void ShowProgress(cDialog* owner, cWindowRegistry* registry, const char* notice, const char* caption,
                   cCtrl* control, int32_t centre, int32_t waitCursor)
 {
-    DialogPlace place;
-    place.control = control;
-    place.centre = centre;
-    OpenProgress(owner, registry, notice, caption, place, waitCursor);
+    OpenProgress(owner, registry, notice, caption, OverControl(control, centre), waitCursor);
 }
 
 void CloseProgress()

@@ -89,6 +89,9 @@ int32_t InputValue(cDialog* owner, cWindowRegistry* registry, int32_t* value, in
                    const char* caption, int32_t x, int32_t y);
 int32_t InputValue(cDialog* owner, cWindowRegistry* registry, int32_t* value, int32_t minimum, int32_t maximum,
                    const char* caption, cWindow* window, int32_t centre);
+// Centred over a control of a dialog (a list's "データ数" button).
+int32_t InputValueOverControl(cDialog* owner, cWindowRegistry* registry, int32_t* value, int32_t minimum,
+                              int32_t maximum, const char* caption, cCtrl* control, int32_t centre);
 
 // Asks for a text of at most `maxLength` characters (`multiLine`: a double-byte character
 // counts as one); 1 when the user confirmed (only then is `text` written), else 0.

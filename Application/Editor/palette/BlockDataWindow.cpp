@@ -252,7 +252,17 @@ void cPageBlock::OnInitDialog()
     DataToControls();
     EnableGroups();
     RunChangeHandlers();
+    EnableWindow(GetDlgItem(m_hWnd, ID_SHEET_APPLY), false);
     m_bInitialized = 1;
+}
+
+void cPageBlock::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const uint16_t id = LoWord(wParam);
+    const bool initialized = m_bInitialized;
+    cBoundDialog::OnCommand(wParam, lParam);
+    if (initialized && m_hWnd && id != ID_SHEET_OK && id != ID_SHEET_CANCEL && id != ID_SHEET_APPLY)
+        EnableWindow(GetDlgItem(m_hWnd, ID_SHEET_APPLY), true);
 }
 
 bool cPageBlock::IsEnabled(uint16_t id) const
@@ -450,7 +460,10 @@ void cPageBlock::OnOwnCommand(WPARAM wParam, LPARAM)
     switch (id) {
     case ID_SHEET_OK: m_Sheet.Finish(true); return;
     case ID_SHEET_CANCEL: m_Sheet.Finish(false); return;
-    case ID_SHEET_APPLY: m_Sheet.Apply(); return;
+    case ID_SHEET_APPLY:
+        m_Sheet.Apply();
+        EnableWindow(GetDlgItem(m_hWnd, ID_SHEET_APPLY), false);
+        return;
     case kCondList:
         if (code == LBN_DBLCLK)
             EditCondition(0);

@@ -26,6 +26,9 @@ public:
     ~cPageBlock() override;
 
     void OnInitDialog() override;
+    // After each command of the initialised page "適用" is offered, as a sheet page's
+    // change notice does; it is off from the opening and after an apply.
+    void OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
 

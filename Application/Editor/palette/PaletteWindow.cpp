@@ -73,7 +73,8 @@ void RegisterPaletteResources()
     dialog.width = kClientWidth;
     dialog.height = 320;
     dialog.style = WS_POPUP | WS_CAPTION | WS_THICKFRAME;
-    dialog.controls = {ControlTemplate{1006, CtrlType::Picture, 0, 0, kClientWidth, 320, "", WS_VISIBLE}};
+    dialog.controls = {ControlTemplate{1006, CtrlType::Picture, 0, 0, kClientWidth, 320, "", WS_VISIBLE},
+                       ControlTemplate{1009, CtrlType::VScrollBar, kClientWidth, 0, 16, 320, "", WS_VISIBLE}};
     RegisterDialogTemplate(dialog);
 
     RegisterMenuResource(IDM_PALETTE, MenuResource{MenuPopupResource{
@@ -193,7 +194,7 @@ void cDlgPlt::OnInitDialog()
     AddToolButtons(pens, 5, "e_bmp\\ToolBar_Pen.bmp");
     ToolButton separator;
     separator.Set(0, 0, 0, TBSTYLE_SEP, "");
-    AddToolButtons(&separator, 1, "");
+    AddStdToolButtons(&separator, 1);
     ToolButton clicks[2];
     clicks[0].Set(0, ID_CLICK_EDIT, TBSTATE_ENABLED, TBSTYLE_CHECK,
                   "\x89\x45\x83N\x83\x8A\x83\x62\x83N\x82\xC5\x83p\x83\x8C\x83\x62\x83g\x83\x66\x81\x5B\x83\x5E\x82\xCC\x95\xD2\x8F\x57" /* 右クリックでパレットデータの編集 */);

@@ -156,12 +156,9 @@ void AddMenuNodes(QMenu* menu, const std::vector<MenuNode>& nodes, HWND owner)
             menu->addSeparator();
             continue;
         }
-        // The shortcut after the tab is shown only: the accelerator table carries the keys.
-        const QString text = QString::fromUtf8(node.text);
-        QAction* action = menu->addAction(text.section('\t', 0, 0));
+        // The menu shows the keys after the tab; only the accelerator table takes them.
+        QAction* action = menu->addAction(QString::fromUtf8(node.text));
         action->setObjectName(QString::number(node.id));
-        if (text.contains('\t'))
-            action->setShortcut(QKeySequence());
         const uint16_t command = node.id;
         QObject::connect(action, &QAction::triggered, menu,
                          [owner, command] { SendMessage(owner, WM_COMMAND, MakeWParam(command, 0), 0); });
@@ -302,6 +299,7 @@ void cMainWindow::BuildToolbar()
 void cMainWindow::OnInitDialog()
 {
     cDialog::OnInitDialog();
+    m_Context.mainWindow = m_hWnd;  // owner and placement anchor of the windows opened from here
     m_hWnd->setWindowIcon(QApplication::windowIcon());
     UpdateTitle();
     auto* status = new QStatusBar(m_hWnd);
@@ -643,6 +641,7 @@ LRESULT cMainWindow::DialogProc(HWND window, uint32_t message, WPARAM wParam, LP
         }
         if (lpMainWindow == this)
             lpMainWindow = nullptr;
+        m_Context.mainWindow = nullptr;
         m_bInitialised = 0;
         m_pSurface = nullptr;
         return 1;

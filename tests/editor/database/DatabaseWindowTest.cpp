@@ -283,6 +283,25 @@ TEST_F(DatabaseWindow, EffectFramesAreInsertedThroughTheirDialog)
     EXPECT_EQ(frames->item(0)->text(), "0-0");
 }
 
+TEST_F(DatabaseWindow, TheCountDialogOpensCentredOverItsButton)
+{
+    ShowPage(kDbSound);
+    Sheet().m_hSheetWnd->move(0, 0);  // away from the screen's edges, which would push the dialog in
+    QWidget* button = Item(kDbSound, 11071);
+    ASSERT_NE(button, nullptr);
+    const QPoint expected = button->mapToGlobal(button->rect().center());
+    QPoint centre;
+    QTimer::singleShot(0, [&centre] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        ASSERT_NE(dialog, nullptr);
+        centre = dialog->geometry().center();
+        qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1001))->click();
+    });
+    ClickButton(kDbSound, 11071);
+    EXPECT_NEAR(centre.x(), expected.x(), 4);
+    EXPECT_NEAR(centre.y(), expected.y(), 4);
+}
+
 TEST_F(DatabaseWindow, TheAnimationSampleStepsSixTicksPerTenth)
 {
     // frames 0 and 2 of character sheet 0, row 1, a tenth of a second each

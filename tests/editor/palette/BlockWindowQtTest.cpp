@@ -48,8 +48,12 @@ TEST_F(BlockWindowTest, ApplyThenCancelKeepsTheApply)
 {
     cPageBlock& page = Open(kStagePalette, 3);
     EXPECT_EQ(GetWindowTextSjis(GetDlgItem(page.m_hWnd, 1023)), "No.3");
+    QWidget* apply = GetDlgItem(page.m_hWnd, ID_SHEET_APPLY);
+    EXPECT_FALSE(apply->isEnabled()) << "nothing to apply at the opening";
     Rename(page, "applied");
+    EXPECT_TRUE(apply->isEnabled());
     Command(page, ID_SHEET_APPLY);
+    EXPECT_FALSE(apply->isEnabled()) << "applied";
     EXPECT_EQ(stage.m_PaletteBlocks[3].m_strName, "applied");
     EXPECT_EQ(state.bStageModified, 1);
     Rename(page, "lost");

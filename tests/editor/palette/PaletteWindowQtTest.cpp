@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -108,6 +109,20 @@ TEST_F(PaletteWindowTest, CountCommandResizesAndCancelChangesNothing)
     Command(Common(), ID_PLT_COUNT);
     EXPECT_EQ(common.m_Blocks.size(), 5u);
     EXPECT_EQ(state.bCommonPaletteModified, 0);
+}
+
+// More rows than the window shows: its scroll bar reaches the rest.
+TEST_F(PaletteWindowTest, TheScrollBarReachesRowsBelowTheWindow)
+{
+    const int32_t shownRows = Common().m_nDrawHeight / 32;
+    host.answerCount = (shownRows + 3) * 8 - 1;
+    Command(Common(), ID_PLT_COUNT);
+    auto* bar = qobject_cast<QScrollBar*>(GetDlgItem(Common().m_hWnd, 1009));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 3);
+    bar->triggerAction(QAbstractSlider::SliderToMaximum);
+    EXPECT_EQ(Common().m_nTopRow, 3);
 }
 
 TEST_F(PaletteWindowTest, ToolButtonsFollowInTheOtherPaletteAndKeysGoToTheMainWindow)

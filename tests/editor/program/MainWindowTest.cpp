@@ -2,6 +2,7 @@
 #include "program/MainWindow.h"
 
 #include "data/EditorGlobals.h"
+#include "palette/PaletteWindows.h"
 #include "qt/QtTestApp.h"
 #include "worldmap/WorldMapWindow.h"
 #include "support/TempDir.h"
@@ -95,6 +96,11 @@ TEST_F(MainWindowTest, MenuToolbarAndSurfaceCarryTheirIds)
     ASSERT_NE(menu, nullptr);
     for (uint16_t id : {kCmdOpenStage, kCmdUndo, kCmdClearAll, kCmdLayerItems, kCmdBitmapTool})
         EXPECT_NE(menu->findChild<QAction*>(QString::number(id)), nullptr) << id;
+    // The keys are shown after the tab, as the menu's text has them, and are no shortcut.
+    QAction* save = menu->findChild<QAction*>(QString::number(kCmdSaveAll));
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->text().endsWith("\tCtrl+S"));
+    EXPECT_TRUE(save->shortcut().isEmpty());
     auto* toolbar = window->findChild<QToolBar*>(QString::number(kToolbarId));
     ASSERT_NE(toolbar, nullptr);
     int buttons = 0;
@@ -208,4 +214,23 @@ TEST_F(MainWindowTest, TheWorldMapWindowTakesTheEditorOverUntilItCloses)
     EXPECT_TRUE(lpMainWindow->m_hWnd->isEnabled());
     EXPECT_TRUE(boxes.Boxes().empty());
     EditorWindows().CloseAll(lpMainWindow->Context());
+}
+
+// The windows opened from the main window are owned by it, and the palette windows
+// without stored placements are placed from its rectangle (not the screen corner).
+TEST_F(MainWindowTest, OpenedWindowsKnowTheMainWindow)
+{
+    auto palettes = std::make_unique<cPaletteWindows>();
+    cPaletteWindows* family = palettes.get();
+    EditorWindows().Register(std::move(palettes));
+    globals.windows.frame.CreateMainWindow();
+    ASSERT_TRUE(lpMainWindow && lpMainWindow->m_hWnd);
+    QWidget* main = lpMainWindow->m_hWnd;
+    EXPECT_EQ(lpMainWindow->Context().mainWindow, main);
+    ASSERT_TRUE(family->Created());
+    EXPECT_EQ(family->MainWindowRect(), QRect(main->x(), main->y(), main->width(), main->height()));
+    EXPECT_GT(main->x(), 0);
+    QWidget* common = family->PaletteWindow(kCommonPalette, 0)->m_hWnd;
+    ASSERT_TRUE(common);
+    EXPECT_EQ(common->y(), main->y() + 8);
 }

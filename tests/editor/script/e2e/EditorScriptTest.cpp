@@ -237,6 +237,8 @@ TEST_F(EditorScript, PaintUndoRedoAndSaveReachTheStageFile)
     EXPECT_TRUE(BlockAt(after, empty) == BlockAt(before, block));
     EXPECT_TRUE(BlockAt(after, block) == BlockAt(before, block));
     EXPECT_FALSE(fs::exists("data/work/Stage1.vekm_680")) << "the backup goes after a good save";
+    // Every toolbar picture of the sample was found: the log names none as missing.
+    EXPECT_EQ(ReadText("Report_Editor.txt").find("no toolbar picture"), std::string::npos);
 }
 
 TEST_F(EditorScript, ClosingWithUnsavedChangesAsksAndKeepsTheWorkUntilAnswered)
@@ -511,6 +513,45 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
         reopened.push_back(p.log[static_cast<size_t>(i)].substr(0, p.log[static_cast<size_t>(i)].rfind('\t')));
     EXPECT_EQ(reopened, (std::vector<std::string>{"window\topen\t104", "window\topen\t103", "window\topen\t103"}));
     EXPECT_NE(p.Find("window\topen\t103\t[コモン]ブロックパレット", ok), -1);
+}
+
+// The sword type page (222): the name follows the left bitmap only, and "新規" at 99
+// entries only beeps; the special bitmap page (141): the size combo follows "巨大キャラ".
+// Escape cancels the window: no database file changes.
+TEST_F(EditorScript, DatabasePagesFollowTheirNameSizeAndCountRules)
+{
+    CopySample();
+    const std::string swordTypes = ReadText("data/database/SwordType.dat");
+    const Played p = Play("command 40063\n"
+                          "key 212 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                          "click 222 14390 5 5 left\n"
+                          "type 222 1208 bmp\\\\sword\\\\Left.bmp\n"
+                          "type 222 1210 bmp\\\\sword\\\\Right.bmp\n"
+                          "click 222 11071 5 5 left\n"
+                          "type 101 1003 99\n"
+                          "click 101 1000 5 5 left\n"
+                          "click 222 1066 5 5 left\n"
+                          "dump 222\n"
+                          "key 222 Ctrl+Shift+Tab\n"
+                          "click 141 14391 5 5 left\n"
+                          "dump 141\n"
+                          "click 141 14391 5 5 left\n"
+                          "dump 141\n"
+                          "key 141 Escape\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    const int added = p.Find("run\t11\t");
+    ASSERT_GE(added, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(added) + 1], "beep") << "the hundredth entry is refused";
+    EXPECT_TRUE(p.Has("control\t222\t1207\tlist\tenabled\tshown\t0/100 01 Left"));
+    EXPECT_TRUE(p.Has("control\t222\t1002\tedit\tdisabled\tshown\tLeft"));
+    const int checked = p.Find("run\t15\t");
+    const int unchecked = p.Find("run\t17\t");
+    ASSERT_GT(checked, 0);
+    ASSERT_GT(unchecked, checked);
+    EXPECT_GT(p.Find("control\t141\t1266\tcombo\tenabled", checked), checked);
+    EXPECT_GT(p.Find("control\t141\t1266\tcombo\tdisabled", unchecked), unchecked);
+    EXPECT_EQ(ReadText("data/database/SwordType.dat"), swordTypes);
 }
 
 TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)
