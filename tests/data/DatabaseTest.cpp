@@ -419,18 +419,19 @@ TEST_F(DatabaseTest, EveryTruncatedFileFailsCleanlyAndLeavesItsList)
     ASSERT_EQ(stored.SaveDatabases(), 1);
     std::vector<Bytes> files = ReadDatabaseFiles();
     for (int which = 0; which < kDbFileCount; ++which) {
+        const auto list = static_cast<DatabaseFile>(which);
+        cDatabase fresh;
+        ASSERT_EQ(fresh.SaveList(list, "default.dat"), 1);
+        // One database takes every cut: a failed load that touched its list leaves it changed.
+        cDatabase db;
         for (size_t length = 0; length < files[which].size(); ++length) {
             WriteBytes("cut.dat", Bytes(files[which].begin(), files[which].begin() + static_cast<long>(length)));
-            cDatabase db;
-            cDatabase fresh;
-            ASSERT_EQ(db.LoadList(static_cast<DatabaseFile>(which), "cut.dat"), 0)
-                << DatabaseFileNames[which] << " cut to " << length;
+            ASSERT_EQ(db.LoadList(list, "cut.dat"), 0) << DatabaseFileNames[which] << " cut to " << length;
             EXPECT_NE(db.LastError().find("cut.dat"), std::string::npos);
-            // The list keeps its contents: saving it gives the default list again.
-            ASSERT_EQ(db.SaveList(static_cast<DatabaseFile>(which), "a.dat"), 1);
-            ASSERT_EQ(fresh.SaveList(static_cast<DatabaseFile>(which), "b.dat"), 1);
-            EXPECT_EQ(ReadBytes("a.dat"), ReadBytes("b.dat")) << DatabaseFileNames[which] << " cut to " << length;
         }
+        // The list keeps its contents: saving it gives the default list again.
+        ASSERT_EQ(db.SaveList(list, "kept.dat"), 1);
+        EXPECT_EQ(ReadBytes("kept.dat"), ReadBytes("default.dat")) << DatabaseFileNames[which];
     }
     EXPECT_EQ(fatalCloses, 0);
 }

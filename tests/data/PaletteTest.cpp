@@ -197,11 +197,15 @@ TEST_F(PaletteTest, SavingAnEmptyPaletteWritesTwoEntriesPerList)
 
 TEST_F(PaletteTest, EveryShortenedCommonPaletteFailsAndLeavesThePaletteAsItWas)
 {
+    // One drawn entry of each kind: a second one would be cut at the same fields again.
     FillLists(common.Lists(), false);
+    common.m_Blocks.resize(2);
+    common.m_Charas.resize(2);
+    common.m_Items.resize(2);
     ASSERT_EQ(common.Save("full.vekc"), 1);
     ExpectEveryTruncationFails<cPalette>(ReadBytes("full.vekc"), [this](const cPalette& p, size_t length) {
         EXPECT_EQ(p.m_Blocks.size() + p.m_Charas.size() + p.m_Items.size(), 3u) << length;
-        EXPECT_EQ(Context().commonPalette.nBlocks, 3) << length;
+        EXPECT_EQ(Context().commonPalette.nBlocks, 2) << length;
     });
 }
 

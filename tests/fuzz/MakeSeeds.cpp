@@ -5,6 +5,7 @@
 #include "FuzzSupport.h"
 
 #include "../audio/OggFixture.h"
+#include "../support/TempDir.h"
 #include "SampleProject.h"
 #include "data/EditConfig.h"
 #include "data/GameSaveLinks.h"
@@ -32,12 +33,6 @@ namespace {
 fs::path g_out;
 int g_seeds = 0;
 
-std::vector<uint8_t> Read(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 // Writes one seed; `selector` (0..) goes first for the targets that take several names.
 void Put(const std::string& target, const std::string& name, const std::vector<uint8_t>& bytes, int selector = -1)
 {
@@ -54,7 +49,7 @@ void Put(const std::string& target, const std::string& name, const std::vector<u
 void PutFile(const std::string& target, const std::string& prefix, const fs::path& path, int selector = -1)
 {
     if (fs::is_regular_file(path))
-        Put(target, prefix + path.filename().string(), Read(path), selector);
+        Put(target, prefix + path.filename().string(), ReadBytes(path.string()), selector);
 }
 
 // The files of a folder (and its subfolders) whose extension is `extension`.

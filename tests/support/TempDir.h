@@ -41,9 +41,11 @@ inline std::vector<unsigned char> ReadBytes(const std::string& linuxPath)
 {
     std::ifstream in(linuxPath, std::ios::binary | std::ios::ate);
     const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : 0;
-    std::vector<unsigned char> bytes(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size <= 0)
+        return {};
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
     in.seekg(0);
-    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
     bytes.resize(static_cast<size_t>(in.gcount()));
     return bytes;
 }

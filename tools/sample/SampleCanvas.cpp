@@ -155,12 +155,17 @@ void cSampleCanvas::VerticalRamp(int32_t x, int32_t y, int32_t w, int32_t h, con
 void cSampleCanvas::Outline(int32_t x, int32_t y, int32_t w, int32_t h, uint8_t colour)
 {
     std::vector<std::pair<int32_t, int32_t>> edge;
+    const uint8_t* pixels = m_Pixels.data();
     for (int32_t row = y; row < y + h; ++row) {
         for (int32_t col = x; col < x + w; ++col) {
             if (At(col, row) != 0 || col < 0 || row < 0 || col >= m_nWidth || row >= m_nHeight)
                 continue;
             auto drawn = [&](int32_t cx, int32_t cy) {
-                return cx >= x && cy >= y && cx < x + w && cy < y + h && At(cx, cy) != 0 && At(cx, cy) != colour;
+                if (cx < x || cy < y || cx >= x + w || cy >= y + h || cx < 0 || cy < 0 || cx >= m_nWidth ||
+                    cy >= m_nHeight)
+                    return false;
+                const uint8_t pixel = pixels[static_cast<size_t>(cy) * m_nWidth + cx];
+                return pixel != 0 && pixel != colour;
             };
             if (drawn(col - 1, row) || drawn(col + 1, row) || drawn(col, row - 1) || drawn(col, row + 1))
                 edge.emplace_back(col, row);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <unordered_map>
 
 namespace sample {
 namespace {
@@ -90,23 +91,39 @@ std::vector<uint8_t> BlendTable(const std::vector<uint32_t>& palette)
         if (std::find(palette.begin() + 1, palette.begin() + static_cast<std::ptrdiff_t>(i), palette[i]) ==
             palette.begin() + static_cast<std::ptrdiff_t>(i))
             candidates.push_back(i);
+    std::vector<int> candidateRed, candidateGreen, candidateBlue;
+    for (size_t i : candidates) {
+        candidateRed.push_back(red[i]);
+        candidateGreen.push_back(green[i]);
+        candidateBlue.push_back(blue[i]);
+    }
+    // Many pairs share a mean colour: each mean is searched once.
+    std::unordered_map<uint32_t, uint8_t> nearestOf;
+    auto nearestTo = [&](int r, int g, int bl) {
+        const uint32_t key = Rgb(r, g, bl);
+        if (auto found = nearestOf.find(key); found != nearestOf.end())
+            return found->second;
+        const int *cr = candidateRed.data(), *cg = candidateGreen.data(), *cb = candidateBlue.data();
+        int best = 1 << 30;
+        size_t nearest = 1;
+        for (size_t c = 0, n = candidates.size(); c < n; ++c) {
+            const int dr = cr[c] - r, dg = cg[c] - g, db = cb[c] - bl;
+            const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
+            if (distance < best) {
+                best = distance;
+                nearest = candidates[c];
+            }
+        }
+        return nearestOf[key] = static_cast<uint8_t>(nearest);
+    };
     std::vector<uint8_t> table(65536, 0);
     for (size_t a = 0; a < 256; ++a) {
         table[a * 257] = static_cast<uint8_t>(a);
         for (size_t b = a + 1; b < 256; ++b) {
-            const int r = (red[a] + red[b]) / 2, g = (green[a] + green[b]) / 2, bl = (blue[a] + blue[b]) / 2;
-            int best = 1 << 30;
-            size_t nearest = 1;
-            for (size_t i : candidates) {
-                const int dr = red[i] - r, dg = green[i] - g, db = blue[i] - bl;
-                const int distance = 3 * dr * dr + 4 * dg * dg + 2 * db * db;
-                if (distance < best) {
-                    best = distance;
-                    nearest = i;
-                }
-            }
-            table[a * 256 + b] = static_cast<uint8_t>(nearest);
-            table[b * 256 + a] = static_cast<uint8_t>(nearest);
+            const uint8_t nearest =
+                nearestTo((red[a] + red[b]) / 2, (green[a] + green[b]) / 2, (blue[a] + blue[b]) / 2);
+            table[a * 256 + b] = nearest;
+            table[b * 256 + a] = nearest;
         }
     }
     return table;
@@ -114,7 +131,7 @@ std::vector<uint8_t> BlendTable(const std::vector<uint32_t>& palette)
 
 std::vector<uint8_t> SchemeBlendTable(int scheme)
 {
-    if (scheme <= 0 || scheme >= 12)
+    if (scheme < 0 || scheme >= 12)
         return BlendTable(SchemePalette(scheme));
     // Entry i of a turned palette is entry turn(i) of the first: its table is the
     // first table read through the turn.
