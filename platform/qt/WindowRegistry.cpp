@@ -7,6 +7,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
+#include <algorithm>
+
 namespace {
 
 QObject* g_hookFilter = nullptr;
@@ -127,17 +129,14 @@ cWindowRegistry::~cWindowRegistry()
 
 void cWindowRegistry::AddDialog(cWindow* window)
 {
-    windows_.push_back(window);
+    // A window initialised again stays in once, so that one removal takes it out.
+    if (std::find(windows_.begin(), windows_.end(), window) == windows_.end())
+        windows_.push_back(window);
 }
 
 int cWindowRegistry::RemoveDialog(cWindow* window)
 {
-    for (auto it = windows_.begin(); it != windows_.end(); ++it)
-        if (*it == window) {
-            windows_.erase(it);
-            return 1;
-        }
-    return 0;
+    return windows_.remove(window) != 0 ? 1 : 0;
 }
 
 void cWindowRegistry::AddSheetEntry(cPropSheet* sheet, std::function<void()> release)

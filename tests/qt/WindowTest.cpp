@@ -421,6 +421,28 @@ TEST_F(QtWindows, SheetShowsItsPagesAndIsDeletedAfterTheUserClosesIt)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+TEST_F(QtWindows, AModelessDialogLeavesTheRegistryWithItsObject)
+{
+    // Initialised twice; its widget gone before it (as with a page of a deleted sheet window).
+    for (bool widgetFirst : {false, true}) {
+        auto dialog = std::make_unique<cDialog>(kPlain, nullptr, 1, &registry);
+        dialog->Create(0, 1);
+        dialog->OnInitDialog();
+        EXPECT_EQ(registry.Windows().size(), 1u) << widgetFirst;
+        if (widgetFirst) {
+            delete dialog->m_hWnd;
+            EXPECT_EQ(dialog->m_hWnd, nullptr);
+        }
+        dialog.reset();
+        EXPECT_TRUE(registry.Windows().empty()) << widgetFirst;
+        MSG key;
+        key.message = WM_KEYDOWN;
+        key.wParam = VK_SPACE;
+        EXPECT_EQ(registry.PreTranslate(key), 0);
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST_F(QtWindows, EachKeyPressReachesTheAcceleratorsOnceThoughKeysShareAnAddress)
 {
     RegisterAcceleratorTable(78, {{FVIRTKEY | FCONTROL, 'S', kSave}});

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -285,6 +286,38 @@ TEST_F(CharaWindowTest, AFlowGetsAKeyConditionAndAStraightMovement)
     ASSERT_EQ(placed.m_flows[0].m_commands.size(), 1u);
     EXPECT_EQ(placed.m_flows[0].m_commands[0].m_cKind, CMD_MOVE_STRAIGHT);
     EXPECT_TRUE(placed.m_flows[0].m_commands[0].m_pMove);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CharaWindowTest, ClosingByKeyLeavesNoPageWithTheRegistry)
+{
+    registry.InstallMessageHook();
+    // Space on OK, then Escape on the sheet: each closes it, on the second page as the user left it.
+    for (const auto& [key, expectClosed] : {std::pair{Qt::Key_Space, 1}, std::pair{Qt::Key_Escape, 2}}) {
+        lastPage = 1;
+        cSheetCharaData& sheet = OpenPlaced(2);
+        QApplication::setActiveWindow(sheet.m_hSheetWnd);
+        auto* ok = sheet.m_hSheetWnd->findChild<QPushButton*>("1");
+        ASSERT_TRUE(ok);
+        ok->setFocus();
+        QTest::keyClick(ok, key);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(closed, expectClosed);
+        EXPECT_FALSE(CharaWindowHolder()) << key;
+        EXPECT_TRUE(registry.Windows().empty()) << key;
+        EXPECT_TRUE(registry.Sheets().empty()) << key;
+        QWidget other;
+        other.show();
+        QApplication::setActiveWindow(&other);
+        QTest::keyClick(&other, Qt::Key_Space);
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
