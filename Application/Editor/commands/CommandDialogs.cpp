@@ -1,5 +1,7 @@
 #include "commands/CommandDialogs.h"
 
+#include "commands/ObjectCommandDialogs.h"
+
 #include "data/Database.h"
 #include "framework/MessageBox.h"
 #include "text/ComboLists.h"
@@ -133,14 +135,14 @@ const CommandDialogEntry kDialogs[kCommandKindCount] = {
     {273, 1274, Make<cDlgCmdMoveDisable>},
     {263, 1275, Make<cDlgCmdTurn>},
     {243, 1276, Make<cDlgCmdJump>},
-    {209, 1277, nullptr},
-    {224, 1278, nullptr},
-    {258, 1279, nullptr},
-    {256, 1280, nullptr},
-    {257, 1281, nullptr},
-    {225, 1282, nullptr},
-    {245, 1283, nullptr},
-    {244, 1284, nullptr},
+    {209, 1277, MakeObjectCommandDialog<cDlgCmdShot>},
+    {224, 1278, MakeObjectCommandDialog<cDlgCmdSword>},
+    {258, 1279, MakeObjectCommandDialog<cDlgCmdSummonBlock>},
+    {256, 1280, MakeObjectCommandDialog<cDlgCmdSummonChara>},
+    {257, 1281, MakeObjectCommandDialog<cDlgCmdSummonItem>},
+    {225, 1282, MakeObjectCommandDialog<cDlgCmdFlowControl>},
+    {245, 1283, MakeObjectCommandDialog<cDlgCmdStageClear>},
+    {244, 1284, MakeObjectCommandDialog<cDlgCmdGameWait>},
     {239, 1285, nullptr},
     {264, 1286, nullptr},
     {265, 1287, nullptr},

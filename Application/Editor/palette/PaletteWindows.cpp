@@ -3,6 +3,9 @@
 #include "palette/BlockDataWindow.h"
 #include "palette/CharaDataWindow.h"
 #include "commands/CommandDialogs.h"
+#include "commands/ObjectCommandDialogs.h"
+#include "palette/DataMoveDialog.h"
+#include "view/EditorImages.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/EditModel.h"
 #include "palette/PaletteKinds.h"
@@ -71,6 +74,8 @@ void cPaletteWindows::Create(EditorContext& context)
                             [this] { OnDefinitionClosed(kPaletteBlocks); });
         };
     CommandEnvironment().database = &p.database;
+    ObjectCommandEnvironment().pickCell = SelectGraphicCell;
+    ObjectCommandEnvironment().shotSheet = [] { return &EditorBitmaps().Slot(kSlotShot); };
     DefinitionOpenerOf(kPaletteCharas) = [this, &p](cDlgPlt&, PaletteProject& project) {
             OpenCharaWindow(project, m_pContext ? m_pContext->registry : nullptr, &p.config.m_nCharaPage,
                             [this] { OnDefinitionClosed(kPaletteCharas); });
