@@ -324,7 +324,8 @@ void cDlgCmdSelect::OnInitDialog()
     auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
     if (command && !m_Target.m_bNew) {
         // The kind's dialog opens at once; the chooser stays unseen.
-        m_hWnd->setWindowOpacity(0.0);
+        m_bUnseen = true;
+        HideUnseen();
         PostMessage(m_hWnd, WM_COMMAND, MakeWParam(CommandButtonOfRow(command->m_cKind), 0), 0);
     }
     m_bInitialized = 1;
@@ -346,8 +347,17 @@ int32_t cDlgCmdSelect::OpenCmdDlg(int32_t kind)
     return result;
 }
 
+void cDlgCmdSelect::HideUnseen()
+{
+    if (!m_bUnseen || !m_hWnd)
+        return;
+    m_hWnd->setWindowOpacity(0.0);
+    m_hWnd->move(-32000, -32000);
+}
+
 void cDlgCmdSelect::Choose(int32_t kind)
 {
+    HideUnseen();
     auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
     if (!command) {
         Close(0);

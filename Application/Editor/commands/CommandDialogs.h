@@ -59,9 +59,13 @@ public:
     std::vector<DlgButtonEntry> m_Rows;
     cCtrlEntryVector<cCtrlButton, ItemBind> m_ButtonCtrls;
     cDialog* m_pKindDialog = nullptr;
+    bool m_bUnseen = false;  // opened for an existing command
 
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
+
+private:
+    void HideUnseen();
 };
 
 // The element editor of a flow's command list (the list's editor factory).

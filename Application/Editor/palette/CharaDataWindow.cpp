@@ -356,9 +356,9 @@ void cPageCharaBase::AttachAndShow()
     ShowWindow(GetDlgItem(m_hWnd, 1006), false);
     // Controls of the templates that these pages never show: "EX" and "お金" of page 3,
     // the test button and the OK and cancel of the item host on page 4.
-    for (uint16_t id : {1073, 1074, 1075, 1076, 1046, 1000, 1001})
-        if (HWND unused = GetDlgItem(m_hWnd, id))
-            ShowWindow(unused, false);
+    static const std::vector<uint16_t> kUnused[4] = {{}, {}, {1073, 1074, 1075, 1076}, {1046, 1000, 1001}};
+    for (uint16_t id : kUnused[m_nIndex & 3])
+        ShowWindow(GetDlgItem(m_hWnd, id), false);
     const bool stepping = nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette;
     for (uint16_t id : {uint16_t(1021), uint16_t(1022), uint16_t(1023)})
         ShowWindow(GetDlgItem(m_hWnd, id), stepping);
@@ -457,6 +457,7 @@ void cPageCharaBase::Step(int32_t step)
     if (!StepEdit(m_Project, work, first->m_ListCopy, step))
         return;
     Refresh(work);
+    SelectFirstRows();
 }
 
 void cPageCharaBase::ReapplyInherit()
@@ -557,7 +558,10 @@ LRESULT cPageCharaBase::DialogProc(HWND window, uint32_t message, WPARAM wParam,
         m_Sheet.Finish(false);
         return 1;
     }
-    return cBoundDialog::DialogProc(window, message, wParam, lParam);
+    const LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
+    if (message == WM_RBUTTONUP)
+        OnRightButtonUp();
+    return result;
 }
 
 void cPageCharaBase::Value(uint16_t id, int8_t* field, int8_t minimum, int8_t maximum, uint16_t spin)

@@ -8,6 +8,7 @@
 #include "lists/CtrlList.h"
 #include "palette/EditModel.h"
 
+#include <QCursor>
 #include <QObject>
 
 #include <cstdint>
@@ -78,6 +79,8 @@ protected:
     virtual void AttachLists() {}
     virtual void ListsToData() {}
     virtual void DataToLists() {}
+    // After a step: the first row of every list of the page.
+    virtual void SelectFirstRows() {}
     // The page's rules after the inheritance groups (its part of Derive).
     virtual void Rules();
     // A user change of a control that is not an inheritance box.
@@ -86,6 +89,20 @@ protected:
     virtual bool PageCommand(uint16_t id, uint16_t code) { return false; }
     // The definition as the picture 1060 shows it.
     virtual cEdChara Shown() { return m_Work; }
+    // The right button went up: the list under the cursor selects its row there and
+    // shows its popup menu.
+    virtual void OnRightButtonUp() {}
+    template <typename T>
+    bool PopupOver(cCtrlList<T>& list)
+    {
+        if (!list.m_hWnd || !list.m_hWnd->underMouse())
+            return false;
+        const QPoint at = QCursor::pos();
+        if (list.SelectAt(at.x(), at.y()))
+            list.OnSelChange();
+        TrackPopup(list.PopupMenu());
+        return true;
+    }
 
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCtrlChanged(uint16_t id) override;
@@ -135,6 +152,7 @@ protected:
     void PageChanged(uint16_t id) override;
     bool PageCommand(uint16_t id, uint16_t code) override;
     cEdChara Shown() override;
+    void OnRightButtonUp() override { PopupOver(m_cgConditions.m_Ctrl); }
 
 private:
     void EditCondition(int32_t isNew);
@@ -209,6 +227,12 @@ protected:
     void Rules() override;
     void PageChanged(uint16_t id) override;
     bool PageCommand(uint16_t id, uint16_t code) override;
+    void OnRightButtonUp() override;
+    void SelectFirstRows() override
+    {
+        m_cgFlowList.m_Ctrl.SetCurSel(0, 1);
+        LoadFlow(true);
+    }
 
 private:
     // Insert (isNew 1) or edit the current element of an inner list through its editor.

@@ -186,6 +186,14 @@ void cPageChara4::Rules()
     OnTimingChanged();
 }
 
+void cPageChara4::OnRightButtonUp()
+{
+    if (PopupOver(m_cgFlowList.m_Ctrl))
+        LoadFlow(true);
+    else if (!PopupOver(m_cgCondList.m_Ctrl) && !PopupOver(m_cgKeyCondList.m_Ctrl))
+        PopupOver(m_cgCommandList.m_Ctrl);
+}
+
 void cPageChara4::OnTimingChanged()
 {
     if (!m_hWnd)

@@ -210,9 +210,17 @@ TEST_F(CharaWindowTest, APageChangeSharesTheEditAndStepsWrap)
     SendCommand(*sheet.Page(2), 1021);
     EXPECT_EQ(state.m_nSelIndex, 3);
     EXPECT_EQ(GetWindowTextSjis(GetDlgItem(sheet.Page(2)->m_hWnd, 1023)), "No.3");
+    auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));
+    sheet.SetCurPage(3);
+    SendCommand(flows, 1066);
+    flows.m_cgFlowList.m_Ctrl.SetCurSel(1, 1);
+    SendCommand(flows, 1082, LBN_SELCHANGE);
+    SendCommand(flows, 1022);
+    EXPECT_EQ(flows.m_cgFlowList.m_Ctrl.GetCurIndex(), 0) << "a step starts at the first flow";
+    SendCommand(flows, 1021);
     sheet.Finish(true);
     EXPECT_EQ(stage.m_PaletteCharas[3].m_cZ, 6);
-    EXPECT_EQ(lastPage, 2);
+    EXPECT_EQ(lastPage, 3);
 }
 
 TEST_F(CharaWindowTest, PlayerCharacterPagesAndTimingNote)
