@@ -169,18 +169,7 @@ void RegisterCommandTemplates()
     if (registered)
         return;
     registered = true;
-    DialogTemplate chooser;
-    chooser.id = IDD_CMD_SELECT;
-    chooser.caption = "\x83R\x83}\x83\x93\x83h" /* コマンド */;
-    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
-        const int column = (row - 1) / 15;
-        const int line = (row - 1) % 15;
-        chooser.controls.push_back({CommandButtonOfRow(row), CtrlType::Button, 8 + column * 196, 8 + line * 28, 188, 26,
-                                    "", WS_VISIBLE});
-    }
-    chooser.width = 3 * 196 + 12;
-    chooser.height = 15 * 28 + 16;
-    RegisterDialogTemplate(chooser);
+    RegisterChooserTemplate(IDD_CMD_SELECT);
 
     const Rows straightLeft = Join({&kRunTime, &kTimeSpeedDistance, &kInertia, &kAnime});
     const Rows straightRight = {
@@ -276,6 +265,22 @@ const CommandDialogEntry& CommandDialogOf(int32_t kind)
 {
     static const CommandDialogEntry none;
     return kind > 0 && kind < kCommandKindCount ? kDialogs[kind] : none;
+}
+
+void RegisterChooserTemplate(uint16_t id)
+{
+    DialogTemplate chooser;
+    chooser.id = id;
+    chooser.caption = "\x83R\x83}\x83\x93\x83h" /* コマンド */;
+    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
+        const int column = (row - 1) / 15;
+        const int line = (row - 1) % 15;
+        chooser.controls.push_back({CommandButtonOfRow(row), CtrlType::Button, 8 + column * 196, 8 + line * 28, 188, 26,
+                                    "", WS_VISIBLE});
+    }
+    chooser.width = 3 * 196 + 12;
+    chooser.height = 15 * 28 + 16;
+    RegisterDialogTemplate(chooser);
 }
 
 uint16_t CommandButtonOfRow(int32_t row)
