@@ -5,6 +5,7 @@
 #include "lists/ListResources.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/DataMoveDialog.h"
+#include "palette/DefinitionHolder.h"
 #include "palette/PaletteRules.h"
 #include "palette/PaletteWindows.h"
 #include "stage/StageDraw.h"
@@ -607,18 +608,7 @@ void cSheetBlockData::Finish(bool apply)
     m_bClosed = true;
     if (m_pPage && m_pPage->m_hWnd)
         m_pPage->m_hWnd->hide();
-    if (m_pRegistry)
-        m_pRegistry->EnableAll(1);
-    lpEditBlock = nullptr;
-    ClearCurrentDefinitionWindow(this);
-    std::function<void()> closed = m_OnClosed;
-    // The object goes once the message that closed it is done.
-    QTimer::singleShot(0, [] {
-        if (BlockWindowHolder() && BlockWindowHolder()->m_bClosed)
-            BlockWindowHolder().reset();
-    });
-    if (closed)
-        closed();
+    CloseHeldDefinitionWindow(this, BlockWindowHolder, m_pRegistry, lpEditBlock, m_OnClosed);
 }
 
 std::unique_ptr<cSheetBlockData>& BlockWindowHolder()
@@ -629,10 +619,5 @@ std::unique_ptr<cSheetBlockData>& BlockWindowHolder()
 
 cSheetBlockData* OpenBlockWindow(PaletteProject& project, cWindowRegistry* registry, std::function<void()> onClosed)
 {
-    if (registry)
-        registry->EnableAll(0);
-    BlockWindowHolder().reset();
-    BlockWindowHolder() = std::make_unique<cSheetBlockData>(project, registry, std::move(onClosed));
-    BlockWindowHolder()->CreatePages();
-    return BlockWindowHolder().get();
+    return OpenHeldDefinitionWindow(BlockWindowHolder, registry, project, registry, std::move(onClosed));
 }

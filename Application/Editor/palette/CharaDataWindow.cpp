@@ -7,6 +7,7 @@
 #include "palette/BlockDataWindow.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/DataMoveDialog.h"
+#include "palette/DefinitionHolder.h"
 #include "palette/PaletteRules.h"
 #include "text/ComboLists.h"
 #include "text/ConditionRow.h"
@@ -157,7 +158,7 @@ void RegisterRowsPage(uint16_t id, const char* caption, const std::vector<Row>& 
             page.controls.push_back({static_cast<uint16_t>(row.id == 1036 ? 1446 : 1445), CtrlType::Button, x + 290,
                                      y - 28, 50, 24, "\x88\xEA\x97\x97" /* 一覧 */, WS_VISIBLE});
         if (id == IDD_PAGE_CHARA2 && row.id == 1038)
-            page.controls.push_back({1070, CtrlType::Picture, x + 300, y - 28, 32, 32, "", WS_VISIBLE});
+            page.controls.push_back({1070, CtrlType::Picture, x + 350, y - 56, 32, 32, "", WS_VISIBLE});
     }
     if (id == IDD_PAGE_CHARA3)
         for (uint16_t hidden = 1073; hidden <= 1076; ++hidden)
@@ -1014,17 +1015,7 @@ void cSheetCharaData::Finish(bool apply)
     SharedConditionClipboard() = Page1() ? Page1()->m_cgConditions.m_Ctrl.m_Clipboard : SharedConditionClipboard();
     if (m_hSheetWnd)
         m_hSheetWnd->hide();
-    if (m_pWindowRegistry)
-        m_pWindowRegistry->EnableAll(1);
-    lpEditChara = nullptr;
-    ClearCurrentDefinitionWindow(this);
-    std::function<void()> closed = m_OnClosed;
-    QTimer::singleShot(0, [] {
-        if (CharaWindowHolder() && CharaWindowHolder()->m_bClosed)
-            CharaWindowHolder().reset();
-    });
-    if (closed)
-        closed();
+    CloseHeldDefinitionWindow(this, CharaWindowHolder, m_pWindowRegistry, lpEditChara, m_OnClosed);
 }
 
 std::unique_ptr<cSheetCharaData>& CharaWindowHolder()
@@ -1036,10 +1027,5 @@ std::unique_ptr<cSheetCharaData>& CharaWindowHolder()
 cSheetCharaData* OpenCharaWindow(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
                                  std::function<void()> onClosed)
 {
-    if (registry)
-        registry->EnableAll(0);
-    CharaWindowHolder().reset();
-    CharaWindowHolder() = std::make_unique<cSheetCharaData>(project, registry, lastPage, std::move(onClosed));
-    CharaWindowHolder()->CreatePages();
-    return CharaWindowHolder().get();
+    return OpenHeldDefinitionWindow(CharaWindowHolder, registry, project, registry, lastPage, std::move(onClosed));
 }

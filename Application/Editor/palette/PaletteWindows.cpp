@@ -250,6 +250,9 @@ void cPaletteWindows::OnIdle(EditorContext& context)
     RepaintAll();
     if (m_pGroup && m_pGroup->m_hWnd && m_pGroup->m_hWnd->isVisible())
         m_pGroup->Refresh();
+    // The character window's pictures follow the page's values.
+    if (cSheetCharaData* chara = CharaWindowHolder().get(); chara && !chara->m_bClosed)
+        chara->PaintCurPage();
 }
 
 void cPaletteWindows::SendToMain(uint32_t message, WPARAM wParam, LPARAM lParam)
