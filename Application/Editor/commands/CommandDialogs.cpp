@@ -1,4 +1,5 @@
 #include "commands/CommandDialogs.h"
+#include "commands/CommandDialogsMore.h"
 
 #include "commands/ObjectCommandDialogs.h"
 
@@ -143,24 +144,24 @@ const CommandDialogEntry kDialogs[kCommandKindCount] = {
     {225, 1282, MakeObjectCommandDialog<cDlgCmdFlowControl>},
     {245, 1283, MakeObjectCommandDialog<cDlgCmdStageClear>},
     {244, 1284, MakeObjectCommandDialog<cDlgCmdGameWait>},
-    {239, 1285, nullptr},
-    {264, 1286, nullptr},
-    {265, 1287, nullptr},
-    {215, 1288, nullptr},
-    {266, 1289, nullptr},
-    {268, 1290, nullptr},
-    {232, 1291, nullptr},
-    {230, 1292, nullptr},
-    {227, 1293, nullptr},
-    {234, 1294, nullptr},
-    {213, 1295, nullptr},
-    {231, 1296, nullptr},
-    {233, 1297, nullptr},
-    {238, 1298, nullptr},
-    {240, 1300, nullptr},
-    {228, 1301, nullptr},
-    {229, 1302, nullptr},
-    {252, 1303, nullptr},
+    {239, 1285, Make<cDlgCmdMessage>},
+    {264, 1286, Make<cDlgCmdWarp>},
+    {265, 1287, Make<cDlgCmdSetTarget>},
+    {215, 1288, Make<cDlgCmdStatus>},
+    {266, 1289, Make<cDlgCmdStatus2>},
+    {268, 1290, Make<cDlgCmdGetItem>},
+    {232, 1291, Make<cDlgCmdChangeGraphic>},
+    {230, 1292, Make<cDlgCmdChangeAnimeSet>},
+    {227, 1293, Make<cDlgCmdAnime>},
+    {234, 1294, Make<cDlgCmdEffect>},
+    {213, 1295, Make<cDlgCmdCharaEffect>},
+    {231, 1296, Make<cDlgCmdScrEffect>},
+    {233, 1297, Make<cDlgCmdPicture>},
+    {238, 1298, Make<cDlgCmdScreenColor>},
+    {240, 1300, Make<cDlgCmdChangeBack>},
+    {228, 1301, Make<cDlgCmdSound>},
+    {229, 1302, Make<cDlgCmdBgm>},
+    {252, 1303, Make<cDlgCmdCode>},
 };
 
 void RegisterCommandTemplates()

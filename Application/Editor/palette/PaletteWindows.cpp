@@ -5,9 +5,10 @@
 #include "palette/ItemDataWindow.h"
 #include "commands/CommandDialogs.h"
 #include "commands/ObjectCommandDialogs.h"
-#include "palette/DataMoveDialog.h"
 #include "view/EditorImages.h"
+#include "commands/CommandDialogsMore.h"
 #include "palette/ConditionDialogs.h"
+#include "palette/DataMoveDialog.h"
 #include "palette/EditModel.h"
 #include "palette/PaletteKinds.h"
 
@@ -82,6 +83,14 @@ void cPaletteWindows::Create(EditorContext& context)
             OpenItemWindow(project, m_pContext ? m_pContext->registry : nullptr, &p.config.m_nItemPage,
                            [this] { OnDefinitionClosed(kPaletteItems); });
         };
+    CommandProjectEnv& commands = CommandProjectEnvironment();
+    commands.commonVariables = &p.commonVarNames;
+    commands.stageVariables = &p.stage.m_VarNames;
+    commands.commonItems = &p.commonPalette.m_Items;
+    commands.stageItems = &p.stage.m_PaletteItems;
+    commands.pickCell = SelectGraphicCellByKind;
+    commands.charaWindowCurrent = [] { return lpCurCharaData != nullptr; };
+    commands.editingCommonEntry = [] { return nEditSource == kEditCommonPalette; };
     DefinitionOpenerOf(kPaletteCharas) = [this, &p](cDlgPlt&, PaletteProject& project) {
             OpenCharaWindow(project, m_pContext ? m_pContext->registry : nullptr, &p.config.m_nCharaPage,
                             [this] { OnDefinitionClosed(kPaletteCharas); });

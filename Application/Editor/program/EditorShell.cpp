@@ -5,6 +5,7 @@
 
 #include "program/EditorShell.h"
 #include "commands/CommandDialogs.h"
+#include "commands/CommandDialogsMore.h"
 #include "database/DatabaseWindow.h"
 #include "framework/Path.h"
 
@@ -54,6 +55,10 @@ public:
             path.copy(name, kMaxPath - 1);
             return MciPlayFile(MciNotify(), preview_, 0, name, 0) != 0;
         };
+        CommandProjectEnvironment().playMusic = [this](const std::string& path) {
+            return bgm_.SetFile(0, path.c_str()) && bgm_.Play(0, 0, 1, 1);
+        };
+        CommandProjectEnvironment().stopMusic = [this] { bgm_.Stop(); };
     }
 
     bool InitSoundPreview() override
@@ -115,6 +120,8 @@ public:
     {
         SetDatabaseWindowAudio(nullptr, nullptr);
         CommandEnvironment().playSound = nullptr;
+        CommandProjectEnvironment().playMusic = nullptr;
+        CommandProjectEnvironment().stopMusic = nullptr;
         MciRelease(preview_);
         bgm_.Release();
         cHook::UnhookAll();

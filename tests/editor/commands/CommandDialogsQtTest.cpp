@@ -170,7 +170,7 @@ TEST_F(CommandDialogs, ExistingCommandOpensItsDialogUnseen)
 
 TEST_F(CommandDialogs, StoredTypeWithoutDialogIsChosenAfresh)
 {
-    for (int8_t kind : {int8_t(99), int8_t(-3), int8_t(CMD_MESSAGE)}) {
+    for (int8_t kind : {int8_t(99), int8_t(-3)}) {
         cEdCommand command;
         command.m_cKind = kind;
         WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {

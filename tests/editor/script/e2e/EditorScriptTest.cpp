@@ -472,7 +472,59 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
     for (size_t i = 0; i < old.m_flows.size(); ++i)
         EXPECT_TRUE(edited.m_flows[i + 1] == old.m_flows[i]) << "the old flows follow unchanged";
     EXPECT_EQ(edited.m_strName, old.m_strName);
+}
 
+// The placed hero gets a code command on page 4 of its window: a statement the check
+// rejects is refused with its box, the accepted one is written by OK and saved with the stage,
+// and the stage loads back with only that command added.
+TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, after;
+    LoadStage(before, path);
+    int32_t column = -1, row = -1;
+    before.FindHero(column, row);
+    ASSERT_GE(column, 0);
+    const int32_t left = std::clamp(column - 10, 0, std::max(0, before.m_nWidth - 20));
+    const int32_t top = std::clamp(row - 7, 0, std::max(0, before.m_nHeight - 15));
+    const std::string at = std::to_string((column - left) * 32 + 16) + " " + std::to_string((row - top) * 32 + 16);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40055\n"
+                          "dblclick 104 1006 " + at + " right\n"
+                          "key 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                          "click 201 1068 5 5 left\n"
+                          "click 205 1303 5 5 left\n"
+                          "type 252 1377 x = 1\n"
+                          "answer-box OK\n"
+                          "click 252 1000 5 5 left\n"
+                          "type 252 1377 hp = hp + 10\n"
+                          "click 252 1000 5 5 left\n"
+                          // From 挿入, Tab passes 編集 and 削除 and lands on OK.
+                          "key 201 Tab\nkey 201 Tab\nkey 201 Tab\nkey Space\n"
+                          "command 40077\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_GE(p.Find("box\t\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC" /* エラー */), 0) << "the check's box";
+
+    LoadStage(after, path);
+    const size_t cell = static_cast<size_t>(CellIndex(column, row, before.m_nPitchShift));
+    ASSERT_LT(cell, after.m_Charas.size());
+    cEdChara hero = after.m_Charas[cell];
+    ASSERT_FALSE(hero.m_flows.empty());
+    auto& commands = hero.m_flows[0].m_commands;
+    auto code = std::find_if(commands.begin(), commands.end(), [](const cEdCommand& c) { return c.m_cKind == CMD_CODE; });
+    ASSERT_NE(code, commands.end());
+    EXPECT_EQ(code->m_strText, "hp = hp + 10");
+    EXPECT_EQ(code->m_cParallel, 1);
+    EXPECT_EQ(code->m_wTime, 0);
+    EXPECT_TRUE(code->m_params.empty());
+    commands.erase(code);
+    EXPECT_TRUE(hero == before.m_Charas[cell]) << "only the command was added";
+    after.m_Charas[cell] = before.m_Charas[cell];
+    EXPECT_TRUE(after.m_Charas == before.m_Charas);
+    EXPECT_TRUE(after.m_Blocks == before.m_Blocks);
 }
 
 // A right double click on a placed item opens its window; on page 2 a new item command
