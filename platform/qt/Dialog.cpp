@@ -32,6 +32,10 @@ cDialog::cDialog(uint16_t templateId, cDialog* parent, int32_t kind, cWindowRegi
 cDialog::~cDialog()
 {
     Destroy();
+    // A window whose widget went first (a page of a closed sheet) leaves the registry too.
+    if (m_pRegistryEntry && m_pWindowRegistry)
+        m_pWindowRegistry->RemoveDialog(this);
+    m_pRegistryEntry = nullptr;
     if (m_hWnd) {
         HWND window = m_hWnd;
         DetachWidget();
@@ -163,6 +167,7 @@ void cDialog::Destroy()
     if (!m_bModeless || !m_hWnd)
         return;
     Close(0);
+    m_pRegistryEntry = nullptr;
     if (!m_pWindowRegistry || !m_pWindowRegistry->RemoveDialog(this))
         ErrMesBoxF("\x83""E\x83""C\x83\x93\x83h\x83""E\x82\xCC\x94j\x8A\xFC\x82\xC9\x8E\xB8\x94s\x81I");  // ウインドウの破棄に失敗！
 }

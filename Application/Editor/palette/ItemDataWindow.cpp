@@ -13,6 +13,7 @@
 #include "palette/BlockDataWindow.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/DataMoveDialog.h"
+#include "palette/DefinitionHolder.h"
 #include "palette/PaletteRules.h"
 #include "text/ComboLists.h"
 #include "text/CommandSummary.h"
@@ -390,6 +391,8 @@ void cPageItem1::AttachLists()
     });
     AttachCtrl(this, m_cgConditions);
     ConfigureListCommands(m_cgConditions.m_Ctrl, Instance(IDD_PAGE_ITEM1, kCondList));
+    // The template's ninth box belongs to no group.
+    ShowWindow(GetDlgItem(m_hWnd, 1032), false);
     m_cgConditions.m_Ctrl.SetCurSel(0, 1);
     if (nEditSource == kEditCommonPalette || nEditSource == kEditDefault) {
         EnableId(1268, false);
@@ -835,17 +838,7 @@ void cSheetItemData::Finish(bool apply)
         SharedItemCommandClipboard() = Page2()->m_cgCommands.m_Ctrl.m_Clipboard;
     if (m_hSheetWnd)
         m_hSheetWnd->hide();
-    if (m_pWindowRegistry)
-        m_pWindowRegistry->EnableAll(1);
-    lpEditItem = nullptr;
-    ClearCurrentDefinitionWindow(this);
-    std::function<void()> closed = m_OnClosed;
-    QTimer::singleShot(0, [] {
-        if (ItemWindowHolder() && ItemWindowHolder()->m_bClosed)
-            ItemWindowHolder().reset();
-    });
-    if (closed)
-        closed();
+    CloseHeldDefinitionWindow(this, ItemWindowHolder, m_pWindowRegistry, lpEditItem, m_OnClosed);
 }
 
 std::unique_ptr<cSheetItemData>& ItemWindowHolder()
@@ -857,10 +850,5 @@ std::unique_ptr<cSheetItemData>& ItemWindowHolder()
 cSheetItemData* OpenItemWindow(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
                                std::function<void()> onClosed)
 {
-    if (registry)
-        registry->EnableAll(0);
-    ItemWindowHolder().reset();
-    ItemWindowHolder() = std::make_unique<cSheetItemData>(project, registry, lastPage, std::move(onClosed));
-    ItemWindowHolder()->CreatePages();
-    return ItemWindowHolder().get();
+    return OpenHeldDefinitionWindow(ItemWindowHolder, registry, project, registry, lastPage, std::move(onClosed));
 }

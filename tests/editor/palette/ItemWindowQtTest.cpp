@@ -164,3 +164,4 @@ TEST_F(ItemWindowTest, ChooserWithoutAnItemWindowOpensNothing)
 }
 
 }  // namespace
+

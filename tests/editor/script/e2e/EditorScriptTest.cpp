@@ -570,3 +570,24 @@ TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
     EXPECT_TRUE(after.m_Items[cell] == expected);
     EXPECT_TRUE(after.m_PaletteItems == before.m_PaletteItems) << "the palette is untouched";
 }
+
+// Escape closes the item window; the editor goes on taking clicks (no page of the closed
+// window is left among the windows that see every event).
+TEST_F(EditorScript, EscapeClosesTheItemWindowAndTheEditorGoesOn)
+{
+    CopySample();
+    cStage before;
+    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
+    const ViewCell item = FindItem(before);
+    ASSERT_GE(item.column, 0);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40056\n"
+                          "dblclick 104 1006 " + item.At() + " right\n"
+                          "key 202 Escape\n"
+                          "wait 100\n"
+                          "click 104 1006 " + item.At() + " left\n"
+                          "answer-box NO\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+}
