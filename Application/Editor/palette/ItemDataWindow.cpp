@@ -79,7 +79,7 @@ void RegisterPage(uint16_t id, const char* caption, const std::vector<Row>& rows
             page.controls.push_back({row.spin, CtrlType::UpDown, left + width, y, 16, 24, "", WS_VISIBLE | kSpin});
         if (row.box >= 0)
             page.controls.push_back({static_cast<uint16_t>(kFirstBox + row.box), CtrlType::CheckBox, 500, y, 80, 24,
-                                     boxLabel, WS_VISIBLE});
+                                     row.id == kCommandList ? "\x8Cp\x8F\xB3\x81\xAB" /* 継承↓ */ : boxLabel, WS_VISIBLE});
         y += height + 4;
         auto buttons = [&](uint16_t insert, uint16_t edit, uint16_t erase) {
             const uint16_t ids[3] = {insert, edit, erase};
