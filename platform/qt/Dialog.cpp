@@ -32,10 +32,10 @@ cDialog::cDialog(uint16_t templateId, cDialog* parent, int32_t kind, cWindowRegi
 cDialog::~cDialog()
 {
     Destroy();
-    // A page whose widget went with its sheet's window has no handle left to close, but
-    // must not stay with the registry.
+    // A window whose widget went first (a page of a closed sheet) leaves the registry too.
     if (m_pRegistryEntry && m_pWindowRegistry)
         m_pWindowRegistry->RemoveDialog(this);
+    m_pRegistryEntry = nullptr;
     if (m_hWnd) {
         HWND window = m_hWnd;
         DetachWidget();

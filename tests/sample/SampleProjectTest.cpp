@@ -1,7 +1,7 @@
 #include "SampleBitmaps.h"
 #include "SamplePalette.h"
 #include "SampleProject.h"
-#include "support/SampleOnce.h"
+#include "support/SampleGame.h"
 
 #include "data/Command.h"
 #include "data/CommandKinds.h"
@@ -46,7 +46,7 @@ protected:
     {
         folder_ = new TempDir();
         std::string error;
-        written_ = WriteSampleProjectOnce(error);
+        written_ = CopySampleGame(folder_->Path(), error);
         error_ = error;
     }
     static void TearDownTestSuite()

@@ -1,6 +1,8 @@
 #include "commands/CommandDialogs.h"
 #include "commands/CommandDialogsMore.h"
 
+#include "commands/ObjectCommandDialogs.h"
+
 #include "data/Database.h"
 #include "framework/MessageBox.h"
 #include "text/ComboLists.h"
@@ -134,14 +136,14 @@ const CommandDialogEntry kDialogs[kCommandKindCount] = {
     {273, 1274, Make<cDlgCmdMoveDisable>},
     {263, 1275, Make<cDlgCmdTurn>},
     {243, 1276, Make<cDlgCmdJump>},
-    {209, 1277, nullptr},
-    {224, 1278, nullptr},
-    {258, 1279, nullptr},
-    {256, 1280, nullptr},
-    {257, 1281, nullptr},
-    {225, 1282, nullptr},
-    {245, 1283, nullptr},
-    {244, 1284, nullptr},
+    {209, 1277, MakeObjectCommandDialog<cDlgCmdShot>},
+    {224, 1278, MakeObjectCommandDialog<cDlgCmdSword>},
+    {258, 1279, MakeObjectCommandDialog<cDlgCmdSummonBlock>},
+    {256, 1280, MakeObjectCommandDialog<cDlgCmdSummonChara>},
+    {257, 1281, MakeObjectCommandDialog<cDlgCmdSummonItem>},
+    {225, 1282, MakeObjectCommandDialog<cDlgCmdFlowControl>},
+    {245, 1283, MakeObjectCommandDialog<cDlgCmdStageClear>},
+    {244, 1284, MakeObjectCommandDialog<cDlgCmdGameWait>},
     {239, 1285, Make<cDlgCmdMessage>},
     {264, 1286, Make<cDlgCmdWarp>},
     {265, 1287, Make<cDlgCmdSetTarget>},
@@ -168,18 +170,7 @@ void RegisterCommandTemplates()
     if (registered)
         return;
     registered = true;
-    DialogTemplate chooser;
-    chooser.id = IDD_CMD_SELECT;
-    chooser.caption = "\x83R\x83}\x83\x93\x83h" /* コマンド */;
-    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
-        const int column = (row - 1) / 15;
-        const int line = (row - 1) % 15;
-        chooser.controls.push_back({CommandButtonOfRow(row), CtrlType::Button, 8 + column * 196, 8 + line * 28, 188, 26,
-                                    "", WS_VISIBLE});
-    }
-    chooser.width = 3 * 196 + 12;
-    chooser.height = 15 * 28 + 16;
-    RegisterDialogTemplate(chooser);
+    RegisterChooserTemplate(IDD_CMD_SELECT);
 
     const Rows straightLeft = Join({&kRunTime, &kTimeSpeedDistance, &kInertia, &kAnime});
     const Rows straightRight = {
@@ -275,6 +266,22 @@ const CommandDialogEntry& CommandDialogOf(int32_t kind)
 {
     static const CommandDialogEntry none;
     return kind > 0 && kind < kCommandKindCount ? kDialogs[kind] : none;
+}
+
+void RegisterChooserTemplate(uint16_t id)
+{
+    DialogTemplate chooser;
+    chooser.id = id;
+    chooser.caption = "\x83R\x83}\x83\x93\x83h" /* コマンド */;
+    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
+        const int column = (row - 1) / 15;
+        const int line = (row - 1) % 15;
+        chooser.controls.push_back({CommandButtonOfRow(row), CtrlType::Button, 8 + column * 196, 8 + line * 28, 188, 26,
+                                    "", WS_VISIBLE});
+    }
+    chooser.width = 3 * 196 + 12;
+    chooser.height = 15 * 28 + 16;
+    RegisterDialogTemplate(chooser);
 }
 
 uint16_t CommandButtonOfRow(int32_t row)

@@ -40,6 +40,8 @@ const CommandDialogEntry& CommandDialogOf(int32_t kind);
 // 1300 to 1312; rows 1 to 36 stand for the kinds.
 constexpr int32_t kCmdSelectRows = 46;
 uint16_t CommandButtonOfRow(int32_t row);
+// A chooser template: one button per row in three columns of fifteen.
+void RegisterChooserTemplate(uint16_t id);
 
 // The command chooser: one button per kind with a built dialog. A new command takes the
 // chosen kind; an existing one opens its kind's dialog at once, the chooser unseen.

@@ -432,7 +432,12 @@ bool cPageBlock::PasteConditions()
 
 void cPageBlock::EditCondition(int32_t isNew)
 {
-    auto& list = m_cgConditions.m_Ctrl;
+    EditConditionRow(m_cgConditions.m_Ctrl, m_WorkConditions, &m_pChooser, m_pWindowRegistry, isNew);
+}
+
+void EditConditionRow(cCtrlList<cEdCondition>& list, CheckedVector<cEdCondition>& work, cDialog** chooser,
+                      cWindowRegistry* registry, int32_t isNew)
+{
     if (isNew && !list.InsertNew())
         return;
     const int32_t index = list.GetCurIndex();
@@ -440,9 +445,9 @@ void cPageBlock::EditCondition(int32_t isNew)
         return;
     }
     cListEditContext context;
-    context.m_pElement = &m_WorkConditions.CheckedAt(index);
+    context.m_pElement = &work.CheckedAt(index);
     context.m_bNew = isNew;
-    const int32_t result = list.EditCurrent(&m_pChooser, IDD_COND_SELECT, &context, m_pWindowRegistry, 0, 0, nullptr);
+    const int32_t result = list.EditCurrent(chooser, IDD_COND_SELECT, &context, registry, 0, 0, nullptr);
     if (isNew) {
         if (!result)
             list.Delete(list.m_nCurRow, 1);

@@ -114,5 +114,9 @@ cSheetBlockData* OpenBlockWindow(PaletteProject& project, cWindowRegistry* regis
 
 // The shared condition clipboard of the definition windows.
 CheckedVector<cEdCondition>& SharedConditionClipboard();
+// Inserts (isNew 1) or edits the current condition of a definition page's list through
+// the condition chooser; a cancelled insert removes the new row again.
+void EditConditionRow(cCtrlList<cEdCondition>& list, CheckedVector<cEdCondition>& work, cDialog** chooser,
+                      cWindowRegistry* registry, int32_t isNew);
 // True when a list of conditions holds a distance condition.
 bool HasDistanceCondition(const CheckedVector<cEdCondition>& conditions);

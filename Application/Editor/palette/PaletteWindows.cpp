@@ -2,7 +2,10 @@
 
 #include "palette/BlockDataWindow.h"
 #include "palette/CharaDataWindow.h"
+#include "palette/ItemDataWindow.h"
 #include "commands/CommandDialogs.h"
+#include "commands/ObjectCommandDialogs.h"
+#include "view/EditorImages.h"
 #include "commands/CommandDialogsMore.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/DataMoveDialog.h"
@@ -40,6 +43,7 @@ cPaletteWindows::~cPaletteWindows()
     Destroy();
     DefinitionOpenerOf(kPaletteBlocks) = nullptr;  // they point at this family
     DefinitionOpenerOf(kPaletteCharas) = nullptr;
+    DefinitionOpenerOf(kPaletteItems) = nullptr;
     if (g_family == this)
         g_family = nullptr;
 }
@@ -73,6 +77,12 @@ void cPaletteWindows::Create(EditorContext& context)
                             [this] { OnDefinitionClosed(kPaletteBlocks); });
         };
     CommandEnvironment().database = &p.database;
+    ObjectCommandEnvironment().pickCell = SelectGraphicCell;
+    ObjectCommandEnvironment().shotSheet = [] { return &EditorBitmaps().Slot(kSlotShot); };
+    DefinitionOpenerOf(kPaletteItems) = [this, &p](cDlgPlt&, PaletteProject& project) {
+            OpenItemWindow(project, m_pContext ? m_pContext->registry : nullptr, &p.config.m_nItemPage,
+                           [this] { OnDefinitionClosed(kPaletteItems); });
+        };
     CommandProjectEnv& commands = CommandProjectEnvironment();
     commands.commonVariables = &p.commonVarNames;
     commands.stageVariables = &p.stage.m_VarNames;
@@ -107,13 +117,18 @@ void cPaletteWindows::Create(EditorContext& context)
 
 bool cPaletteWindows::EditPlaced(int32_t layer, int32_t cellIndex)
 {
-    if (!m_pProject || layer > kPaletteCharas || !DefinitionOpenerOf(layer) || cellIndex < 0)
+    if (!m_pProject || layer > kPaletteItems || !DefinitionOpenerOf(layer) || cellIndex < 0)
         return false;
     if (layer == kPaletteBlocks) {
         CheckedVector<cEdBlock>& cells = m_pProject->stage.m_Blocks;
         if (static_cast<size_t>(cellIndex) >= cells.size())
             return false;
         lpEditBlock = &cells[static_cast<size_t>(cellIndex)];
+    } else if (layer == kPaletteItems) {
+        CheckedVector<cEdItem>& cells = m_pProject->stage.m_Items;
+        if (static_cast<size_t>(cellIndex) >= cells.size())
+            return false;
+        lpEditItem = &cells[static_cast<size_t>(cellIndex)];
     } else {
         CheckedVector<cEdChara>& cells = m_pProject->stage.m_Charas;
         if (static_cast<size_t>(cellIndex) >= cells.size())
@@ -148,11 +163,13 @@ void cPaletteWindows::OnDefinitionClosed(int32_t kind)
 
 bool cPaletteWindows::EditDefault(int32_t kind)
 {
-    if (!m_pProject || kind > kPaletteCharas || !DefinitionOpenerOf(kind))
+    if (!m_pProject || kind > kPaletteItems || !DefinitionOpenerOf(kind))
         return false;
     nEditSource = kEditDefault;
     if (kind == kPaletteBlocks)
         lpEditBlock = &m_pProject->options.m_DefBlock;
+    else if (kind == kPaletteItems)
+        lpEditItem = &m_pProject->options.m_DefItem;
     else
         lpEditChara = &m_pProject->options.m_DefChara;
     if (cDlgPlt* window = PaletteWindow(kStagePalette, kind))
@@ -165,6 +182,7 @@ void cPaletteWindows::Destroy()
     // A definition window goes with the palette windows that hold it.
     BlockWindowHolder().reset();
     CharaWindowHolder().reset();
+    ItemWindowHolder().reset();
     m_pGroup.reset();
     for (auto& row : m_Windows)
         for (auto& window : row)
@@ -198,17 +216,21 @@ void cPaletteWindows::RepaintAll()
 
 constexpr uint16_t kCmdEditPlacedBlock = 49001;
 constexpr uint16_t kCmdEditPlacedChara = 49002;
+constexpr uint16_t kCmdEditPlacedItem = 49003;
 
 bool cPaletteWindows::Handles(uint16_t command) const
 {
-    return command == kCmdEditPlacedBlock || command == kCmdEditPlacedChara;
+    return command == kCmdEditPlacedBlock || command == kCmdEditPlacedChara || command == kCmdEditPlacedItem;
 }
 
 void cPaletteWindows::OnCommand(uint16_t command, EditorContext& context)
 {
     m_pContext = &context;
-    if (command == kCmdEditPlacedBlock || command == kCmdEditPlacedChara)
-        EditPlaced(command == kCmdEditPlacedBlock ? kPaletteBlocks : kPaletteCharas, context.cellIndex);
+    if (Handles(command))
+        EditPlaced(command == kCmdEditPlacedBlock   ? kPaletteBlocks
+                   : command == kCmdEditPlacedItem ? kPaletteItems
+                                                   : kPaletteCharas,
+                   context.cellIndex);
 }
 
 void cPaletteWindows::OnLayerChanged(EditorContext& context, int32_t layer)

@@ -3,6 +3,7 @@
 #include "framework/MessageBox.h"
 #include "palette/BlockDataWindow.h"
 #include "palette/CharaDataWindow.h"
+#include "palette/ItemDataWindow.h"
 #include "palette/PaletteWindows.h"
 #include "qt/QtTestApp.h"
 
@@ -92,7 +93,11 @@ TEST_F(PaletteFamily, TheDefaultBlockIsEditedWithoutModifiedFlags)
     chara.Finish(true);
     EXPECT_EQ(g.prjOption.m_DefChara.m_flows.size(), 1u) << "a default character gets its one flow";
     EXPECT_EQ(g.stageEditState.bStageModified + g.stageEditState.bCommonPaletteModified, 0);
-    EXPECT_FALSE(family.EditDefault(2)) << "no item window here";
+    ASSERT_TRUE(family.EditDefault(2));
+    ItemWindowHolder()->Page1()->m_cgName.m_Ctrl.SetText("item");
+    ItemWindowHolder()->Finish(true);
+    EXPECT_EQ(g.prjOption.m_DefItem.m_strName, "item");
+    EXPECT_EQ(g.stageEditState.bStageModified + g.stageEditState.bCommonPaletteModified, 0);
 }
 
 }  // namespace

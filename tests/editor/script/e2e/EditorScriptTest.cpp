@@ -161,7 +161,12 @@ protected:
     }
 
     // The first placed character other than the hero among the shown cells.
-    static ViewCell FindChara(const cStage& stage)
+    static ViewCell FindChara(const cStage& stage) { return FindPlaced(stage, &cStage::m_Charas); }
+    static ViewCell FindItem(const cStage& stage) { return FindPlaced(stage, &cStage::m_Items); }
+
+    // A placed object other than the hero in the view the editor opens on.
+    template <typename T>
+    static ViewCell FindPlaced(const cStage& stage, CheckedVector<T> cStage::*cells)
     {
         int32_t heroColumn = -1, heroRow = -1;
         stage.FindHero(heroColumn, heroRow);
@@ -169,7 +174,7 @@ protected:
         const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
         for (int32_t row = top; row < std::min(top + 14, stage.m_nHeight); ++row)
             for (int32_t column = left; column < std::min(left + 18, stage.m_nWidth); ++column) {
-                const cEdChara& cell = stage.m_Charas[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                const T& cell = (stage.*cells)[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
                 if (!cell.IsEmpty() && (column != heroColumn || row != heroRow))
                     return {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
             }
@@ -848,4 +853,69 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
     after.m_Charas[cell] = before.m_Charas[cell];
     EXPECT_TRUE(after.m_Charas == before.m_Charas);
     EXPECT_TRUE(after.m_Blocks == before.m_Blocks);
+}
+
+// A right double click on a placed item opens its window; on page 2 a new item command
+// "フローの変更" is inserted through the item command chooser, OK writes it into the item
+// and the saved stage loads back with it and nothing else changed.
+TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, after;
+    LoadStage(before, path);
+    const ViewCell item = FindItem(before);
+    ASSERT_GE(item.column, 0);
+    const size_t cell = static_cast<size_t>(CellIndex(item.column, item.row, before.m_nPitchShift));
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40056\n"
+                          "dblclick 104 1006 " + item.At() + " right\n"
+                          "key 202 Ctrl+Tab\n"
+                          "click 203 1068 5 5 left\n"
+                          "click 216 1267 5 5 left\n"
+                          "key 217 Down Down\n"  // 操作: 削除
+                          "key 217 Tab\n"
+                          "key 217 Down Down Down\n"  // 削除ID: C
+                          "dump 217\n"
+                          "click 217 1000 5 5 left\n"
+                          "key 203 Enter\n"  // the sheet's default button: OK
+                          "command 40077\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_GE(p.Find("control\t217\t1096\tcombo\tenabled\tshown\t3 C"), 0) << "削除 enables the flow id";
+    EXPECT_GE(p.Find("control\t217\t1179\tbutton\tdisabled"), 0);
+    EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
+
+    LoadStage(after, path);
+    const cEdItem& old = before.m_Items[cell];
+    cEdItem expected = old;
+    cEdCommand command;
+    command.m_cTable = 1;
+    command.m_cKind = FCMD_FLOW_CHANGE;
+    command.m_params = CheckedVector<int32_t>{2, 3};
+    expected.m_commands.insert(expected.m_commands.begin(), command);
+    EXPECT_TRUE(after.m_Items[cell] == expected);
+    EXPECT_TRUE(after.m_PaletteItems == before.m_PaletteItems) << "the palette is untouched";
+}
+
+// Escape closes the item window; the editor goes on taking clicks (no page of the closed
+// window is left among the windows that see every event).
+TEST_F(EditorScript, EscapeClosesTheItemWindowAndTheEditorGoesOn)
+{
+    CopySample();
+    cStage before;
+    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
+    const ViewCell item = FindItem(before);
+    ASSERT_GE(item.column, 0);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40056\n"
+                          "dblclick 104 1006 " + item.At() + " right\n"
+                          "key 202 Escape\n"
+                          "wait 100\n"
+                          "click 104 1006 " + item.At() + " left\n"
+                          "answer-box NO\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
 }

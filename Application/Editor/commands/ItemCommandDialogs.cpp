@@ -1,0 +1,203 @@
+#include "commands/ItemCommandDialogs.h"
+
+#include "data/ItemCommands.h"
+#include "framework/MessageBox.h"
+#include "palette/EditModel.h"
+
+#include <QWidget>
+
+#include <new>
+
+namespace {
+
+constexpr uint16_t kFlowSetting = 1179;
+
+const char* ItemKindName(int32_t kind)
+{
+    return kind > 0 && kind < kFlowCommandKindCount ? ItemCommandNames[kind]->text : "";
+}
+
+void RegisterTemplates()
+{
+    static bool registered = false;
+    if (registered)
+        return;
+    registered = true;
+    RegisterChooserTemplate(IDD_ITEM_CMD_SELECT);
+
+    DialogTemplate flowChange;
+    flowChange.id = IDD_CMD_FLOW_CHANGE;
+    flowChange.caption = ItemKindName(FCMD_FLOW_CHANGE);
+    flowChange.controls = {
+        {0xFFFF, CtrlType::Static, 12, 15, 80, 20, "\x91\x80\x8D\xEC" /* 操作 */, WS_VISIBLE},
+        {1178, CtrlType::ComboBox, 96, 12, 150, 23, "", WS_VISIBLE},
+        {0xFFFF, CtrlType::Static, 12, 47, 80, 20, "\x8D\xED\x8F\x9CID" /* 削除ID */, WS_VISIBLE},
+        {1096, CtrlType::ComboBox, 96, 44, 150, 23, "", WS_VISIBLE},
+        {kFlowSetting, CtrlType::Button, 12, 80, 234, 26, "\x83t\x83\x8D\x81[\x82\xCC\x90\xDD\x92\xE8" /* フローの設定 */, WS_VISIBLE},
+        {1000, CtrlType::DefaultButton, 76, 120, 80, 26, "OK", WS_VISIBLE},
+        {1001, CtrlType::Button, 166, 120, 80, 26, "\xB7\xAC\xDD\xBE\xD9" /* ｷｬﾝｾﾙ */, WS_VISIBLE},
+    };
+    flowChange.width = 260;
+    flowChange.height = 156;
+    RegisterDialogTemplate(flowChange);
+}
+
+}  // namespace
+
+FlowChangeEditState& FlowChangeEdit()
+{
+    static FlowChangeEditState state;
+    return state;
+}
+
+std::function<int32_t(cDialog* parent)>& FlowChangePageRunner()
+{
+    static std::function<int32_t(cDialog*)> runner;
+    return runner;
+}
+
+CommandDialogEntry ItemCommandDialogOf(int32_t kind)
+{
+    if (kind == FCMD_FLOW_CHANGE)
+        return {IDD_CMD_FLOW_CHANGE, CommandButtonOfRow(1), MakeObjectCommandDialog<cDlgCmdFlowChange>};
+    if (kind < 2 || kind >= kFlowCommandKindCount)
+        return {};
+    CommandDialogEntry entry = CommandDialogOf(kind + 15);
+    entry.buttonId = CommandButtonOfRow(kind);
+    return entry;
+}
+
+// ---------------------------------------------------------------- chooser
+
+cDlgItemCmdSelect::cDlgItemCmdSelect(cDialog* parent, const cListEditContext& target, cWindowRegistry* registry,
+                                     cCtrl* owner)
+    : cBoundDialog((RegisterTemplates(), IDD_ITEM_CMD_SELECT), parent, 1, registry, owner, 1), m_Target(target),
+      m_pOwnerList(owner)
+{
+    m_bLiveReadBack = 0;
+    m_Rows.resize(kCmdSelectRows);
+    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
+        const CommandDialogEntry entry = ItemCommandDialogOf(row);
+        m_Rows[static_cast<size_t>(row)].Set(CommandButtonOfRow(row), entry.create ? entry.dialogId : 0,
+                                             &m_pKindDialog, 0);
+    }
+    m_ButtonCtrls.resize(kCmdSelectRows - 1);
+    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i)
+        m_ButtonCtrls[static_cast<size_t>(i)].m_Bind.Set(CommandButtonOfRow(i + 1));
+    // A stored kind that no dialog of the item table edits is chosen again as for a new command.
+    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
+    if (command && !m_Target.m_bNew && (command->m_cTable != 1 || !ItemCommandDialogOf(command->m_cKind).create))
+        m_Target.m_bNew = 1;
+}
+
+void cDlgItemCmdSelect::OnInitDialog()
+{
+    cBoundDialog::OnInitDialog();
+    if (HWND picture = GetDlgItem(m_hWnd, 1006))
+        ShowWindow(picture, 0);
+    AttachCtrls(this, m_ButtonCtrls);
+    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i) {
+        auto& button = m_ButtonCtrls[static_cast<size_t>(i)].m_Ctrl;
+        if (m_Rows[static_cast<size_t>(i + 1)].m_nTemplateId)
+            button.SetText(ItemKindName(i + 1));
+        else
+            button.Show(0);
+    }
+    DataToControls();
+    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
+    if (command && !m_Target.m_bNew) {
+        // The kind's dialog opens at once; the chooser stays unseen.
+        m_hWnd->setWindowOpacity(0.0);
+        PostMessage(m_hWnd, WM_COMMAND, MakeWParam(CommandButtonOfRow(command->m_cKind), 0), 0);
+    }
+    m_bInitialized = 1;
+}
+
+int32_t cDlgItemCmdSelect::Launch(int32_t kind)
+{
+    // Without an item window there is nothing to edit for: no change.
+    if (!lpCurItemData)
+        return 0;
+    const CommandDialogEntry entry = ItemCommandDialogOf(kind);
+    if (!entry.create)
+        return 0;
+    cDlgCmd* dialog = entry.create(entry.dialogId, this, m_Target, m_pWindowRegistry, m_pOwnerList);
+    if (!dialog) {
+        ReportOutOfMemory();
+        return 0;
+    }
+    m_pKindDialog = dialog;
+    const int32_t result = dialog->DoModal(0);
+    SafeDelete(&m_pKindDialog);
+    return result;
+}
+
+void cDlgItemCmdSelect::OnOwnCommand(WPARAM wParam, LPARAM)
+{
+    const int32_t row = DlgButtonRowOf(m_Rows, LoWord(wParam));
+    if (row <= 0 || !m_Rows[static_cast<size_t>(row)].m_nTemplateId)
+        return;
+    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
+    if (!command) {
+        Close(0);
+        return;
+    }
+    command->m_cTable = 1;
+    command->m_cKind = static_cast<int8_t>(row);
+    Close(Launch(row));
+}
+
+LRESULT cDlgItemCmdSelect::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_CLOSE) {
+        Close(0);
+        return 1;
+    }
+    return cBoundDialog::DialogProc(window, message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------- flow change
+
+cDlgCmdFlowChange::cDlgCmdFlowChange(uint16_t dialogId, cDialog* parent, const cListEditContext& target,
+                                     cWindowRegistry* registry, cCtrl* owner)
+    : cDlgCmdObject((RegisterTemplates(), dialogId), parent, target, registry, owner)
+{
+    if (m_Cmd.m_params.size() < 2)
+        return;
+    BindCombo(1178, &m_Cmd.m_params[0], FlowChangeOpNames);
+    BindCombo(1096, &m_Cmd.m_params[1], FlowDeleteTargetNames);
+}
+
+void cDlgCmdFlowChange::OnInitDialog()
+{
+    cDlgCmdObject::OnInitDialog();
+    SetWindowTextSjis(m_hWnd, ItemKindName(FCMD_FLOW_CHANGE));
+    if (!FlowChangePageRunner())
+        ShowWindow(GetDlgItem(m_hWnd, kFlowSetting), 0);
+}
+
+void cDlgCmdFlowChange::EditFlows()
+{
+    std::function<int32_t(cDialog*)>& runner = FlowChangePageRunner();
+    if (!runner)
+        return;
+    FlowChangeEditState& edit = FlowChangeEdit();
+    edit.flows = &m_Cmd.m_flows;
+    edit.operation = CtrlValue(1178);
+    edit.flowId = CtrlValue(1096);
+    if (m_Cmd.m_flows.empty())
+        m_Cmd.m_flows.push_back(cEdFlow());
+    EnableWindow(m_hWnd, false);
+    runner(this);
+    edit = FlowChangeEditState();
+    EnableWindow(m_hWnd, true);
+}
+
+void cDlgCmdFlowChange::OnOwnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LoWord(wParam) == kFlowSetting) {
+        EditFlows();
+        return;
+    }
+    cDlgCmdObject::OnOwnCommand(wParam, lParam);
+}

@@ -1,0 +1,60 @@
+#pragma once
+#include "commands/ObjectCommandDialogs.h"
+#include "data/Flow.h"
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+constexpr uint16_t IDD_ITEM_CMD_SELECT = 216;
+constexpr uint16_t IDD_CMD_FLOW_CHANGE = 217;
+
+// The flows of the flow-change command whose flow page is open, with its operation and
+// flow id; `flows` is null while no such page is open.
+struct FlowChangeEditState {
+    CheckedVector<cEdFlow>* flows = nullptr;
+    int32_t operation = 0;
+    int32_t flowId = 0;
+};
+FlowChangeEditState& FlowChangeEdit();
+
+// The flow page that edits a flow-change command's flows (run modally with the parent
+// disabled); unset while the editor has none, and "フローの設定" is then not offered.
+std::function<int32_t(cDialog* parent)>& FlowChangePageRunner();
+
+// The dialog of an item command kind: 1 the flow change, 2 to 21 the dialog of the
+// character command kind it runs as; none for a kind outside the table or not built.
+CommandDialogEntry ItemCommandDialogOf(int32_t kind);
+
+// The item command chooser: one button per item command kind with a built dialog.
+class cDlgItemCmdSelect : public cBoundDialog {
+public:
+    cDlgItemCmdSelect(cDialog* parent, const cListEditContext& target, cWindowRegistry* registry, cCtrl* owner);
+    void OnInitDialog() override;
+    LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    // The kind's dialog, run modally: its result; 0 when no item window is current.
+    int32_t Launch(int32_t kind);
+
+    cListEditContext m_Target;
+    cCtrl* m_pOwnerList = nullptr;
+    std::vector<DlgButtonEntry> m_Rows;
+    cCtrlEntryVector<cCtrlButton, ItemBind> m_ButtonCtrls;
+    cDialog* m_pKindDialog = nullptr;
+
+protected:
+    void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
+};
+
+// "フローの変更": the operation, the flow id, and the command's own flows.
+class cDlgCmdFlowChange : public cDlgCmdObject {
+public:
+    cDlgCmdFlowChange(uint16_t dialogId, cDialog* parent, const cListEditContext& target, cWindowRegistry* registry,
+                      cCtrl* owner);
+    void OnInitDialog() override;
+    // "フローの設定": the flow page on the command's flows (one default flow first when
+    // it has none).
+    void EditFlows();
+
+protected:
+    void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
+};

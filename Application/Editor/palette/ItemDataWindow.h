@@ -1,0 +1,174 @@
+#pragma once
+#include "PropSheet.h"
+#include "controls/BoundDialog.h"
+#include "controls/CtrlEntry.h"
+#include "controls/SheetButtons.h"
+#include "data/Item.h"
+#include "data/Palette.h"
+#include "lists/CtrlList.h"
+#include "palette/EditModel.h"
+
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+constexpr uint16_t IDD_PAGE_ITEM1 = 202;
+constexpr uint16_t IDD_PAGE_ITEM2 = 203;
+
+class cSheetItemData;
+
+// What both item pages share: the working copy, the bound controls by kind, the
+// inheritance boxes of the page's groups, stepping and the entry number.
+class cPageItemBase : public cBoundDialog {
+public:
+    cPageItemBase(uint16_t templateId, int32_t firstFlag, int32_t flagCount, cSheetItemData& sheet,
+                  PaletteProject& project, cWindowRegistry* registry);
+
+    bool IsEnabled(uint16_t id) const;
+    cCtrlEditVal<int16_t>* Value16(uint16_t id);
+    cCtrlCombo<int8_t>* Combo8(uint16_t id);
+    cCtrlCheck<uint8_t>* InheritBox(int32_t flag);
+    // The definition becomes the working copy; the controls are bound again.
+    void SetRecord(const cEdItem& item);
+    // The controls (lists included) into the working copy.
+    void ReadBack();
+    // Enables or disables the page's groups by their boxes.
+    void EnableGroups();
+    virtual void Refresh() = 0;
+    virtual void ShowData();
+
+    cSheetItemData& m_Sheet;
+    PaletteProject& m_Project;
+    cEdItem m_Work;
+    int32_t m_nFirstFlag;
+    int32_t m_nFlagCount;
+
+    cCtrlEntryVector<cCtrlCombo<int8_t>, ComboBind<int8_t>> m_Combos8;
+    cCtrlEntryVector<cCtrlCombo<int16_t>, ComboBind<int16_t>> m_Combos16;
+    cCtrlEntryVector<cCtrlEditVal<int16_t>, EditValBind<int16_t>> m_Values16;
+    cCtrlEntryVector<cCtrlEditVal<int8_t>, EditValBind<int8_t>> m_Values8;
+    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_Checks;
+    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_InheritChecks;
+    cCtrlEntryVector<cCtrlButton, ItemBind> m_Buttons;
+
+protected:
+    virtual void Bind() = 0;
+    virtual void AttachLists() = 0;
+    virtual void ListsToData() = 0;
+    void EnableId(uint16_t id, bool enable);
+    void AttachAll();
+    void ShowNumber();
+    void DrawItem(uint16_t pictureId, const cEdItem& shown);
+    void ReapplyInherit();
+    void Step(int32_t step);
+    // A page command common to both pages; true when handled.
+    bool CommonCommand(uint16_t id);
+    bool InheritBoxChanged(uint16_t id);
+};
+
+// Page "1": name, inheritance, appearance conditions, offsets, graphic, Z, transparency, mark.
+class cPageItem1 : public cPageItemBase {
+public:
+    cPageItem1(cSheetItemData& sheet, PaletteProject& project, cWindowRegistry* registry);
+    ~cPageItem1() override;
+    void OnInitDialog() override;
+    void OnPaint() override;
+    LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    void Refresh() override;
+    void FillSourceNames();
+    void OnInheritKindChanged();
+    void OnGraphicKindChanged();
+
+    CheckedVector<cEdItem> m_ListCopy;
+    CheckedVector<cEdCondition> m_WorkConditions;
+    cEdCondition m_EditCondition;
+    std::vector<std::string> m_SourceNames;
+    cCtrlEntry<cTextEdit, TextBind> m_cgName;
+    cCtrlEntry<cCtrlList<cEdCondition>, ListBind<cEdCondition>> m_cgConditions;
+    cDialog* m_pChooser = nullptr;
+    int32_t m_nSpecialCount = 1;
+
+protected:
+    void Bind() override;
+    void AttachLists() override;
+    void ListsToData() override;
+    void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnCtrlChanged(uint16_t id) override;
+
+private:
+    void EditCondition(int32_t isNew);
+    cEdItem Shown();
+};
+
+// Page "2": size, pick-up, the item over the taker's head, sound and the item commands.
+class cPageItem2 : public cPageItemBase {
+public:
+    cPageItem2(cSheetItemData& sheet, PaletteProject& project, cWindowRegistry* registry);
+    ~cPageItem2() override;
+    void OnInitDialog() override;
+    void OnPaint() override;
+    LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
+    void Refresh() override;
+    void FillSoundNames();
+    // The row text of an item command (an empty row for kind 0 or a kind outside the table).
+    void CommandRowText(std::string& text, const cEdCommand& command);
+    // Insert (isNew 1) or edit the current command through the item command chooser.
+    void EditCommand(int32_t isNew);
+
+    CheckedVector<cEdCommand> m_WorkCommands;
+    cEdCommand m_EditCommand;
+    std::vector<std::string> m_SoundNames;
+    cPalette m_StagePalette;
+    cCtrlEntry<cCtrlList<cEdCommand>, ListBind<cEdCommand>> m_cgCommands;
+    cDialog* m_pChooser = nullptr;
+
+protected:
+    void Bind() override;
+    void AttachLists() override;
+    void ListsToData() override;
+    void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnCtrlChanged(uint16_t id) override;
+};
+
+// The item data window ("アイテムデータ"): the two pages with OK, cancel and apply.
+class cSheetItemData : public cPropSheet, public cDefinitionWindow {
+public:
+    cSheetItemData(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
+                   std::function<void()> onClosed);
+    ~cSheetItemData() override;
+
+    int32_t DefinitionKind() const override { return kPaletteItems; }
+    int32_t CurrentPage() const override { return GetCurPage(); }
+    bool ItemCommandChooserOpen() const override;
+
+    void CreatePages();
+    // A definition into the working copy of page 2 (argument 0) or page 1 (argument 1).
+    void SetPageCopy(const cEdItem& item, int32_t page);
+    // Leaving a page: its controls into its copy, the copy into the other page.
+    void LeavePage(int32_t index);
+    void Apply();
+    void Finish(bool apply);
+    cPageItem1* Page1() const;
+    cPageItem2* Page2() const;
+
+    PaletteProject& m_Project;
+    int32_t* m_pLastPage;
+    std::function<void()> m_OnClosed;
+    cSheetButtons m_Buttons;
+    int32_t m_nShownPage = 0;
+    bool m_bClosed = false;
+    QMetaObject::Connection m_TabChange;
+};
+
+std::unique_ptr<cSheetItemData>& ItemWindowHolder();
+
+// Opens the item window on the context just set (nEditSource, lpEditItem).
+cSheetItemData* OpenItemWindow(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
+                               std::function<void()> onClosed);
+
+// The program-wide clipboard of item commands.
+CheckedVector<cEdCommand>& SharedItemCommandClipboard();
