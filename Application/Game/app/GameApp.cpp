@@ -20,6 +20,7 @@
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
 #include "framework/TempFile.h"
+#include "framework/audio/MidiSynth.h"
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
 #include "input/KeyConfig.h"
@@ -524,6 +525,11 @@ void UnInitGame()
 int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHost& host)
 {
     g_pHost = &host;
+    // The sound font loads while the program starts; every way out waits for it.
+    MidiOutput::Instance().Preload();
+    struct PreloadWait {
+        ~PreloadWait() { MidiOutput::Instance().FinishPreload(); }
+    } preloadWait;
     SetECLog(0, "EC_Game.txt");
     std::string report = "Report_Game.txt";
     MakeAbsolutePath(report);

@@ -130,6 +130,8 @@ bool MidiOutput::Acquire(std::string& error)
 {
     {
         std::lock_guard lock(mutex_);
+        if (!synth_ && preload_.valid())
+            synth_ = preload_.get();
         if (!synth_) {
             synth_ = CreateFluidMidiSynth(error);
             if (!synth_)
@@ -147,6 +149,24 @@ void MidiOutput::UseSynth(std::unique_ptr<IMidiSynth> synth)
 {
     std::lock_guard lock(mutex_);
     synth_ = std::move(synth);
+}
+
+void MidiOutput::Preload()
+{
+    std::lock_guard lock(mutex_);
+    if (synth_ || preload_.valid())
+        return;
+    preload_ = std::async(std::launch::async, [] {
+        std::string ignored;
+        return CreateFluidMidiSynth(ignored);
+    });
+}
+
+void MidiOutput::FinishPreload()
+{
+    std::lock_guard lock(mutex_);
+    if (preload_.valid())
+        preload_.wait();
 }
 
 void MidiOutput::AttachLocked(IMidiSequence* sequence)

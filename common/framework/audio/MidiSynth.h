@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -54,6 +55,11 @@ public:
     bool Acquire(std::string& error);
     // Replaces the synthesiser (null: FluidSynth is made again at the next Acquire).
     void UseSynth(std::unique_ptr<IMidiSynth> synth);
+    // Starts making FluidSynth on another thread, so that the first Acquire finds it
+    // made; a failure there leaves Acquire to try again and report.
+    void Preload();
+    // Waits for a Preload still at work.
+    void FinishPreload();
 
     std::mutex& Lock() { return mutex_; }
     // With Lock() held:
@@ -68,6 +74,7 @@ private:
 
     std::mutex mutex_;
     std::unique_ptr<IMidiSynth> synth_;
+    std::future<std::unique_ptr<IMidiSynth>> preload_;
     std::vector<IMidiSequence*> sequences_;
     bool inMixer_ = false;
 };
