@@ -12,8 +12,10 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDialog>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
 
@@ -96,6 +98,16 @@ protected:
             this->deleteLater();
     }
 
+    // A status bar, toolbar or menu bar keeps its clicks: they reach the window only because
+    // the bar ignores them.
+    bool OverBar(QPoint p) const
+    {
+        for (QWidget* w = this->childAt(p); w && w != this; w = w->parentWidget())
+            if (qobject_cast<QStatusBar*>(w) || qobject_cast<QToolBar*>(w) || qobject_cast<QMenuBar*>(w))
+                return true;
+        return false;
+    }
+
     void Mouse(QMouseEvent* e)
     {
         bool left = e->button() == Qt::LeftButton;
@@ -107,8 +119,22 @@ protected:
         default: break;
         }
         QPoint p = e->position().toPoint();
+        if (message != WM_MOUSEMOVE) {
+            // The release of a press the bar kept is the bar's too.
+            const Qt::MouseButton button = e->button();
+            if (e->type() != QEvent::MouseButtonRelease && OverBar(p)) {
+                barButtons_ |= button;
+                return;
+            }
+            if (e->type() == QEvent::MouseButtonRelease && (barButtons_ & button)) {
+                barButtons_ &= ~button;
+                return;
+            }
+        }
         SendMessage(this, message, MouseKeys(e->buttons(), e->modifiers()), MakeLParam(p.x(), p.y()));
     }
+
+    Qt::MouseButtons barButtons_;
 };
 
 // Dialogs: Esc asks the dialog to cancel instead of closing it.

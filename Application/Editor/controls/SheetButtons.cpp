@@ -6,6 +6,9 @@
 #include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
 
 void cSheetButtons::Build(cPropSheet& sheet, std::function<void()> ok, std::function<void()> cancel,
                           std::function<void()> apply)
@@ -15,7 +18,7 @@ void cSheetButtons::Build(cPropSheet& sheet, std::function<void()> ok, std::func
     sheet_ = sheet.m_hSheetWnd;
     SetMessageTarget(sheet_, this);
     auto* buttons = new QDialogButtonBox(sheet_);
-    buttons->setContentsMargins(8, 6, 8, 8);  // the sheet's layout has none: keep the buttons off its edges
+    buttons->setContentsMargins(6, 6, 6, 6);  // the sheet's layout has none
     QPushButton* okButton = buttons->addButton("OK", QDialogButtonBox::AcceptRole);
     QPushButton* cancelButton =
         buttons->addButton(SjisToQString("\xB7\xAC\xDD\xBE\xD9"), QDialogButtonBox::RejectRole);  // ｷｬﾝｾﾙ
@@ -33,7 +36,20 @@ void cSheetButtons::Build(cPropSheet& sheet, std::function<void()> ok, std::func
     for (cDialog* page : sheet.m_Pages)
         if (const DialogTemplate* layout = FindDialogTemplate(page->m_wTemplateId); layout && page->m_hWnd)
             page->m_hWnd->setMinimumSize(layout->width, layout->height);
+    // The window was placed for its size before the pages grew it: keep its centre and
+    // the whole of it on the screen.
+    const QPoint centre = sheet_->geometry().center();
     sheet_->adjustSize();
+    QRect frame = sheet_->frameGeometry();
+    frame.moveCenter(centre);
+    if (const QScreen* screen = sheet_->screen()) {
+        const QRect work = screen->availableGeometry();
+        frame.moveRight(std::min(frame.right(), work.right()));
+        frame.moveBottom(std::min(frame.bottom(), work.bottom()));
+        frame.moveLeft(std::max(frame.left(), work.left()));
+        frame.moveTop(std::max(frame.top(), work.top()));
+    }
+    sheet_->move(frame.topLeft());
 }
 
 void cSheetButtons::Detach()

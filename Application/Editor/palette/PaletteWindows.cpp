@@ -193,6 +193,9 @@ void cPaletteWindows::Destroy()
 
 void cPaletteWindows::ShowLayer(int32_t layer)
 {
+    // Without a stage every palette stays hidden.
+    if (!m_pProject || !m_pProject->state.m_bStageOpen)
+        layer = -1;
     for (int32_t kind = 0; kind < 3; ++kind)
         for (int32_t palette = 0; palette < 2; ++palette)
             if (cDlgPlt* window = m_Windows[palette][kind].get())

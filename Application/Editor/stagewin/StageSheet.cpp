@@ -16,6 +16,7 @@
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
 
+#include <QLabel>
 #include <QWidget>
 
 #include <cstdlib>
@@ -426,8 +427,12 @@ void cPageStage1::UpdateMemory()
     const uint64_t free = project.state.freeMemory ? project.state.freeMemory() : GetFreePhysMemory();
     const MemoryDisplay display =
         StageMemoryDisplay(project.stage, NumberIn(m_hWnd, 11210), NumberIn(m_hWnd, 11211), free);
-    if (HWND text = GetDlgItem(m_hWnd, 1427))
+    if (HWND text = GetDlgItem(m_hWnd, 1427)) {
+        // Two lines and a line end: from the top, as a static draws them.
+        if (auto* label = qobject_cast<QLabel*>(text))
+            label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         SetWindowTextSjis(text, display.amounts);
+    }
     if (HWND text = GetDlgItem(m_hWnd, 1428))
         SetWindowTextSjis(text, display.warning);
 }

@@ -89,10 +89,13 @@ void RegisterSystemTemplates()
     done = true;
     RegisterSystemPageTemplates();
 
-    DialogTemplate two = PageTemplate(IDD_SYSTEM2, "2", 800, 560);
+    // Three columns wide enough for their longest texts on one line.
+    constexpr int kColumnX[3] = {10, 395, 780};
+    constexpr int kColumnWidth = 380;
+    DialogTemplate two = PageTemplate(IDD_SYSTEM2, "2", 1100, 560);
     for (int m = 0; m < 3; ++m) {
-        int x = 10 + m * 265;
-        two.controls.push_back(C(kStatic, CtrlType::Static, x, 8, 255, 36, Sjis(kModeRows[m].name)));
+        int x = kColumnX[m];
+        two.controls.push_back(C(kStatic, CtrlType::Static, x, 8, kColumnWidth, 36, Sjis(kModeRows[m].name)));
         two.controls.push_back(C(kStatic, CtrlType::Static, x, 51, 70, 18, Sjis("初期人数")));
         two.controls.push_back(C(kModeRows[m].lives, CtrlType::Edit, x + 75, 48, 50, 22, "", ES_RIGHT));
         two.controls.push_back(C(kModeRows[m].spin, CtrlType::UpDown, x + 125, 48, 16, 22, "", kSpin));
@@ -102,36 +105,38 @@ void RegisterSystemTemplates()
             two.controls.push_back(
                 C(kModeRows[m].columns[c], CtrlType::CheckBox, x + 15, 356 + c * 24, 200, 22, Sjis(kColumnNames[c])));
     }
-    auto check = [&two](uint16_t id, int x, int y, const char* text) {
-        two.controls.push_back(C(id, CtrlType::CheckBox, x, y, 255, 36, Sjis(text)));
+    // A check box of column m, indented by `indent`, as wide as the rest of the column.
+    auto check = [&two, &kColumnX](uint16_t id, int m, int indent, int y, const char* text) {
+        two.controls.push_back(
+            C(id, CtrlType::CheckBox, kColumnX[m] + indent, y, kColumnWidth - indent, 36, Sjis(text)));
     };
-    check(1320, 10, 78, "ストーリーモード全体で人数を共有");
-    check(1356, 25, 110, "死亡する度にワールドマップへ戻れる");
-    check(1358, 25, 142, "ワールドマップで残り人数を表示");
-    check(1345, 10, 174, "ハイスコアを表示");
-    check(1346, 10, 206, "トータルスコアを表示");
-    check(1349, 10, 238, kResetVars);
-    check(1361, 10, 282, kPauseRetry);
-    two.controls.push_back(C(kStatic, CtrlType::Static, 275, 81, 70, 18, Sjis("ワールド数")));
-    two.controls.push_back(C(1336, CtrlType::Edit, 350, 78, 50, 22, "", ES_RIGHT));
-    two.controls.push_back(C(1343, CtrlType::UpDown, 400, 78, 16, 22, "", kSpin));
-    check(1329, 275, 110, "最初から全ワールドを選択できる");
-    check(1347, 275, 174, "ハイスコアを表示");
-    check(1348, 275, 206, "トータルスコアを表示");
-    check(1357, 275, 238, kResetVars);
-    check(1362, 275, 282, kPauseRetry);
-    check(1359, 540, 238, kResetVars);
-    two.controls.push_back(C(kStatic, CtrlType::Static, 540, 482, 255, 18, Sjis("ステージ単体のテストプレイ")));
-    check(1360, 540, 504, kResetVars);
+    check(1320, 0, 0, 78, "ストーリーモード全体で人数を共有");
+    check(1356, 0, 15, 110, "死亡する度にワールドマップへ戻れる");
+    check(1358, 0, 15, 142, "ワールドマップで残り人数を表示");
+    check(1345, 0, 0, 174, "ハイスコアを表示");
+    check(1346, 0, 0, 206, "トータルスコアを表示");
+    check(1349, 0, 0, 238, kResetVars);
+    check(1361, 0, 0, 282, kPauseRetry);
+    two.controls.push_back(C(kStatic, CtrlType::Static, kColumnX[1], 81, 70, 18, Sjis("ワールド数")));
+    two.controls.push_back(C(1336, CtrlType::Edit, kColumnX[1] + 75, 78, 50, 22, "", ES_RIGHT));
+    two.controls.push_back(C(1343, CtrlType::UpDown, kColumnX[1] + 125, 78, 16, 22, "", kSpin));
+    check(1329, 1, 0, 110, "最初から全ワールドを選択できる");
+    check(1347, 1, 0, 174, "ハイスコアを表示");
+    check(1348, 1, 0, 206, "トータルスコアを表示");
+    check(1357, 1, 0, 238, kResetVars);
+    check(1362, 1, 0, 282, kPauseRetry);
+    check(1359, 2, 0, 238, kResetVars);
+    two.controls.push_back(C(kStatic, CtrlType::Static, kColumnX[2], 482, kColumnWidth, 18, Sjis("ステージ単体のテストプレイ")));
+    check(1360, 2, 0, 504, kResetVars);
     RegisterDialogTemplate(two);
 
-    DialogTemplate five = PageTemplate(IDD_SYSTEM5, "5", 800, 560);
+    DialogTemplate five = PageTemplate(IDD_SYSTEM5, "5", 1030, 560);
     five.controls.push_back(C(kStatic, CtrlType::Static, 10, 6, 100, 18, Sjis("用語")));
     // two columns of 14 texts, each group under its name
     size_t group = 0;
     int y = 0;
     for (int32_t i = 0; i < cSystemData::kTextCount; ++i) {
-        int x = i < 14 ? 10 : 410;
+        int x = i < 14 ? 10 : 520;
         if (i == 0 || i == 14)
             y = 30;
         if (group < std::size(kTextGroups) && kTextGroups[group].first == i) {
@@ -139,8 +144,8 @@ void RegisterSystemTemplates()
             ++group;
             y += 24;
         }
-        five.controls.push_back(C(kStatic, CtrlType::Static, x + 10, y + 3, 205, 18, Sjis(kTextRows[i].label)));
-        five.controls.push_back(C(static_cast<uint16_t>(1375 + i), CtrlType::Edit, x + 218, y, 170, 22));
+        five.controls.push_back(C(kStatic, CtrlType::Static, x + 10, y + 3, 315, 18, Sjis(kTextRows[i].label)));
+        five.controls.push_back(C(static_cast<uint16_t>(1375 + i), CtrlType::Edit, x + 328, y, 230, 22));
         y += 26;
     }
     RegisterDialogTemplate(five);

@@ -17,6 +17,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -186,6 +187,19 @@ public:
     {
         setObjectName(QString::number(kSurfaceId));
         setMouseTracking(true);
+    }
+
+protected:
+    // The map keeps its colours while a dialog disables the window.
+    void paintEvent(QPaintEvent* e) override
+    {
+        const QPixmap map = pixmap();
+        if (isEnabled() || map.isNull()) {
+            QLabel::paintEvent(e);
+            return;
+        }
+        QPainter painter(this);
+        style()->drawItemPixmap(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), map);
     }
 };
 

@@ -21,6 +21,7 @@ protected:
         g.stage.Reset();
         g.stage.m_nUndoCount = 4;
         g.stageEditState.InitUndo(g.stage);
+        g.stageEditState.m_bStageOpen = 1;
         g.commonPalette.Reset();
         g.stage.m_PaletteBlocks.resize(3);
         g.stage.m_Blocks[5].m_wGraphic = 2;
@@ -56,6 +57,10 @@ TEST_F(PaletteFamily, LayersShowTheirTwoWindowsAndTheGroupWindowWithCharacters)
     family.OnLayerChanged(context, -2);
     EXPECT_FALSE(shown(kStagePalette, 1));
     EXPECT_FALSE(IsWindowVisible(family.GroupWindow()->m_hWnd));
+    // without a stage no layer shows its palettes
+    g.stageEditState.m_bStageOpen = 0;
+    family.OnLayerChanged(context, 0);
+    EXPECT_FALSE(shown(kCommonPalette, 0) || shown(kStagePalette, 0));
 }
 
 TEST_F(PaletteFamily, APlacedBlockIsAppliedWithOneUndoSnapshotOfItsLayer)

@@ -22,6 +22,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -86,6 +87,16 @@ TEST_F(StageSheet, ApplyWritesTheStageAndRaisesTheSize)
     EXPECT_EQ(qobject_cast<QLineEdit*>(Item(0, 11210))->text(), "20");
     EXPECT_TRUE(std::filesystem::exists("e_data/EditConfig.dat"));
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(StageSheet, BothMemoryAmountsAreShownFromTheTopOfTheirLabel)
+{
+    auto* label = qobject_cast<QLabel*>(Item(0, 1427));
+    ASSERT_NE(label, nullptr);
+    const std::string amounts = Text(0, 1427);
+    EXPECT_EQ(std::count(amounts.begin(), amounts.end(), '\n'), 2) << "two amounts and a line end";
+    EXPECT_TRUE(label->alignment() & Qt::AlignTop);
+    EXPECT_LE(2 * label->fontMetrics().lineSpacing(), label->contentsRect().height());
 }
 
 TEST_F(StageSheet, EnablingRulesAndHiddenWidthsFollowTheControls)

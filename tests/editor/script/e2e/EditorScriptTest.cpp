@@ -246,6 +246,43 @@ TEST_F(EditorScript, PaintUndoRedoAndSaveReachTheStageFile)
     EXPECT_EQ(ReadText("Report_Editor.txt").find("no toolbar picture"), std::string::npos);
 }
 
+// Clicks on a status bar (1) or a toolbar (124) are the bar's: they edit nothing.
+TEST_F(EditorScript, PalettesShowOnlyWithAStageAndClicksOnTheBarsEditNothing)
+{
+    CopySample();
+    cStage before;
+    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    const std::string bars = std::to_string(empty.x) + " 5 left\n";
+    const Played p = Play("command 40130\n"
+                          "answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "press 104 1006 " + block.At() + " right\n"
+                          "release 104 1006 " + block.At() + " right\n"
+                          "click 104 1 " + bars +
+                          "click 104 124 400 5 left\n"
+                          "dump menu\n"
+                          "command 40064\n"
+                          "click 152 1 " + bars +
+                          "close 152\n"
+                          "command 40130\n"
+                          "wait 50\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int none = p.Find("run\t1\tcommand 40130");
+    const int open = p.Find("run\t3\tcommand 40074");
+    ASSERT_GE(none, 0);
+    ASSERT_GT(open, none);
+    EXPECT_GT(p.Find("window\topen\t103", none), open) << "no palette while no stage is open";
+    const int menu = p.Find("run\t8\tdump menu");
+    ASSERT_GE(menu, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(p.Find("menu\t104\t40052\t", menu))], "menu\t104\t40052\tdisabled\tunchecked");
+    EXPECT_EQ(p.Find("box"), -1) << "neither the stage nor the world map changed";
+    const int closed = p.Find("run\t12\tcommand 40130");
+    ASSERT_GE(closed, 0);
+    EXPECT_EQ(p.Find("window\topen\t103", closed), -1) << "no palette after the stage closed";
+}
+
 TEST_F(EditorScript, ClosingWithUnsavedChangesAsksAndKeepsTheWorkUntilAnswered)
 {
     CopySample();

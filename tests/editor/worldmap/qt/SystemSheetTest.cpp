@@ -16,10 +16,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QTabWidget>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -237,6 +239,41 @@ TEST_F(SystemSheet, SixPagesInOrderEachWithEveryBoundControl)
             EXPECT_TRUE(ids.count(rule.id)) << rule.id;
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(SystemSheet, EveryLabelAndCheckBoxShowsItsWholeText)
+{
+    for (size_t i = 0; i < Sheet().m_Pages.size(); ++i) {
+        Sheet().SetCurPage(static_cast<int>(i));
+        QApplication::processEvents();
+        QWidget* page = Sheet().m_Pages[i]->m_hWnd;
+        for (QWidget* control : page->findChildren<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(control);
+            auto* button = qobject_cast<QCheckBox*>(control);
+            const bool text = (label && !label->text().isEmpty()) || (button && !button->text().isEmpty());
+            if (text && control->isVisible())
+                EXPECT_LE(control->sizeHint().width(), control->width())
+                    << "page " << i + 1 << ": " << (label ? label->text() : button->text()).toStdString();
+        }
+    }
+}
+
+TEST_F(SystemSheet, TheSheetGrownByItsPagesStaysOnTheScreen)
+{
+    QWidget* sheet = Sheet().m_hSheetWnd;
+    const QRect work = sheet->screen()->availableGeometry();
+    const QRect frame = sheet->frameGeometry();
+    EXPECT_GE(frame.left(), work.left());
+    EXPECT_GE(frame.top(), work.top());
+    if (frame.width() <= work.width())
+        EXPECT_LE(frame.right(), work.right());
+    if (frame.height() <= work.height())
+        EXPECT_LE(frame.bottom(), work.bottom());
+    // the buttons keep a margin from the window's edges
+    QWidget* ok = sheet->findChild<QWidget*>("1");
+    ASSERT_NE(ok, nullptr);
+    const QRect button(ok->mapTo(sheet, QPoint(0, 0)), ok->size());
+    EXPECT_LT(button.bottom(), sheet->height() - 3);
 }
 
 TEST_F(SystemSheet, ApplyWritesTheEditsOfPagesOneThreeAndFourWhichLoadBackEqual)

@@ -349,8 +349,7 @@ TEST_F(WorldEventWindows, PaletteSelectsTheRememberedRowAndStoresOptionsAtOnce)
         EXPECT_EQ(state.m_CurrentEvent.m_strName, "a");
         SendMessage(plt.m_hWnd, WM_CLOSE, 0, 0);
         EXPECT_TRUE(plt.m_hWnd) << "the user cannot close it";
-        plt.Destroy();
-    }
+    }  // deleted as the world map window deletes it: the placement is stored
     cEditConfig saved;
     ASSERT_EQ(saved.Load(kEditConfigFile), 1);
     EXPECT_EQ(saved.m_nWorldMapOption2, 0);

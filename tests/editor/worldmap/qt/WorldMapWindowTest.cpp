@@ -213,6 +213,20 @@ TEST_F(WorldMapWindowTest, TheViewShowsColourGridFrameAndEvents)
     EXPECT_EQ(view.pixel(2 * 32 + 15, 1 + 8), qRgb(255, 255, 0));  // the event's frame
 }
 
+TEST_F(WorldMapWindowTest, TheViewKeepsItsColoursWhileTheWindowIsDisabled)
+{
+    cWorldMapWindow& w = *Window();
+    map().m_nBackColor = 40;
+    Mouse(WM_MOUSEMOVE, 8, 8);
+    QWidget* surface = GetDlgItem(w.m_hWnd, 1006);
+    ASSERT_NE(surface, nullptr);
+    const QPoint inside(10, 10);
+    EXPECT_EQ(surface->grab().toImage().pixel(inside), qRgb(40, 215, 7));
+    w.m_hWnd->setEnabled(false);  // as while a modal dialog runs
+    EXPECT_EQ(surface->grab().toImage().pixel(inside), qRgb(40, 215, 7));
+    w.m_hWnd->setEnabled(true);
+}
+
 TEST_F(WorldMapWindowTest, AFailedSaveIsReportedAndKeepsTheChangeToClose)
 {
     cWorldMapWindow& w = *Window();
