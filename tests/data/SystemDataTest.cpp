@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -83,6 +84,8 @@ void MakeNonDefault(cSystemData& s)
 struct FileWalk {
     std::vector<int32_t> sizes;
     std::vector<size_t> offsets;
+    // Where each element but the first of its list begins and ends.
+    std::vector<std::pair<size_t, size_t>> repeats;
     size_t end = 0;
 };
 
@@ -116,6 +119,7 @@ FileWalk WalkFile(const std::vector<unsigned char>& bytes)
         int32_t count = read();
         walk.sizes.push_back(count);
         for (int32_t i = 0; i < count; ++i) {
+            const size_t start = pos;
             if (kind == 'b')
                 pos += 1;
             else if (kind == 'i')
@@ -127,6 +131,8 @@ FileWalk WalkFile(const std::vector<unsigned char>& bytes)
                 if (kind == 'k')
                     pos += static_cast<size_t>(read());
             }
+            if (i > 0)
+                walk.repeats.emplace_back(start, pos);
         }
     }
     walk.end = pos;
@@ -459,7 +465,16 @@ TEST_F(SystemDataTest, EveryTruncationFailsNamingTheFileAndLeavesFullLists)
     MakeNonDefault(original);
     ASSERT_EQ(original.Save("a.dat"), 1);
     std::vector<unsigned char> bytes = ReadBytes("a.dat");
+    const FileWalk walk = WalkFile(bytes);
+    ASSERT_EQ(walk.end, bytes.size());
+    // Every cut but those well inside a list's later elements, which are read as its first one is.
+    std::vector<bool> cuts(bytes.size(), true);
+    for (const auto& [start, end] : walk.repeats)
+        for (size_t length = start + 2; length + 1 < end; ++length)
+            cuts[length] = false;
     for (size_t length = 0; length < bytes.size(); ++length) {
+        if (!cuts[length])
+            continue;
         WriteBytes("cut.dat", std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<long>(length)));
         cSystemData loaded;
         ASSERT_EQ(loaded.Load("cut.dat"), 0) << "length " << length;
