@@ -251,9 +251,10 @@ TEST_F(SystemSheet, EveryLabelAndCheckBoxShowsItsWholeText)
             auto* label = qobject_cast<QLabel*>(control);
             auto* button = qobject_cast<QCheckBox*>(control);
             const bool text = (label && !label->text().isEmpty()) || (button && !button->text().isEmpty());
-            if (text && control->isVisible())
+            if (text && control->isVisible()) {
                 EXPECT_LE(control->sizeHint().width(), control->width())
                     << "page " << i + 1 << ": " << (label ? label->text() : button->text()).toStdString();
+            }
         }
     }
 }
@@ -265,10 +266,12 @@ TEST_F(SystemSheet, TheSheetGrownByItsPagesStaysOnTheScreen)
     const QRect frame = sheet->frameGeometry();
     EXPECT_GE(frame.left(), work.left());
     EXPECT_GE(frame.top(), work.top());
-    if (frame.width() <= work.width())
+    if (frame.width() <= work.width()) {
         EXPECT_LE(frame.right(), work.right());
-    if (frame.height() <= work.height())
+    }
+    if (frame.height() <= work.height()) {
         EXPECT_LE(frame.bottom(), work.bottom());
+    }
     // the buttons keep a margin from the window's edges
     QWidget* ok = sheet->findChild<QWidget*>("1");
     ASSERT_NE(ok, nullptr);
