@@ -2,6 +2,7 @@
 #include "data/Database.h"
 #include "data/OptionData.h"
 #include "data/SystemData.h"
+#include "framework/MessageBox.h"
 #include "headless/sound/HeadlessSoundDevice.h"
 #include "sdl/sound/SdlSoundDevice.h"
 #include "sound/SoundEffects.h"
@@ -417,8 +418,12 @@ TEST(SoundTable, StartUpFillsSystemAndDatabaseSoundsAndAppliesTheVolume)
     SoundTable none;
     SoundParamTable noneParams;
     StartECLog();
+    ScriptedMessageBoxes boxes;
     EXPECT_FALSE(InitSoundTable(nullptr, system, database, 0, none, noneParams));
     EXPECT_EQ(ReadText("EC_Game.txt"), "DIRECTSOUNDCREATE_ERR!\nDS_Init\x8E\xB8\x94s\x81I\n");  // DS_Init失敗！
+    // With no sound device the player is told why the game does not start.
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, "DS_Init\x8E\xB8\x94s\x81I");
     SetSoundDevice(nullptr);
     SetECLog(0, "EC_Game.txt");
 }

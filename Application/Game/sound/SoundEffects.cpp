@@ -1,5 +1,7 @@
 #include "sound/SoundEffects.h"
 
+#include "framework/MessageBox.h"
+
 #include "data/Database.h"
 #include "data/SystemData.h"
 #include "framework/Log.h"
@@ -356,7 +358,9 @@ bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase
     for (size_t n = 1; n < database.m_Sounds.size(); ++n)
         fill(kDatabaseSoundBase + n, database.m_Sounds[n].m_strFileName);
     if (!DS_Init(window, 22050, 8, 1)) {
-        WriteECLog("DS_Init\x8E\xB8\x94s\x81I");  // "DS_Init失敗！"
+        const char* failed = "DS_Init\x8E\xB8\x94s\x81I";  // "DS_Init失敗！"
+        WriteECLog(failed);
+        ErrMesBox(failed);  // the player sees why the game does not start
         return false;
     }
     DS_LoadSounds(sounds, params, volume);
