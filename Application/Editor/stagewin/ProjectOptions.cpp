@@ -2,6 +2,7 @@
 
 #include "palette/BlockDataWindow.h"
 #include "palette/CharaDataWindow.h"
+#include "palette/ItemDataWindow.h"
 #include "palette/EditModel.h"
 #include "stagewin/StageDialogs.h"
 
@@ -162,9 +163,6 @@ void cPagePrjGeneral::OnInitDialog()
     AttachCtrl(this, m_cgPolicy);
     DataToControls();
     UpdateEnables();
-    // The item window is not there yet: its button stays off.
-    if (HWND button = GetDlgItem(m_hWnd, kItemButton))
-        EnableWindow(button, false);
     m_bInitialized = 1;
 }
 
@@ -189,7 +187,7 @@ void cPagePrjGeneral::OnOwnCommand(WPARAM wParam, LPARAM)
         if (MakeRelativePath(path))
             SetWindowTextSjis(GetDlgItem(m_hWnd, kPath), path);
         UpdateEnables();
-    } else if (id == kBlockButton || id == kCharaButton) {
+    } else if (id == kBlockButton || id == kCharaButton || id == kItemButton) {
         EditorProject& project = m_pPrjSheet->m_Project;
         // Kept for the program's life: the definition window may outlive the sheet.
         static std::unique_ptr<PaletteProject> palette;
@@ -205,9 +203,12 @@ void cPagePrjGeneral::OnOwnCommand(WPARAM wParam, LPARAM)
         if (id == kBlockButton) {
             lpEditBlock = &project.options.m_DefBlock;
             OpenBlockWindow(*palette, registry, enableAll);
-        } else {
+        } else if (id == kCharaButton) {
             lpEditChara = &project.options.m_DefChara;
             OpenCharaWindow(*palette, registry, &project.config.m_nCharaPage, enableAll);
+        } else {
+            lpEditItem = &project.options.m_DefItem;
+            OpenItemWindow(*palette, registry, &project.config.m_nItemPage, enableAll);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "stagewin/ProjectOptions.h"
 #include "palette/BlockDataWindow.h"
 #include "palette/CharaDataWindow.h"
+#include "palette/ItemDataWindow.h"
 #include "palette/EditModel.h"
 
 #include "app/ProjectLoad.h"
@@ -99,11 +100,17 @@ TEST_F(ProjectOptions, AFailedSaveIsSaidAndOkKeepsTheSheet)
 
 namespace {
 
-// "ブロック" and "キャラ" open their data window on the project's default definition.
+// "ブロック", "キャラ" and "アイテム" open their data window on the project's default definition.
 TEST_F(ProjectOptions, TheDefinitionButtonsOpenTheDefaultDefinitions)
 {
-    EXPECT_TRUE(Item(0, 1430)->isEnabled());
-    EXPECT_TRUE(Item(0, 1431)->isEnabled());
+    for (int id : {1430, 1431, 1432})
+        EXPECT_TRUE(Item(0, id)->isEnabled()) << id;
+    Click(0, 1432);
+    EXPECT_EQ(nEditSource, kEditDefault);
+    EXPECT_EQ(lpEditItem, &g.prjOption.m_DefItem);
+    ASSERT_TRUE(ItemWindowHolder());
+    ItemWindowHolder().reset();
+    context.registry->EnableAll(1);
     Click(0, 1431);
     EXPECT_EQ(nEditSource, kEditDefault);
     EXPECT_EQ(lpEditChara, &g.prjOption.m_DefChara);
