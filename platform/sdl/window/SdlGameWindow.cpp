@@ -77,7 +77,7 @@ int cSdlMessageBoxes::Show(WindowRef owner, const std::string& text, const std::
     std::vector<SDL_MessageBoxButtonData> buttons;
     if (kind == MB_YESNO || kind == MB_YESNOCANCEL) {
         buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDYES, "Yes"});
-        buttons.push_back({kind == MB_YESNO ? SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT : 0u, IDNO, "No"});
+        buttons.push_back({kind == MB_YESNO ? static_cast<Uint32>(SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT) : 0u, IDNO, "No"});
     } else {
         buttons.push_back({SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, IDOK, "OK"});
     }
