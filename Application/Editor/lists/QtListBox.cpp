@@ -88,8 +88,14 @@ void cQtListBox::ResetContent()
 void cQtListBox::AddString(const std::string& text)
 {
     QSignalBlocker quiet(m_pList.data());
-    if (m_pList)
-        m_pList->addItem(SjisToQString(text));
+    if (!m_pList)
+        return;
+    // A row is one line: the breaks of a message text do not split it.
+    QString row = SjisToQString(text);
+    row.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    row.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    row.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_pList->addItem(row);
 }
 
 int32_t cQtListBox::GetCount() const

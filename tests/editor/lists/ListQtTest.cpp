@@ -330,6 +330,15 @@ TEST_F(ListOnDialog, FileListShowsAddedNamesOnce)
     EXPECT_TRUE(files->item(0)->isSelected()) << "the end row stays current";
 }
 
+TEST_F(ListOnDialog, ARowWithLineBreaksStaysOneRow)
+{
+    auto* files = qobject_cast<QListWidget*>(GetDlgItem(dialog->m_hWnd, kFileListId));
+    ASSERT_NE(files, nullptr);
+    dialog->m_cgFiles.m_Ctrl.AddItem("one\r\ntwo\nthree\rfour", 1);
+    ASSERT_EQ(files->count(), 2);
+    EXPECT_EQ(files->item(0)->text().toStdString(), "one two three four");
+}
+
 TEST_F(ListOnDialog, FocusLeavingASingleSelectionListSelectsItsRowAgain)
 {
     auto* files = qobject_cast<QListWidget*>(GetDlgItem(dialog->m_hWnd, kFileListId));

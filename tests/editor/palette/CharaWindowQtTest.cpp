@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -292,6 +293,31 @@ TEST_F(CharaWindowTest, AFlowGetsAKeyConditionAndAStraightMovement)
 }  // namespace
 
 namespace {
+
+TEST_F(CharaWindowTest, ARightClickOnAFlowPageListShowsItsMenu)
+{
+    cSheetCharaData& sheet = OpenPlaced(2);
+    sheet.SetCurPage(3);
+    auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));
+    QApplication::setActiveWindow(sheet.m_hSheetWnd);
+    for (uint16_t id : {uint16_t(1082), uint16_t(1086), uint16_t(1094), uint16_t(1095)}) {
+        auto* list = qobject_cast<QListWidget*>(GetDlgItem(flows.m_hWnd, id));
+        ASSERT_TRUE(list) << id;
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QCursor::setPos(list->viewport()->mapToGlobal(at));
+        QString shown;
+        QTimer::singleShot(0, [&shown] {
+            if (QWidget* popup = QApplication::activePopupWidget()) {
+                for (QAction* action : popup->actions())
+                    shown += action->text();
+                popup->close();
+            }
+        });
+        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
+        EXPECT_NE(shown.indexOf(QString::fromUtf8("切り取り")), -1) << id;
+    }
+    SheetButton(sheet, "2");
+}
 
 TEST_F(CharaWindowTest, ClosingByKeyLeavesNoPageWithTheRegistry)
 {
