@@ -892,6 +892,18 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
     EXPECT_TRUE(after.m_Blocks == before.m_Blocks);
 }
 
+// The lines that open the window of a placed item and insert a "フローの変更" on its page 2.
+std::string NewItemFlowChange(const ViewCell& item)
+{
+    return "answer-file data/vekm/Stage1.vekm_680\n"
+           "command 40074\n"
+           "command 40056\n"
+           "dblclick 104 1006 " + item.At() + " right\n"
+           "key 202 Ctrl+Tab\n"
+           "click 203 1068 5 5 left\n"
+           "click 216 1267 5 5 left\n";
+}
+
 // A right double click on a placed item opens its window; on page 2 a new item command
 // "フローの変更" is inserted through the item command chooser, OK writes it into the item
 // and the saved stage loads back with it and nothing else changed.
@@ -904,13 +916,7 @@ TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
     const ViewCell item = FindItem(before);
     ASSERT_GE(item.column, 0);
     const size_t cell = static_cast<size_t>(CellIndex(item.column, item.row, before.m_nPitchShift));
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40056\n"
-                          "dblclick 104 1006 " + item.At() + " right\n"
-                          "key 202 Ctrl+Tab\n"
-                          "click 203 1068 5 5 left\n"
-                          "click 216 1267 5 5 left\n"
+    const Played p = Play(NewItemFlowChange(item) +
                           "key 217 Down Down\n"  // 操作: 削除
                           "key 217 Tab\n"
                           "key 217 Down Down Down\n"  // 削除ID: C
@@ -948,13 +954,7 @@ TEST_F(EditorScript, TheFlowOfAFlowChangeIsSavedWithThePlacedItem)
     const ViewCell item = FindItem(before);
     ASSERT_GE(item.column, 0);
     const size_t cell = static_cast<size_t>(CellIndex(item.column, item.row, before.m_nPitchShift));
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40056\n"
-                          "dblclick 104 1006 " + item.At() + " right\n"
-                          "key 202 Ctrl+Tab\n"
-                          "click 203 1068 5 5 left\n"
-                          "click 216 1267 5 5 left\n"
+    const Played p = Play(NewItemFlowChange(item) +
                           "key 217 Down\n"  // 操作: 変更
                           "key 217 Tab\n"
                           "key 217 Down Down Down\n"  // ID: C
