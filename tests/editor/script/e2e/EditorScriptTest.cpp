@@ -962,6 +962,10 @@ TEST_F(EditorScript, TheFlowOfAFlowChangeIsSavedWithThePlacedItem)
                           "click 201 1068 5 5 left\n"
                           "click 205 1268 5 5 left\n"
                           "click 208 1000 5 5 left\n"
+                          "click 201 1068 5 5 left\n"
+                          "click 205 1290 5 5 left\n"  // アイテムの取得, with its note here
+                          "dump 268\n"
+                          "click 268 1001 5 5 left\n"
                           "dump 201\n"
                           "click 201 1000 5 5 left\n"
                           "click 217 1000 5 5 left\n"
@@ -972,6 +976,7 @@ TEST_F(EditorScript, TheFlowOfAFlowChangeIsSavedWithThePlacedItem)
     EXPECT_GE(p.Find("window\topen\t201\tフローデータ"), 0);
     EXPECT_GE(p.Find("control\t201\t1096\tcombo\tdisabled\tshown\t3 C"), 0) << "変更 fixes the flow id";
     EXPECT_GE(p.Find("control\t201\t1001\tbutton\tenabled\tshown"), 0);
+    EXPECT_GE(p.Find("control\t268\t1450\tstatic\tenabled\tshown"), 0);
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
     LoadStage(after, path);
