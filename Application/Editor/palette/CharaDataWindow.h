@@ -199,7 +199,6 @@ public:
     cPageChara4(cDialog* host, PaletteProject& project, cWindowRegistry* registry);
     ~cPageChara4() override;
     void OnInitDialog() override;
-    LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
     // The note 1417 and the group combo by the timing.
     void OnTimingChanged();
     // The edit buffer back into the current row of the flow list.

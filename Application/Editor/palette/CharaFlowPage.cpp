@@ -99,15 +99,6 @@ bool cPageChara4::FlowIdLocked() const
     return m_Mode == Mode::ItemFlow && FlowChangeEdit().operation == kFlowChangeReplace;
 }
 
-LRESULT cPageChara4::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
-{
-    if (m_Mode == Mode::ItemFlow && message == WM_CLOSE) {
-        Close(0);
-        return 1;
-    }
-    return cPageCharaBase::DialogProc(window, message, wParam, lParam);
-}
-
 cPageChara4::~cPageChara4()
 {
     StoreClipboards();

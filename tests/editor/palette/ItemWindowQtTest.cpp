@@ -152,8 +152,9 @@ TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
     sheet.SetCurPage(1);
     cPageItem2& page2 = *sheet.Page2();
     int pages = 0;
-    auto flowPage = [&pages](bool ok) {
-        WhenModal(IDD_PAGE_CHARA4, [&pages, ok](cDialog& dialog) {
+    // `end`: the button that closes the page, 0 for the close box.
+    auto flowPage = [&pages](uint16_t end) {
+        WhenModal(IDD_PAGE_CHARA4, [&pages, end](cDialog& dialog) {
             ++pages;
             auto& page = static_cast<cPageChara4&>(dialog);
             EXPECT_EQ(GetWindowTextSjis(page.m_hWnd), "\x83t\x83\x8D\x81[\x83" "f\x81[\x83^");  // フローデータ
@@ -171,7 +172,10 @@ TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
             SendCommand(page, 1068);
             EXPECT_EQ(page.m_WorkFlows.CheckedAt(0).m_commands.size(), 1u);
             EXPECT_EQ(page.m_WorkFlows.CheckedAt(0).m_cId, 3) << "a new flow takes the chosen id too";
-            SendCommand(page, ok ? 1000 : 1001);
+            if (end)
+                SendCommand(page, end);
+            else
+                SendMessage(page.m_hWnd, WM_CLOSE, 0, 0);
         });
     };
     // A new command: one default flow is made first; the page's OK and the dialog's OK keep it.
@@ -180,7 +184,7 @@ TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
             EXPECT_TRUE(GetDlgItem(dialog.m_hWnd, 1179)->isVisibleTo(dialog.m_hWnd));
             SelectRow(dialog, 1178, 1);
             SelectRow(dialog, 1096, 3);
-            flowPage(true);
+            flowPage(1000);
             SendCommand(dialog, 1179);
             EXPECT_TRUE(dialog.m_hWnd->isEnabled()) << "enabled again after the page";
             EXPECT_EQ(FlowChangeEdit().flows, nullptr);
@@ -197,18 +201,18 @@ TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
     EXPECT_EQ(kept[0].m_commands[0].m_cKind, CMD_MOVE_STRAIGHT);
 
     // The existing command: the page's OK commits though the dialog is cancelled; the
-    // page's cancel keeps nothing.
-    for (const bool pageOk : {false, true}) {
+    // page's cancel and close box keep nothing.
+    for (const uint16_t pageEnd : {uint16_t(1001), uint16_t(0), uint16_t(1000)}) {
         page2.m_cgCommands.m_Ctrl.SetCurSel(0, 1);
-        WhenModal(IDD_CMD_FLOW_CHANGE, [&flowPage, pageOk](cDialog& dialog) {
-            flowPage(pageOk);
+        WhenModal(IDD_CMD_FLOW_CHANGE, [&flowPage, pageEnd](cDialog& dialog) {
+            flowPage(pageEnd);
             SendCommand(dialog, 1179);
             SendCommand(dialog, 1001);
         });
         SendCommand(page2, 1070);
-        EXPECT_EQ(page2.m_WorkCommands[0].m_flows.size(), pageOk ? 3u : 2u) << pageOk;
+        EXPECT_EQ(page2.m_WorkCommands[0].m_flows.size(), pageEnd == 1000 ? 3u : 2u) << pageEnd;
     }
-    EXPECT_EQ(pages, 3);
+    EXPECT_EQ(pages, 4);
     sheet.Finish(true);
     ASSERT_EQ(stage.m_Items[2].m_commands.size(), 1u);
     EXPECT_EQ(stage.m_Items[2].m_commands[0].m_flows.size(), 3u);
