@@ -24,7 +24,8 @@ struct CommandProjectEnv {
     std::function<void()> stopMusic;
     // The cell picker of a graphic kind: 1 with the cell written, else 0.
     std::function<int32_t(int16_t* cell, int32_t graphicKind, cDialog* parent, cCtrl* opener)> pickCell;
-    // True while a character data window is the current definition window.
+    // True while a character data window is current, or an item window while the flows of
+    // its flow-change command are edited.
     std::function<bool()> charaWindowCurrent;
     // True while a common palette entry is edited (the item source offers the common palette only).
     std::function<bool()> editingCommonEntry;

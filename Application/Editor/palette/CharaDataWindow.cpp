@@ -255,8 +255,8 @@ void RegisterFlowPage()
     for (int i = 0; i < 3; ++i)
         add(commandButtons[i], CtrlType::Button, x + i * 74, y, 70, 24, kInsertEditDelete[i]);
     page.controls.push_back({1046, CtrlType::Button, 0, 0, 10, 10, "\x83" "e\x83X\x83g" /* テスト */, 0});
-    page.controls.push_back({1000, CtrlType::Button, 0, 0, 10, 10, "OK", 0});
-    page.controls.push_back({1001, CtrlType::Button, 0, 0, 10, 10, "\xB7\xAC\xDD\xBE\xD9" /* ｷｬﾝｾﾙ */, 0});
+    page.controls.push_back({1000, CtrlType::Button, 1070, 510, 80, 24, "OK", 0});
+    page.controls.push_back({1001, CtrlType::Button, 1160, 510, 80, 24, "\xB7\xAC\xDD\xBE\xD9" /* ｷｬﾝｾﾙ */, 0});
     page.width = 1250;
     page.height = 560;
     page.style = WS_CHILD;
@@ -318,9 +318,10 @@ CheckedVector<cEdCommand>& SharedCommandClipboard()
 
 // ---------------------------------------------------------------- page base
 
-cPageCharaBase::cPageCharaBase(uint16_t templateId, int32_t index, cSheetCharaData& sheet, PaletteProject& project,
-                               cWindowRegistry* registry)
-    : cBoundDialog((RegisterCharaTemplates(), templateId), nullptr, 2, registry), m_nIndex(index), m_Sheet(sheet),
+cPageCharaBase::cPageCharaBase(uint16_t templateId, int32_t index, cSheetCharaData* sheet, PaletteProject& project,
+                               cWindowRegistry* registry, cDialog* host)
+    : cBoundDialog((RegisterCharaTemplates(), templateId), host, host ? 1 : 2, registry), m_nIndex(index),
+      m_pOwnerSheet(host ? nullptr : sheet),
       m_Project(project)
 {
 }
@@ -405,7 +406,8 @@ void cPageCharaBase::ReadBack()
 void cPageCharaBase::KillActive()
 {
     ReadBack();
-    m_Sheet.ShareData(m_nIndex, m_Work);
+    if (m_pOwnerSheet)
+        m_pOwnerSheet->ShareData(m_nIndex, m_Work);
 }
 
 void cPageCharaBase::SetActive()
@@ -475,7 +477,7 @@ void cPageCharaBase::Rules()
 void cPageCharaBase::Step(int32_t step)
 {
     ReadBack();
-    cPageChara1* first = m_Sheet.Page1();
+    cPageChara1* first = m_pOwnerSheet ? m_pOwnerSheet->Page1() : nullptr;
     if (!first)
         return;
     cEdChara work = m_Work;
@@ -580,7 +582,10 @@ void cPageCharaBase::OnPaint()
 LRESULT cPageCharaBase::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_CLOSE) {
-        m_Sheet.Finish(false);
+        if (m_pOwnerSheet)
+            m_pOwnerSheet->Finish(false);
+        else
+            Close(0);
         return 1;
     }
     const LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
@@ -628,7 +633,7 @@ void cPageCharaBase::Buttons(std::initializer_list<uint16_t> ids)
 // ---------------------------------------------------------------- page 1
 
 cPageChara1::cPageChara1(cSheetCharaData& sheet, PaletteProject& project, cWindowRegistry* registry)
-    : cPageCharaBase(IDD_PAGE_CHARA1, 0, sheet, project, registry)
+    : cPageCharaBase(IDD_PAGE_CHARA1, 0, &sheet, project, registry)
 {
     if (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette) {
         m_ListCopy = TakeListCopy<cEdChara>(project, nEditSource);
@@ -799,7 +804,7 @@ bool cPageChara1::PageCommand(uint16_t id, uint16_t code)
 // ---------------------------------------------------------------- page 2
 
 cPageChara2::cPageChara2(cSheetCharaData& sheet, PaletteProject& project, cWindowRegistry* registry)
-    : cPageCharaBase(IDD_PAGE_CHARA2, 1, sheet, project, registry)
+    : cPageCharaBase(IDD_PAGE_CHARA2, 1, &sheet, project, registry)
 {
     const cDatabase& database = DatabaseOf(project);
     m_nSpecialCount = static_cast<int32_t>(database.m_BmpCharaExcs.size());
@@ -902,7 +907,7 @@ void cPageChara2::OnPaint()
 // ---------------------------------------------------------------- page 3
 
 cPageChara3::cPageChara3(cSheetCharaData& sheet, PaletteProject& project, cWindowRegistry* registry)
-    : cPageCharaBase(IDD_PAGE_CHARA3, 2, sheet, project, registry)
+    : cPageCharaBase(IDD_PAGE_CHARA3, 2, &sheet, project, registry)
 {
     MakeDbNameList(m_Effects, DatabaseOf(project).m_Effects, "\x82\xC8\x82\xB5" /* なし */, 0, 2, 0);
     Refresh(lpEditChara ? *lpEditChara : cEdChara());

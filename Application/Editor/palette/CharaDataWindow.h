@@ -29,8 +29,9 @@ class cSheetCharaData;
 // sharing its copy when the user leaves it.
 class cPageCharaBase : public cBoundDialog {
 public:
-    cPageCharaBase(uint16_t templateId, int32_t index, cSheetCharaData& sheet, PaletteProject& project,
-                   cWindowRegistry* registry);
+    // `host` set: a modal dialog of that window instead of a page of `sheet` (null then).
+    cPageCharaBase(uint16_t templateId, int32_t index, cSheetCharaData* sheet, PaletteProject& project,
+                   cWindowRegistry* registry, cDialog* host = nullptr);
 
     void OnInitDialog() override;
     void OnPaint() override;
@@ -58,7 +59,7 @@ public:
     cCtrlCheck<uint8_t>* InheritBox(int32_t flag);
 
     int32_t m_nIndex;
-    cSheetCharaData& m_Sheet;
+    cSheetCharaData* m_pOwnerSheet;
     PaletteProject& m_Project;
     cEdChara m_Work;
 
@@ -188,11 +189,16 @@ protected:
     void Rules() override;
 };
 
-// Page 4: the flows with their conditions, key conditions and commands.
+// Page 4: the flows with their conditions, key conditions and commands. In item-flow mode
+// it is a modal dialog of a flow-change command's dialog and edits the flows of
+// `FlowChangeEdit`; "OK" writes them back there.
 class cPageChara4 : public cPageCharaBase {
 public:
+    enum class Mode { Chara, ItemFlow };
     cPageChara4(cSheetCharaData& sheet, PaletteProject& project, cWindowRegistry* registry);
+    cPageChara4(cDialog* host, PaletteProject& project, cWindowRegistry* registry);
     ~cPageChara4() override;
+    void OnInitDialog() override;
     // The note 1417 and the group combo by the timing.
     void OnTimingChanged();
     // The edit buffer back into the current row of the flow list.
@@ -218,6 +224,7 @@ public:
     cCtrlEntry<cCtrlList<cEdCommand>, ListBind<cEdCommand>> m_cgCommandList;
     cDialog* m_pEditor = nullptr;
     bool m_bClipboardsLoaded = false;
+    Mode m_Mode = Mode::Chara;
 
 protected:
     void Bind() override;
@@ -228,6 +235,8 @@ protected:
     void PageChanged(uint16_t id) override;
     bool PageCommand(uint16_t id, uint16_t code) override;
     void OnRightButtonUp() override;
+    // Item-flow mode on a "変更" operation: the flow id is the chosen one and fixed.
+    bool FlowIdLocked() const;
     void SelectFirstRows() override
     {
         m_cgFlowList.m_Ctrl.SetCurSel(0, 1);
@@ -277,6 +286,10 @@ std::unique_ptr<cSheetCharaData>& CharaWindowHolder();
 // `lastPage` keeps the page shown last; `onClosed` runs after it closed.
 cSheetCharaData* OpenCharaWindow(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
                                  std::function<void()> onClosed);
+
+// Runs the flow page in item-flow mode on `FlowChangeEdit` as a modal dialog of `host`:
+// 1 after "OK", 0 after cancel or the close box.
+int32_t RunItemFlowPage(cDialog* host, PaletteProject& project, cWindowRegistry* registry);
 
 // The program-wide clipboards of the flow page.
 CheckedVector<cEdFlow>& SharedFlowClipboard();

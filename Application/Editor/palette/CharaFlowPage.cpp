@@ -1,6 +1,7 @@
 #include "palette/CharaDataWindow.h"
 
 #include "commands/CommandDialogs.h"
+#include "commands/ItemCommandDialogs.h"
 #include "commands/KeyCondDialog.h"
 #include "data/CommandKinds.h"
 #include "data/Database.h"
@@ -19,6 +20,8 @@ constexpr uint16_t kCondList = 1086;
 constexpr uint16_t kKeyCondList = 1094;
 constexpr uint16_t kCommandList = 1095;
 
+constexpr int32_t kFlowChangeReplace = 1;  // the flow-change operation "変更"
+
 const ListInstance& Instance(uint16_t listId)
 {
     return *FindListInstance(IDD_PAGE_CHARA4, listId);
@@ -33,15 +36,67 @@ ValidationContext ContextOf(const PaletteProject& project)
     return context;
 }
 
+cPalette StagePaletteOf(const PaletteProject& project)
+{
+    cPalette palette;
+    palette.m_Blocks = project.stage.m_PaletteBlocks;
+    palette.m_Charas = project.stage.m_PaletteCharas;
+    palette.m_Items = project.stage.m_PaletteItems;
+    return palette;
+}
+
 }  // namespace
 
 cPageChara4::cPageChara4(cSheetCharaData& sheet, PaletteProject& project, cWindowRegistry* registry)
-    : cPageCharaBase(IDD_PAGE_CHARA4, 3, sheet, project, registry)
+    : cPageCharaBase(IDD_PAGE_CHARA4, 3, &sheet, project, registry)
 {
-    m_StagePalette.m_Blocks = project.stage.m_PaletteBlocks;
-    m_StagePalette.m_Charas = project.stage.m_PaletteCharas;
-    m_StagePalette.m_Items = project.stage.m_PaletteItems;
+    m_StagePalette = StagePaletteOf(project);
     Refresh(lpEditChara ? *lpEditChara : cEdChara());
+}
+
+cPageChara4::cPageChara4(cDialog* host, PaletteProject& project, cWindowRegistry* registry)
+    : cPageCharaBase(IDD_PAGE_CHARA4, 3, nullptr, project, registry, host), m_Mode(Mode::ItemFlow)
+{
+    m_StagePalette = StagePaletteOf(project);
+    cEdChara holder;
+    if (const CheckedVector<cEdFlow>* flows = FlowChangeEdit().flows)
+        holder.m_flows = *flows;
+    if (FlowIdLocked())
+        for (cEdFlow& flow : holder.m_flows)
+            flow.m_cId = static_cast<int8_t>(FlowChangeEdit().flowId);
+    Refresh(holder);
+}
+
+int32_t RunItemFlowPage(cDialog* host, PaletteProject& project, cWindowRegistry* registry)
+{
+    if (!FlowChangeEdit().flows)
+        return 0;
+    auto* page = new (std::nothrow) cPageChara4(host, project, registry);
+    if (!page) {
+        ReportOutOfMemory();
+        return 0;
+    }
+    const int32_t result = page->DoModal(0);
+    delete page;
+    return result;
+}
+
+void cPageChara4::OnInitDialog()
+{
+    cPageCharaBase::OnInitDialog();
+    if (m_Mode != Mode::ItemFlow)
+        return;
+    SetWindowTextSjis(m_hWnd, "\x83t\x83\x8D\x81[\x83" "f\x81[\x83^" /* フローデータ */);
+    for (uint16_t id : {uint16_t(1023), uint16_t(1021), uint16_t(1022), uint16_t(1060), uint16_t(1024)})
+        ShowWindow(GetDlgItem(m_hWnd, id), false);
+    for (uint16_t id : {uint16_t(1000), uint16_t(1001)})
+        ShowWindow(GetDlgItem(m_hWnd, id), true);
+    Derive();
+}
+
+bool cPageChara4::FlowIdLocked() const
+{
+    return m_Mode == Mode::ItemFlow && FlowChangeEdit().operation == kFlowChangeReplace;
 }
 
 cPageChara4::~cPageChara4()
@@ -151,6 +206,11 @@ void cPageChara4::LoadFlow(bool firstRows)
     // The flow list's working copy is the newest: the showing below starts from it.
     m_cgFlowList.m_Ctrl.CtrlToData();
     m_cgFlowList.m_Ctrl.LoadCurrent();
+    if (FlowIdLocked()) {
+        // "変更" works on the chosen flow id: every flow edited here carries it.
+        m_EditFlow.m_cId = static_cast<int8_t>(FlowChangeEdit().flowId);
+        m_cgFlowList.m_Ctrl.StoreCurrent();
+    }
     const int32_t initialized = m_bInitialized;
     m_bInitialized = 0;
     DataToControls();
@@ -183,6 +243,8 @@ void cPageChara4::Rules()
                         uint16_t(1091), uint16_t(1092), uint16_t(1093), uint16_t(1081), uint16_t(1433),
                         uint16_t(1095), uint16_t(1068), uint16_t(1070), uint16_t(1069)})
         EnableId(id, !inherited);
+    if (FlowIdLocked())
+        EnableId(1096, false);
     OnTimingChanged();
 }
 
@@ -299,6 +361,18 @@ bool cPageChara4::PageCommand(uint16_t id, uint16_t code)
     case 1069:
         commands.Delete(commands.m_nCurRow, 0);
         AfterInnerCommand();
+        return true;
+    case 1000:
+    case 1001:
+        if (m_Mode != Mode::ItemFlow)
+            return false;
+        if (id == 1000) {
+            ReadBack();
+            if (CheckedVector<cEdFlow>* target = FlowChangeEdit().flows)
+                *target = m_Work.m_flows;
+        }
+        Close(id == 1000 ? 1 : 0);
+        m_bEndedEarly = 1;
         return true;
     case 1046:
         DebugMesBoxF("m_cgKeyCondList.m_Ctrl.GetCurSel() = %d", m_cgKeyCondList.m_Ctrl.GetCurSel());

@@ -7,6 +7,7 @@
 #include "commands/ObjectCommandDialogs.h"
 #include "view/EditorImages.h"
 #include "commands/CommandDialogsMore.h"
+#include "commands/ItemCommandDialogs.h"
 #include "palette/ConditionDialogs.h"
 #include "palette/DataMoveDialog.h"
 #include "palette/EditModel.h"
@@ -44,6 +45,7 @@ cPaletteWindows::~cPaletteWindows()
     DefinitionOpenerOf(kPaletteBlocks) = nullptr;  // they point at this family
     DefinitionOpenerOf(kPaletteCharas) = nullptr;
     DefinitionOpenerOf(kPaletteItems) = nullptr;
+    FlowChangePageRunner() = nullptr;
     if (g_family == this)
         g_family = nullptr;
 }
@@ -89,7 +91,12 @@ void cPaletteWindows::Create(EditorContext& context)
     commands.commonItems = &p.commonPalette.m_Items;
     commands.stageItems = &p.stage.m_PaletteItems;
     commands.pickCell = SelectGraphicCellByKind;
-    commands.charaWindowCurrent = [] { return lpCurCharaData != nullptr; };
+    commands.charaWindowCurrent = [] {
+        return lpCurCharaData != nullptr || (lpCurItemData != nullptr && FlowChangeEdit().flows != nullptr);
+    };
+    FlowChangePageRunner() = [this](cDialog* host) {
+        return RunItemFlowPage(host, *m_pProject, m_pContext ? m_pContext->registry : nullptr);
+    };
     commands.editingCommonEntry = [] { return nEditSource == kEditCommonPalette; };
     DefinitionOpenerOf(kPaletteCharas) = [this, &p](cDlgPlt&, PaletteProject& project) {
             OpenCharaWindow(project, m_pContext ? m_pContext->registry : nullptr, &p.config.m_nCharaPage,

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/ItemCommands.h"
 #include "framework/MessageBox.h"
+#include "palette/CharaDataWindow.h"
 #include "palette/ItemDataWindow.h"
 #include "qt/DialogDrive.h"
 #include "qt/QtTestApp.h"
@@ -140,6 +141,82 @@ TEST_F(ItemWindowTest, InsertingACommandThatIsCancelledRemovesItAgain)
               (std::vector<int32_t>{2, 26}));
     sheet.Finish(true);
     ASSERT_EQ(stage.m_Items[2].m_commands.size(), 1u);
+}
+
+// "フローの設定" of the flow-change dialog: the flow page in item-flow mode on the command's
+// own flows. Its OK writes them into the command at once, whatever the dialog does next.
+TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
+{
+    FlowChangePageRunner() = [this](cDialog* host) { return RunItemFlowPage(host, project, &registry); };
+    cSheetItemData& sheet = OpenPlaced(2);
+    sheet.SetCurPage(1);
+    cPageItem2& page2 = *sheet.Page2();
+    int pages = 0;
+    // `end`: the button that closes the page, 0 for the close box.
+    auto flowPage = [&pages](uint16_t end) {
+        WhenModal(IDD_PAGE_CHARA4, [&pages, end](cDialog& dialog) {
+            ++pages;
+            auto& page = static_cast<cPageChara4&>(dialog);
+            EXPECT_EQ(GetWindowTextSjis(page.m_hWnd), "\x83t\x83\x8D\x81[\x83" "f\x81[\x83^");  // フローデータ
+            for (uint16_t id : {1021, 1022, 1023, 1024, 1060})
+                EXPECT_FALSE(GetDlgItem(page.m_hWnd, id)->isVisibleTo(page.m_hWnd)) << id;
+            EXPECT_TRUE(GetDlgItem(page.m_hWnd, 1000)->isVisibleTo(page.m_hWnd));
+            EXPECT_FALSE(page.IsEnabled(1096)) << "変更: the flow id is the chosen one";
+            EXPECT_EQ(page.m_EditFlow.m_cId, 3);
+            EXPECT_EQ(lpCurItemData != nullptr && FlowChangeEdit().flows != nullptr, true);
+            SendCommand(page, 1066);
+            WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {
+                WhenModal(208, [](cDialog& kind) { SendCommand(kind, 1000); });
+                SendCommand(chooser, 1268);
+            });
+            SendCommand(page, 1068);
+            EXPECT_EQ(page.m_WorkFlows.CheckedAt(0).m_commands.size(), 1u);
+            EXPECT_EQ(page.m_WorkFlows.CheckedAt(0).m_cId, 3) << "a new flow takes the chosen id too";
+            if (end)
+                SendCommand(page, end);
+            else
+                SendMessage(page.m_hWnd, WM_CLOSE, 0, 0);
+        });
+    };
+    // A new command: one default flow is made first; the page's OK and the dialog's OK keep it.
+    WhenModal(IDD_ITEM_CMD_SELECT, [&flowPage](cDialog& chooser) {
+        WhenModal(IDD_CMD_FLOW_CHANGE, [&flowPage](cDialog& dialog) {
+            EXPECT_TRUE(GetDlgItem(dialog.m_hWnd, 1179)->isVisibleTo(dialog.m_hWnd));
+            SelectRow(dialog, 1178, 1);
+            SelectRow(dialog, 1096, 3);
+            flowPage(1000);
+            SendCommand(dialog, 1179);
+            EXPECT_TRUE(dialog.m_hWnd->isEnabled()) << "enabled again after the page";
+            EXPECT_EQ(FlowChangeEdit().flows, nullptr);
+            SendCommand(dialog, 1000);
+        });
+        SendCommand(chooser, 1267);
+    });
+    SendCommand(page2, 1068);
+    EXPECT_EQ(pages, 1);
+    ASSERT_EQ(page2.m_WorkCommands.size(), 1u);
+    const CheckedVector<cEdFlow>& kept = page2.m_WorkCommands[0].m_flows;
+    ASSERT_EQ(kept.size(), 2u) << "the default flow and the inserted one";
+    EXPECT_EQ(kept[0].m_commands.size(), 1u);
+    EXPECT_EQ(kept[0].m_commands[0].m_cKind, CMD_MOVE_STRAIGHT);
+
+    // The existing command: the page's OK commits though the dialog is cancelled; the
+    // page's cancel and close box keep nothing.
+    for (const uint16_t pageEnd : {uint16_t(1001), uint16_t(0), uint16_t(1000)}) {
+        page2.m_cgCommands.m_Ctrl.SetCurSel(0, 1);
+        WhenModal(IDD_CMD_FLOW_CHANGE, [&flowPage, pageEnd](cDialog& dialog) {
+            flowPage(pageEnd);
+            SendCommand(dialog, 1179);
+            SendCommand(dialog, 1001);
+        });
+        SendCommand(page2, 1070);
+        EXPECT_EQ(page2.m_WorkCommands[0].m_flows.size(), pageEnd == 1000 ? 3u : 2u) << pageEnd;
+    }
+    EXPECT_EQ(pages, 4);
+    sheet.Finish(true);
+    ASSERT_EQ(stage.m_Items[2].m_commands.size(), 1u);
+    EXPECT_EQ(stage.m_Items[2].m_commands[0].m_flows.size(), 3u);
+    FlowChangePageRunner() = nullptr;
 }
 
 TEST_F(ItemWindowTest, ChooserWithoutAnItemWindowOpensNothing)

@@ -892,6 +892,18 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
     EXPECT_TRUE(after.m_Blocks == before.m_Blocks);
 }
 
+// The lines that open the window of a placed item and insert a "フローの変更" on its page 2.
+std::string NewItemFlowChange(const ViewCell& item)
+{
+    return "answer-file data/vekm/Stage1.vekm_680\n"
+           "command 40074\n"
+           "command 40056\n"
+           "dblclick 104 1006 " + item.At() + " right\n"
+           "key 202 Ctrl+Tab\n"
+           "click 203 1068 5 5 left\n"
+           "click 216 1267 5 5 left\n";
+}
+
 // A right double click on a placed item opens its window; on page 2 a new item command
 // "フローの変更" is inserted through the item command chooser, OK writes it into the item
 // and the saved stage loads back with it and nothing else changed.
@@ -904,13 +916,7 @@ TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
     const ViewCell item = FindItem(before);
     ASSERT_GE(item.column, 0);
     const size_t cell = static_cast<size_t>(CellIndex(item.column, item.row, before.m_nPitchShift));
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40056\n"
-                          "dblclick 104 1006 " + item.At() + " right\n"
-                          "key 202 Ctrl+Tab\n"
-                          "click 203 1068 5 5 left\n"
-                          "click 216 1267 5 5 left\n"
+    const Played p = Play(NewItemFlowChange(item) +
                           "key 217 Down Down\n"  // 操作: 削除
                           "key 217 Tab\n"
                           "key 217 Down Down Down\n"  // 削除ID: C
@@ -934,6 +940,56 @@ TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
     expected.m_commands.insert(expected.m_commands.begin(), command);
     EXPECT_TRUE(after.m_Items[cell] == expected);
     EXPECT_TRUE(after.m_PaletteItems == before.m_PaletteItems) << "the palette is untouched";
+}
+
+// "フローの設定" of the flow-change dialog opens the flow page as "フローデータ": with the
+// operation "変更" its flow carries the chosen id; a straight movement is added to it, both
+// OKs and the sheet's write it into the item, and the saved stage loads back with it.
+TEST_F(EditorScript, TheFlowOfAFlowChangeIsSavedWithThePlacedItem)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before, after;
+    LoadStage(before, path);
+    const ViewCell item = FindItem(before);
+    ASSERT_GE(item.column, 0);
+    const size_t cell = static_cast<size_t>(CellIndex(item.column, item.row, before.m_nPitchShift));
+    const Played p = Play(NewItemFlowChange(item) +
+                          "key 217 Down\n"  // 操作: 変更
+                          "key 217 Tab\n"
+                          "key 217 Down Down Down\n"  // ID: C
+                          "click 217 1179 5 5 left\n"
+                          "click 201 1068 5 5 left\n"
+                          "click 205 1268 5 5 left\n"
+                          "click 208 1000 5 5 left\n"
+                          "click 201 1068 5 5 left\n"
+                          "click 205 1290 5 5 left\n"  // アイテムの取得, with its note here
+                          "dump 268\n"
+                          "click 268 1001 5 5 left\n"
+                          "dump 201\n"
+                          "click 201 1000 5 5 left\n"
+                          "click 217 1000 5 5 left\n"
+                          "key 203 Enter\n"
+                          "command 40077\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_GE(p.Find("window\topen\t201\tフローデータ"), 0);
+    EXPECT_GE(p.Find("control\t201\t1096\tcombo\tdisabled\tshown\t3 C"), 0) << "変更 fixes the flow id";
+    EXPECT_GE(p.Find("control\t201\t1001\tbutton\tenabled\tshown"), 0);
+    EXPECT_GE(p.Find("control\t268\t1450\tstatic\tenabled\tshown"), 0);
+    EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
+
+    LoadStage(after, path);
+    const cEdItem& edited = after.m_Items[cell];
+    ASSERT_EQ(edited.m_commands.size(), before.m_Items[cell].m_commands.size() + 1);
+    const cEdCommand& command = edited.m_commands[0];
+    EXPECT_EQ(command.m_cKind, FCMD_FLOW_CHANGE);
+    EXPECT_TRUE(command.m_params == (CheckedVector<int32_t>{1, 3}));
+    ASSERT_EQ(command.m_flows.size(), 1u);
+    EXPECT_EQ(command.m_flows[0].m_cId, 3);
+    ASSERT_EQ(command.m_flows[0].m_commands.size(), 1u);
+    EXPECT_EQ(command.m_flows[0].m_commands[0].m_cKind, CMD_MOVE_STRAIGHT);
+    EXPECT_TRUE(command.m_flows[0].m_commands[0].m_pMove);
 }
 
 // Escape closes the item window; the editor goes on taking clicks (no page of the closed
