@@ -43,8 +43,11 @@ void WriteFuzzInput(const std::string& name, const uint8_t* data, size_t size)
 {
     static Workspace workspace;
     FILE* fp = std::fopen(name.c_str(), "wb");
-    if (!fp)
+    if (!fp) {
+        // The harness itself, not the reader: say why before stopping.
+        std::perror(("writing the input " + workspace.folder + "/" + name).c_str());
         std::abort();
+    }
     if (size > 0 && std::fwrite(data, 1, size, fp) != size)
         std::abort();
     std::fclose(fp);
