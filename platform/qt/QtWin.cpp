@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -395,7 +396,7 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify, QWi
         break;
     }
     case CtrlType::Picture: {
-        auto* label = new QLabel(parent);
+        auto* label = new PictureLabel(parent);
         label->setFrameShape(QFrame::Box);
         label->setFocusPolicy(Qt::StrongFocus);
         widget = label;
@@ -564,6 +565,18 @@ int GetSystemMetrics(int metric)
     case SM_CYMENU: return 24;
     default: return 0;
     }
+}
+
+void PictureLabel::paintEvent(QPaintEvent* e)
+{
+    const QPixmap picture = pixmap();
+    if (isEnabled() || picture.isNull()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QFrame::paintEvent(e);
+    QPainter painter(this);
+    style()->drawItemPixmap(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), picture);
 }
 
 HWND GetActiveWindow()

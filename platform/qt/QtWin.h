@@ -2,6 +2,7 @@
 #include "framework/WinMessages.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QPoint>
 #include <QString>
 #include <QWidget>
@@ -126,6 +127,16 @@ std::string QStringToSjisLossy(const QString& text);
 // Byte position in the Shift-JIS form (CR LF line breaks) of a position in the text, and back.
 int SjisOffsetOf(const QString& text, int position);
 int QStringPositionOf(const QString& text, int sjisOffset);
+
+// A picture control: its picture keeps its colours while the window is disabled (a modal window
+// runs), where a plain label would grey it.
+class PictureLabel : public QLabel {
+public:
+    explicit PictureLabel(QWidget* parent) : QLabel(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+};
 
 // Dialog resources: each dialog is a table of its controls keyed by its number.
 enum class CtrlType {

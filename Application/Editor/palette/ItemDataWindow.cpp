@@ -391,6 +391,7 @@ void cPageItem1::AttachLists()
     });
     AttachCtrl(this, m_cgConditions);
     ConfigureListCommands(m_cgConditions.m_Ctrl, Instance(IDD_PAGE_ITEM1, kCondList));
+    ConnectPopup(m_cgConditions.m_Ctrl);
     // The template's ninth box belongs to no group.
     ShowWindow(GetDlgItem(m_hWnd, 1032), false);
     m_cgConditions.m_Ctrl.SetCurSel(0, 1);
@@ -568,10 +569,7 @@ LRESULT cPageItem1::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
         m_Sheet.Finish(false);
         return 1;
     }
-    LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
-    if (message == WM_RBUTTONUP && m_cgConditions.m_Ctrl.m_hWnd && m_cgConditions.m_Ctrl.m_hWnd->underMouse())
-        TrackPopup(m_cgConditions.m_Ctrl.PopupMenu());
-    return result;
+    return cBoundDialog::DialogProc(window, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- page 2
@@ -631,6 +629,7 @@ void cPageItem2::AttachLists()
     });
     AttachCtrl(this, m_cgCommands);
     ConfigureListCommands(m_cgCommands.m_Ctrl, Instance(IDD_PAGE_ITEM2, kCommandList));
+    ConnectPopup(m_cgCommands.m_Ctrl);
     m_cgCommands.m_Ctrl.SetCurSel(0, 1);
 }
 
@@ -720,10 +719,7 @@ LRESULT cPageItem2::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
         m_Sheet.Finish(false);
         return 1;
     }
-    LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
-    if (message == WM_RBUTTONUP && m_cgCommands.m_Ctrl.m_hWnd && m_cgCommands.m_Ctrl.m_hWnd->underMouse())
-        TrackPopup(m_cgCommands.m_Ctrl.PopupMenu());
-    return result;
+    return cBoundDialog::DialogProc(window, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- sheet

@@ -17,7 +17,6 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
 
 #include <algorithm>
@@ -181,25 +180,12 @@ void RegisterWorldMapResources()
 }
 
 // The drawing area: its mouse input reaches the window in the window's coordinates.
-class WorldSurface : public QLabel {
+class WorldSurface : public PictureLabel {
 public:
-    explicit WorldSurface(QWidget* parent) : QLabel(parent)
+    explicit WorldSurface(QWidget* parent) : PictureLabel(parent)
     {
         setObjectName(QString::number(kSurfaceId));
         setMouseTracking(true);
-    }
-
-protected:
-    // The map keeps its colours while a dialog disables the window.
-    void paintEvent(QPaintEvent* e) override
-    {
-        const QPixmap map = pixmap();
-        if (isEnabled() || map.isNull()) {
-            QLabel::paintEvent(e);
-            return;
-        }
-        QPainter painter(this);
-        style()->drawItemPixmap(&painter, contentsRect(), QStyle::visualAlignment(layoutDirection(), alignment()), map);
     }
 };
 

@@ -375,6 +375,12 @@ TEST_F(BoundControls, PictureAndScrollBar)
     pictures[1].m_Ctrl.m_bmpBack.Fill(0x00FF0000u);
     pictures[1].m_Ctrl.Present();
     EXPECT_FALSE(qobject_cast<QLabel*>(sized)->pixmap().isNull());
+    // The picture keeps its colours while a modal window disables its window.
+    const QPoint middle = sized->contentsRect().center();
+    EXPECT_EQ(sized->grab().toImage().pixel(middle), qRgb(0, 0, 255));  // the bitmap holds 0x00BBGGRR
+    dialog->m_hWnd->setEnabled(false);
+    EXPECT_EQ(sized->grab().toImage().pixel(middle), qRgb(0, 0, 255));
+    dialog->m_hWnd->setEnabled(true);
     pictures[1].m_Ctrl.MoveTo(5, 6);
     EXPECT_EQ(sized->geometry(), QRect(5, 6, 32, 16));
 

@@ -8,8 +8,13 @@
 #include "qt/DialogDrive.h"
 #include "qt/QtTestApp.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
+#include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,6 +222,34 @@ TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
     ASSERT_EQ(stage.m_Items[2].m_commands.size(), 1u);
     EXPECT_EQ(stage.m_Items[2].m_commands[0].m_flows.size(), 3u);
     FlowChangePageRunner() = nullptr;
+}
+
+TEST_F(ItemWindowTest, ARightClickOnEitherListOpensItsPopupMenu)
+{
+    cSheetItemData& sheet = OpenPlaced(2);
+    const struct {
+        int page;
+        uint16_t list;
+    } cases[] = {{0, 1044}, {1, 1095}};
+    for (const auto& c : cases) {
+        sheet.SetCurPage(c.page);
+        cDialog& page = c.page == 0 ? static_cast<cDialog&>(*sheet.Page1()) : *sheet.Page2();
+        auto* list = qobject_cast<QListWidget*>(GetDlgItem(page.m_hWnd, c.list));
+        ASSERT_NE(list, nullptr);
+        sheet.m_hSheetWnd->activateWindow();
+        for (int i = 0; i < 100 && QApplication::activeWindow() != sheet.m_hSheetWnd; ++i)
+            QTest::qWait(1);
+        const QPoint at = list->visualItemRect(list->item(0)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        QMenu* shown = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())
+                shown = menu;
+        ASSERT_NE(shown, nullptr) << "page " << c.page;
+        EXPECT_NE(shown->findChild<QAction*>("40038"), nullptr) << "切り取り";
+        shown->close();
+    }
 }
 
 TEST_F(ItemWindowTest, ChooserWithoutAnItemWindowOpensNothing)

@@ -104,6 +104,27 @@ TEST_F(WorldMapWindowTest, OpensInChipModeWithItsPaletteAndNoUndo)
     EXPECT_EQ(w.FirstColumn(), 1);
 }
 
+TEST_F(WorldMapWindowTest, WithoutAStoredPlaceItOpensAtTheMainWindow)
+{
+    Window()->Modified() = 0;
+    SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
+    delete Window();
+    QWidget main;
+    main.move(120, 90);
+    main.resize(300, 200);
+    main.show();
+    context.mainWindow = &main;
+    project.config.m_Placements[cEditConfig::kWorldMapWindow].m_bValid = 0;
+    OpenWorldMapWindow(context);
+    ASSERT_TRUE(Window() && Window()->m_hWnd);
+    QApplication::processEvents();
+    EXPECT_EQ(Window()->m_hWnd->pos(), main.pos());
+    EXPECT_EQ(Window()->m_nDrawWidth, 640);
+    EXPECT_EQ(Window()->m_nDrawHeight, 480);
+    SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
+    delete Window();
+}
+
 TEST_F(WorldMapWindowTest, ThePenStampsTheChipPickedInThePaletteAndUndoTakesItBack)
 {
     cWorldMapWindow& w = *Window();
