@@ -40,7 +40,9 @@ TEST_F(GameProject, StartsRunsFramesAndClosesInOrder)
     };
     EXPECT_EQ(Steps(), expected);
     EXPECT_EQ(CountingScene::inits, 1);
-    EXPECT_EQ(CountingScene::frames, 5);
+    // The close goes to the window thread: the loop may run a frame or two before it hears it.
+    EXPECT_GE(CountingScene::frames, 5);
+    EXPECT_LE(CountingScene::frames, 8);
     EXPECT_EQ(CountingScene::deletes, 1);  // the scenes go with the shutdown
     EXPECT_TRUE(boxes.Boxes().size() == 1 && SjisToUtf8(boxes.Boxes()[0].caption) == "デフォルトデータ作成の確認")
         << "only the default-data question is asked";
@@ -175,7 +177,8 @@ TEST_F(GameProject, MissingCommandLineStageStartsAtTheTitle)
     EXPECT_EQ(RunClosingAfter(2, "data\\vekm\\Nothing.vekm"), 0);
     EXPECT_NE(ReportLog().find("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"), std::string::npos);
     EXPECT_TRUE(BoxShown("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！")) << "the player sees why";
-    EXPECT_EQ(CountingScene::frames, 2);
+    EXPECT_GE(CountingScene::frames, 2);  // the posted close may come a frame or two later
+    EXPECT_LE(CountingScene::frames, 5);
     EXPECT_TRUE(GameSettings.FreeStage.empty());
 }
 
@@ -253,7 +256,8 @@ TEST_F(GameProject, Direct3DStartsOrFallsBackToDirectDraw)
         }
         CountingScene::ResetCounts();
         EXPECT_EQ(RunClosingAfter(2), 0);
-        EXPECT_EQ(CountingScene::frames, 2);
+        EXPECT_GE(CountingScene::frames, 2);  // the posted close may come a frame or two later
+        EXPECT_LE(CountingScene::frames, 5);
         EXPECT_EQ(GameSettings.Direct3D, c.drawingMode);
         std::vector<std::string> s = Steps();
         EXPECT_EQ(std::count(s.begin(), s.end(), "DDInit DirectDraw"), c.fellBack ? 1 : 0);
