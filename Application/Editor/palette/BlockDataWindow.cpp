@@ -576,7 +576,7 @@ LRESULT cPageBlock::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
     if (message == WM_DESTROY)
         SharedConditionClipboard() = m_cgConditions.m_Ctrl.m_Clipboard;
     LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
-    if (message == WM_RBUTTONUP && m_cgConditions.m_Ctrl.m_hWnd && m_cgConditions.m_Ctrl.m_hWnd->underMouse())
+    if (message == WM_RBUTTONUP && m_cgConditions.m_Ctrl.CursorOver())
         TrackPopup(m_cgConditions.m_Ctrl.PopupMenu());
     return result;
 }

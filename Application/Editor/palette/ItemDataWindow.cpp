@@ -569,7 +569,7 @@ LRESULT cPageItem1::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
         return 1;
     }
     LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
-    if (message == WM_RBUTTONUP && m_cgConditions.m_Ctrl.m_hWnd && m_cgConditions.m_Ctrl.m_hWnd->underMouse())
+    if (message == WM_RBUTTONUP && m_cgConditions.m_Ctrl.CursorOver())
         TrackPopup(m_cgConditions.m_Ctrl.PopupMenu());
     return result;
 }
@@ -721,7 +721,7 @@ LRESULT cPageItem2::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
         return 1;
     }
     LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
-    if (message == WM_RBUTTONUP && m_cgCommands.m_Ctrl.m_hWnd && m_cgCommands.m_Ctrl.m_hWnd->underMouse())
+    if (message == WM_RBUTTONUP && m_cgCommands.m_Ctrl.CursorOver())
         TrackPopup(m_cgCommands.m_Ctrl.PopupMenu());
     return result;
 }

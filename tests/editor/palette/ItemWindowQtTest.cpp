@@ -1,4 +1,5 @@
 #include "PaletteFixture.h"
+#include "RightClick.h"
 #include "commands/ItemCommandDialogs.h"
 #include "data/Database.h"
 #include "data/ItemCommands.h"
@@ -163,5 +164,24 @@ TEST_F(ItemWindowTest, ChooserWithoutAnItemWindowOpensNothing)
     EXPECT_EQ(again.m_Target.m_bNew, 1);
 }
 
-}  // namespace
+TEST_F(ItemWindowTest, ARightClickOnAnInnerListShowsItsMenuAndChangesNothing)
+{
+    stage.m_Items[2].m_conditions.assign(2, cEdCondition());
+    stage.m_Items[2].m_commands.assign(2, cEdCommand());
+    cSheetItemData& sheet = OpenPlaced(2);
+    auto* apply = sheet.m_hSheetWnd->findChild<QPushButton*>("12321");
+    ASSERT_TRUE(apply);
+    for (int32_t index : {0, 1}) {
+        sheet.SetCurPage(index);
+        HWND widget = index == 0 ? sheet.Page1()->m_cgConditions.m_Ctrl.m_hWnd : sheet.Page2()->m_cgCommands.m_Ctrl.m_hWnd;
+        auto* list = qobject_cast<QListWidget*>(widget);
+        ASSERT_TRUE(list) << index;
+        bool applyOn = true;
+        EXPECT_NE(MenuOnRightClick(list, 1, [&] { applyOn = apply->isEnabled(); }).indexOf(QString::fromUtf8("切り取り")), -1)
+            << index;
+        EXPECT_FALSE(applyOn) << index;
+        apply->setEnabled(false);  // the offscreen platform deactivates the window as a menu closes
+    }
+}
 
+}  // namespace
