@@ -207,7 +207,8 @@ public:
     {
         switch (event->type()) {
         case QEvent::FocusOut:
-            if (object == control_.data()) {
+            // An open popup menu leaves the focus where it was.
+            if (object == control_.data() && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
                 if (qobject_cast<QLineEdit*>(control_) || qobject_cast<QPlainTextEdit*>(control_))
                     Command(EN_KILLFOCUS);
                 else if (qobject_cast<QListWidget*>(control_))

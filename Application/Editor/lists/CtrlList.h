@@ -71,6 +71,7 @@ public:
     void OnKey(uint32_t key, LPARAM lParam, int32_t ctrlHeld) override { Model::OnKeyDown(key, lParam, ctrlHeld); }
 
     QMenu* PopupMenu() const { return m_pListBox ? m_pListBox->PopupMenu() : nullptr; }
+    bool CursorOver() const { return m_pListBox && m_pListBox->CursorOver(); }
 
     // ---- element editors
 

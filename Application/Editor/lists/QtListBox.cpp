@@ -3,6 +3,7 @@
 #include "MenuRegistry.h"
 #include "Window.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -13,15 +14,26 @@
 namespace {
 
 // Follows the anchor of the user's clicks (a click without Shift moves it), and keeps the
-// widget's own copy key off the system clipboard: the list's keys are its commands.
+// widget's own copy key off the system clipboard: the list's keys are its commands. The
+// widget keeps the right button's release; its owner still hears of it (unless the list
+// opens its menu by itself).
 class AnchorFilter : public QObject {
 public:
-    AnchorFilter(QListWidget* list, int32_t* anchor) : QObject(list), list_(list), anchor_(anchor) {}
+    AnchorFilter(QListWidget* list, int32_t* anchor, cWindow* owner)
+        : QObject(list), list_(list), anchor_(anchor), owner_(owner)
+    {
+    }
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
         if (event->type() == QEvent::KeyPress && object == list_)
             return static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy);
+        if (event->type() == QEvent::MouseButtonRelease && object == list_->viewport())
+            ForwardRightRelease(static_cast<QMouseEvent*>(event));
+        const bool press = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick;
+        // A right click selects nothing by itself (a selection is a change the sheet hears of).
+        if (press && object == list_->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            return true;
         if (event->type() == QEvent::MouseButtonPress && object == list_->viewport()) {
             auto* mouse = static_cast<QMouseEvent*>(event);
             if (!(mouse->modifiers() & Qt::ShiftModifier)) {
@@ -34,8 +46,18 @@ public:
     }
 
 private:
+    void ForwardRightRelease(QMouseEvent* mouse) const
+    {
+        if (mouse->button() != Qt::RightButton || !owner_ || !owner_->m_hWnd ||
+            list_->contextMenuPolicy() == Qt::CustomContextMenu)
+            return;
+        const QPoint at = owner_->m_hWnd->mapFromGlobal(mouse->globalPosition().toPoint());
+        SendMessage(owner_->m_hWnd, WM_RBUTTONUP, 0, MakeLParam(at.x(), at.y()));
+    }
+
     QListWidget* list_;
     int32_t* anchor_;
+    cWindow* owner_;
 };
 
 }  // namespace
@@ -51,7 +73,7 @@ cQtListBox::cQtListBox(QListWidget* list, cWindow* owner, bool multiSel, std::fu
         list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     list->setSortingEnabled(false);
     SetMultiSel(multiSel);
-    auto* filter = new AnchorFilter(list, &m_nAnchor);
+    auto* filter = new AnchorFilter(list, &m_nAnchor, owner);
     list->installEventFilter(filter);
     list->viewport()->installEventFilter(filter);
     m_pFilter = filter;
@@ -191,6 +213,11 @@ bool cQtListBox::HitTest(int32_t x, int32_t y) const
     QPoint origin = m_pList->mapToGlobal(QPoint(0, 0));
     return x >= origin.x() && x <= origin.x() + m_pList->width() && y >= origin.y() &&
            y <= origin.y() + m_pList->height();
+}
+
+bool cQtListBox::CursorOver() const
+{
+    return m_pList && m_pList->isVisible() && m_pList->rect().contains(m_pList->mapFromGlobal(QCursor::pos()));
 }
 
 int32_t cQtListBox::RowAt(int32_t x, int32_t y) const

@@ -42,6 +42,8 @@ public:
     void LoadPopupMenu(int32_t menuId) override;
 
     QMenu* PopupMenu() const { return m_pMenu; }
+    // Whether the mouse cursor is over the shown list.
+    bool CursorOver() const;
     void SetMultiSel(bool multiSel);
 
 private:

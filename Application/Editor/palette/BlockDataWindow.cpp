@@ -237,7 +237,6 @@ void cPageBlock::OnInitDialog()
     AttachCtrl(this, m_cgConditions);
     m_cgConditions.m_Ctrl.SetAccel(108, {40009, 40001, 40007, 0, 0, 0, 40032});
     m_cgConditions.m_Ctrl.SetPopupMenu(115, {40038, 40039, 40040, 0, 0, 0, 40043});
-    ConnectPopup(m_cgConditions.m_Ctrl);
     m_cgConditions.m_Ctrl.m_Clipboard = SharedConditionClipboard();
     m_cgConditions.m_Ctrl.SetCurSel(0, 1);
     if (nEditSource == kEditCommonPalette || nEditSource == kEditDefault) {
@@ -576,7 +575,10 @@ LRESULT cPageBlock::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
     }
     if (message == WM_DESTROY)
         SharedConditionClipboard() = m_cgConditions.m_Ctrl.m_Clipboard;
-    return cBoundDialog::DialogProc(window, message, wParam, lParam);
+    LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
+    if (message == WM_RBUTTONUP && m_cgConditions.m_Ctrl.CursorOver())
+        TrackPopup(m_cgConditions.m_Ctrl.PopupMenu());
+    return result;
 }
 
 // ---------------------------------------------------------------- sheet

@@ -14,8 +14,6 @@
 #include "view/EditorImages.h"
 
 #include <QLabel>
-#include <QListWidget>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
 #include <QTimer>
@@ -23,25 +21,6 @@
 #include <new>
 
 namespace {
-
-// A list takes the right button's release itself; the page still hears of it.
-class RightReleaseFilter : public QObject {
-public:
-    RightReleaseFilter(QObject* parent, std::function<void()> released)
-        : QObject(parent), released_(std::move(released))
-    {
-    }
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease &&
-            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
-            released_();
-        return false;
-    }
-
-private:
-    std::function<void()> released_;
-};
 
 struct Row {
     uint16_t id;
@@ -361,9 +340,6 @@ void cPageCharaBase::OnInitDialog()
 {
     cBoundDialog::OnInitDialog();
     AttachAndShow();
-    auto* filter = new RightReleaseFilter(m_hWnd, [this] { OnRightButtonUp(); });
-    for (QListWidget* list : m_hWnd->findChildren<QListWidget*>())
-        list->viewport()->installEventFilter(filter);
 }
 
 void cPageCharaBase::AttachAndShow()

@@ -96,9 +96,9 @@ protected:
     template <typename T>
     bool PopupOver(cCtrlList<T>& list)
     {
-        const QPoint at = QCursor::pos();
-        if (!list.m_hWnd || !list.m_hWnd->isVisible() || !list.m_hWnd->rect().contains(list.m_hWnd->mapFromGlobal(at)))
+        if (!list.CursorOver())
             return false;
+        const QPoint at = QCursor::pos();
         if (list.SelectAt(at.x(), at.y()))
             list.OnSelChange();
         TrackPopup(list.PopupMenu());

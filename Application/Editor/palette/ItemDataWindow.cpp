@@ -391,7 +391,6 @@ void cPageItem1::AttachLists()
     });
     AttachCtrl(this, m_cgConditions);
     ConfigureListCommands(m_cgConditions.m_Ctrl, Instance(IDD_PAGE_ITEM1, kCondList));
-    ConnectPopup(m_cgConditions.m_Ctrl);
     // The template's ninth box belongs to no group.
     ShowWindow(GetDlgItem(m_hWnd, 1032), false);
     m_cgConditions.m_Ctrl.SetCurSel(0, 1);
@@ -569,7 +568,10 @@ LRESULT cPageItem1::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
         m_Sheet.Finish(false);
         return 1;
     }
-    return cBoundDialog::DialogProc(window, message, wParam, lParam);
+    LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
+    if (message == WM_RBUTTONUP && m_cgConditions.m_Ctrl.CursorOver())
+        TrackPopup(m_cgConditions.m_Ctrl.PopupMenu());
+    return result;
 }
 
 // ---------------------------------------------------------------- page 2
@@ -629,7 +631,6 @@ void cPageItem2::AttachLists()
     });
     AttachCtrl(this, m_cgCommands);
     ConfigureListCommands(m_cgCommands.m_Ctrl, Instance(IDD_PAGE_ITEM2, kCommandList));
-    ConnectPopup(m_cgCommands.m_Ctrl);
     m_cgCommands.m_Ctrl.SetCurSel(0, 1);
 }
 
@@ -719,7 +720,10 @@ LRESULT cPageItem2::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
         m_Sheet.Finish(false);
         return 1;
     }
-    return cBoundDialog::DialogProc(window, message, wParam, lParam);
+    LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
+    if (message == WM_RBUTTONUP && m_cgCommands.m_Ctrl.CursorOver())
+        TrackPopup(m_cgCommands.m_Ctrl.PopupMenu());
+    return result;
 }
 
 // ---------------------------------------------------------------- sheet

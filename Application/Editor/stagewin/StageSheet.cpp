@@ -378,6 +378,7 @@ void cPageStage1::AttachPage()
     AttachCtrl(this, m_cgBackgrounds);
     cCtrlList<cStageBackground>& list = m_cgBackgrounds.m_Ctrl;
     ConfigureListCommands(list, *FindListInstance(IDD_STAGE1, 1222));
+    ConnectPopup(list);
     list.SetEditorFactory([&list](const cListEditorArgs& args) -> cDialog* {
         return new (std::nothrow)
             cBackgroundDlg(args.m_pParent, args.m_pRegistry, &list.m_pWork->CheckedAt(list.GetCurIndex()));

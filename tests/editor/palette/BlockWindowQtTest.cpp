@@ -1,4 +1,5 @@
 #include "PaletteFixture.h"
+#include "RightClick.h"
 #include "framework/MessageBox.h"
 #include "palette/BlockDataWindow.h"
 #include "qt/QtTestApp.h"
@@ -133,6 +134,19 @@ TEST_F(BlockWindowTest, DistanceConditionsAreNeverPasted)
     Command(page, 40040);
     Command(page, ID_SHEET_APPLY);
     EXPECT_EQ(stage.m_PaletteBlocks[1].m_conditions.size(), 1u);
+}
+
+TEST_F(BlockWindowTest, ARightClickOnTheConditionListShowsItsMenuAndChangesNothing)
+{
+    stage.m_PaletteBlocks[1].m_conditions.assign(2, cEdCondition());
+    cPageBlock& page = Open(kStagePalette, 1);
+    auto* list = qobject_cast<QListWidget*>(page.m_cgConditions.m_Ctrl.m_hWnd);
+    ASSERT_TRUE(list);
+    QWidget* apply = GetDlgItem(page.m_hWnd, ID_SHEET_APPLY);
+    bool applyOn = true;
+    EXPECT_NE(MenuOnRightClick(list, 1, [&] { applyOn = apply->isEnabled(); }).indexOf(QString::fromUtf8("切り取り")), -1);
+    EXPECT_FALSE(applyOn);
+    EXPECT_EQ(page.m_cgConditions.m_Ctrl.GetCurIndex(), 0) << "the page itself selects nothing";
 }
 
 }  // namespace

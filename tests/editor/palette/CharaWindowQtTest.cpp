@@ -1,4 +1,5 @@
 #include "PaletteFixture.h"
+#include "RightClick.h"
 #include "commands/CommandDialogs.h"
 #include "commands/KeyCondDialog.h"
 #include "framework/MessageBox.h"
@@ -294,28 +295,25 @@ TEST_F(CharaWindowTest, AFlowGetsAKeyConditionAndAStraightMovement)
 
 namespace {
 
-TEST_F(CharaWindowTest, ARightClickOnAFlowPageListShowsItsMenu)
+TEST_F(CharaWindowTest, ARightClickOnAFlowPageListShowsItsMenuAndChangesNothing)
 {
+    stage.m_Charas[2].m_flows.assign(2, cEdFlow());
     cSheetCharaData& sheet = OpenPlaced(2);
     sheet.SetCurPage(3);
     auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));
-    QApplication::setActiveWindow(sheet.m_hSheetWnd);
+    auto* apply = sheet.m_hSheetWnd->findChild<QPushButton*>("12321");
     for (uint16_t id : {uint16_t(1082), uint16_t(1086), uint16_t(1094), uint16_t(1095)}) {
         auto* list = qobject_cast<QListWidget*>(GetDlgItem(flows.m_hWnd, id));
         ASSERT_TRUE(list) << id;
-        const QPoint at = list->visualItemRect(list->item(0)).center();
-        QCursor::setPos(list->viewport()->mapToGlobal(at));
-        QString shown;
-        QTimer::singleShot(0, [&shown] {
-            if (QWidget* popup = QApplication::activePopupWidget()) {
-                for (QAction* action : popup->actions())
-                    shown += action->text();
-                popup->close();
-            }
-        });
-        QTest::mouseClick(list->viewport(), Qt::RightButton, {}, at);
-        EXPECT_NE(shown.indexOf(QString::fromUtf8("切り取り")), -1) << id;
+        bool applyOn = true;
+        EXPECT_NE(MenuOnRightClick(list, id == 1082 ? 1 : 0, [&] { applyOn = apply->isEnabled(); }).indexOf(QString::fromUtf8("切り取り")), -1)
+            << id;
+        if (id == 1082) {
+            // later lists take the focus from the one before: a notice the sheet hears of
+            EXPECT_FALSE(applyOn);
+        }
     }
+    EXPECT_EQ(flows.m_cgFlowList.m_Ctrl.GetCurIndex(), 1) << "the row under the cursor became current";
     SheetButton(sheet, "2");
 }
 

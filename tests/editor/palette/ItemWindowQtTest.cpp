@@ -1,4 +1,5 @@
 #include "PaletteFixture.h"
+#include "RightClick.h"
 #include "commands/ItemCommandDialogs.h"
 #include "data/Database.h"
 #include "data/ItemCommands.h"
@@ -224,34 +225,6 @@ TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
     FlowChangePageRunner() = nullptr;
 }
 
-TEST_F(ItemWindowTest, ARightClickOnEitherListOpensItsPopupMenu)
-{
-    cSheetItemData& sheet = OpenPlaced(2);
-    const struct {
-        int page;
-        uint16_t list;
-    } cases[] = {{0, 1044}, {1, 1095}};
-    for (const auto& c : cases) {
-        sheet.SetCurPage(c.page);
-        cDialog& page = c.page == 0 ? static_cast<cDialog&>(*sheet.Page1()) : *sheet.Page2();
-        auto* list = qobject_cast<QListWidget*>(GetDlgItem(page.m_hWnd, c.list));
-        ASSERT_NE(list, nullptr);
-        sheet.m_hSheetWnd->activateWindow();
-        for (int i = 0; i < 100 && QApplication::activeWindow() != sheet.m_hSheetWnd; ++i)
-            QTest::qWait(1);
-        const QPoint at = list->visualItemRect(list->item(0)).center();
-        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
-        QApplication::sendEvent(list->viewport(), &event);
-        QMenu* shown = nullptr;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (auto* menu = qobject_cast<QMenu*>(w); menu && menu->isVisible())
-                shown = menu;
-        ASSERT_NE(shown, nullptr) << "page " << c.page;
-        EXPECT_NE(shown->findChild<QAction*>("40038"), nullptr) << "切り取り";
-        shown->close();
-    }
-}
-
 TEST_F(ItemWindowTest, ChooserWithoutAnItemWindowOpensNothing)
 {
     cEdCommand command;
@@ -273,5 +246,24 @@ TEST_F(ItemWindowTest, ChooserWithoutAnItemWindowOpensNothing)
     EXPECT_EQ(again.m_Target.m_bNew, 1);
 }
 
-}  // namespace
+TEST_F(ItemWindowTest, ARightClickOnAnInnerListShowsItsMenuAndChangesNothing)
+{
+    stage.m_Items[2].m_conditions.assign(2, cEdCondition());
+    stage.m_Items[2].m_commands.assign(2, cEdCommand());
+    cSheetItemData& sheet = OpenPlaced(2);
+    auto* apply = sheet.m_hSheetWnd->findChild<QPushButton*>("12321");
+    ASSERT_TRUE(apply);
+    for (int32_t index : {0, 1}) {
+        sheet.SetCurPage(index);
+        HWND widget = index == 0 ? sheet.Page1()->m_cgConditions.m_Ctrl.m_hWnd : sheet.Page2()->m_cgCommands.m_Ctrl.m_hWnd;
+        auto* list = qobject_cast<QListWidget*>(widget);
+        ASSERT_TRUE(list) << index;
+        bool applyOn = true;
+        EXPECT_NE(MenuOnRightClick(list, 1, [&] { applyOn = apply->isEnabled(); }).indexOf(QString::fromUtf8("切り取り")), -1)
+            << index;
+        EXPECT_FALSE(applyOn) << index;
+        apply->setEnabled(false);  // the offscreen platform deactivates the window as a menu closes
+    }
+}
 
+}  // namespace

@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -131,6 +132,25 @@ TEST_F(StageSheet, BackgroundsChangeInPlaceAndACancelledInsertGoesAgain)
     ClickSheet(2);  // cancel the sheet: the list keeps the entry
     QApplication::processEvents();
     EXPECT_EQ(g.stage.m_Backgrounds.size(), count + 1);
+}
+
+TEST_F(StageSheet, ARightClickOnTheBackgroundListShowsItsMenu)
+{
+    auto* list = qobject_cast<QListWidget*>(Item(0, 1222));
+    ASSERT_TRUE(list);
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            for (QAction* action : popup->actions())
+                shown += action->text();
+            popup->close();
+        }
+    });
+    const QPoint at(4, 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list->viewport(), &event);
+    QApplication::processEvents();
+    EXPECT_NE(shown.indexOf(QString::fromUtf8("削除")), -1) << shown.toStdString();
 }
 
 TEST(StageOptions, OkSetsTheUndoCountAndMarksTheStage)
