@@ -6,6 +6,7 @@
 #include "app/EditorStartup.h"
 #include "stage/StageSettings.h"
 #include "stagewin/StageDialogs.h"
+#include "lists/ListResources.h"
 #include "text/ComboLists.h"
 
 #include "QtWin.h"
@@ -137,6 +138,7 @@ void RegisterStageTemplates()
     if (done)
         return;
     done = true;
+    RegisterListResources();  // the background list's menu
 
     DialogTemplate one = DlgPage(IDD_STAGE1, "基本設定", 940, 610);
     Label(one, 10, 10, 90, "ステージ名");
