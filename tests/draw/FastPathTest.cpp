@@ -1,7 +1,9 @@
 // The row and span drawing of the devices against their per-pixel drawing: one frame
-// of many kinds of blits in each mode must come out the same to the byte.
+// of many kinds of blits in each mode, and source-over quads on the device, must come
+// out the same to the byte.
 #include "DrawTestSupport.h"
 #include "draw/AlphaBlit.h"
+#include "draw/Blit.h"
 #include "draw/DrawBatch.h"
 #include "draw/LensBlit.h"
 
@@ -85,6 +87,10 @@ protected:
         for (int32_t a = 0; a < 256; ++a)
             DDAlphaBlt(&BackBuffer, (a % 16) * 7, 330 + (a / 16) * 4, 16, 16, &sheet, (a * 7) % 48, (a * 3) % 48,
                        kBltTransparent, nullptr, a);
+        for (int32_t x : {-3, -6, 615, 621}) {  // rows of every length modulo four, cut at both edges
+            DDAlphaBlt(&BackBuffer, x, 150, 32, 32, &sheet, 0, 0, kBltTransparent, nullptr, 100);
+            DDBlt(&BackBuffer, x, 190, 32, 32, &sheet, 32, 0, kBltTransparent);
+        }
         for (int32_t level = 1; level <= 5; ++level)
             DDColorChangeBlt(&BackBuffer, 20 + level * 40, 260, 32, 32, &sheet, 32, 0, kBltTransparent,
                              DDPaletteEntries, nullptr, 40, level);
@@ -127,6 +133,72 @@ TEST_P(FastPathTest, AFrameOfManyBlitsIsTheSameByRowsAsByPixels)
     EXPECT_EQ(differing, 0u) << "first differing byte " << first;
     // The frame is more than its fill colour.
     EXPECT_GT(std::set<uint8_t>(general.begin(), general.end()).size(), 50u);
+}
+
+using SpanTest = DrawTest;
+
+// Source-over quads straight on the device, by rows and by pixels, over targets whose
+// fourth byte varies: texels fully clear, fully opaque and in between, in runs of
+// every length, rows of every length modulo eight.
+TEST_F(SpanTest, SourceOverRowsAreTheSameByRowsAsByPixels)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    auto draw = [](bool fast, D3DFORMAT targetFormat, cSoftImage* texture, uint32_t diffuse) {
+        SetSoftFastPaths(fast);
+        cSoftImage* target = nullptr;
+        lpDevice->CreateTexture(48, 8, 1, D3DUSAGE_RENDERTARGET, targetFormat, D3DPOOL_DEFAULT, &target);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 48; ++x)
+                target->SetPixel(x, y, static_cast<uint32_t>(x) * 0x05030107u + static_cast<uint32_t>(y) * 0x11002900u);
+        lpDevice->SetRenderTarget(0, target);
+        lpDevice->SetTexture(0, texture);
+        lpDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+        lpDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+        lpDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        SetTexelTimesDiffuse();
+        lpDevice->SetFVF(kQuadFVF);
+        cSoftVertexBuffer* vb = nullptr;
+        lpDevice->CreateVertexBuffer(kQuadBytes, D3DUSAGE_WRITEONLY, kQuadFVF, D3DPOOL_MANAGED, &vb);
+        lpDevice->SetStreamSource(0, vb, 0, sizeof(DDVERTEX));
+        for (int32_t y = 0; y < 8; ++y) {
+            void* data = nullptr;
+            vb->Lock(0, 0, &data);
+            BuildQuadVertices(static_cast<DDVERTEX*>(data), y - 3, y, 40 + y, 1, 0, y, 40 + y, 1, 64, 8, diffuse);
+            vb->Unlock();
+            lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+        }
+        lpDevice->SetStreamSource(0, nullptr, 0, 0);
+        vb->Release();
+        std::vector<uint8_t> bytes(target->Data(), target->Data() + static_cast<size_t>(target->Pitch()) * 8);
+        lpDevice->SetTexture(0, nullptr);
+        lpDevice->SetRenderTarget(0, BackBuffer.lpDT->lpSurface);
+        target->Release();
+        SetSoftFastPaths(true);
+        return bytes;
+    };
+    for (D3DFORMAT textureFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        cSoftImage* texture = nullptr;
+        ASSERT_EQ(lpDevice->CreateTexture(64, 8, 1, 0, textureFormat, D3DPOOL_MANAGED, &texture), D3D_OK);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 64; ++x) {
+                // Runs of clear and opaque texels; one row with alphas in between.
+                uint32_t alpha = (x / (y + 1) + x / 11) % 2 ? 255 : 0;
+                if (y == 5 && x % 13 == 7)
+                    alpha = static_cast<uint32_t>(x * 4);
+                texture->SetPixel(x, y, alpha << 24 | (static_cast<uint32_t>(x * 0x030507 + y * 0x402010) & 0xFFFFFFu));
+            }
+        for (D3DFORMAT targetFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+            for (uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu}) {
+                SCOPED_TRACE(::testing::Message() << textureFormat << " on " << targetFormat << ", diffuse " << std::hex
+                                                  << diffuse);
+                std::vector<uint8_t> fast = draw(true, targetFormat, texture, diffuse);
+                EXPECT_EQ(fast, draw(false, targetFormat, texture, diffuse));
+                if (diffuse == 0xFFFFFFFFu) {
+                    EXPECT_NE(fast, draw(true, targetFormat, texture, 0x00FFFFFFu));  // the quads drew
+                }
+            }
+        texture->Release();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastPathTest,

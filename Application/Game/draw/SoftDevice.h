@@ -423,6 +423,7 @@ private:
         uint32_t stage[kTextureStageStateCount] = {};
         uint8_t channel[4][256] = {};  // blue, green, red, alpha
         bool identity = false;         // every channel shades to itself
+        bool colourIdentity = false;   // red, green and blue shade to themselves
         bool constant = false;         // every texel shades to one colour
     } m_ShadeTable;
     std::vector<float> m_vSpanU, m_vSpanV;
