@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -791,15 +792,15 @@ bool cSoftDevice3D::DrawAlignedQuad(const DDVERTEX* q)
     double vAtTop = q[0].y == top ? q[0].v : q[1].v, vAtBottom = q[0].y == top ? q[1].v : q[0].v;
     if (g_bFastPaths && x0 < x1 && y0 < y1) {
         // The same coordinates as below, worked out once per column and once per row.
-        m_vSpanU.resize(static_cast<size_t>(x1 - x0));
-        m_vSpanV.resize(static_cast<size_t>(y1 - y0));
-        for (int32_t px = x0; px < x1; ++px)
-            m_vSpanU[static_cast<size_t>(px - x0)] =
-                static_cast<float>(uAtLeft + (px - left) / (right - left) * (uAtRight - uAtLeft));
-        for (int32_t py = y0; py < y1; ++py)
-            m_vSpanV[static_cast<size_t>(py - y0)] =
-                static_cast<float>(vAtTop + (py - top) / (bottom - top) * (vAtBottom - vAtTop));
-        if (DrawAlignedSpans(x0, x1, y0, y1, m_vSpanU.data(), m_vSpanV.data(), q[0].diffuse))
+        const cSoftImage* texture = m_pTexture[0];
+        const SideTexels* columns = nullptr;
+        const SideTexels* rows = nullptr;
+        if (texture && texture->Width() > 0 && texture->Height() > 0) {
+            columns = &TexelsAlong(0, left, right, uAtLeft, uAtRight, x0, x1 - x0, texture->Width());
+            rows = &TexelsAlong(1, top, bottom, vAtTop, vAtBottom, y0, y1 - y0, texture->Height());
+        }
+        if (DrawAlignedSpans(x0, x1, y0, y1, columns ? columns->index.data() : nullptr,
+                             rows ? rows->index.data() : nullptr, columns && columns->contiguous, q[0].diffuse))
             return true;
     }
     for (int32_t py = y0; py < y1; ++py) {
@@ -810,6 +811,39 @@ bool cSoftDevice3D::DrawAlignedQuad(const DDVERTEX* q)
         }
     }
     return true;
+}
+
+const cSoftDevice3D::SideTexels& cSoftDevice3D::TexelsAlong(int axis, double nearEdge, double farEdge, double tNear,
+                                                             double tFar, int32_t first, int32_t count, int32_t size)
+{
+    // With the near edge on a whole or half pixel, each centre's distance from it is
+    // offset + k exactly, so equal keys give equal indices.
+    const double offset = first - nearEdge, extent = farEdge - nearEdge;
+    SideTexels* side = &m_SideScratch[axis];
+    if (std::abs(nearEdge) < 1 << 20 && nearEdge * 2 == std::floor(nearEdge * 2)) {
+        // One slot for every cut and scale of the same side: a sprite cut at the edge
+        // drawn again does not push out other sprites.
+        size_t slot = std::hash<double>{}(tNear) % kSideSlots;
+        side = &m_SideCache[axis][slot];
+        if (side->count == count && side->size == size && side->offset == offset && side->extent == extent &&
+            side->tNear == tNear && side->tFar == tFar)
+            return *side;
+    }
+    side->offset = offset;
+    side->extent = extent;
+    side->tNear = tNear;
+    side->tFar = tFar;
+    side->count = count;
+    side->size = size;
+    side->index.resize(static_cast<size_t>(count));
+    side->contiguous = true;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t p = first + k;
+        const int32_t t = TexelIndex(static_cast<float>(tNear + (p - nearEdge) / extent * (tFar - tNear)), size);
+        side->index[static_cast<size_t>(k)] = t;
+        side->contiguous = side->contiguous && t == side->index[0] + k;
+    }
+    return *side;
 }
 
 namespace {
@@ -899,7 +933,7 @@ struct SpanJob {
     bool contiguous;            // the columns are one texel apart, left to right
     uint32_t srcBlend, destBlend;
     const int32_t* texelX;      // per column
-    const float* v;
+    const int32_t* texelY;      // per row
     int32_t x0, x1, y0, y1;
 };
 
@@ -1032,7 +1066,7 @@ void DrawSpans(const SpanJob& job)
         const uint8_t* texRow = nullptr;
         int32_t ty = 0;
         if (job.texture) {
-            ty = TexelIndex(job.v[py - job.y0], job.texture->Height());
+            ty = job.texelY[py - job.y0];
             texRow = job.texture->Row(ty);
         }
         if constexpr (kWords && Tex != PixelKind::Other) {
@@ -1116,8 +1150,8 @@ void DrawSpansTo(PixelKind dst, const SpanJob& job)
 
 }  // namespace
 
-bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const float* u, const float* v,
-                                     uint32_t diffuse)
+bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const int32_t* texelX,
+                                     const int32_t* texelY, bool contiguous, uint32_t diffuse)
 {
     const uint32_t* stage = m_StageState[0];
     // A texel channel's shade depends on that channel alone unless the colour is mixed
@@ -1149,19 +1183,9 @@ bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t
         table.factor = factor;
         std::copy(stage, stage + kTextureStageStateCount, table.stage);
     }
-    const cSoftImage* texture = m_pTexture[0];
-    if (texture && (texture->Width() <= 0 || texture->Height() <= 0))
-        texture = nullptr;
+    const cSoftImage* texture = texelX && texelY ? m_pTexture[0] : nullptr;
     SpanJob job{};
-    job.contiguous = true;
-    if (texture) {
-        m_vSpanTexel.resize(static_cast<size_t>(x1 - x0));
-        for (int32_t px = x0; px < x1; ++px) {
-            int32_t tx = TexelIndex(u[px - x0], texture->Width());
-            m_vSpanTexel[static_cast<size_t>(px - x0)] = tx;
-            job.contiguous = job.contiguous && tx == m_vSpanTexel[0] + (px - x0);
-        }
-    }
+    job.contiguous = contiguous;
     job.target = m_pRenderTarget;
     job.texture = texture;
     job.shade = table.channel;
@@ -1172,8 +1196,8 @@ bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t
     job.srcBlend = m_RenderState[D3DRS_SRCBLEND];
     job.destBlend = m_RenderState[D3DRS_DESTBLEND];
     job.sourceOver = job.srcBlend == D3DBLEND_SRCALPHA && job.destBlend == D3DBLEND_INVSRCALPHA;
-    job.texelX = m_vSpanTexel.data();
-    job.v = v;
+    job.texelX = texelX;
+    job.texelY = texelY;
     job.x0 = x0;
     job.x1 = x1;
     job.y0 = y0;
