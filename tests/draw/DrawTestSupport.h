@@ -110,6 +110,16 @@ inline std::vector<unsigned char> MakeBmp24(int32_t width, int32_t height, const
     return b;
 }
 
+// Colour and alpha of the device's first stage: texel times diffuse.
+inline void SetTexelTimesDiffuse()
+{
+    const uint32_t states[][2] = {{D3DTSS_COLOROP, D3DTOP_MODULATE}, {D3DTSS_COLORARG1, D3DTA_TEXTURE},
+                                  {D3DTSS_COLORARG2, D3DTA_DIFFUSE}, {D3DTSS_ALPHAOP, D3DTOP_MODULATE},
+                                  {D3DTSS_ALPHAARG1, D3DTA_TEXTURE}, {D3DTSS_ALPHAARG2, D3DTA_DIFFUSE}};
+    for (const auto& state : states)
+        lpDevice->SetTextureStageState(0, state[0], state[1]);
+}
+
 inline std::string ReadText(const std::string& path)
 {
     std::vector<unsigned char> bytes = ReadBytes(path);

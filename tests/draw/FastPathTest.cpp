@@ -1,7 +1,9 @@
 // The row and span drawing of the devices against their per-pixel drawing: one frame
-// of many kinds of blits in each mode must come out the same to the byte.
+// of many kinds of blits in each mode, and source-over quads on the device, must come
+// out the same to the byte.
 #include "DrawTestSupport.h"
 #include "draw/AlphaBlit.h"
+#include "draw/Blit.h"
 #include "draw/DrawBatch.h"
 #include "draw/LensBlit.h"
 
@@ -85,6 +87,10 @@ protected:
         for (int32_t a = 0; a < 256; ++a)
             DDAlphaBlt(&BackBuffer, (a % 16) * 7, 330 + (a / 16) * 4, 16, 16, &sheet, (a * 7) % 48, (a * 3) % 48,
                        kBltTransparent, nullptr, a);
+        for (int32_t x : {-3, -6, 615, 621}) {  // rows of every length modulo four, cut at both edges
+            DDAlphaBlt(&BackBuffer, x, 150, 32, 32, &sheet, 0, 0, kBltTransparent, nullptr, 100);
+            DDBlt(&BackBuffer, x, 190, 32, 32, &sheet, 32, 0, kBltTransparent);
+        }
         for (int32_t level = 1; level <= 5; ++level)
             DDColorChangeBlt(&BackBuffer, 20 + level * 40, 260, 32, 32, &sheet, 32, 0, kBltTransparent,
                              DDPaletteEntries, nullptr, 40, level);
@@ -127,6 +133,128 @@ TEST_P(FastPathTest, AFrameOfManyBlitsIsTheSameByRowsAsByPixels)
     EXPECT_EQ(differing, 0u) << "first differing byte " << first;
     // The frame is more than its fill colour.
     EXPECT_GT(std::set<uint8_t>(general.begin(), general.end()).size(), 50u);
+}
+
+// One quad: place and size on the target, then place and size on the texture.
+struct Quad {
+    int32_t x, y, w, h, sx, sy, sw, sh;
+};
+
+// Draws the quads source over a width x height target whose fourth byte varies, by
+// rows or by pixels, and gives back the target's bytes.
+std::vector<uint8_t> DrawQuads(bool fast, D3DFORMAT targetFormat, int32_t width, int32_t height, cSoftImage* texture,
+                               uint32_t diffuse, const std::vector<Quad>& quads)
+{
+    SetSoftFastPaths(fast);
+    cSoftImage* target = nullptr;
+    lpDevice->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, targetFormat, D3DPOOL_DEFAULT, &target);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x)
+            target->SetPixel(x, y, static_cast<uint32_t>(x) * 0x05030107u + static_cast<uint32_t>(y) * 0x11002900u);
+    lpDevice->SetRenderTarget(0, target);
+    lpDevice->SetTexture(0, texture);
+    lpDevice->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+    lpDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    lpDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    SetTexelTimesDiffuse();
+    lpDevice->SetFVF(kQuadFVF);
+    cSoftVertexBuffer* vb = nullptr;
+    lpDevice->CreateVertexBuffer(kQuadBytes, D3DUSAGE_WRITEONLY, kQuadFVF, D3DPOOL_MANAGED, &vb);
+    lpDevice->SetStreamSource(0, vb, 0, sizeof(DDVERTEX));
+    for (const Quad& q : quads) {
+        void* data = nullptr;
+        vb->Lock(0, 0, &data);
+        BuildQuadVertices(static_cast<DDVERTEX*>(data), q.x, q.y, q.w, q.h, q.sx, q.sy, q.sw, q.sh, texture->Width(),
+                          texture->Height(), diffuse);
+        vb->Unlock();
+        lpDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2);
+    }
+    lpDevice->SetStreamSource(0, nullptr, 0, 0);
+    vb->Release();
+    std::vector<uint8_t> bytes(target->Data(), target->Data() + static_cast<size_t>(target->Pitch()) * height);
+    lpDevice->SetTexture(0, nullptr);
+    lpDevice->SetRenderTarget(0, BackBuffer.lpDT->lpSurface);
+    target->Release();
+    SetSoftFastPaths(true);
+    return bytes;
+}
+
+// A texture of runs of clear and opaque texels and one row with alphas in between.
+cSoftImage* MakeRunsTexture(D3DFORMAT format, int32_t width, int32_t height)
+{
+    cSoftImage* texture = nullptr;
+    lpDevice->CreateTexture(width, height, 1, 0, format, D3DPOOL_MANAGED, &texture);
+    for (int32_t y = 0; y < height; ++y)
+        for (int32_t x = 0; x < width; ++x) {
+            uint32_t alpha = (x / (y + 1) + x / 11) % 2 ? 255 : 0;
+            if (y == 5 && x % 13 == 7)
+                alpha = static_cast<uint32_t>(x * 4);
+            texture->SetPixel(x, y, alpha << 24 | (static_cast<uint32_t>(x * 0x030507 + y * 0x402010) & 0xFFFFFFu));
+        }
+    return texture;
+}
+
+using SpanTest = DrawTest;
+
+// Source-over quads straight on the device: texels fully clear, fully opaque and in
+// between, in runs of every length, rows of every length modulo eight.
+TEST_F(SpanTest, SourceOverRowsAreTheSameByRowsAsByPixels)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    std::vector<Quad> rows;
+    for (int32_t y = 0; y < 8; ++y)
+        rows.push_back({y - 3, y, 40 + y, 1, 0, y, 40 + y, 1});
+    auto draw = [&rows](bool fast, D3DFORMAT targetFormat, cSoftImage* texture, uint32_t diffuse) {
+        return DrawQuads(fast, targetFormat, 48, 8, texture, diffuse, rows);
+    };
+    for (D3DFORMAT textureFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        cSoftImage* texture = MakeRunsTexture(textureFormat, 64, 8);
+        ASSERT_NE(texture, nullptr);
+        for (D3DFORMAT targetFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+            for (uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu, 0x00FFFFFFu}) {
+                SCOPED_TRACE(::testing::Message() << textureFormat << " on " << targetFormat << ", diffuse " << std::hex
+                                                  << diffuse);
+                std::vector<uint8_t> fast = draw(true, targetFormat, texture, diffuse);
+                EXPECT_EQ(fast, draw(false, targetFormat, texture, diffuse));
+                if (diffuse == 0xFFFFFFFFu) {
+                    EXPECT_NE(fast, draw(true, targetFormat, texture, 0x00FFFFFFu));  // the quads drew
+                }
+            }
+        texture->Release();
+    }
+}
+
+// Quads of many places, sizes, cuts at the edges, stretches and mirrors, so that the
+// sides worked out once and met again are many more than are kept.
+TEST_F(SpanTest, ManyDifferentQuadsAreTheSameByRowsAsByPixels)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    cSoftImage* texture = MakeRunsTexture(D3DFMT_A8R8G8B8, 32, 8);
+    std::vector<Quad> quads;
+    for (int32_t i = 0; i < 400; ++i) {
+        Quad q{(i * 13) % 76 - 8, (i * 5) % 48 - 4, i % 2 ? 8 : 3 + i % 9, 2 + i % 5, (i * 5) % 32, i % 8, 0, 0};
+        q.sw = i % 3 ? q.w : q.w / 2 + 1;
+        q.sh = i % 4 ? q.h : q.h * 2;
+        if (i % 7 == 0) {
+            q.sx += q.sw;
+            q.sw = -q.sw;
+        }
+        quads.push_back(q);
+    }
+    // Sides that differ in one thing only, each drawn twice over: where they start on
+    // the texture; their length on the target; where the cut falls; how much is cut.
+    for (int32_t round = 0; round < 2; ++round)
+        for (int32_t k = 0; k < 32; ++k)
+            quads.push_back({10, 2, 8, 4, k, 0, 32 - k, 4});
+    const Quad pairs[][2] = {{{60, 20, 8, 4, 0, 0, 8, 4}, {0, 20, 4, 4, 0, 0, 8, 4}},
+                             {{-2, 30, 8, 4, 0, 0, 8, 4}, {58, 30, 8, 4, 0, 0, 8, 4}},
+                             {{60, 10, 8, 4, 0, 0, 8, 4}, {20, 10, 8, 4, 0, 0, 8, 4}}};
+    for (const auto& pair : pairs)
+        for (int32_t round = 0; round < 2; ++round)
+            quads.insert(quads.end(), {pair[0], pair[1]});
+    EXPECT_EQ(DrawQuads(true, D3DFMT_A8R8G8B8, 64, 40, texture, 0xFFFFFFFFu, quads),
+              DrawQuads(false, D3DFMT_A8R8G8B8, 64, 40, texture, 0xFFFFFFFFu, quads));
+    texture->Release();
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, FastPathTest,

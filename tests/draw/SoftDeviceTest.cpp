@@ -14,12 +14,7 @@ std::vector<uint32_t> DrawStrip(const DDVERTEX* v, bool fromMemory, cSoftImage* 
     lpDevice->CreateTexture(32, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target);
     lpDevice->SetRenderTarget(0, target);
     lpDevice->SetTexture(0, texture);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_MODULATE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
-    lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    SetTexelTimesDiffuse();
     lpDevice->SetFVF(kQuadFVF);
     if (fromMemory) {
         lpDevice->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, v);

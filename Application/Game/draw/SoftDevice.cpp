@@ -4,6 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -785,15 +792,15 @@ bool cSoftDevice3D::DrawAlignedQuad(const DDVERTEX* q)
     double vAtTop = q[0].y == top ? q[0].v : q[1].v, vAtBottom = q[0].y == top ? q[1].v : q[0].v;
     if (g_bFastPaths && x0 < x1 && y0 < y1) {
         // The same coordinates as below, worked out once per column and once per row.
-        m_vSpanU.resize(static_cast<size_t>(x1 - x0));
-        m_vSpanV.resize(static_cast<size_t>(y1 - y0));
-        for (int32_t px = x0; px < x1; ++px)
-            m_vSpanU[static_cast<size_t>(px - x0)] =
-                static_cast<float>(uAtLeft + (px - left) / (right - left) * (uAtRight - uAtLeft));
-        for (int32_t py = y0; py < y1; ++py)
-            m_vSpanV[static_cast<size_t>(py - y0)] =
-                static_cast<float>(vAtTop + (py - top) / (bottom - top) * (vAtBottom - vAtTop));
-        if (DrawAlignedSpans(x0, x1, y0, y1, m_vSpanU.data(), m_vSpanV.data(), q[0].diffuse))
+        const cSoftImage* texture = m_pTexture[0];
+        const SideTexels* columns = nullptr;
+        const SideTexels* rows = nullptr;
+        if (texture && texture->Width() > 0 && texture->Height() > 0) {
+            columns = &TexelsAlong(0, left, right, uAtLeft, uAtRight, x0, x1 - x0, texture->Width());
+            rows = &TexelsAlong(1, top, bottom, vAtTop, vAtBottom, y0, y1 - y0, texture->Height());
+        }
+        if (DrawAlignedSpans(x0, x1, y0, y1, columns ? columns->index.data() : nullptr,
+                             rows ? rows->index.data() : nullptr, columns && columns->contiguous, q[0].diffuse))
             return true;
     }
     for (int32_t py = y0; py < y1; ++py) {
@@ -804,6 +811,39 @@ bool cSoftDevice3D::DrawAlignedQuad(const DDVERTEX* q)
         }
     }
     return true;
+}
+
+const cSoftDevice3D::SideTexels& cSoftDevice3D::TexelsAlong(int axis, double nearEdge, double farEdge, double tNear,
+                                                             double tFar, int32_t first, int32_t count, int32_t size)
+{
+    // With the near edge on a whole or half pixel, each centre's distance from it is
+    // offset + k exactly, so equal keys give equal indices.
+    const double offset = first - nearEdge, extent = farEdge - nearEdge;
+    SideTexels* side = &m_SideScratch[axis];
+    if (std::abs(nearEdge) < 1 << 20 && nearEdge * 2 == std::floor(nearEdge * 2)) {
+        // One slot for every cut and scale of the same side: a sprite cut at the edge
+        // drawn again does not push out other sprites.
+        size_t slot = std::hash<double>{}(tNear) % kSideSlots;
+        side = &m_SideCache[axis][slot];
+        if (side->count == count && side->size == size && side->offset == offset && side->extent == extent &&
+            side->tNear == tNear && side->tFar == tFar)
+            return *side;
+    }
+    side->offset = offset;
+    side->extent = extent;
+    side->tNear = tNear;
+    side->tFar = tFar;
+    side->count = count;
+    side->size = size;
+    side->index.resize(static_cast<size_t>(count));
+    side->contiguous = true;
+    for (int32_t k = 0; k < count; ++k) {
+        const int32_t p = first + k;
+        const int32_t t = TexelIndex(static_cast<float>(tNear + (p - nearEdge) / extent * (tFar - tNear)), size);
+        side->index[static_cast<size_t>(k)] = t;
+        side->contiguous = side->contiguous && t == side->index[0] + k;
+    }
+    return *side;
 }
 
 namespace {
@@ -886,38 +926,134 @@ struct SpanJob {
     const cSoftImage* texture;  // null: every texel is white
     const uint8_t (*shade)[256];
     bool identity;              // the shading gives the texel back
+    bool colourIdentity;        // the same for red, green and blue
     bool constant;              // the shading gives one colour whatever the texel
     bool blend;
     bool sourceOver;            // source alpha, inverse source alpha
     bool contiguous;            // the columns are one texel apart, left to right
     uint32_t srcBlend, destBlend;
     const int32_t* texelX;      // per column
-    const float* v;
+    const int32_t* texelY;      // per row
     int32_t x0, x1, y0, y1;
 };
 
-// A row of unshaded texels each fully opaque or fully clear over a 32-bit target:
-// a select the compiler can do several pixels at a time. False when some texel has
-// another alpha (then the row goes pixel by pixel).
-template <PixelKind Dst>
-bool OverRowOpaqueOrClear(uint8_t* dstRow, const uint8_t* texRow, int32_t count)
+#if defined(__x86_64__) && defined(__GNUC__)
+// Unshaded texels each fully opaque or fully clear over a 32-bit target, eight at a
+// time where the processor has the instructions; see OverRowOpaqueOrClear.
+__attribute__((target("avx2"))) int32_t OpaqueOrClearEights(uint32_t* out, const uint32_t* in, int32_t count,
+                                                             uint32_t fixed)
 {
-    uint32_t* out = reinterpret_cast<uint32_t*>(dstRow);
-    const uint32_t* in = reinterpret_cast<const uint32_t*>(texRow);
-    uint32_t other = 0;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t a = in[i] >> 24;
-        other |= (a - 1u) < 254u;
+    const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), full = _mm256_set1_epi32(255);
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        __m256i a = _mm256_srli_epi32(t, 24);
+        __m256i opaque = _mm256_cmpeq_epi32(a, full);
+        uint32_t opaqueBits = static_cast<uint32_t>(_mm256_movemask_epi8(opaque));
+        if ((opaqueBits | static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())))) !=
+            0xFFFFFFFFu)
+            break;
+        __m256i* o = reinterpret_cast<__m256i*>(out + i);
+        if (opaqueBits == 0xFFFFFFFFu) {
+            _mm256_storeu_si256(o, _mm256_or_si256(t, fix));
+        } else if (opaqueBits != 0 || fixed) {
+            __m256i d = _mm256_or_si256(_mm256_loadu_si256(o), fix);
+            _mm256_storeu_si256(o, _mm256_blendv_epi8(d, _mm256_or_si256(t, fix), opaque));
+        }
     }
-    if (other)
-        return false;
+    return i;
+}
+const bool kHasEights = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}();
+#endif
+
+// A row of unshaded texels over a 32-bit target while each texel is fully opaque or
+// fully clear: the texel or the destination picked, four pixels at a time. Gives back
+// how many pixels it drew; it stops before the first group holding another alpha.
+template <PixelKind Dst>
+int32_t OverRowOpaqueOrClear(uint32_t* out, const uint32_t* in, int32_t count)
+{
     constexpr uint32_t fixed = Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u;
-    for (int32_t i = 0; i < count; ++i) {
-        uint32_t t = in[i];
-        uint32_t mask = 0u - (t >> 31);  // alpha 255: all ones; alpha 0: none
-        out[i] = ((fixed | t) & mask) | ((fixed | out[i]) & ~mask);
+    int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasEights) {
+        i = OpaqueOrClearEights(out, in, count, fixed);
+        if (i + 8 <= count)
+            return i;  // stopped at another alpha
     }
-    return true;
+#endif
+#if defined(__SSE2__)
+    const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), full = _mm_set1_epi32(255);
+    for (; i + 4 <= count; i += 4) {
+        __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        __m128i a = _mm_srli_epi32(t, 24);
+        __m128i opaque = _mm_cmpeq_epi32(a, full);
+        int opaqueBits = _mm_movemask_epi8(opaque);
+        if ((opaqueBits | _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()))) != 0xFFFF)
+            break;
+        __m128i* o = reinterpret_cast<__m128i*>(out + i);
+        if (opaqueBits == 0xFFFF) {
+            _mm_storeu_si128(o, _mm_or_si128(t, fix));
+        } else if (opaqueBits != 0 || fixed) {
+            __m128i d = _mm_or_si128(_mm_loadu_si128(o), fix);
+            _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(t, fix)), _mm_andnot_si128(opaque, d)));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t a = in[i] >> 24;
+        if (a == 255)
+            out[i] = fixed | in[i];
+        else if (a == 0)
+            out[i] |= fixed;
+        else
+            break;
+    }
+    return i;
+}
+
+#if defined(__SSE2__)
+// Source over destination on two pixels widened to 16 bits a channel: the same
+// rounding as BlendOver.
+inline __m128i BlendOverWide(__m128i s, __m128i d)
+{
+    __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)), _mm_set1_epi16(0x80));
+    return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+// A row of texels whose colour channels shade to themselves and whose alpha goes
+// through its table, source over a 32-bit target.
+template <PixelKind Tex, PixelKind Dst>
+void OverRowShadedAlpha(uint32_t* out, const uint32_t* in, int32_t count, const uint8_t* alphaShade)
+{
+    constexpr uint32_t texFixed = Tex == PixelKind::Opaque32 ? 0xFF000000u : 0u;
+    constexpr uint32_t fixed = Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u;
+    auto source = [alphaShade](uint32_t texel) {
+        texel |= texFixed;
+        return static_cast<uint32_t>(alphaShade[texel >> 24]) << 24 | (texel & 0xFFFFFFu);
+    };
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        uint32_t s[4] = {source(in[i]), source(in[i + 1]), source(in[i + 2]), source(in[i + 3])};
+        if (!fixed && (s[0] | s[1] | s[2] | s[3]) >> 24 == 0)
+            continue;  // nothing of the source
+        __m128i src = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+        __m128i* o = reinterpret_cast<__m128i*>(out + i);
+        __m128i dst = _mm_or_si128(_mm_loadu_si128(o), fix);
+        __m128i lo = BlendOverWide(_mm_unpacklo_epi8(src, zero), _mm_unpacklo_epi8(dst, zero));
+        __m128i hi = BlendOverWide(_mm_unpackhi_epi8(src, zero), _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(o, _mm_or_si128(_mm_packus_epi16(lo, hi), fix));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = fixed | BlendOver(source(in[i]), fixed | out[i]);
 }
 
 template <PixelKind Tex, PixelKind Dst>
@@ -930,14 +1066,24 @@ void DrawSpans(const SpanJob& job)
         const uint8_t* texRow = nullptr;
         int32_t ty = 0;
         if (job.texture) {
-            ty = TexelIndex(job.v[py - job.y0], job.texture->Height());
+            ty = job.texelY[py - job.y0];
             texRow = job.texture->Row(ty);
         }
-        if constexpr (kWords && Tex == PixelKind::Alpha32) {
-            if (job.texture && job.identity && job.blend && job.sourceOver && job.contiguous && kRoundIdentity &&
-                OverRowOpaqueOrClear<Dst>(dstRow + static_cast<size_t>(job.x0) * 4,
-                                          texRow + static_cast<size_t>(job.texelX[0]) * 4, job.x1 - job.x0))
+        if constexpr (kWords && Tex != PixelKind::Other) {
+            // With rounding that changes nothing, source over gives the destination at
+            // alpha 0 and the source at alpha 255: one blend serves every pixel.
+            // Texels read ahead of the writes: not from the target itself.
+            if (job.texture && job.texture != job.target && job.colourIdentity && job.blend && job.sourceOver &&
+                job.contiguous && kRoundIdentity) {
+                uint32_t* out = reinterpret_cast<uint32_t*>(dstRow) + job.x0;
+                const uint32_t* in = reinterpret_cast<const uint32_t*>(texRow) + job.texelX[0];
+                const int32_t count = job.x1 - job.x0;
+                const int32_t done = Tex == PixelKind::Alpha32 && job.identity
+                                         ? OverRowOpaqueOrClear<Dst>(out, in, count)
+                                         : 0;
+                OverRowShadedAlpha<Tex, Dst>(out + done, in + done, count - done, job.shade[3]);
                 continue;
+            }
         }
         if constexpr (kWords) {
             if (job.constant) {
@@ -1004,8 +1150,8 @@ void DrawSpansTo(PixelKind dst, const SpanJob& job)
 
 }  // namespace
 
-bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const float* u, const float* v,
-                                     uint32_t diffuse)
+bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const int32_t* texelX,
+                                     const int32_t* texelY, bool contiguous, uint32_t diffuse)
 {
     const uint32_t* stage = m_StageState[0];
     // A texel channel's shade depends on that channel alone unless the colour is mixed
@@ -1021,42 +1167,37 @@ bool cSoftDevice3D::DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t
             for (int c = 0; c < 4; ++c)
                 table.channel[c][k] = static_cast<uint8_t>(shaded >> (8 * c));
         }
-        table.identity = true;
+        table.colourIdentity = true;
         table.constant = true;
         for (int c = 0; c < 4; ++c)
             for (uint32_t k = 0; k < 256; ++k) {
-                table.identity = table.identity && table.channel[c][k] == k;
+                if (c < 3)
+                    table.colourIdentity = table.colourIdentity && table.channel[c][k] == k;
                 table.constant = table.constant && table.channel[c][k] == table.channel[c][0];
             }
+        table.identity = table.colourIdentity;
+        for (uint32_t k = 0; k < 256; ++k)
+            table.identity = table.identity && table.channel[3][k] == k;
         table.valid = true;
         table.diffuse = diffuse;
         table.factor = factor;
         std::copy(stage, stage + kTextureStageStateCount, table.stage);
     }
-    const cSoftImage* texture = m_pTexture[0];
-    if (texture && (texture->Width() <= 0 || texture->Height() <= 0))
-        texture = nullptr;
+    const cSoftImage* texture = texelX && texelY ? m_pTexture[0] : nullptr;
     SpanJob job{};
-    job.contiguous = true;
-    if (texture) {
-        m_vSpanTexel.resize(static_cast<size_t>(x1 - x0));
-        for (int32_t px = x0; px < x1; ++px) {
-            int32_t tx = TexelIndex(u[px - x0], texture->Width());
-            m_vSpanTexel[static_cast<size_t>(px - x0)] = tx;
-            job.contiguous = job.contiguous && tx == m_vSpanTexel[0] + (px - x0);
-        }
-    }
+    job.contiguous = contiguous;
     job.target = m_pRenderTarget;
     job.texture = texture;
     job.shade = table.channel;
     job.identity = table.identity;
+    job.colourIdentity = table.colourIdentity;
     job.constant = table.constant;
     job.blend = m_RenderState[D3DRS_ALPHABLENDENABLE] != 0;
     job.srcBlend = m_RenderState[D3DRS_SRCBLEND];
     job.destBlend = m_RenderState[D3DRS_DESTBLEND];
     job.sourceOver = job.srcBlend == D3DBLEND_SRCALPHA && job.destBlend == D3DBLEND_INVSRCALPHA;
-    job.texelX = m_vSpanTexel.data();
-    job.v = v;
+    job.texelX = texelX;
+    job.texelY = texelY;
     job.x0 = x0;
     job.x1 = x1;
     job.y0 = y0;

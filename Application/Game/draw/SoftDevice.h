@@ -393,8 +393,21 @@ private:
     bool DrawAlignedQuad(const DDVERTEX* quad);  // false: not an axis-aligned quad of one colour
     // The aligned quad by rows, with texel positions and shading worked out once per
     // quad; false when the stage states mix texel channels (then the caller shades).
-    bool DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const float* u, const float* v,
-                          uint32_t diffuse);
+    // texelX, texelY: the texel column of each pixel column and row of each pixel row;
+    // contiguous: the columns one texel apart, left to right.
+    bool DrawAlignedSpans(int32_t x0, int32_t x1, int32_t y0, int32_t y1, const int32_t* texelX,
+                          const int32_t* texelY, bool contiguous, uint32_t diffuse);
+    // Texel indices along one side of an aligned quad (axis 0 across, 1 down): for the
+    // pixel centres first .. first + count - 1 between the edges nearEdge and farEdge,
+    // the texture coordinate running from tNear to tFar over size texels.
+    struct SideTexels {
+        double offset = 0, extent = 0, tNear = 0, tFar = 0;
+        int32_t count = -1, size = 0;
+        bool contiguous = false;  // one texel apart, ascending
+        std::vector<int32_t> index;
+    };
+    const SideTexels& TexelsAlong(int axis, double nearEdge, double farEdge, double tNear, double tFar,
+                                  int32_t first, int32_t count, int32_t size);
     uint32_t ShadePixel(uint32_t diffuse, float u, float v) const;
     uint32_t ShadeTexel(uint32_t diffuse, uint32_t texel) const;
     void WriteBlended(int32_t x, int32_t y, uint32_t argb);
@@ -423,10 +436,14 @@ private:
         uint32_t stage[kTextureStageStateCount] = {};
         uint8_t channel[4][256] = {};  // blue, green, red, alpha
         bool identity = false;         // every channel shades to itself
+        bool colourIdentity = false;   // red, green and blue shade to themselves
         bool constant = false;         // every texel shades to one colour
     } m_ShadeTable;
-    std::vector<float> m_vSpanU, m_vSpanV;
-    std::vector<int32_t> m_vSpanTexel;
+    // Sides met again (the same sprite cell drawn at another whole-pixel place) come
+    // from here; others are worked out in the scratch of their axis.
+    static constexpr size_t kSideSlots = 16;
+    SideTexels m_SideCache[2][kSideSlots];
+    SideTexels m_SideScratch[2];
 };
 
 // Row and span drawing of the devices (on by default); off, every pixel takes the
