@@ -83,6 +83,12 @@ public:
             std::memcpy(at, data, bytes);
         return true;
     }
+    // Overwrites 4 bytes already written at `position`.
+    void PatchInt32(uint64_t position, int32_t value)
+    {
+        if (!failed_ && mode_ == Mode::Write && position <= position_ && position_ - position >= 4)
+            std::memcpy(data_.data() + position, &value, 4);
+    }
     // Reads a 32-bit count of elements that take at least `minElementBytes` each;
     // a negative count or one the rest of the file cannot hold fails the file and yields 0.
     int32_t ReadCount(size_t minElementBytes);
