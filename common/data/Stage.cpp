@@ -168,7 +168,7 @@ void SaveWholeList(CheckedVector<T>& list, DataFile& file)
     }
 }
 
-// The non-empty visible cells in row-major order, their inheritance applied.
+// The non-empty visible cells in row-major order.
 template <typename T, typename Visit>
 void ForEachPlaced(CheckedVector<T>& cells, const GridShape& shape, Visit&& visit)
 {
@@ -180,24 +180,27 @@ void ForEachPlaced(CheckedVector<T>& cells, const GridShape& shape, Visit&& visi
         }
 }
 
-// Writes the placed definitions of one layer; `before` runs on each just before it is
-// written.
+// Writes the placed definitions of one layer, each with its inheritance applied (a
+// definition that inheritance leaves empty is not written); `before` runs on each just
+// before it is written. The count ahead of them is filled in afterwards.
 template <typename T, typename Before>
 void SavePlaced(CheckedVector<T>& cells, DataFile& file, const GridShape& shape, Before&& before)
 {
+    const uint64_t countAt = file.Position();
+    file.WriteInt32(0);
     int32_t count = 0;
-    ForEachPlaced(cells, shape, [&](T& def, int32_t, int32_t, int32_t) {
-        def.ApplyInherit();
-        ++count;
-    });
-    file.WriteInt32(count);
     ForEachPlaced(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row) {
+        def.ApplyInherit();
+        if (def.IsEmpty())
+            return;
+        ++count;
         def.m_wCol = static_cast<int16_t>(column);
         def.m_wRow = static_cast<int16_t>(row);
         before(def, index);
         file.WriteInt32(index);
         def.Save(file);
     });
+    file.PatchInt32(countAt, count);
 }
 
 } // namespace

@@ -57,31 +57,18 @@ void DataFile::Fail(const std::string& reason)
     error_ = FormatString("%s: %s", name_.c_str(), reason.c_str());
 }
 
-bool DataFile::Read(void* data, size_t bytes)
+void DataFile::Grow(size_t bytes)
 {
-    if (failed_ || mode_ != Mode::Read)
-        return false;
-    if (bytes > Remaining()) {
-        Fail(FormatString("the file ends early (%llu bytes wanted at offset %llu, %llu left)",
-                          static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(position_),
-                          static_cast<unsigned long long>(Remaining())));
-        return false;
-    }
-    if (bytes > 0)
-        std::memcpy(data, data_.data() + position_, bytes);
-    position_ += bytes;
-    return true;
+    data_.resize(std::max<size_t>({data_.size() * 2, static_cast<size_t>(position_) + bytes, 4096}));
 }
 
-bool DataFile::Write(const void* data, size_t bytes)
+void DataFile::ReadFailed(size_t bytes)
 {
-    if (failed_ || mode_ != Mode::Write)
-        return false;
-    const uint8_t* bytesIn = static_cast<const uint8_t*>(data);
-    if (bytes > 0)
-        data_.insert(data_.end(), bytesIn, bytesIn + bytes);
-    position_ += bytes;
-    return true;
+    if (failed_ || mode_ != Mode::Read)
+        return;
+    Fail(FormatString("the file ends early (%llu bytes wanted at offset %llu, %llu left)",
+                      static_cast<unsigned long long>(bytes), static_cast<unsigned long long>(position_),
+                      static_cast<unsigned long long>(Remaining())));
 }
 
 int32_t DataFile::ReadCount(size_t minElementBytes)
@@ -216,8 +203,8 @@ int CloseDataFile(DataFile* file)
         return 0;
     bool ok = !file->failed_;
     if (file->mode_ == DataFile::Mode::Write) {
-        if (ok && !file->data_.empty() &&
-            std::fwrite(file->data_.data(), 1, file->data_.size(), file->fp_) != file->data_.size()) {
+        const size_t written = static_cast<size_t>(file->position_);
+        if (ok && written > 0 && std::fwrite(file->data_.data(), 1, written, file->fp_) != written) {
             file->Fail("write error");
             ok = false;
         }
@@ -514,6 +501,27 @@ int DataRecord::IsEqual(DataRecord& other)
     return 1;
 }
 
+namespace {
+
+// Most fields are one plain value: fixed-size copies for those.
+inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
+{
+    switch (bytes) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, bytes); break;
+    }
+}
+
+size_t SlotBytes(const DataRecord::FieldSlot& slot)
+{
+    return static_cast<size_t>(slot.count) * static_cast<size_t>(slot.width);
+}
+
+}  // namespace
+
 void DataRecord::Load(DataFile& file)
 {
     BindFields(nFileVersion);
@@ -525,10 +533,22 @@ void DataRecord::Load(DataFile& file)
                                static_cast<int>(FieldCount())));
         return;
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const FieldSlot& f = m_table->fields[static_cast<size_t>(i)];
-        if (!file.Read(Resolve(f), static_cast<size_t>(f.count) * static_cast<size_t>(f.width)))
-            return;
+    const FieldSlot* slots = n > 0 ? m_table->fields.data() : nullptr;
+    size_t total = 0;
+    for (int32_t i = 0; i < n; ++i)
+        total += SlotBytes(slots[i]);
+    if (!file.Failed() && file.GetMode() == DataFile::Mode::Read && total <= file.Remaining()) {
+        const uint8_t* from = file.Take(total);
+        for (int32_t i = 0; i < n; ++i) {
+            const size_t bytes = SlotBytes(slots[i]);
+            CopyFieldBytes(Resolve(slots[i]), from, bytes);
+            from += bytes;
+        }
+    } else {
+        // Field by field, so that the failure names the field that runs past the end.
+        for (int32_t i = 0; i < n; ++i)
+            if (!file.Read(Resolve(slots[i]), SlotBytes(slots[i])))
+                return;
     }
     LoadStrings(file);
     if (nDataVersion != nFileVersion)
@@ -556,9 +576,17 @@ void DataRecord::Save(DataFile& file)
 {
     BindFields(nDataVersion);
     file.WriteInt32(static_cast<int32_t>(FieldCount()));
-    if (m_table)
+    if (m_table) {
+        size_t total = 0;
         for (const FieldSlot& f : m_table->fields)
-            file.Write(Resolve(f), static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+            total += SlotBytes(f);
+        if (uint8_t* to = file.Append(total))
+            for (const FieldSlot& f : m_table->fields) {
+                const size_t bytes = SlotBytes(f);
+                CopyFieldBytes(to, Resolve(f), bytes);
+                to += bytes;
+            }
+    }
     SaveStrings(file);
 }
 

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -37,9 +38,57 @@ public:
     DataFile& operator=(const DataFile&) = delete;
     ~DataFile();
 
-    bool Read(void* data, size_t bytes);
-    bool Write(const void* data, size_t bytes);
-
+    // The next `bytes` bytes read, or null (the file then failed).
+    const uint8_t* Take(size_t bytes)
+    {
+        if (failed_ || mode_ != Mode::Read || bytes > size_ - position_) {
+            ReadFailed(bytes);
+            return nullptr;
+        }
+        if (bytes == 0)
+            return &none_;
+        const uint8_t* at = data_.data() + position_;
+        position_ += bytes;
+        return at;
+    }
+    bool Read(void* data, size_t bytes)
+    {
+        const uint8_t* at = Take(bytes);
+        if (!at)
+            return false;
+        if (bytes > 0)
+            std::memcpy(data, at, bytes);
+        return true;
+    }
+    // Room for the next `bytes` bytes written, or null when the file does not write.
+    uint8_t* Append(size_t bytes)
+    {
+        if (failed_ || mode_ != Mode::Write)
+            return nullptr;
+        if (bytes == 0)
+            return &none_;
+        // data_ grows ahead of the bytes written (position_).
+        if (bytes > data_.size() - position_)
+            Grow(bytes);
+        uint8_t* at = data_.data() + position_;
+        position_ += bytes;
+        return at;
+    }
+    bool Write(const void* data, size_t bytes)
+    {
+        uint8_t* at = Append(bytes);
+        if (!at)
+            return false;
+        if (bytes > 0)
+            std::memcpy(at, data, bytes);
+        return true;
+    }
+    // Overwrites 4 bytes already written at `position`.
+    void PatchInt32(uint64_t position, int32_t value)
+    {
+        if (!failed_ && mode_ == Mode::Write && position <= position_ && position_ - position >= 4)
+            std::memcpy(data_.data() + position, &value, 4);
+    }
     // Reads a 32-bit count of elements that take at least `minElementBytes` each;
     // a negative count or one the rest of the file cannot hold fails the file and yields 0.
     int32_t ReadCount(size_t minElementBytes);
@@ -69,9 +118,11 @@ private:
     friend DataFile* OpenDataFileForWrite(const char* fileName);
     friend int CloseDataFile(DataFile* file);
     DataFile() = default;
+    void ReadFailed(size_t bytes);
+    void Grow(size_t bytes);
 
     FILE* fp_ = nullptr;        // a write's temporary file (a read takes the whole file at open)
-    std::vector<uint8_t> data_; // the file read, or the bytes to write
+    std::vector<uint8_t> data_; // the file read, or room for the bytes written
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     std::string target_;      // the Linux path a write replaces
@@ -81,6 +132,7 @@ private:
     int depth_ = 0;
     bool failed_ = false;
     std::string error_;
+    uint8_t none_ = 0;  // what Take and Append give for no bytes
 };
 
 DataFile* OpenDataFileForRead(const char* fileName);

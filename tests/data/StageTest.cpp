@@ -163,6 +163,23 @@ TEST_F(StageTest, TheCarriedItemIsThePositionOfTheItemInItsCell)
     }
 }
 
+TEST_F(StageTest, ABlockThatInheritanceEmptiesIsNeitherWrittenNorCounted)
+{
+    cStage stage;
+    stage.m_PaletteBlocks = {cEdBlock(), Drawn<cEdBlock>(0)};
+    cEdBlock emptied = Drawn<cEdBlock>(5);
+    emptied.m_cInheritKind = kInheritStage;
+    emptied.m_wInheritIndex = 1;
+    emptied.m_bbInherit[2] = 1;  // the graphic
+    stage.m_Blocks[40] = emptied;
+    stage.m_Blocks[41] = Drawn<cEdBlock>(7);
+    ASSERT_EQ(stage.Save("e.vekm_680"), 1);
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("e.vekm_680"), 1) << LastDataFileError();
+    EXPECT_TRUE(loaded.m_Blocks[40].IsEmpty());
+    EXPECT_EQ(loaded.m_Blocks[41].m_wGraphic, 7);
+}
+
 TEST_F(StageTest, ValidationClampsAndCompletes)
 {
     cStage stage;
