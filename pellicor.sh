@@ -43,6 +43,17 @@ install_missing() {
 
 njobs() { nproc 2>/dev/null || echo 2; }
 
+# Without a sound device the programs cannot start their sound ("DS_Init失敗！"): on such a
+# machine run and edit play without sound. SDL_AUDIODRIVER set by the caller is kept.
+sound_or_silence() {
+  local rt="${XDG_RUNTIME_DIR:-/nonexistent}"
+  if [ -z "${SDL_AUDIODRIVER:-}" ] && ! ls /dev/snd/pcm* >/dev/null 2>&1 && [ -z "${PULSE_SERVER:-}" ] \
+      && [ ! -S "$rt/pulse/native" ] && [ ! -S "$rt/pipewire-0" ]; then
+    echo "no sound device: playing without sound"
+    export SDL_AUDIODRIVER=dummy
+  fi
+}
+
 case "${1:-}" in
   run)
     install_missing
@@ -54,6 +65,7 @@ case "${1:-}" in
     rm -rf "$sample/data" "$sample/bmp"
     build/bin/pellicor-make-sample "$sample"
     cd "$sample"
+    sound_or_silence
     exec ../bin/pellicor-game "$@"
     ;;
   edit)
@@ -70,6 +82,7 @@ case "${1:-}" in
     # The editor's test play finds the game program in the project folder.
     ln -sfn ../bin/pellicor-game "$sample/pellicor-game"
     cd "$sample"
+    sound_or_silence
     exec ../bin/pellicor-editor "$@"
     ;;
   test)
