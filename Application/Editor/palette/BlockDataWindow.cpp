@@ -110,14 +110,6 @@ void RegisterBlockTemplate()
     RegisterDialogTemplate(page);
 }
 
-template <typename List>
-void FillNames(std::vector<std::string>& out, const List* list)
-{
-    out.clear();
-    if (list)
-        MakeEntryNames(out, *list);
-}
-
 }  // namespace
 
 CheckedVector<cEdCondition>& SharedConditionClipboard()
@@ -213,9 +205,9 @@ void cPageBlock::SetRecord(const cEdBlock& block)
 void cPageBlock::FillSourceNames()
 {
     const PaletteLists* source = InheritSourceLists(m_Work.m_cInheritKind);
-    FillNames(m_SourceNames, source ? source->blocks : nullptr);
+    MakeEntryNames(m_SourceNames, source ? source->blocks : nullptr);
     const PaletteLists* items = InheritSourceLists(m_Work.m_cItemSource);
-    FillNames(m_ItemNames, items ? items->items : nullptr);
+    MakeEntryNames(m_ItemNames, items ? items->items : nullptr);
 }
 
 void cPageBlock::OnInitDialog()
@@ -394,7 +386,7 @@ void cPageBlock::OnItemSourceChanged()
     const int8_t source = m_Combos8[7].m_Ctrl.GetSelData();
     if (source == kInheritCommon || source == kInheritStage) {
         const PaletteLists* lists = InheritSourceLists(source);
-        FillNames(m_ItemNames, lists ? lists->items : nullptr);
+        MakeEntryNames(m_ItemNames, lists ? lists->items : nullptr);
         m_Combos16[1].m_Ctrl.SetItemList(&m_ItemNames);
         EnableId(12640, true);
     } else {

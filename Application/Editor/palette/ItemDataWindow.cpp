@@ -145,14 +145,6 @@ void RegisterTemplates()
 
 const ListInstance& Instance(uint16_t dialogId, uint16_t listId) { return *FindListInstance(dialogId, listId); }
 
-template <typename List>
-void FillNames(std::vector<std::string>& out, const List* list)
-{
-    out.clear();
-    if (list)
-        MakeEntryNames(out, *list);
-}
-
 }  // namespace
 
 CheckedVector<cEdCommand>& SharedItemCommandClipboard()
@@ -379,7 +371,7 @@ void cPageItem1::Bind()
 void cPageItem1::FillSourceNames()
 {
     const PaletteLists* source = InheritSourceLists(m_Work.m_cInheritKind);
-    FillNames(m_SourceNames, source ? source->items : nullptr);
+    MakeEntryNames(m_SourceNames, source ? source->items : nullptr);
 }
 
 void cPageItem1::AttachLists()

@@ -67,6 +67,15 @@ void MakeEntryNames(std::vector<std::string>& out, const List& list)
     MakeNumberedNameList(out, list);
 }
 
+// The same for a list that may be missing: no list gives no names.
+template <typename List>
+void MakeEntryNames(std::vector<std::string>& out, List* list)
+{
+    out.clear();
+    if (list)
+        MakeNumberedNameList(out, *list);
+}
+
 // Adds `step` to `*value`; below `minimum` it becomes `maximum`, above `maximum` it
 // becomes `minimum`. Answers the new value.
 int32_t AddWrap(int32_t* value, int32_t step, int32_t minimum, int32_t maximum);
