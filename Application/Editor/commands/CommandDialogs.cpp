@@ -268,6 +268,23 @@ const CommandDialogEntry& CommandDialogOf(int32_t kind)
     return kind > 0 && kind < kCommandKindCount ? kDialogs[kind] : none;
 }
 
+void SetUpChooserRows(std::vector<DlgButtonEntry>& rows, cCtrlEntryVector<cCtrlButton, ItemBind>& buttons,
+                      cDialog** kindDialog, cListEditContext& target, int32_t table,
+                      const std::function<CommandDialogEntry(int32_t)>& dialogOf)
+{
+    rows.resize(kCmdSelectRows);
+    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
+        const CommandDialogEntry entry = dialogOf(row);
+        rows[static_cast<size_t>(row)].Set(CommandButtonOfRow(row), entry.create ? entry.dialogId : 0, kindDialog, 0);
+    }
+    buttons.resize(kCmdSelectRows - 1);
+    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i)
+        buttons[static_cast<size_t>(i)].m_Bind.Set(CommandButtonOfRow(i + 1));
+    auto* command = static_cast<cEdCommand*>(target.m_pElement);
+    if (command && !target.m_bNew && (command->m_cTable != table || !dialogOf(command->m_cKind).create))
+        target.m_bNew = 1;
+}
+
 void RegisterChooserTemplate(uint16_t id)
 {
     DialogTemplate chooser;
@@ -299,19 +316,8 @@ cDlgCmdSelect::cDlgCmdSelect(cDialog* parent, const cListEditContext& target, cW
       m_Target(target), m_pOwnerList(owner)
 {
     m_bLiveReadBack = 0;
-    m_Rows.resize(kCmdSelectRows);
-    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
-        const CommandDialogEntry& entry = CommandDialogOf(row);
-        m_Rows[static_cast<size_t>(row)].Set(CommandButtonOfRow(row), entry.create ? entry.dialogId : 0, &m_pKindDialog,
-                                             0);
-    }
-    m_ButtonCtrls.resize(kCmdSelectRows - 1);
-    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i)
-        m_ButtonCtrls[static_cast<size_t>(i)].m_Bind.Set(CommandButtonOfRow(i + 1));
-    // A stored type that no dialog edits is chosen again as for a new command.
-    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
-    if (command && !m_Target.m_bNew && (command->m_cTable != 0 || !CommandDialogOf(command->m_cKind).create))
-        m_Target.m_bNew = 1;
+    SetUpChooserRows(m_Rows, m_ButtonCtrls, &m_pKindDialog, m_Target, 0,
+                     [](int32_t kind) { return CommandDialogOf(kind); });
 }
 
 void cDlgCmdSelect::OnInitDialog()

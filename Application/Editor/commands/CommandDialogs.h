@@ -42,6 +42,12 @@ constexpr int32_t kCmdSelectRows = 46;
 uint16_t CommandButtonOfRow(int32_t row);
 // A chooser template: one button per row in three columns of fifteen.
 void RegisterChooserTemplate(uint16_t id);
+// A chooser's rows and buttons for one command table: a row opens `dialogOf(row)`'s dialog
+// into `kindDialog` when it is built. A stored command of another table, or of a kind no
+// dialog of this one edits, is chosen again as for a new command.
+void SetUpChooserRows(std::vector<DlgButtonEntry>& rows, cCtrlEntryVector<cCtrlButton, ItemBind>& buttons,
+                      cDialog** kindDialog, cListEditContext& target, int32_t table,
+                      const std::function<CommandDialogEntry(int32_t)>& dialogOf);
 
 // The command chooser: one button per kind with a built dialog. A new command takes the
 // chosen kind; an existing one opens its kind's dialog at once, the chooser unseen.

@@ -75,19 +75,7 @@ cDlgItemCmdSelect::cDlgItemCmdSelect(cDialog* parent, const cListEditContext& ta
       m_pOwnerList(owner)
 {
     m_bLiveReadBack = 0;
-    m_Rows.resize(kCmdSelectRows);
-    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
-        const CommandDialogEntry entry = ItemCommandDialogOf(row);
-        m_Rows[static_cast<size_t>(row)].Set(CommandButtonOfRow(row), entry.create ? entry.dialogId : 0,
-                                             &m_pKindDialog, 0);
-    }
-    m_ButtonCtrls.resize(kCmdSelectRows - 1);
-    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i)
-        m_ButtonCtrls[static_cast<size_t>(i)].m_Bind.Set(CommandButtonOfRow(i + 1));
-    // A stored kind that no dialog of the item table edits is chosen again as for a new command.
-    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
-    if (command && !m_Target.m_bNew && (command->m_cTable != 1 || !ItemCommandDialogOf(command->m_cKind).create))
-        m_Target.m_bNew = 1;
+    SetUpChooserRows(m_Rows, m_ButtonCtrls, &m_pKindDialog, m_Target, 1, ItemCommandDialogOf);
 }
 
 void cDlgItemCmdSelect::OnInitDialog()
