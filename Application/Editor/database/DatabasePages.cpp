@@ -69,6 +69,24 @@ LRESULT CloseOnRequest(cDialog& dialog, uint32_t message, LRESULT result)
     return result;
 }
 
+// OK (1000) reads the controls back and closes with IDOK, Cancel (1001) closes with 0; true
+// when the command was one of the two.
+bool CloseOnButton(cDialog& dialog, WPARAM wParam)
+{
+    if (HiWord(wParam) != 0)
+        return false;
+    if (LoWord(wParam) == 1000) {
+        dialog.ControlsToData();
+        dialog.Close(IDOK);
+        return true;
+    }
+    if (LoWord(wParam) == 1001) {
+        dialog.Close(0);
+        return true;
+    }
+    return false;
+}
+
 // Draws the sample copies into a picture: cleared, the images, shown.
 void PaintSample(cSheetDatabase* sheet, cCtrlPicture& picture, const std::vector<ImageBlit>& blits)
 {
@@ -561,15 +579,8 @@ void cDlgAnimePattern::OnOwnCommand(WPARAM wParam, LPARAM)
     uint16_t id = static_cast<uint16_t>(LoWord(wParam));
     uint16_t code = static_cast<uint16_t>(HiWord(wParam));
     cCtrlList<cEdAnimeFrame>& list = m_cgFrames.m_Ctrl;
-    if (id == 1000 && code == 0) {
-        ControlsToData();
-        Close(IDOK);
+    if (CloseOnButton(*this, wParam))
         return;
-    }
-    if (id == 1001 && code == 0) {
-        Close(0);
-        return;
-    }
     if ((id == 1066 && code == 0 && list.InsertNew()) || (id == 1067 && code == 0 && list.Delete(-1, 0)))
         OnControlChanged(&list);
     else if (id == 1206 && code == LBN_SELCHANGE)
@@ -656,14 +667,7 @@ void cDlgEffectFrame::OnInitDialog()
 
 void cDlgEffectFrame::OnOwnCommand(WPARAM wParam, LPARAM)
 {
-    if (HiWord(wParam) != 0)
-        return;
-    if (LoWord(wParam) == 1000) {
-        ControlsToData();
-        Close(IDOK);
-    } else if (LoWord(wParam) == 1001) {
-        Close(0);
-    }
+    CloseOnButton(*this, wParam);
 }
 
 LRESULT cDlgEffectFrame::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
@@ -871,14 +875,7 @@ void cDlgSwordPos::OnInitDialog()
 
 void cDlgSwordPos::OnOwnCommand(WPARAM wParam, LPARAM)
 {
-    if (HiWord(wParam) != 0)
-        return;
-    if (LoWord(wParam) == 1000) {
-        ControlsToData();
-        Close(IDOK);
-    } else if (LoWord(wParam) == 1001) {
-        Close(0);
-    }
+    CloseOnButton(*this, wParam);
 }
 
 LRESULT cDlgSwordPos::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
