@@ -67,10 +67,10 @@ public:
             return nullptr;
         if (bytes == 0)
             return &none_;
-        // data_ grows ahead of the bytes written (position_).
-        if (bytes > data_.size() - position_)
-            Grow(bytes);
-        uint8_t* at = data_.data() + position_;
+        // data_ holds the bytes from flushed_ to position_, and room after them.
+        if (bytes > data_.size() - (position_ - flushed_) && !MakeRoom(bytes))
+            return nullptr;
+        uint8_t* at = data_.data() + (position_ - flushed_);
         position_ += bytes;
         return at;
     }
@@ -84,11 +84,7 @@ public:
         return true;
     }
     // Overwrites 4 bytes already written at `position`.
-    void PatchInt32(uint64_t position, int32_t value)
-    {
-        if (!failed_ && mode_ == Mode::Write && position <= position_ && position_ - position >= 4)
-            std::memcpy(data_.data() + position, &value, 4);
-    }
+    void PatchInt32(uint64_t position, int32_t value);
     // Reads a 32-bit count of elements that take at least `minElementBytes` each;
     // a negative count or one the rest of the file cannot hold fails the file and yields 0.
     int32_t ReadCount(size_t minElementBytes);
@@ -119,10 +115,12 @@ private:
     friend int CloseDataFile(DataFile* file);
     DataFile() = default;
     void ReadFailed(size_t bytes);
-    void Grow(size_t bytes);
+    bool MakeRoom(size_t bytes);
+    bool SendBuffered();
 
-    FILE* fp_ = nullptr;        // a write's temporary file (a read takes the whole file at open)
-    std::vector<uint8_t> data_; // the file read, or room for the bytes written
+    int fd_ = -1;               // a write's temporary file (a read takes the whole file at open)
+    std::vector<uint8_t> data_; // the file read, or the bytes of a write not yet sent to fd_
+    uint64_t flushed_ = 0;      // the bytes of a write already sent to fd_
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     std::string target_;      // the Linux path a write replaces
@@ -167,6 +165,15 @@ public:
         int32_t version = 0;
         std::vector<FieldSlot> fields;
         std::vector<FieldSlot> strings;
+        size_t fieldBytes = 0;  // what the fields take in a file
+        // For a shared table of small records: the fields as runs of bytes that follow
+        // each other both in the record and in a file (empty when a field lies outside
+        // the record).
+        struct Run {
+            uint16_t offset;
+            uint16_t bytes;
+        };
+        std::vector<Run> runs;
     };
 
     DataRecord() = default;
