@@ -44,6 +44,17 @@ inline void CopyShortBytes(uint8_t* to, const uint8_t* from, size_t bytes)
     }
 }
 
+// The first zero byte of `text`; most texts written are short names.
+inline const char* FindZero(const char* text, size_t bytes)
+{
+    if (bytes > 32)
+        return static_cast<const char*>(std::memchr(text, 0, bytes));
+    for (size_t i = 0; i < bytes; ++i)
+        if (text[i] == 0)
+            return text + i;
+    return nullptr;
+}
+
 // A name longer than the path limit is refused: cut, it would name another file.
 bool RefuseLongName(const std::string& name)
 {
@@ -202,8 +213,8 @@ bool DataFile::ReadString(std::string& text)
 
 bool DataFile::WriteString(std::string& text)
 {
-    if (const void* zero = std::memchr(text.data(), 0, text.size()))
-        text.erase(static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+    if (const char* zero = FindZero(text.data(), text.size()))
+        text.erase(static_cast<size_t>(zero - text.data()));
     const int32_t length = static_cast<int32_t>(text.size()) + 1;
     // The length and the text with its zero in one piece; the empty text is its length alone.
     const size_t textBytes = length == 1 ? 0 : static_cast<size_t>(length);

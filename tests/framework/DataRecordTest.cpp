@@ -119,6 +119,37 @@ TEST_F(DataRecordTest, StringsEndAtTheirFirstZeroByte)
     EXPECT_EQ(bytes[29], 3);
 }
 
+TEST_F(DataRecordTest, TextsShortAndLongAreCutAtTheirFirstZero)
+{
+    const std::string longText(70, 'x');
+    struct Case {
+        std::string text;
+        size_t kept;
+    } cases[] = {
+        {"", 0},
+        {"name", 4},
+        {std::string("\0ab", 3), 0},
+        {std::string("abc\0", 4), 3},
+        {longText, 70},
+        {longText + std::string(1, 0) + longText, 70},
+        {std::string(31, 'y') + std::string("\0z", 2), 31},
+    };
+    for (const Case& c : cases) {
+        DataFile* file = OpenDataFileForWrite("t.dat");
+        ASSERT_NE(file, nullptr);
+        std::string text = c.text;
+        EXPECT_TRUE(file->WriteString(text));
+        ASSERT_EQ(CloseDataFile(file), 1);
+        EXPECT_EQ(text, c.text.substr(0, c.kept));
+        std::vector<unsigned char> expected = {0xA8, 2, 0, 0, static_cast<unsigned char>(c.kept + 1), 0, 0, 0};
+        if (c.kept > 0) {
+            expected.insert(expected.end(), c.text.begin(), c.text.begin() + static_cast<std::ptrdiff_t>(c.kept));
+            expected.push_back(0);
+        }
+        EXPECT_EQ(ReadBytes("t.dat"), expected) << c.kept;
+    }
+}
+
 TEST_F(DataRecordTest, CarriageReturnsAreStrippedOnlyWhenTheSwitchIsOn)
 {
     Sample record;
