@@ -195,6 +195,12 @@ void CheckEachCell(CheckedVector<T>& cells, const GridShape& shape, Visit&& visi
     const ValidationContext& context = CurrentValidationContext();
     for (size_t i = 0; i < cells.size(); ++i) {
         T& def = cells[i];
+        // Most cells are checked and left: their memory is asked for a few cells ahead.
+        if (i + 8 < cells.size()) {
+            const char* ahead = reinterpret_cast<const char*>(&cells[i + 8]);
+            for (size_t line = 0; line < sizeof(T); line += 64)
+                __builtin_prefetch(ahead + line);
+        }
         ValidateDefinition(def, context, true);
         const int32_t index = static_cast<int32_t>(i);
         const int32_t row = CellRow(index, shape.exponent), column = CellColumn(index, shape.pitch);
