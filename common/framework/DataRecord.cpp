@@ -89,7 +89,7 @@ int32_t DataFile::ReadCount(size_t minElementBytes)
     return count;
 }
 
-bool DataFile::ReadString(std::string& text)
+bool DataFile::ReadStringChecked(std::string& text)
 {
     int32_t length = 0;
     if (!ReadInt32(length))
@@ -299,6 +299,54 @@ bool IsDummy(const void* p)
     return p == &nDummy || p == &wDummy || p == &strDummy;
 }
 
+// Most fields are one plain value: fixed-size copies for those.
+inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
+{
+    switch (bytes) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, bytes); break;
+    }
+}
+
+// The same for zeros.
+inline void ZeroFieldBytes(void* to, size_t bytes)
+{
+    switch (bytes) {
+    case 1: std::memset(to, 0, 1); break;
+    case 2: std::memset(to, 0, 2); break;
+    case 4: std::memset(to, 0, 4); break;
+    case 8: std::memset(to, 0, 8); break;
+    default: std::memset(to, 0, bytes); break;
+    }
+}
+
+size_t SlotBytes(const DataRecord::FieldSlot& slot)
+{
+    return static_cast<size_t>(slot.count) * static_cast<size_t>(slot.width);
+}
+
+// The byte total and the runs of a shared table: fields in the record's own memory that
+// follow each other without a gap join the run before them.
+void BuildRuns(DataRecord::FieldTable& table)
+{
+    table.fieldBytes = 0;
+    table.runs.clear();
+    for (const DataRecord::FieldSlot& f : table.fields) {
+        const size_t bytes = SlotBytes(f);
+        table.fieldBytes += bytes;
+        if (bytes == 0)
+            continue;
+        DataRecord::FieldRun* last = table.runs.empty() ? nullptr : &table.runs.back();
+        if (!f.global && last && !last->global && last->offset + static_cast<std::ptrdiff_t>(last->bytes) == f.offset)
+            last->bytes += bytes;
+        else
+            table.runs.push_back(DataRecord::FieldRun{f.offset, f.global, bytes});
+    }
+}
+
 } // namespace
 
 DataRecord::FieldTable& DataRecord::TableBeingBuilt()
@@ -372,6 +420,7 @@ void DataRecord::BindSharedTable(int32_t version)
     t_capture = Capture{this, table.get()};
     RegisterFields(version);
     t_capture = outer;
+    BuildRuns(*table);
     std::lock_guard<std::mutex> lock(g_tablesMutex);
     auto& slot = SharedTables()[key];
     if (!slot)
@@ -409,8 +458,13 @@ void DataRecord::Reset()
     BindFields(nDataVersion);
     if (!m_table)
         return;
-    for (const FieldSlot& f : m_table->fields)
-        std::memset(Resolve(f), 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+    if (m_table->type) {
+        for (const FieldRun& run : m_table->runs)
+            ZeroFieldBytes(Resolve(run), run.bytes);
+    } else {
+        for (const FieldSlot& f : m_table->fields)
+            std::memset(Resolve(f), 0, SlotBytes(f));
+    }
     for (const FieldSlot& s : m_table->strings)
         ResolveString(s).clear();
 }
@@ -501,26 +555,6 @@ int DataRecord::IsEqual(DataRecord& other)
     return 1;
 }
 
-namespace {
-
-// Most fields are one plain value: fixed-size copies for those.
-inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
-{
-    switch (bytes) {
-    case 1: std::memcpy(to, from, 1); break;
-    case 2: std::memcpy(to, from, 2); break;
-    case 4: std::memcpy(to, from, 4); break;
-    case 8: std::memcpy(to, from, 8); break;
-    default: std::memcpy(to, from, bytes); break;
-    }
-}
-
-size_t SlotBytes(const DataRecord::FieldSlot& slot)
-{
-    return static_cast<size_t>(slot.count) * static_cast<size_t>(slot.width);
-}
-
-}  // namespace
 
 void DataRecord::Load(DataFile& file)
 {
@@ -534,6 +568,20 @@ void DataRecord::Load(DataFile& file)
         return;
     }
     const FieldSlot* slots = n > 0 ? m_table->fields.data() : nullptr;
+    if (n > 0 && m_table->type && static_cast<size_t>(n) == m_table->fields.size() &&
+        m_table->fieldBytes <= file.Remaining()) {
+        // Every field of a shared table: run by run.
+        if (const uint8_t* from = file.Take(m_table->fieldBytes)) {
+            for (const FieldRun& run : m_table->runs) {
+                CopyFieldBytes(Resolve(run), from, run.bytes);
+                from += run.bytes;
+            }
+        }
+        LoadStrings(file);
+        if (nDataVersion != nFileVersion)
+            BindFields(nDataVersion);
+        return;
+    }
     size_t total = 0;
     for (int32_t i = 0; i < n; ++i)
         total += SlotBytes(slots[i]);
@@ -576,7 +624,13 @@ void DataRecord::Save(DataFile& file)
 {
     BindFields(nDataVersion);
     file.WriteInt32(static_cast<int32_t>(FieldCount()));
-    if (m_table) {
+    if (m_table && m_table->type) {
+        if (uint8_t* to = file.Append(m_table->fieldBytes))
+            for (const FieldRun& run : m_table->runs) {
+                CopyFieldBytes(to, Resolve(run), run.bytes);
+                to += run.bytes;
+            }
+    } else if (m_table) {
         size_t total = 0;
         for (const FieldSlot& f : m_table->fields)
             total += SlotBytes(f);

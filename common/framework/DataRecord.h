@@ -97,7 +97,27 @@ public:
     // A stored string: a 32-bit length + 1, then, when that is not 1, the text and its
     // zero. Reading leaves `text` unchanged on failure. Writing cuts `text` at its first
     // zero byte, in memory as well as in the file.
-    bool ReadString(std::string& text);
+    bool ReadString(std::string& text)
+    {
+        // A string with its zero in place is taken here; the rest go through the checks.
+        if (!failed_ && mode_ == Mode::Read && size_ - position_ >= 4) {
+            const uint8_t* at = data_.data() + position_;
+            int32_t length = 0;
+            std::memcpy(&length, at, 4);
+            if (length == 1) {
+                position_ += 4;
+                text.clear();
+                return true;
+            }
+            if (length > 1 && static_cast<uint64_t>(length) <= size_ - position_ - 4 && at[4 + length - 1] == 0) {
+                const char* start = reinterpret_cast<const char*>(at + 4);
+                text.assign(start, std::strlen(start));
+                position_ += 4 + static_cast<uint64_t>(length);
+                return true;
+            }
+        }
+        return ReadStringChecked(text);
+    }
     bool WriteString(std::string& text);
 
     void Fail(const std::string& reason);
@@ -119,6 +139,7 @@ private:
     friend int CloseDataFile(DataFile* file);
     DataFile() = default;
     void ReadFailed(size_t bytes);
+    bool ReadStringChecked(std::string& text);
     void Grow(size_t bytes);
 
     FILE* fp_ = nullptr;        // a write's temporary file (a read takes the whole file at open)
@@ -162,11 +183,20 @@ public:
         int32_t count;
         int8_t width;
     };
+    // Fields that lie side by side in the record and in the file, copied as one.
+    struct FieldRun {
+        std::ptrdiff_t offset;
+        void* global;
+        size_t bytes;
+    };
     struct FieldTable {
         const std::type_info* type = nullptr;  // null: one record's own table
         int32_t version = 0;
         std::vector<FieldSlot> fields;
         std::vector<FieldSlot> strings;
+        // Built with a shared table: the bytes of all fields and the fields as runs.
+        size_t fieldBytes = 0;
+        std::vector<FieldRun> runs;
     };
 
     DataRecord() = default;
@@ -246,6 +276,10 @@ private:
         return slot.global ? slot.global : reinterpret_cast<char*>(const_cast<DataRecord*>(this)) + slot.offset;
     }
     std::string& ResolveString(const FieldSlot& slot) const { return *static_cast<std::string*>(Resolve(slot)); }
+    void* Resolve(const FieldRun& run) const
+    {
+        return run.global ? run.global : reinterpret_cast<char*>(const_cast<DataRecord*>(this)) + run.offset;
+    }
     size_t FieldCount() const { return m_table ? m_table->fields.size() : 0; }
     size_t StringCount() const { return m_table ? m_table->strings.size() : 0; }
 

@@ -116,6 +116,33 @@ TEST_F(DataRecordTest, StringsEndAtTheirFirstZeroByte)
     EXPECT_EQ(bytes[29], 3);
 }
 
+TEST_F(DataRecordTest, StoredStringsAreReadUpToTheirFirstZeroByte)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> stored;  // the byte count, then the bytes
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty", {1, 0, 0, 0}, ""},
+        {"plain", {3, 0, 0, 0, 'x', 'y', 0}, "xy"},
+        {"a zero inside", {4, 0, 0, 0, 'x', 0, 'y', 0}, "x"},
+        {"a zero inside and none at the end", {3, 0, 0, 0, 'x', 0, 'y'}, "x"},
+    };
+    for (const Case& c : cases) {
+        // The worked example with its first string replaced; the second stays empty.
+        std::vector<unsigned char> bytes(kWorkedExample.begin(), kWorkedExample.begin() + 29);
+        bytes.insert(bytes.end(), c.stored.begin(), c.stored.end());
+        bytes.insert(bytes.end(), {1, 0, 0, 0});
+        WriteBytes("s.dat", bytes);
+        Sample record;
+        record.m_strB = "zz";
+        EXPECT_EQ(record.Load("s.dat"), 1) << c.what;
+        EXPECT_EQ(record.m_strA, c.expected) << c.what;
+        EXPECT_EQ(record.m_strB, "") << c.what;
+    }
+}
+
 TEST_F(DataRecordTest, CarriageReturnsAreStrippedOnlyWhenTheSwitchIsOn)
 {
     Sample record;
