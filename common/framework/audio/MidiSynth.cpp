@@ -1,6 +1,7 @@
 #include "framework/audio/MidiSynth.h"
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
@@ -157,6 +158,11 @@ void MidiOutput::Preload()
     if (synth_ || preload_.valid())
         return;
     preload_ = std::async(std::launch::async, [] {
+        // FluidSynth may load the samples with OpenMP, whose idle workers spin while the
+        // program starts: on this thread alone the sound font loads in half the time.
+        using SetThreads = void (*)(int);
+        if (auto setThreads = reinterpret_cast<SetThreads>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+            setThreads(1);
         std::string ignored;
         return CreateFluidMidiSynth(ignored);
     });
