@@ -23,6 +23,11 @@ std::string strDummy;
 namespace {
 std::string g_lastError;
 
+// The buffer of the last file read, kept for the next read so that reading many small
+// files does not take fresh memory each time; buffers of large files are not kept.
+constexpr size_t kKeptBufferBytes = 4u << 20;
+thread_local DataFile::Buffer t_keptBuffer;
+
 // A name longer than the path limit is refused: cut, it would name another file.
 bool RefuseLongName(const std::string& name)
 {
@@ -153,14 +158,15 @@ DataFile* OpenDataFileForRead(const char* fileName)
         return nullptr;
     }
     // The whole file at once; what it holds is parsed from memory.
-    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
-    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), fp);
-    std::fclose(fp);
     DataFile* file = new DataFile;
+    file->data_.swap(t_keptBuffer);
+    file->data_.clear();
+    file->data_.resize(static_cast<size_t>(st.st_size));
+    size_t got = file->data_.empty() ? 0 : std::fread(file->data_.data(), 1, file->data_.size(), fp);
+    std::fclose(fp);
     file->mode_ = DataFile::Mode::Read;
     file->name_ = name;
-    data.resize(got);
-    file->data_ = std::move(data);
+    file->data_.resize(got);
     file->size_ = got;
     int32_t version = 0;
     if (file->ReadInt32(version))
@@ -231,6 +237,9 @@ int CloseDataFile(DataFile* file)
         }
     }
     g_lastError = ok ? std::string() : file->error_;
+    if (file->mode_ == DataFile::Mode::Read && file->data_.capacity() <= kKeptBufferBytes &&
+        file->data_.capacity() > t_keptBuffer.capacity())
+        file->data_.swap(t_keptBuffer);
     delete file;
     return ok ? 1 : 0;
 }
@@ -556,9 +565,59 @@ int DataRecord::IsEqual(DataRecord& other)
 }
 
 
+bool DataRecord::LoadInPlace(DataFile& file)
+{
+    const FieldTable* table = m_table;
+    size_t left = 0;
+    const uint8_t* at = file.Unread(left);
+    if (!at || !table || !table->type || left < 4 + table->fieldBytes + 4)
+        return false;
+    int32_t n = 0;
+    std::memcpy(&n, at, 4);
+    if (n < 0 || static_cast<size_t>(n) != table->fields.size())
+        return false;
+    const uint8_t* from = at + 4;
+    for (const FieldRun& run : table->runs) {
+        CopyFieldBytes(Resolve(run), from, run.bytes);
+        from += run.bytes;
+    }
+    int32_t m = 0;
+    std::memcpy(&m, from, 4);
+    from += 4;
+    if (m < 0 || static_cast<size_t>(m) > table->strings.size())
+        return false;
+    const uint8_t* const end = at + left;
+    for (int32_t i = 0; i < m; ++i) {
+        if (end - from < 4)
+            return false;
+        int32_t length = 0;
+        std::memcpy(&length, from, 4);
+        from += 4;
+        std::string& text = ResolveString(table->strings[static_cast<size_t>(i)]);
+        if (length == 1) {
+            text.clear();
+            continue;
+        }
+        if (length < 1 || length > end - from || from[length - 1] != 0)
+            return false;
+        const char* start = reinterpret_cast<const char*>(from);
+        text.assign(start, std::strlen(start));
+        from += length;
+    }
+    file.Consume(static_cast<size_t>(from - at));
+    if (bStripCR)
+        StripCR();
+    return true;
+}
+
 void DataRecord::Load(DataFile& file)
 {
     BindFields(nFileVersion);
+    if (LoadInPlace(file)) {
+        if (nDataVersion != nFileVersion)
+            BindFields(nDataVersion);
+        return;
+    }
     int32_t n = 0;
     if (!file.ReadInt32(n))
         return;
@@ -568,20 +627,6 @@ void DataRecord::Load(DataFile& file)
         return;
     }
     const FieldSlot* slots = n > 0 ? m_table->fields.data() : nullptr;
-    if (n > 0 && m_table->type && static_cast<size_t>(n) == m_table->fields.size() &&
-        m_table->fieldBytes <= file.Remaining()) {
-        // Every field of a shared table: run by run.
-        if (const uint8_t* from = file.Take(m_table->fieldBytes)) {
-            for (const FieldRun& run : m_table->runs) {
-                CopyFieldBytes(Resolve(run), from, run.bytes);
-                from += run.bytes;
-            }
-        }
-        LoadStrings(file);
-        if (nDataVersion != nFileVersion)
-            BindFields(nDataVersion);
-        return;
-    }
     size_t total = 0;
     for (int32_t i = 0; i < n; ++i)
         total += SlotBytes(slots[i]);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -126,6 +127,20 @@ public:
     const std::string& Name() const { return name_; }
     Mode GetMode() const { return mode_; }
     uint64_t Remaining() const { return size_ - position_; }
+    // For a record that reads itself straight from memory: the unread bytes of a file
+    // being read that has not failed (else null), and a step past bytes it has taken.
+    const uint8_t* Unread(size_t& bytes) const
+    {
+        if (failed_ || mode_ != Mode::Read || position_ >= size_)
+            return nullptr;
+        bytes = static_cast<size_t>(size_ - position_);
+        return data_.data() + position_;
+    }
+    void Consume(size_t bytes)
+    {
+        if (bytes <= size_ - position_)
+            position_ += bytes;
+    }
     uint64_t Position() const { return position_; }
 
     // Nesting of record lists; a file nested deeper than kMaxNesting is refused.
@@ -142,8 +157,21 @@ private:
     bool ReadStringChecked(std::string& text);
     void Grow(size_t bytes);
 
-    FILE* fp_ = nullptr;        // a write's temporary file (a read takes the whole file at open)
-    std::vector<uint8_t> data_; // the file read, or room for the bytes written
+public:
+    // Bytes that are about to be read or written into are not cleared first.
+    struct UninitializedBytes : std::allocator<uint8_t> {
+        template <typename U>
+        struct rebind {
+            using other = std::conditional_t<std::is_same_v<U, uint8_t>, UninitializedBytes, std::allocator<U>>;
+        };
+        void construct(uint8_t*) {}
+        void construct(uint8_t* p, uint8_t value) { *p = value; }
+    };
+    using Buffer = std::vector<uint8_t, UninitializedBytes>;
+
+private:
+    FILE* fp_ = nullptr; // a write's temporary file (a read takes the whole file at open)
+    Buffer data_;        // the file read, or room for the bytes written
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     std::string target_;      // the Linux path a write replaces
@@ -269,6 +297,9 @@ protected:
 
 private:
     void AddRaw(void* p, int32_t count, int8_t width);
+    // A whole well-formed record of a shared table read from memory. False leaves the
+    // file where it was: the checked path then reads the record again and reports.
+    bool LoadInPlace(DataFile& file);
     void BindSharedTable(int32_t version);
     FieldTable& TableBeingBuilt();
     void* Resolve(const FieldSlot& slot) const
