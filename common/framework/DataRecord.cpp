@@ -299,6 +299,25 @@ bool IsDummy(const void* p)
     return p == &nDummy || p == &wDummy || p == &strDummy;
 }
 
+void PlanRuns(DataRecord::FieldTable& table)
+{
+    table.membersOnly = true;
+    for (const DataRecord::FieldSlot& f : table.fields) {
+        if (f.global) {
+            table.membersOnly = false;
+            table.runs.clear();
+            return;
+        }
+        const size_t bytes = static_cast<size_t>(f.count) * static_cast<size_t>(f.width);
+        table.totalBytes += bytes;
+        if (!table.runs.empty() && table.runs.back().offset + static_cast<std::ptrdiff_t>(table.runs.back().bytes) ==
+                                       f.offset)
+            table.runs.back().bytes += bytes;
+        else
+            table.runs.push_back({f.offset, bytes});
+    }
+}
+
 } // namespace
 
 DataRecord::FieldTable& DataRecord::TableBeingBuilt()
@@ -372,6 +391,7 @@ void DataRecord::BindSharedTable(int32_t version)
     t_capture = Capture{this, table.get()};
     RegisterFields(version);
     t_capture = outer;
+    PlanRuns(*table);
     std::lock_guard<std::mutex> lock(g_tablesMutex);
     auto& slot = SharedTables()[key];
     if (!slot)
@@ -509,7 +529,11 @@ inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
     switch (bytes) {
     case 1: std::memcpy(to, from, 1); break;
     case 2: std::memcpy(to, from, 2); break;
+    case 3: std::memcpy(to, from, 3); break;
     case 4: std::memcpy(to, from, 4); break;
+    case 5: std::memcpy(to, from, 5); break;
+    case 6: std::memcpy(to, from, 6); break;
+    case 7: std::memcpy(to, from, 7); break;
     case 8: std::memcpy(to, from, 8); break;
     default: std::memcpy(to, from, bytes); break;
     }
@@ -531,6 +555,22 @@ void DataRecord::Load(DataFile& file)
     if (n < 0 || static_cast<size_t>(n) > FieldCount()) {
         file.Fail(FormatString("a record holds %d fields where its version %d has %d", n, nFileVersion,
                                static_cast<int>(FieldCount())));
+        return;
+    }
+    if (m_table && m_table->membersOnly && static_cast<size_t>(n) == m_table->fields.size() &&
+        m_table->totalBytes <= file.Remaining()) {
+        // Every field of the table, run by run.
+        const uint8_t* from = file.Take(m_table->totalBytes);
+        if (!from)
+            return;
+        char* base = reinterpret_cast<char*>(this);
+        for (const FieldTable::Run& run : m_table->runs) {
+            CopyFieldBytes(base + run.offset, from, run.bytes);
+            from += run.bytes;
+        }
+        LoadStrings(file);
+        if (nDataVersion != nFileVersion)
+            BindFields(nDataVersion);
         return;
     }
     const FieldSlot* slots = n > 0 ? m_table->fields.data() : nullptr;
@@ -635,23 +675,6 @@ int DataRecord::LoadVersionedFile(const char* path, const char* extension)
 }
 
 // ---------------------------------------------------------------- plain lists
-
-void LoadByteList(CheckedVector<uint8_t>& list, DataFile& file)
-{
-    int32_t count = file.ReadCount(1);
-    if (file.Failed())
-        return;
-    list.resize(static_cast<size_t>(count), 0);
-    if (count > 0)
-        file.Read(list.data(), static_cast<size_t>(count));
-}
-
-void SaveByteList(CheckedVector<uint8_t>& list, DataFile& file)
-{
-    file.WriteInt32(static_cast<int32_t>(list.size()));
-    if (!list.empty())
-        file.Write(list.data(), list.size());
-}
 
 void LoadIntList(CheckedVector<int32_t>& list, DataFile& file)
 {
