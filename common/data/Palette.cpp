@@ -52,26 +52,6 @@ void CompleteList(CheckedVector<T>& list, Completed&& completed)
     completed(list[1]);
 }
 
-// Validation with the second check of each class.
-void ValidateDefinition(cEdBlock& def, const ValidationContext& context, bool second)
-{
-    def.Validate(context);
-    if (second)
-        def.ValidateItemSource(context);
-}
-void ValidateDefinition(cEdChara& def, const ValidationContext& context, bool second)
-{
-    def.Validate(context);
-    if (second)
-        def.ValidateFlows(context);
-}
-void ValidateDefinition(cEdItem& def, const ValidationContext& context, bool second)
-{
-    def.Validate(context);
-    if (second)
-        def.ValidateCommands(context);
-}
-
 // A copy of three lists, put back when a read fails part-way.
 struct SavedLists {
     explicit SavedLists(const PaletteLists& lists)
@@ -90,6 +70,25 @@ struct SavedLists {
 };
 
 } // namespace
+
+void ValidateDefinition(cEdBlock& def, const ValidationContext& context, bool second)
+{
+    def.Validate(context);
+    if (second)
+        def.ValidateItemSource(context);
+}
+void ValidateDefinition(cEdChara& def, const ValidationContext& context, bool second)
+{
+    def.Validate(context);
+    if (second)
+        def.ValidateFlows(context);
+}
+void ValidateDefinition(cEdItem& def, const ValidationContext& context, bool second)
+{
+    def.Validate(context);
+    if (second)
+        def.ValidateCommands(context);
+}
 
 ValidationContext::PaletteSizes PaletteSizesOf(const PaletteLists& lists)
 {

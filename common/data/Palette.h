@@ -53,6 +53,10 @@ void WritePaletteLists(const PaletteLists& lists, DataFile& file);
 // characters, then items; with `second` each then runs the second check of its class (a
 // block's given item, a character's flows, an item's commands).
 void ValidatePaletteLists(const PaletteLists& lists, bool second);
+// One definition's validation, with the second check of its class when `second`.
+void ValidateDefinition(cEdBlock& def, const ValidationContext& context, bool second);
+void ValidateDefinition(cEdChara& def, const ValidationContext& context, bool second);
+void ValidateDefinition(cEdItem& def, const ValidationContext& context, bool second);
 
 // Entry 0 of each list is reset (its registered fields and ticks, whatever the file held
 // there); its cell, conditions, flows and commands stay as read.

@@ -735,23 +735,6 @@ int DataRecord::LoadVersionedFile(const char* path, const char* extension)
 
 // ---------------------------------------------------------------- plain lists
 
-void LoadByteList(CheckedVector<uint8_t>& list, DataFile& file)
-{
-    int32_t count = file.ReadCount(1);
-    if (file.Failed())
-        return;
-    list.resize(static_cast<size_t>(count), 0);
-    if (count > 0)
-        file.Read(list.data(), static_cast<size_t>(count));
-}
-
-void SaveByteList(CheckedVector<uint8_t>& list, DataFile& file)
-{
-    file.WriteInt32(static_cast<int32_t>(list.size()));
-    if (!list.empty())
-        file.Write(list.data(), list.size());
-}
-
 void LoadIntList(CheckedVector<int32_t>& list, DataFile& file)
 {
     int32_t count = file.ReadCount(4);

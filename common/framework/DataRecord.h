@@ -402,7 +402,24 @@ int SaveListFile(CheckedVector<T>& list, const char* fileName)
     return CloseDataFile(file);
 }
 
-void LoadByteList(CheckedVector<uint8_t>& list, DataFile& file);
-void SaveByteList(CheckedVector<uint8_t>& list, DataFile& file);
+// A byte list: a 32-bit count, then the bytes. `List` has the vector interface.
+template <typename List>
+void LoadByteList(List& list, DataFile& file)
+{
+    int32_t count = file.ReadCount(1);
+    if (file.Failed())
+        return;
+    list.resize(static_cast<size_t>(count), 0);
+    if (count > 0)
+        file.Read(list.data(), static_cast<size_t>(count));
+}
+
+template <typename List>
+void SaveByteList(const List& list, DataFile& file)
+{
+    file.WriteInt32(static_cast<int32_t>(list.size()));
+    if (!list.empty())
+        file.Write(list.data(), list.size());
+}
 void LoadIntList(CheckedVector<int32_t>& list, DataFile& file);
 void SaveIntList(CheckedVector<int32_t>& list, DataFile& file);
