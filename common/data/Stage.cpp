@@ -208,16 +208,40 @@ void ForEachPlaced(CheckedVector<T>& cells, const GridShape& shape, Visit&& visi
         }
 }
 
-// Writes the placed definitions of one layer, each with its inheritance applied (a
-// definition that inheritance leaves empty is not written); `before` runs on each just
-// before it is written. The count ahead of them is filled in afterwards.
-template <typename T, typename Before>
-void SavePlaced(CheckedVector<T>& cells, DataFile& file, const GridShape& shape, Before&& before)
+// Whether each cell of a layer can be checked where the writer visits it: a grid whose
+// pitch fits its width, each cell an index of its own.
+bool CheckedWhereVisited(const GridShape& shape, size_t cells)
+{
+    return shape.IsConsistent() && cells <= static_cast<size_t>(INT32_MAX);
+}
+
+// Visits every cell of a layer in index order, checking each first; `visit` gets the
+// non-empty visible ones (the same cells in the same order as ForEachPlaced).
+template <typename T, typename Visit>
+void CheckEachCell(CheckedVector<T>& cells, const GridShape& shape, Visit&& visit)
+{
+    const ValidationContext& context = CurrentValidationContext();
+    for (size_t i = 0; i < cells.size(); ++i) {
+        T& def = cells[i];
+        ValidateDefinition(def, context, true);
+        const int32_t index = static_cast<int32_t>(i);
+        const int32_t row = CellRow(index, shape.exponent), column = CellColumn(index, shape.pitch);
+        if (row < shape.height && column < shape.width && !def.IsEmpty())
+            visit(def, index, column, row);
+    }
+}
+
+// Writes the placed definitions of one layer that `forEach(write)` visits (in row-major
+// order), each with its inheritance applied (a definition that inheritance leaves empty
+// is not written); `before` runs on each just before it is written. The count ahead of
+// them is filled in afterwards.
+template <typename T, typename ForEach, typename Before>
+void SavePlaced(DataFile& file, ForEach&& forEach, Before&& before)
 {
     const uint64_t countAt = file.Position();
     file.WriteInt32(0);
     int32_t count = 0;
-    ForEachPlaced(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row) {
+    auto write = [&](T& def, int32_t index, int32_t column, int32_t row) {
         def.ApplyInherit();
         if (def.IsEmpty())
             return;
@@ -227,7 +251,8 @@ void SavePlaced(CheckedVector<T>& cells, DataFile& file, const GridShape& shape,
         before(def, index);
         file.WriteInt32(index);
         def.Save(file);
-    });
+    };
+    forEach(write);
     file.PatchInt32(countAt, count);
 }
 
@@ -544,7 +569,10 @@ void cStage::Save(DataFile& file)
         return;
     }
     OwnStagePalette own(*this);
-    Validate();
+    // As Validate(), but the cells are checked by SaveCells.
+    ValidateSettings();
+    CompleteStagePalette(Palette());
+    ValidatePaletteLists(Palette(), true);
     DataRecord::Save(file);
     SaveIntList(m_RankingFlags, file);
     SaveStageSlots(m_Slots, file);
@@ -555,29 +583,54 @@ void cStage::Save(DataFile& file)
     file.WriteInt32(kStageEndMarker);
 }
 
+// Checks the cells (each cell's check depends on it and the context alone, so a cell
+// may be checked just before it is written, while it is at hand) and writes them.
 void cStage::SaveCells(DataFile& file)
 {
+    const GridShape shape = Shape();
+    const bool check = m_form == StageForm::Editor && CheckedWhereVisited(shape, m_Blocks.size()) &&
+                       CheckedWhereVisited(shape, m_Charas.size()) && CheckedWhereVisited(shape, m_Items.size());
+    if (!check)
+        ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, true);
     if (m_form == StageForm::Game) {
         SaveWholeList(m_Blocks, file);
         SaveWholeList(m_Charas, file);
         SaveWholeList(m_Items, file);
         return;
     }
-    const GridShape shape = Shape();
-    // The position of each placed item among the items written.
+    // The cells of a layer that are placed, each checked first with `check`.
+    auto placed = [&](auto& cells) {
+        return [&cells, &shape, check](auto&& visit) {
+            if (check)
+                CheckEachCell(cells, shape, visit);
+            else
+                ForEachPlaced(cells, shape, visit);
+        };
+    };
+    // The position of each placed item among the items written, -1 for the other cells.
     CheckedVector<int32_t> itemOrder(m_Items.size(), -1);
     int32_t written = 0;
-    ForEachPlaced(m_Items, shape, [&](cEdItem&, int32_t index, int32_t, int32_t) {
-        itemOrder[static_cast<size_t>(index)] = written++;
-    });
-    SavePlaced(m_Blocks, file, shape, [](cEdBlock&, int32_t) {});
-    SavePlaced(m_Charas, file, shape, [&](cEdChara& chara, int32_t index) {
+    placed(m_Items)([&](cEdItem&, int32_t index, int32_t, int32_t) { itemOrder[static_cast<size_t>(index)] = written++; });
+    SavePlaced<cEdBlock>(file, placed(m_Blocks), [](cEdBlock&, int32_t) {});
+    SavePlaced<cEdChara>(file, placed(m_Charas), [&](cEdChara& chara, int32_t index) {
         int32_t carried = -1;
         if (chara.m_cControl == 1 && chara.m_bCarryItem && static_cast<size_t>(index) < itemOrder.size())
             carried = itemOrder[static_cast<size_t>(index)];
         chara.m_nCarriedItem = carried;
     });
-    SavePlaced(m_Items, file, shape, [](cEdItem&, int32_t) {});
+    // The placed items again; on a grid of distinct cells found by their positions
+    // rather than by a look at every cell.
+    SavePlaced<cEdItem>(file, [&](auto&& visit) {
+        if (!check) {
+            ForEachPlaced(m_Items, shape, visit);
+            return;
+        }
+        for (size_t i = 0; i < itemOrder.size(); ++i)
+            if (itemOrder[i] >= 0) {
+                const int32_t index = static_cast<int32_t>(i);
+                visit(m_Items[i], index, CellColumn(index, shape.pitch), CellRow(index, shape.exponent));
+            }
+    }, [](cEdItem&, int32_t) {});
 }
 
 void cStage::SaveWithSettingsOf(DataFile& file, cStage& settings)

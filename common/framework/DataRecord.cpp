@@ -5,11 +5,13 @@
 #include "framework/TempFile.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -27,6 +29,25 @@ std::string g_lastError;
 // files does not take fresh memory each time; buffers of large files are not kept.
 constexpr size_t kKeptBufferBytes = 4u << 20;
 thread_local DataFile::Buffer t_keptBuffer;
+
+// A run of a few bytes: two copies of fixed size that may overlap.
+inline void CopyShortBytes(uint8_t* to, const uint8_t* from, size_t bytes)
+{
+    if (bytes >= 4 && bytes <= 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+    } else if (bytes >= 2 && bytes < 4) {
+        std::memcpy(to, from, 2);
+        std::memcpy(to + bytes - 2, from + bytes - 2, 2);
+    } else if (bytes == 1) {
+        *to = *from;
+    } else if (bytes > 8 && bytes <= 16) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+    } else {
+        std::memcpy(to, from, bytes);
+    }
+}
 
 // A name longer than the path limit is refused: cut, it would name another file.
 bool RefuseLongName(const std::string& name)
@@ -48,8 +69,8 @@ void SetDataVersion(int32_t version, int32_t stripCR)
 
 DataFile::~DataFile()
 {
-    if (fp_)
-        std::fclose(fp_);
+    if (fd_ >= 0)
+        ::close(fd_);
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
 }
@@ -62,9 +83,73 @@ void DataFile::Fail(const std::string& reason)
     error_ = FormatString("%s: %s", name_.c_str(), reason.c_str());
 }
 
-void DataFile::Grow(size_t bytes)
+namespace {
+
+// What a write keeps in memory before it sends the bytes to the file.
+constexpr size_t kWriteChunk = size_t{1} << 20;
+
+bool WriteAllAt(int fd, const uint8_t* data, size_t bytes, int64_t offset)
 {
-    data_.resize(std::max<size_t>({data_.size() * 2, static_cast<size_t>(position_) + bytes, 4096}));
+    while (bytes > 0) {
+        const ssize_t n = offset < 0 ? ::write(fd, data, bytes) : ::pwrite(fd, data, bytes, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        bytes -= static_cast<size_t>(n);
+        if (offset >= 0)
+            offset += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool DataFile::SendBuffered()
+{
+    const size_t held = static_cast<size_t>(position_ - flushed_);
+    if (held > 0 && !WriteAllAt(fd_, data_.data(), held, -1)) {
+        Fail("write error");
+        return false;
+    }
+    // The disk may start on these bytes while the rest is made; the fsync at the
+    // close still waits for all of them and reports any failure.
+    if (held > 0)
+        ::sync_file_range(fd_, static_cast<off_t>(flushed_), static_cast<off_t>(held), SYNC_FILE_RANGE_WRITE);
+    flushed_ = position_;
+    return true;
+}
+
+bool DataFile::MakeRoom(size_t bytes)
+{
+    size_t held = static_cast<size_t>(position_ - flushed_);
+    if (held > 0 && held + bytes > kWriteChunk) {
+        if (!SendBuffered())
+            return false;
+        held = 0;
+    }
+    if (bytes > data_.size() - held)
+        data_.resize(std::max<size_t>({data_.size() * 2, held + bytes, 4096}));
+    return true;
+}
+
+void DataFile::PatchInt32(uint64_t position, int32_t value)
+{
+    if (failed_ || mode_ != Mode::Write || position > position_ || position_ - position < 4)
+        return;
+    uint8_t bytes[4];
+    std::memcpy(bytes, &value, 4);
+    size_t sent = 0;
+    if (position < flushed_) {
+        sent = static_cast<size_t>(std::min<uint64_t>(4, flushed_ - position));
+        if (!WriteAllAt(fd_, bytes, sent, static_cast<int64_t>(position))) {
+            Fail("write error");
+            return;
+        }
+    }
+    if (sent < 4)
+        std::memcpy(data_.data() + (position + sent - flushed_), bytes + sent, 4 - sent);
 }
 
 void DataFile::ReadFailed(size_t bytes)
@@ -122,13 +207,18 @@ bool DataFile::ReadStringChecked(std::string& text)
 
 bool DataFile::WriteString(std::string& text)
 {
-    size_t zero = text.find('\0');
-    if (zero != std::string::npos)
-        text.erase(zero);
-    int32_t length = static_cast<int32_t>(text.size()) + 1;
-    if (!WriteInt32(length))
+    if (const void* zero = std::memchr(text.data(), 0, text.size()))
+        text.erase(static_cast<size_t>(static_cast<const char*>(zero) - text.data()));
+    const int32_t length = static_cast<int32_t>(text.size()) + 1;
+    // The length and the text with its zero in one piece; the empty text is its length alone.
+    const size_t textBytes = length == 1 ? 0 : static_cast<size_t>(length);
+    uint8_t* at = Append(4 + textBytes);
+    if (!at)
         return false;
-    return length == 1 || Write(text.c_str(), static_cast<size_t>(length));
+    std::memcpy(at, &length, 4);
+    if (textBytes > 0)
+        CopyShortBytes(at + 4, reinterpret_cast<const uint8_t*>(text.c_str()), textBytes);
+    return true;
 }
 
 bool DataFile::EnterNested()
@@ -186,15 +276,8 @@ DataFile* OpenDataFileForWrite(const char* fileName)
         g_lastError = FormatString("%s: cannot create the file", name.c_str());
         return nullptr;
     }
-    FILE* fp = ::fdopen(fd, "wb");
-    if (!fp) {
-        ::close(fd);
-        ::unlink(temporary.c_str());
-        g_lastError = FormatString("%s: cannot create the file", name.c_str());
-        return nullptr;
-    }
     DataFile* file = new DataFile;
-    file->fp_ = fp;
+    file->fd_ = fd;
     file->mode_ = DataFile::Mode::Write;
     file->name_ = name;
     file->target_ = target;
@@ -209,20 +292,17 @@ int CloseDataFile(DataFile* file)
         return 0;
     bool ok = !file->failed_;
     if (file->mode_ == DataFile::Mode::Write) {
-        const size_t written = static_cast<size_t>(file->position_);
-        if (ok && written > 0 && std::fwrite(file->data_.data(), 1, written, file->fp_) != written) {
+        if (ok && !file->SendBuffered())
+            ok = false;
+        if (::fsync(file->fd_) != 0) {
             file->Fail("write error");
             ok = false;
         }
-        if (std::fflush(file->fp_) != 0 || ::fsync(::fileno(file->fp_)) != 0) {
+        if (::close(file->fd_) != 0 && ok) {
             file->Fail("write error");
             ok = false;
         }
-        if (std::fclose(file->fp_) != 0 && ok) {
-            file->Fail("write error");
-            ok = false;
-        }
-        file->fp_ = nullptr;
+        file->fd_ = -1;
         if (ok) {
             // mkstemp makes the file private; a data file gets the usual permissions.
             mode_t mask = ::umask(0);
@@ -373,6 +453,7 @@ void DataRecord::ClearFields()
     FieldTable& table = TableBeingBuilt();
     table.fields.clear();
     table.strings.clear();
+    table.fieldBytes = 0;
 }
 
 void DataRecord::AddRaw(void* p, int32_t count, int8_t width)
@@ -384,6 +465,7 @@ void DataRecord::AddRaw(void* p, int32_t count, int8_t width)
         slot.global = nullptr;
     }
     table.fields.push_back(slot);
+    table.fieldBytes += static_cast<size_t>(count) * static_cast<size_t>(width);
 }
 
 void DataRecord::AddString(std::string* p, int32_t count)
@@ -397,6 +479,11 @@ void DataRecord::AddString(std::string* p, int32_t count)
     for (int32_t i = 0; i < count; ++i)
         table.strings.push_back(slot);
 }
+
+namespace {
+
+// Fills `runs` for a table whose fields all lie in the record, close to its start.
+}  // namespace
 
 void DataRecord::BindSharedTable(int32_t version)
 {
@@ -668,18 +755,17 @@ void DataRecord::LoadStrings(DataFile& file)
 void DataRecord::Save(DataFile& file)
 {
     BindFields(nDataVersion);
-    file.WriteInt32(static_cast<int32_t>(FieldCount()));
-    if (m_table && m_table->type) {
-        if (uint8_t* to = file.Append(m_table->fieldBytes))
+    // The field count and the fields in one piece.
+    const int32_t count = static_cast<int32_t>(FieldCount());
+    if (uint8_t* to = file.Append(4 + (m_table ? m_table->fieldBytes : 0))) {
+        std::memcpy(to, &count, 4);
+        to += 4;
+        if (m_table && m_table->type) {
             for (const FieldRun& run : m_table->runs) {
-                CopyFieldBytes(to, Resolve(run), run.bytes);
+                CopyShortBytes(to, static_cast<const uint8_t*>(Resolve(run)), run.bytes);
                 to += run.bytes;
             }
-    } else if (m_table) {
-        size_t total = 0;
-        for (const FieldSlot& f : m_table->fields)
-            total += SlotBytes(f);
-        if (uint8_t* to = file.Append(total))
+        } else if (m_table)
             for (const FieldSlot& f : m_table->fields) {
                 const size_t bytes = SlotBytes(f);
                 CopyFieldBytes(to, Resolve(f), bytes);

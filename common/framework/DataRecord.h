@@ -68,10 +68,10 @@ public:
             return nullptr;
         if (bytes == 0)
             return &none_;
-        // data_ grows ahead of the bytes written (position_).
-        if (bytes > data_.size() - position_)
-            Grow(bytes);
-        uint8_t* at = data_.data() + position_;
+        // data_ holds the bytes from flushed_ to position_, and room after them.
+        if (bytes > data_.size() - (position_ - flushed_) && !MakeRoom(bytes))
+            return nullptr;
+        uint8_t* at = data_.data() + (position_ - flushed_);
         position_ += bytes;
         return at;
     }
@@ -85,11 +85,7 @@ public:
         return true;
     }
     // Overwrites 4 bytes already written at `position`.
-    void PatchInt32(uint64_t position, int32_t value)
-    {
-        if (!failed_ && mode_ == Mode::Write && position <= position_ && position_ - position >= 4)
-            std::memcpy(data_.data() + position, &value, 4);
-    }
+    void PatchInt32(uint64_t position, int32_t value);
     // Reads a 32-bit count of elements that take at least `minElementBytes` each;
     // a negative count or one the rest of the file cannot hold fails the file and yields 0.
     int32_t ReadCount(size_t minElementBytes);
@@ -155,7 +151,8 @@ private:
     DataFile() = default;
     void ReadFailed(size_t bytes);
     bool ReadStringChecked(std::string& text);
-    void Grow(size_t bytes);
+    bool MakeRoom(size_t bytes);
+    bool SendBuffered();
 
 public:
     // Bytes that are about to be read or written into are not cleared first.
@@ -170,8 +167,9 @@ public:
     using Buffer = std::vector<uint8_t, UninitializedBytes>;
 
 private:
-    FILE* fp_ = nullptr; // a write's temporary file (a read takes the whole file at open)
-    Buffer data_;        // the file read, or room for the bytes written
+    int fd_ = -1;          // a write's temporary file (a read takes the whole file at open)
+    Buffer data_;          // the file read, or the bytes of a write not yet sent to fd_
+    uint64_t flushed_ = 0; // the bytes of a write already sent to fd_
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     std::string target_;      // the Linux path a write replaces
@@ -417,9 +415,12 @@ void LoadByteList(List& list, DataFile& file)
 template <typename List>
 void SaveByteList(const List& list, DataFile& file)
 {
-    file.WriteInt32(static_cast<int32_t>(list.size()));
-    if (!list.empty())
-        file.Write(list.data(), list.size());
+    const int32_t count = static_cast<int32_t>(list.size());
+    if (uint8_t* at = file.Append(4 + list.size())) {
+        std::memcpy(at, &count, 4);
+        if (!list.empty())
+            std::memcpy(at + 4, list.data(), list.size());
+    }
 }
 void LoadIntList(CheckedVector<int32_t>& list, DataFile& file);
 void SaveIntList(CheckedVector<int32_t>& list, DataFile& file);

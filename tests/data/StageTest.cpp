@@ -566,6 +566,88 @@ TEST_F(StageTest, StagePaletteChangesReachThePlacedDefinitions)
     EXPECT_EQ(other.m_PaletteItems[1].m_strName, "renamed");
 }
 
+// A stage with something in most cells: blocks of many kinds, conditions, inheritance,
+// characters that carry items, and names that are empty, long or cut at a zero byte.
+cStage CrowdedStage()
+{
+    cStage stage = BusyStage();
+    stage.SetSize(48, 24, 0, 0);
+    for (int32_t y = 0; y < stage.m_nHeight; ++y)
+        for (int32_t x = 0; x < stage.m_nWidth; ++x) {
+            const size_t cell = static_cast<size_t>(CellIndex(x, y, stage.m_nPitchShift));
+            const int n = x * 31 + y * 17;
+            if (n % 5 != 0) {
+                cEdBlock block = Drawn<cEdBlock>(static_cast<int16_t>(1 + n % 40));
+                if (n % 3 != 0)
+                    block.m_strName = std::string(static_cast<size_t>(n % 23), static_cast<char>('a' + n % 26));
+                if (n % 29 == 1)
+                    block.m_strName = std::string("cut\0here", 8);
+                block.m_cAction = static_cast<int8_t>(n % 6);
+                block.m_nActionX = n * 1000 - 7;
+                block.m_bFront = static_cast<uint8_t>(n % 2);
+                if (n % 11 == 0) {
+                    block.m_conditions.resize(1 + n % 3);
+                    block.m_conditions[0].m_nValue = n;
+                }
+                if (n % 13 == 0) {
+                    block.m_cInheritKind = kInheritStage;
+                    block.m_wInheritIndex = 1;
+                    block.m_bbInherit[n % cEdBlock::kInheritGroupCount] = 1;
+                }
+                stage.m_Blocks[cell] = block;
+            }
+            if (n % 9 == 4 && !IsHero(stage.m_Charas[cell])) {
+                cEdChara chara = Drawn<cEdChara>(static_cast<int16_t>(5 + n % 7), "c" + std::to_string(n));
+                chara.m_nHp = n;
+                chara.m_cControl = 1;
+                chara.m_bCarryItem = static_cast<uint8_t>(n % 2);
+                stage.m_Charas[cell] = chara;
+            }
+            if (n % 6 == 1)
+                stage.m_Items[cell] = Drawn<cEdItem>(static_cast<int16_t>(2 + n % 5), n % 4 ? "item" : "");
+        }
+    return stage;
+}
+
+uint64_t Fnv1a(const std::vector<unsigned char>& bytes)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char b : bytes)
+        hash = (hash ^ b) * 1099511628211ull;
+    return hash;
+}
+
+// The bytes of saved stages in both forms, against sums taken of files known good.
+TEST_F(StageTest, SavedStagesKeepTheirBytes)
+{
+    {
+        cStage busy = BusyStage();
+        ASSERT_EQ(busy.Save("busy.vekm_680"), 1);
+        cStage crowded = CrowdedStage();
+        ASSERT_EQ(crowded.Save("crowded.vekm_680"), 1) << LastDataFileError();
+    }
+    for (const char* name : {"busy.vekm_680", "crowded.vekm_680"}) {
+        cStage game(StageForm::Game);
+        ASSERT_EQ(game.Load(name), 1) << LastDataFileError();
+        ASSERT_EQ(game.Save((std::string("game-") + name).c_str()), 1) << LastDataFileError();
+    }
+    struct Case {
+        const char* file;
+        size_t size;
+        uint64_t sum;
+    } cases[] = {
+        {"busy.vekm_680", 5119, 0xc55a3ceb826ff3b0ull},
+        {"crowded.vekm_680", 113177, 0x8cd157a6c19a78ffull},
+        {"game-busy.vekm_680", 5119, 0x3aa6100a9010c56cull},
+        {"game-crowded.vekm_680", 113177, 0xf19aea907f4789a4ull},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> bytes = ReadBytes(c.file);
+        EXPECT_EQ(bytes.size(), c.size) << c.file;
+        EXPECT_EQ(Fnv1a(bytes), c.sum) << c.file;
+    }
+}
+
 } // namespace
 
 namespace {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 
 // The record of the worked example: a 32-bit, a 16-bit, three bytes, a double and two
@@ -393,6 +396,76 @@ TEST_F(DataRecordTest, FailedSaveLeavesTheOldFileInPlace)
     EXPECT_EQ(ReadBytes("keep.dat"), kWorkedExample);
     EXPECT_EQ(record.Save("no-such-folder\\x.dat"), 0);
     // no temporary files are left behind
+    int entries = 0;
+    for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+}
+
+// A file of several megabytes, written in small and large pieces, with counts patched
+// in after the bytes around them left memory: the file holds what was written.
+TEST_F(DataRecordTest, ALargeWriteKeepsEveryByteAndPatch)
+{
+    DataFile* file = OpenDataFileForWrite("big.dat");
+    ASSERT_NE(file, nullptr);
+    std::vector<unsigned char> expected = {0xA8, 2, 0, 0};
+    auto patch = [&](uint64_t at, int32_t value) {
+        file->PatchInt32(at, value);
+        std::memcpy(expected.data() + at, &value, 4);
+    };
+    std::vector<unsigned char> large(1500001);
+    for (size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<unsigned char>(i * 7 + 3);
+    int32_t n = 0;
+    while (expected.size() < (size_t{7} << 19)) {
+        if (n == 150000) {
+            ASSERT_TRUE(file->Write(large.data(), large.size()));
+            expected.insert(expected.end(), large.begin(), large.end());
+        }
+        ASSERT_TRUE(file->WriteInt32(++n));
+        expected.insert(expected.end(), {static_cast<unsigned char>(n), static_cast<unsigned char>(n >> 8),
+                                         static_cast<unsigned char>(n >> 16), static_cast<unsigned char>(n >> 24)});
+        ASSERT_EQ(file->Position(), expected.size());
+        // Just past a point where the bytes so far may have been sent, every 4-byte
+        // window that ends near it, and one far back.
+        if (expected.size() % 65536 < 8 || n == 150001) {
+            for (uint64_t back = 4; back < 16; ++back)
+                patch(expected.size() - back, -n);
+            patch(6, n);
+        }
+    }
+    file->PatchInt32(expected.size() - 3, 1);  // past the end: ignored
+    ASSERT_EQ(CloseDataFile(file), 1) << LastDataFileError();
+    EXPECT_TRUE(ReadBytes("big.dat") == expected);
+}
+
+// A write the file system refuses part-way (here a file size limit) is a failed save:
+// the old file stays and no temporary is left.
+TEST_F(DataRecordTest, AWriteRefusedPartWayFailsTheSave)
+{
+    Sample record;
+    ASSERT_EQ(record.Save("keep.dat"), 1);
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = 1 << 16;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    DataFile* file = OpenDataFileForWrite("keep.dat");
+    ASSERT_NE(file, nullptr);
+    const std::vector<unsigned char> piece(100000, 7);
+    for (int i = 0; i < 40 && !file->Failed(); ++i)
+        file->Write(piece.data(), piece.size());
+    const bool failedBeforeClose = file->Failed();
+    const int closed = CloseDataFile(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(failedBeforeClose);
+    EXPECT_EQ(closed, 0);
+    EXPECT_NE(LastDataFileError().find("write error"), std::string::npos) << LastDataFileError();
+    EXPECT_EQ(ReadBytes("keep.dat"), kWorkedExample);
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
         (void)e;
