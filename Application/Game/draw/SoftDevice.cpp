@@ -1329,10 +1329,22 @@ HRESULT cSoftDevice3D::Present()
         return D3DERR_DEVICELOST;
     }
     cSoftImage& back = *m_pBackBuffer;
-    m_vPresentFrame.resize(static_cast<size_t>(back.Width()) * static_cast<size_t>(back.Height()));
-    for (int32_t y = 0; y < back.Height(); ++y)
-        for (int32_t x = 0; x < back.Width(); ++x)
-            m_vPresentFrame[static_cast<size_t>(y) * back.Width() + x] = back.GetARGB(x, y) & 0xFFFFFFu;
+    const int32_t width = back.Width();
+    m_vPresentFrame.resize(static_cast<size_t>(width) * static_cast<size_t>(back.Height()));
+    // 32-bit pixels are shown as stored, without their top byte; others through their format.
+    const bool stored = back.BytesPerPixel() == 4 &&
+                        (back.Format() == D3DFMT_A8R8G8B8 || back.Format() == D3DFMT_X8R8G8B8);
+    for (int32_t y = 0; y < back.Height(); ++y) {
+        uint32_t* out = m_vPresentFrame.data() + static_cast<size_t>(y) * width;
+        if (stored) {
+            std::memcpy(out, back.Row(y), static_cast<size_t>(width) * 4);
+            for (int32_t x = 0; x < width; ++x)
+                out[x] &= 0xFFFFFFu;
+        } else {
+            for (int32_t x = 0; x < width; ++x)
+                out[x] = back.GetARGB(x, y) & 0xFFFFFFu;
+        }
+    }
     if (!m_pWindow->Present(m_vPresentFrame.data(), back.Width(), back.Height(), back.Width())) {
         m_bLost = true;
         return D3DERR_DEVICELOST;
