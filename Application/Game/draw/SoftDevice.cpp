@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -111,7 +112,10 @@ cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
         m_nBits = 32;
     }
     m_nPitch = m_nWidth * (m_nBits / 8);
-    m_vData.assign(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 0);
+    const size_t bytes = std::max<size_t>(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 1);
+    m_pData.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (!m_pData)
+        throw std::bad_alloc();
 }
 
 cSoftImage::~cSoftImage()
@@ -260,7 +264,7 @@ void cSoftImage::Unlock() { m_bLocked = false; }
 HRESULT cSoftImage::Restore()
 {
     if (m_bLost) {
-        std::fill(m_vData.begin(), m_vData.end(), 0);
+        std::memset(m_pData.get(), 0, static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight));
         m_bLost = false;
     }
     for (cSoftImage* attached : m_vAttached)
@@ -275,11 +279,11 @@ HRESULT cSoftImage::Flip()
     if (m_vAttached.empty())
         return DDERR_INVALIDPARAMS;
     // The chain turns by one: the first back buffer becomes the front.
-    std::vector<uint8_t> front = std::move(m_vData);
-    m_vData = std::move(m_vAttached.front()->m_vData);
+    auto front = std::move(m_pData);
+    m_pData = std::move(m_vAttached.front()->m_pData);
     for (size_t i = 0; i + 1 < m_vAttached.size(); ++i)
-        m_vAttached[i]->m_vData = std::move(m_vAttached[i + 1]->m_vData);
-    m_vAttached.back()->m_vData = std::move(front);
+        m_vAttached[i]->m_pData = std::move(m_vAttached[i + 1]->m_pData);
+    m_vAttached.back()->m_pData = std::move(front);
     return DD_OK;
 }
 
