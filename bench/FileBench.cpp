@@ -98,12 +98,17 @@ void DatabaseRow()
 
 }  // namespace
 
-int main()
+// `bench-files database` runs the database row alone.
+int main(int argc, char** argv)
 {
     bench::ScratchDir dir("bench-files");
     if (chdir(dir.Path().c_str()) != 0)
         return 1;
     SetDataVersion(kCurrentDataVersion, 0);
+    if (argc > 1 && std::string(argv[1]) == "database") {
+        DatabaseRow();
+        return 0;
+    }
     cStage stage;
     stage.SetSize(kSide, kSide, 0, 0);
     for (int32_t y = 0; y < kSide; ++y)

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Condition.h"
+#include "data/InheritTicks.h"
 #include "data/ValidationContext.h"
 #include "framework/DataRecord.h"
 
@@ -17,7 +18,7 @@ public:
     int16_t m_wRow = 0;
     int8_t m_cInheritKind = 0;          // InheritSourceKind
     int16_t m_wInheritIndex = 0;        // position in the source list, 0 none
-    CheckedVector<uint8_t> m_bbInherit; // one tick per field group
+    InheritTicks<kInheritGroupCount> m_bbInherit; // one tick per field group
     std::string m_strName;
     CheckedVector<cEdCondition> m_conditions;  // appearance conditions
     int8_t m_cJudge = 0;                // ConditionJudgeNames

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Condition.h"
+#include "data/InheritTicks.h"
 #include "data/Flow.h"
 #include "data/ValidationContext.h"
 #include "framework/DataRecord.h"
@@ -19,7 +20,7 @@ public:
     int32_t m_nCarriedItem = 0;          // position of its item among the stage file's items, or -1
     int8_t m_cInheritKind = 0;           // InheritSourceKind
     int16_t m_wInheritIndex = 0;
-    CheckedVector<uint8_t> m_bbInherit;  // one tick per field group
+    InheritTicks<kInheritGroupCount> m_bbInherit; // one tick per field group
     std::string m_strName;
     CheckedVector<cEdCondition> m_conditions;  // appearance conditions
     int8_t m_cJudge = 0;                 // ConditionJudgeNames

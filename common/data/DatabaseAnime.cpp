@@ -9,10 +9,10 @@ const char* const AnimeSetEntryNames[kAnimeSetCount] = {
 
 // ---------------------------------------------------------------- cEdAnimeFrame
 
+// The members start at the values Reset gives them.
 cEdAnimeFrame::cEdAnimeFrame()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
 }
 
 void cEdAnimeFrame::RegisterFields(int32_t version)
@@ -34,7 +34,7 @@ void cEdAnimeFrame::Reset()
 cEdAnime::cEdAnime()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
+    m_Frames.emplace_back();
 }
 
 void cEdAnime::RegisterFields(int32_t version)
@@ -73,7 +73,7 @@ void cEdAnime::Save(DataFile& file)
 cEdAnimeSet::cEdAnimeSet()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
+    SetDefaultAnimes();
 }
 
 void cEdAnimeSet::RegisterFields(int32_t version)
@@ -92,6 +92,11 @@ void cEdAnimeSet::Reset()
     m_nInvincibleShift = 4;
     m_nBlockShift = 8;
     m_nFlyShift = 0;
+    SetDefaultAnimes();
+}
+
+void cEdAnimeSet::SetDefaultAnimes()
+{
     m_Animes.resize(kAnimeSetCount);
     for (int32_t i = 0; i < kAnimeSetCount; ++i)
         m_Animes[static_cast<size_t>(i)].m_strName = AnimeSetEntryNames[i];

@@ -64,6 +64,10 @@ public:
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;
     void Reset();
+
+private:
+    // The four animations, named; those beyond the fourth are dropped.
+    void SetDefaultAnimes();
 };
 
 // The names of the four animations of a new set, in Shift-JIS.

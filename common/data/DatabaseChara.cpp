@@ -13,7 +13,6 @@ const char* const SwordDirectionNames[kSwordDirectionCount + 1] = {
 cEdBmpCharaExc::cEdBmpCharaExc()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
 }
 
 void cEdBmpCharaExc::RegisterFields(int32_t version)
@@ -49,7 +48,6 @@ void cEdBmpCharaExc::Load(DataFile& file)
 cEdSwordPos::cEdSwordPos()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
 }
 
 void cEdSwordPos::RegisterFields(int32_t version)
@@ -80,7 +78,7 @@ void cEdSwordPos::Reset()
 cEdSwordType::cEdSwordType()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
+    SetDefaultPositions();
 }
 
 void cEdSwordType::RegisterFields(int32_t version)
@@ -97,8 +95,13 @@ void cEdSwordType::Reset()
 {
     DataRecord::Reset();
     m_Positions.clear();
+    SetDefaultPositions();
+}
+
+void cEdSwordType::SetDefaultPositions()
+{
     m_Positions.emplace_back();
-    m_Positions.front().m_nTime = 1;
+    m_Positions.back().m_nTime = 1;
 }
 
 void cEdSwordType::Load(DataFile& file)

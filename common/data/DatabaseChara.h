@@ -65,4 +65,8 @@ public:
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;
     void Reset();
+
+private:
+    // Adds the one position of a new type.
+    void SetDefaultPositions();
 };

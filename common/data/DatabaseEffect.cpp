@@ -5,7 +5,6 @@
 cEdEffectFrame::cEdEffectFrame()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
 }
 
 void cEdEffectFrame::RegisterFields(int32_t version)
@@ -26,7 +25,6 @@ void cEdEffectFrame::Reset()
 cEdEffect::cEdEffect()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
 }
 
 void cEdEffect::RegisterFields(int32_t version)
@@ -90,7 +88,6 @@ void cEdKindEffect::SetParamDefault(const ParamDescriptor& descriptor, int param
 cEdCharaEffect::cEdCharaEffect()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
 }
 
 void cEdCharaEffect::Load(DataFile& file)
@@ -107,7 +104,6 @@ void cEdCharaEffect::Load(DataFile& file)
 cEdScrEffect::cEdScrEffect()
 {
     ShareFieldTables(nDataVersion);
-    Reset();
 }
 
 void cEdScrEffect::Load(DataFile& file)

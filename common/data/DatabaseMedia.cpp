@@ -20,17 +20,14 @@ void cEdFileEntry::Load(DataFile& file)
 cEdPicture::cEdPicture()
 {
     ShareFieldTables(nDataVersion);
-    Init();
 }
 
 cEdSound::cEdSound()
 {
     ShareFieldTables(nDataVersion);
-    Init();
 }
 
 cEdBgm::cEdBgm()
 {
     ShareFieldTables(nDataVersion);
-    Init();
 }

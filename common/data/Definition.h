@@ -3,6 +3,8 @@
 #include "data/ValidationContext.h"
 #include "framework/DataRecord.h"
 
+#include <cstring>
+
 // Pieces that the block, character and item definitions share: the members written
 // after the record block, the check of the inheritance source, and the copy operations
 // of the field groups the three classes have in common (name; appearance conditions).
@@ -23,8 +25,10 @@ void LoadDefinitionBody(T& def, DataFile& file, AfterPosition&& afterPosition, A
 template <typename T, typename AfterPosition, typename AfterConditions>
 void SaveDefinitionBody(T& def, DataFile& file, AfterPosition&& afterPosition, AfterConditions&& afterConditions)
 {
-    file.Write(&def.m_wCol, 2);
-    file.Write(&def.m_wRow, 2);
+    if (uint8_t* at = file.Append(4)) {
+        std::memcpy(at, &def.m_wCol, 2);
+        std::memcpy(at + 2, &def.m_wRow, 2);
+    }
     afterPosition();
     SaveByteList(def.m_bbInherit, file);
     WriteRecordVector(def.m_conditions, file);

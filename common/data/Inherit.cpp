@@ -79,7 +79,7 @@ void SetInheritOf(T* lpData, int32_t type, int32_t kind, int32_t index, CheckedV
             WriteECLog("lpData->m_bbInherit.size() != DefInheritCheck.size()\n"
                        "\x83" "f\x83t\x83H\x83\x8B\x83g\x82\xCC\x8Cp\x8F\xB3\x90\xDD\x92\xE8\x82\xAA"
                        "\x82\xA8\x82\xA9\x82\xB5\x82\xA2\x81H");  // デフォルトの継承設定がおかしい？
-        lpData->m_bbInherit = std::move(DefInheritCheck);
+        lpData->m_bbInherit = DefInheritCheck;
     }
     lpData->ApplyInherit();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/Command.h"
 #include "data/Condition.h"
+#include "data/InheritTicks.h"
 #include "data/ItemCommands.h"
 #include "data/ValidationContext.h"
 #include "framework/DataRecord.h"
@@ -20,7 +21,7 @@ public:
     int16_t m_wRow = 0;
     int8_t m_cInheritKind = 0;          // InheritSourceKind
     int16_t m_wInheritIndex = 0;
-    CheckedVector<uint8_t> m_bbInherit; // one tick per field group
+    InheritTicks<kInheritGroupCount> m_bbInherit; // one tick per field group
     std::string m_strName;
     CheckedVector<cEdCondition> m_conditions;  // appearance conditions
     int8_t m_cJudge = 0;                // ConditionJudgeNames

@@ -53,7 +53,7 @@ void WritePaletteLists(const PaletteLists& lists, DataFile& file);
 // characters, then items; with `second` each then runs the second check of its class (a
 // block's given item, a character's flows, an item's commands).
 void ValidatePaletteLists(const PaletteLists& lists, bool second);
-// One definition's part of that.
+// One definition's validation, with the second check of its class when `second`.
 void ValidateDefinition(cEdBlock& def, const ValidationContext& context, bool second);
 void ValidateDefinition(cEdChara& def, const ValidationContext& context, bool second);
 void ValidateDefinition(cEdItem& def, const ValidationContext& context, bool second);

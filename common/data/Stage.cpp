@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <utility>
+#include <vector>
 
 const char* const StageScrollKindNames[3] = {
     "\x8E\xE5\x90l\x8C\xF6\x82\xCC\x88\xCA\x92u\x82\xC9\x8D\x87\x82\xED\x82\xB9\x82\xC4\x83X\x83N\x83\x8D\x81[\x83"
@@ -122,9 +123,11 @@ void Release(CheckedVector<T>& list)
     CheckedVector<T>().swap(list);
 }
 
+// `loaded` gets a mark for every cell the file fills.
 template <typename T>
-void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shape)
+void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shape, std::vector<uint8_t>& loaded)
 {
+    loaded.assign(cells.size(), 0);
     // A cell index and the smallest record.
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
@@ -137,7 +140,26 @@ void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shap
             return;
         }
         cells[static_cast<size_t>(index)].Load(file);
+        loaded[static_cast<size_t>(index)] = 1;
     }
+}
+
+// The marked cells run the validation of a whole pass.
+template <typename T>
+void ValidateMarked(CheckedVector<T>& cells, const std::vector<uint8_t>& marks, const ValidationContext& context)
+{
+    for (size_t i = 0; i < cells.size() && i < marks.size(); ++i)
+        if (marks[i])
+            ValidateDefinition(cells[i], context, true);
+}
+
+// An empty cell as a validation pass leaves it; that needs no context.
+template <typename T>
+T ValidatedEmpty()
+{
+    T empty;
+    ValidateDefinition(empty, CurrentValidationContext(), true);
+    return empty;
 }
 
 template <typename T>
@@ -146,15 +168,21 @@ void LoadPlainList(CheckedVector<T>& list, DataFile& file)
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     if (file.Failed())
         return;
-    list.assign(static_cast<size_t>(count), T());
-    for (T& record : list) {
+    // Each record is made where it stays and read at once.
+    const T empty;
+    list.clear();
+    list.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
         int32_t ignored = 0;
         if (!file.ReadInt32(ignored))
-            return;
-        record.Load(file);
+            break;
+        list.push_back(empty);
+        list.back().Load(file);
         if (file.Failed())
-            return;
+            break;
     }
+    // A file that ends early leaves the rest of the list empty.
+    list.resize(static_cast<size_t>(count), empty);
 }
 
 // Every record of a list, each after a cell index of 0.
@@ -434,6 +462,13 @@ GridShape cStage::Shape() const
 
 // ---------------------------------------------------------------- file body
 
+// The cells of each layer a load filled, one mark per cell.
+struct cStage::LoadedCells {
+    std::vector<uint8_t> blocks;
+    std::vector<uint8_t> charas;
+    std::vector<uint8_t> items;
+};
+
 void cStage::Load(DataFile& file)
 {
     OwnStagePalette own(*this);
@@ -444,7 +479,8 @@ void cStage::Load(DataFile& file)
     if (file.Failed())
         return;
     ResetDefaultEntries(Palette());
-    LoadCells(file);
+    LoadedCells loaded;
+    LoadCells(file, loaded);
     ReadRecordVector(m_Backgrounds, file, RecordListForm::Empty);
     ReadRecordVector(m_VarNames, file, RecordListForm::Empty);
     if (nFileVersion >= kFirstMarkedStageVersion) {
@@ -455,10 +491,13 @@ void cStage::Load(DataFile& file)
         return;
     if (nFileVersion < kCurrentDataVersion)
         Migrate(nFileVersion);
-    Validate();
+    if (m_form == StageForm::Game)
+        Validate();
+    else
+        ValidateLoaded(loaded);
 }
 
-void cStage::LoadCells(DataFile& file)
+void cStage::LoadCells(DataFile& file, LoadedCells& loaded)
 {
     // The grid is built from the size read: a size no editor makes is refused before
     // anything is allocated.
@@ -476,11 +515,14 @@ void cStage::LoadCells(DataFile& file)
     Release(m_Blocks);
     Release(m_Charas);
     Release(m_Items);
-    SetSize(m_nWidth, m_nHeight, 0, 0);
+    // The cells the file leaves empty are made as the closing validation would leave
+    // them, and that pass then runs on the filled cells only.
+    ResizeGrid(m_nWidth, m_nHeight, 0, 0, ValidatedEmpty<cEdBlock>(), ValidatedEmpty<cEdChara>(),
+               ValidatedEmpty<cEdItem>());
     const GridShape shape = Shape();
-    LoadCellList(m_Blocks, file, shape);
-    LoadCellList(m_Charas, file, shape);
-    LoadCellList(m_Items, file, shape);
+    LoadCellList(m_Blocks, file, shape, loaded.blocks);
+    LoadCellList(m_Charas, file, shape, loaded.charas);
+    LoadCellList(m_Items, file, shape, loaded.items);
 }
 
 void cStage::Migrate(int32_t version)
@@ -644,6 +686,19 @@ void cStage::Validate()
     ValidateAll(1);
 }
 
+// Validate, for a stage just loaded in editor form.
+void cStage::ValidateLoaded(const LoadedCells& loaded)
+{
+    OwnStagePalette own(*this);
+    ValidateSettings();
+    CompleteStagePalette(Palette());
+    ValidatePaletteLists(Palette(), true);
+    const ValidationContext& context = CurrentValidationContext();
+    ValidateMarked(m_Blocks, loaded.blocks, context);
+    ValidateMarked(m_Charas, loaded.charas, context);
+    ValidateMarked(m_Items, loaded.items, context);
+}
+
 void cStage::ValidateAll(int32_t flag)
 {
     OwnStagePalette own(*this);
@@ -759,6 +814,12 @@ void cStage::TakeLoaded(cStage&& loaded)
 
 int cStage::SetSize(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp)
 {
+    return ResizeGrid(width, height, expandLeft, expandUp, cEdBlock(), cEdChara(), cEdItem());
+}
+
+int cStage::ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp,
+                       const cEdBlock& emptyBlock, const cEdChara& emptyChara, const cEdItem& emptyItem)
+{
     WriteECLog("SetSize In");
     const GridShape after = GridShape::OfSize(width, height);
     if (width <= 0 || height <= 0 || !after.IsConsistent()) {
@@ -784,9 +845,9 @@ int cStage::SetSize(int32_t width, int32_t height, int32_t expandLeft, int32_t e
             hero = m_Charas[static_cast<size_t>(CellIndex(column, row, before.exponent))];
         }
     }
-    ResizeCells(m_Blocks, before, after, expandLeft, expandUp, cEdBlock());
-    ResizeCells(m_Charas, before, after, expandLeft, expandUp, cEdChara());
-    ResizeCells(m_Items, before, after, expandLeft, expandUp, cEdItem());
+    ResizeCells(m_Blocks, before, after, expandLeft, expandUp, emptyBlock);
+    ResizeCells(m_Charas, before, after, expandLeft, expandUp, emptyChara);
+    ResizeCells(m_Items, before, after, expandLeft, expandUp, emptyItem);
     m_nWidth = width;
     m_nHeight = height;
     m_nWidthDots = width * 32;

@@ -227,9 +227,13 @@ private:
     void SetDefaults();
     void ClampScrollLimits();
     void Migrate(int32_t version);
-    void LoadCells(DataFile& file);
+    struct LoadedCells;
+    void LoadCells(DataFile& file, LoadedCells& loaded);
     void SaveCells(DataFile& file);
     void ValidateSettings();
+    void ValidateLoaded(const LoadedCells& loaded);
+    int ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp, const cEdBlock& emptyBlock,
+                   const cEdChara& emptyChara, const cEdItem& emptyItem);
 
     StageForm m_form;
 };

@@ -25,6 +25,11 @@ std::string strDummy;
 namespace {
 std::string g_lastError;
 
+// The buffer of the last file read, kept for the next read so that reading many small
+// files does not take fresh memory each time; buffers of large files are not kept.
+constexpr size_t kKeptBufferBytes = 4u << 20;
+thread_local DataFile::Buffer t_keptBuffer;
+
 // A run of a few bytes: two copies of fixed size that may overlap.
 inline void CopyShortBytes(uint8_t* to, const uint8_t* from, size_t bytes)
 {
@@ -185,7 +190,7 @@ int32_t DataFile::ReadCount(size_t minElementBytes)
     return count;
 }
 
-bool DataFile::ReadString(std::string& text)
+bool DataFile::ReadStringChecked(std::string& text)
 {
     int32_t length = 0;
     if (!ReadInt32(length))
@@ -254,14 +259,15 @@ DataFile* OpenDataFileForRead(const char* fileName)
         return nullptr;
     }
     // The whole file at once; what it holds is parsed from memory.
-    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
-    size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), fp);
-    std::fclose(fp);
     DataFile* file = new DataFile;
+    file->data_.swap(t_keptBuffer);
+    file->data_.clear();
+    file->data_.resize(static_cast<size_t>(st.st_size));
+    size_t got = file->data_.empty() ? 0 : std::fread(file->data_.data(), 1, file->data_.size(), fp);
+    std::fclose(fp);
     file->mode_ = DataFile::Mode::Read;
     file->name_ = name;
-    data.resize(got);
-    file->data_ = std::move(data);
+    file->data_.resize(got);
     file->size_ = got;
     int32_t version = 0;
     if (file->ReadInt32(version))
@@ -322,6 +328,9 @@ int CloseDataFile(DataFile* file)
         }
     }
     g_lastError = ok ? std::string() : file->error_;
+    if (file->mode_ == DataFile::Mode::Read && file->data_.capacity() <= kKeptBufferBytes &&
+        file->data_.capacity() > t_keptBuffer.capacity())
+        file->data_.swap(t_keptBuffer);
     delete file;
     return ok ? 1 : 0;
 }
@@ -390,6 +399,54 @@ bool IsDummy(const void* p)
     return p == &nDummy || p == &wDummy || p == &strDummy;
 }
 
+// Most fields are one plain value: fixed-size copies for those.
+inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
+{
+    switch (bytes) {
+    case 1: std::memcpy(to, from, 1); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 8: std::memcpy(to, from, 8); break;
+    default: std::memcpy(to, from, bytes); break;
+    }
+}
+
+// The same for zeros.
+inline void ZeroFieldBytes(void* to, size_t bytes)
+{
+    switch (bytes) {
+    case 1: std::memset(to, 0, 1); break;
+    case 2: std::memset(to, 0, 2); break;
+    case 4: std::memset(to, 0, 4); break;
+    case 8: std::memset(to, 0, 8); break;
+    default: std::memset(to, 0, bytes); break;
+    }
+}
+
+size_t SlotBytes(const DataRecord::FieldSlot& slot)
+{
+    return static_cast<size_t>(slot.count) * static_cast<size_t>(slot.width);
+}
+
+// The byte total and the runs of a shared table: fields in the record's own memory that
+// follow each other without a gap join the run before them.
+void BuildRuns(DataRecord::FieldTable& table)
+{
+    table.fieldBytes = 0;
+    table.runs.clear();
+    for (const DataRecord::FieldSlot& f : table.fields) {
+        const size_t bytes = SlotBytes(f);
+        table.fieldBytes += bytes;
+        if (bytes == 0)
+            continue;
+        DataRecord::FieldRun* last = table.runs.empty() ? nullptr : &table.runs.back();
+        if (!f.global && last && !last->global && last->offset + static_cast<std::ptrdiff_t>(last->bytes) == f.offset)
+            last->bytes += bytes;
+        else
+            table.runs.push_back(DataRecord::FieldRun{f.offset, f.global, bytes});
+    }
+}
+
 } // namespace
 
 DataRecord::FieldTable& DataRecord::TableBeingBuilt()
@@ -434,29 +491,6 @@ void DataRecord::AddString(std::string* p, int32_t count)
         table.strings.push_back(slot);
 }
 
-namespace {
-
-// Fills `runs` for a table whose fields all lie in the record, close to its start.
-void MapFieldRuns(DataRecord::FieldTable& table)
-{
-    std::vector<DataRecord::FieldTable::Run> runs;
-    for (const DataRecord::FieldSlot& f : table.fields) {
-        const size_t bytes = static_cast<size_t>(f.count) * static_cast<size_t>(f.width);
-        if (f.global || f.offset < 0 || static_cast<size_t>(f.offset) + bytes > UINT16_MAX)
-            return;
-        if (bytes == 0)
-            continue;
-        const auto offset = static_cast<uint16_t>(f.offset);
-        if (!runs.empty() && runs.back().offset + runs.back().bytes == offset)
-            runs.back().bytes = static_cast<uint16_t>(runs.back().bytes + bytes);
-        else
-            runs.push_back({offset, static_cast<uint16_t>(bytes)});
-    }
-    table.runs = std::move(runs);
-}
-
-}  // namespace
-
 void DataRecord::BindSharedTable(int32_t version)
 {
     const std::type_info& type = typeid(*this);
@@ -488,7 +522,7 @@ void DataRecord::BindSharedTable(int32_t version)
     t_capture = Capture{this, table.get()};
     RegisterFields(version);
     t_capture = outer;
-    MapFieldRuns(*table);
+    BuildRuns(*table);
     std::lock_guard<std::mutex> lock(g_tablesMutex);
     auto& slot = SharedTables()[key];
     if (!slot)
@@ -526,8 +560,13 @@ void DataRecord::Reset()
     BindFields(nDataVersion);
     if (!m_table)
         return;
-    for (const FieldSlot& f : m_table->fields)
-        std::memset(Resolve(f), 0, static_cast<size_t>(f.count) * static_cast<size_t>(f.width));
+    if (m_table->type) {
+        for (const FieldRun& run : m_table->runs)
+            ZeroFieldBytes(Resolve(run), run.bytes);
+    } else {
+        for (const FieldSlot& f : m_table->fields)
+            std::memset(Resolve(f), 0, SlotBytes(f));
+    }
     for (const FieldSlot& s : m_table->strings)
         ResolveString(s).clear();
 }
@@ -618,30 +657,60 @@ int DataRecord::IsEqual(DataRecord& other)
     return 1;
 }
 
-namespace {
 
-// Most fields are one plain value: fixed-size copies for those.
-inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
+bool DataRecord::LoadInPlace(DataFile& file)
 {
-    switch (bytes) {
-    case 1: std::memcpy(to, from, 1); break;
-    case 2: std::memcpy(to, from, 2); break;
-    case 4: std::memcpy(to, from, 4); break;
-    case 8: std::memcpy(to, from, 8); break;
-    default: std::memcpy(to, from, bytes); break;
+    const FieldTable* table = m_table;
+    size_t left = 0;
+    const uint8_t* at = file.Unread(left);
+    if (!at || !table || !table->type || left < 4 + table->fieldBytes + 4)
+        return false;
+    int32_t n = 0;
+    std::memcpy(&n, at, 4);
+    if (n < 0 || static_cast<size_t>(n) != table->fields.size())
+        return false;
+    const uint8_t* from = at + 4;
+    for (const FieldRun& run : table->runs) {
+        CopyFieldBytes(Resolve(run), from, run.bytes);
+        from += run.bytes;
     }
+    int32_t m = 0;
+    std::memcpy(&m, from, 4);
+    from += 4;
+    if (m < 0 || static_cast<size_t>(m) > table->strings.size())
+        return false;
+    const uint8_t* const end = at + left;
+    for (int32_t i = 0; i < m; ++i) {
+        if (end - from < 4)
+            return false;
+        int32_t length = 0;
+        std::memcpy(&length, from, 4);
+        from += 4;
+        std::string& text = ResolveString(table->strings[static_cast<size_t>(i)]);
+        if (length == 1) {
+            text.clear();
+            continue;
+        }
+        if (length < 1 || length > end - from || from[length - 1] != 0)
+            return false;
+        const char* start = reinterpret_cast<const char*>(from);
+        text.assign(start, std::strlen(start));
+        from += length;
+    }
+    file.Consume(static_cast<size_t>(from - at));
+    if (bStripCR)
+        StripCR();
+    return true;
 }
-
-size_t SlotBytes(const DataRecord::FieldSlot& slot)
-{
-    return static_cast<size_t>(slot.count) * static_cast<size_t>(slot.width);
-}
-
-}  // namespace
 
 void DataRecord::Load(DataFile& file)
 {
     BindFields(nFileVersion);
+    if (LoadInPlace(file)) {
+        if (nDataVersion != nFileVersion)
+            BindFields(nDataVersion);
+        return;
+    }
     int32_t n = 0;
     if (!file.ReadInt32(n))
         return;
@@ -697,10 +766,9 @@ void DataRecord::Save(DataFile& file)
     if (uint8_t* to = file.Append(4 + (m_table ? m_table->fieldBytes : 0))) {
         std::memcpy(to, &count, 4);
         to += 4;
-        if (m_table && !m_table->runs.empty()) {
-            const uint8_t* record = reinterpret_cast<const uint8_t*>(this);
-            for (const FieldTable::Run& run : m_table->runs) {
-                CopyShortBytes(to, record + run.offset, run.bytes);
+        if (m_table && m_table->type) {
+            for (const FieldRun& run : m_table->runs) {
+                CopyShortBytes(to, static_cast<const uint8_t*>(Resolve(run)), run.bytes);
                 to += run.bytes;
             }
         } else if (m_table)
@@ -758,26 +826,6 @@ int DataRecord::LoadVersionedFile(const char* path, const char* extension)
 }
 
 // ---------------------------------------------------------------- plain lists
-
-void LoadByteList(CheckedVector<uint8_t>& list, DataFile& file)
-{
-    int32_t count = file.ReadCount(1);
-    if (file.Failed())
-        return;
-    list.resize(static_cast<size_t>(count), 0);
-    if (count > 0)
-        file.Read(list.data(), static_cast<size_t>(count));
-}
-
-void SaveByteList(CheckedVector<uint8_t>& list, DataFile& file)
-{
-    const int32_t count = static_cast<int32_t>(list.size());
-    if (uint8_t* at = file.Append(4 + list.size())) {
-        std::memcpy(at, &count, 4);
-        if (!list.empty())
-            CopyShortBytes(at + 4, list.data(), list.size());
-    }
-}
 
 void LoadIntList(CheckedVector<int32_t>& list, DataFile& file)
 {

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -93,7 +94,27 @@ public:
     // A stored string: a 32-bit length + 1, then, when that is not 1, the text and its
     // zero. Reading leaves `text` unchanged on failure. Writing cuts `text` at its first
     // zero byte, in memory as well as in the file.
-    bool ReadString(std::string& text);
+    bool ReadString(std::string& text)
+    {
+        // A string with its zero in place is taken here; the rest go through the checks.
+        if (!failed_ && mode_ == Mode::Read && size_ - position_ >= 4) {
+            const uint8_t* at = data_.data() + position_;
+            int32_t length = 0;
+            std::memcpy(&length, at, 4);
+            if (length == 1) {
+                position_ += 4;
+                text.clear();
+                return true;
+            }
+            if (length > 1 && static_cast<uint64_t>(length) <= size_ - position_ - 4 && at[4 + length - 1] == 0) {
+                const char* start = reinterpret_cast<const char*>(at + 4);
+                text.assign(start, std::strlen(start));
+                position_ += 4 + static_cast<uint64_t>(length);
+                return true;
+            }
+        }
+        return ReadStringChecked(text);
+    }
     bool WriteString(std::string& text);
 
     void Fail(const std::string& reason);
@@ -102,6 +123,20 @@ public:
     const std::string& Name() const { return name_; }
     Mode GetMode() const { return mode_; }
     uint64_t Remaining() const { return size_ - position_; }
+    // For a record that reads itself straight from memory: the unread bytes of a file
+    // being read that has not failed (else null), and a step past bytes it has taken.
+    const uint8_t* Unread(size_t& bytes) const
+    {
+        if (failed_ || mode_ != Mode::Read || position_ >= size_)
+            return nullptr;
+        bytes = static_cast<size_t>(size_ - position_);
+        return data_.data() + position_;
+    }
+    void Consume(size_t bytes)
+    {
+        if (bytes <= size_ - position_)
+            position_ += bytes;
+    }
     uint64_t Position() const { return position_; }
 
     // Nesting of record lists; a file nested deeper than kMaxNesting is refused.
@@ -115,12 +150,26 @@ private:
     friend int CloseDataFile(DataFile* file);
     DataFile() = default;
     void ReadFailed(size_t bytes);
+    bool ReadStringChecked(std::string& text);
     bool MakeRoom(size_t bytes);
     bool SendBuffered();
 
-    int fd_ = -1;               // a write's temporary file (a read takes the whole file at open)
-    std::vector<uint8_t> data_; // the file read, or the bytes of a write not yet sent to fd_
-    uint64_t flushed_ = 0;      // the bytes of a write already sent to fd_
+public:
+    // Bytes that are about to be read or written into are not cleared first.
+    struct UninitializedBytes : std::allocator<uint8_t> {
+        template <typename U>
+        struct rebind {
+            using other = std::conditional_t<std::is_same_v<U, uint8_t>, UninitializedBytes, std::allocator<U>>;
+        };
+        void construct(uint8_t*) {}
+        void construct(uint8_t* p, uint8_t value) { *p = value; }
+    };
+    using Buffer = std::vector<uint8_t, UninitializedBytes>;
+
+private:
+    int fd_ = -1;          // a write's temporary file (a read takes the whole file at open)
+    Buffer data_;          // the file read, or the bytes of a write not yet sent to fd_
+    uint64_t flushed_ = 0; // the bytes of a write already sent to fd_
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     std::string target_;      // the Linux path a write replaces
@@ -160,20 +209,20 @@ public:
         int32_t count;
         int8_t width;
     };
+    // Fields that lie side by side in the record and in the file, copied as one.
+    struct FieldRun {
+        std::ptrdiff_t offset;
+        void* global;
+        size_t bytes;
+    };
     struct FieldTable {
         const std::type_info* type = nullptr;  // null: one record's own table
         int32_t version = 0;
         std::vector<FieldSlot> fields;
         std::vector<FieldSlot> strings;
-        size_t fieldBytes = 0;  // what the fields take in a file
-        // For a shared table of small records: the fields as runs of bytes that follow
-        // each other both in the record and in a file (empty when a field lies outside
-        // the record).
-        struct Run {
-            uint16_t offset;
-            uint16_t bytes;
-        };
-        std::vector<Run> runs;
+        // Built with a shared table: the bytes of all fields and the fields as runs.
+        size_t fieldBytes = 0;
+        std::vector<FieldRun> runs;
     };
 
     DataRecord() = default;
@@ -246,6 +295,9 @@ protected:
 
 private:
     void AddRaw(void* p, int32_t count, int8_t width);
+    // A whole well-formed record of a shared table read from memory. False leaves the
+    // file where it was: the checked path then reads the record again and reports.
+    bool LoadInPlace(DataFile& file);
     void BindSharedTable(int32_t version);
     FieldTable& TableBeingBuilt();
     void* Resolve(const FieldSlot& slot) const
@@ -253,6 +305,10 @@ private:
         return slot.global ? slot.global : reinterpret_cast<char*>(const_cast<DataRecord*>(this)) + slot.offset;
     }
     std::string& ResolveString(const FieldSlot& slot) const { return *static_cast<std::string*>(Resolve(slot)); }
+    void* Resolve(const FieldRun& run) const
+    {
+        return run.global ? run.global : reinterpret_cast<char*>(const_cast<DataRecord*>(this)) + run.offset;
+    }
     size_t FieldCount() const { return m_table ? m_table->fields.size() : 0; }
     size_t StringCount() const { return m_table ? m_table->strings.size() : 0; }
 
@@ -344,7 +400,27 @@ int SaveListFile(CheckedVector<T>& list, const char* fileName)
     return CloseDataFile(file);
 }
 
-void LoadByteList(CheckedVector<uint8_t>& list, DataFile& file);
-void SaveByteList(CheckedVector<uint8_t>& list, DataFile& file);
+// A byte list: a 32-bit count, then the bytes. `List` has the vector interface.
+template <typename List>
+void LoadByteList(List& list, DataFile& file)
+{
+    int32_t count = file.ReadCount(1);
+    if (file.Failed())
+        return;
+    list.resize(static_cast<size_t>(count), 0);
+    if (count > 0)
+        file.Read(list.data(), static_cast<size_t>(count));
+}
+
+template <typename List>
+void SaveByteList(const List& list, DataFile& file)
+{
+    const int32_t count = static_cast<int32_t>(list.size());
+    if (uint8_t* at = file.Append(4 + list.size())) {
+        std::memcpy(at, &count, 4);
+        if (!list.empty())
+            std::memcpy(at + 4, list.data(), list.size());
+    }
+}
 void LoadIntList(CheckedVector<int32_t>& list, DataFile& file);
 void SaveIntList(CheckedVector<int32_t>& list, DataFile& file);

@@ -2,12 +2,15 @@
 
 #include "framework/Path.h"
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <mutex>
+#include <stdio.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
 #include <sys/sysinfo.h>
@@ -40,12 +43,167 @@ FILE* OpenReportLogAtEnd()
     return fp;
 }
 
+// The system report whose clock is still being measured: what the report log receives
+// meanwhile waits here, in order, and follows the report when the measure ends.
+struct PendingReport {
+    std::mutex mutex;  // also orders every write of the report log
+    std::condition_variable stop;
+    bool stopRequested = false;
+    bool pending = false;
+    std::string held;
+    std::thread measure;
+    bool exitHookSet = false;
+};
+
+// Never destroyed: the end of the program may still flush through it.
+PendingReport& Pending()
+{
+    static PendingReport* pending = new PendingReport;
+    return *pending;
+}
+
+bool AppendToReportLogLocked(const std::string& text)
+{
+    PendingReport& p = Pending();
+    if (p.pending) {
+        p.held += text;
+        return true;
+    }
+    FILE* fp = OpenReportLogAtEnd();
+    if (!fp)
+        return false;
+    std::fwrite(text.data(), 1, text.size(), fp);
+    std::fclose(fp);
+    return true;
+}
+
+bool AppendToReportLog(const std::string& text)
+{
+    std::lock_guard lock(Pending().mutex);
+    return AppendToReportLogLocked(text);
+}
+
+std::string FormatUnbounded(const char* format, va_list args)
+{
+    va_list copy;
+    va_copy(copy, args);
+    const int size = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    if (size <= 0)
+        return {};
+    std::string text(static_cast<size_t>(size) + 1, '\0');
+    std::vsnprintf(text.data(), text.size(), format, args);
+    text.resize(static_cast<size_t>(size));
+    return text;
+}
+
+// A stream that gathers what is written to it and appends it to the report log when closed.
+ssize_t HeldStreamWrite(void* cookie, const char* data, size_t size)
+{
+    static_cast<std::string*>(cookie)->append(data, size);
+    return static_cast<ssize_t>(size);
+}
+
+int HeldStreamClose(void* cookie)
+{
+    auto* text = static_cast<std::string*>(cookie);
+    const bool written = AppendToReportLog(*text);
+    delete text;
+    return written ? 0 : EOF;
+}
+
+// The time-stamp counter against the monotonic clock from Start to Finish.
+class ClockMeasure {
+    using Clock = std::chrono::steady_clock;
+
+public:
+    void Start()
+    {
+        m_q0 = Clock::now();
+        m_q1 = Clock::now();
+#if defined(__x86_64__) || defined(__i386__)
+        m_t0 = __rdtsc();
+#endif
+    }
+    Clock::time_point Started() const { return m_q1; }
+    double Finish() const
+    {
+#if defined(__x86_64__) || defined(__i386__)
+        const auto q2 = Clock::now();
+        const uint64_t t1 = __rdtsc();
+        const double elapsed = std::chrono::duration<double>((q2 - m_q1) - (m_q1 - m_q0)).count();
+        if (elapsed <= 0)
+            return 0.0;
+        return static_cast<double>(t1 - m_t0) / elapsed;
+#else
+        return 0.0;
+#endif
+    }
+
+private:
+    Clock::time_point m_q0, m_q1;
+    uint64_t m_t0 = 0;
+};
+
+constexpr std::chrono::milliseconds kClockMeasureTime{1000};
+
+// The identity fields of the processor; the clock is left alone.
+void ReadCPUIdentity(CPUInfo& info)
+{
+    info = CPUInfo{};
+#if defined(__x86_64__) || defined(__i386__)
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid(0, &a, &b, &c, &d) && a > 0) {
+        std::memcpy(info.vendor + 0, &b, 4);
+        std::memcpy(info.vendor + 4, &d, 4);
+        std::memcpy(info.vendor + 8, &c, 4);
+        if (__get_cpuid(1, &a, &b, &c, &d)) {
+            info.mmx = (d >> 23) & 1;
+            info.sse = (d >> 25) & 1;
+            info.sse2 = (d >> 26) & 1;
+        }
+        unsigned maxExt = __get_cpuid_max(0x80000000, nullptr);
+        if (maxExt >= 0x80000001 && __get_cpuid(0x80000001, &a, &b, &c, &d)) {
+            info.amd3dnow = (d >> 31) & 1;
+            info.amd3dnowExt = (d >> 30) & 1;
+        }
+        if (maxExt >= 0x80000004) {
+            for (unsigned leaf = 0; leaf < 3; ++leaf) {
+                unsigned r[4] = {};
+                __get_cpuid(0x80000002 + leaf, &r[0], &r[1], &r[2], &r[3]);
+                std::memcpy(info.brand + leaf * 16, r, 16);
+            }
+            info.brand[48] = 0;
+        }
+    }
+#endif
+}
+
+// The seven lines of the system report; `cpu` holds the measured clock.
+std::string SystemReportText(const char* os, const CPUInfo& cpu, const MemoryStatus& mem, int32_t diskFree)
+{
+    const double mb = 1048576.0;
+    char line[1024];
+    std::string text;
+    auto add = [&](int n) { text.append(line, std::min<size_t>(n < 0 ? 0 : n, sizeof line - 1)); };
+    add(std::snprintf(line, sizeof line, "OS : %s\n", os));
+    add(std::snprintf(line, sizeof line, "CPU : %s %s %d\n", cpu.vendor, cpu.brand,
+                      static_cast<int>(cpu.clock * 0.000001)));
+    add(std::snprintf(line, sizeof line, "Mem Total : %.3fMB\n", mem.dwTotalPhys / mb));
+    add(std::snprintf(line, sizeof line, "Mem Free : %3.fMB\n", mem.dwAvailPhys / mb));
+    add(std::snprintf(line, sizeof line, "Vir Total : %.3fMB\n", mem.dwTotalVirtual / mb));
+    add(std::snprintf(line, sizeof line, "Vir Free : %3.fMB\n", mem.dwAvailVirtual / mb));
+    add(std::snprintf(line, sizeof line, "HD Free : %3.fMB\n", diskFree / mb));
+    return text;
+}
+
 } // namespace
 
 int CreateReportLog(const char* absoluteFileName)
 {
     if (!absoluteFileName)
         return 0;
+    FinishSystemReport();
     FILE* fp = std::fopen(ResolvePath(absoluteFileName).c_str(), "w");
     if (!fp)
         return 0;
@@ -56,7 +214,17 @@ int CreateReportLog(const char* absoluteFileName)
 
 FILE* OpenReportLogForAppend()
 {
-    return OpenReportLogAtEnd();
+    {
+        std::lock_guard lock(Pending().mutex);
+        if (!Pending().pending)
+            return OpenReportLogAtEnd();
+    }
+    static const cookie_io_functions_t kHeld = {nullptr, HeldStreamWrite, nullptr, HeldStreamClose};
+    auto* text = new std::string;
+    FILE* fp = fopencookie(text, "w", kHeld);
+    if (!fp)
+        delete text;
+    return fp;
 }
 
 const std::string& ReportLogPath()
@@ -66,16 +234,12 @@ const std::string& ReportLogPath()
 
 int WriteLog(const char* format, ...)
 {
-    FILE* fp = OpenReportLogAtEnd();
-    if (!fp)
-        return 0;
     va_list args;
     va_start(args, format);
-    std::vfprintf(fp, format, args);
+    std::string line = FormatUnbounded(format, args);
     va_end(args);
-    std::fputs("\n", fp);
-    std::fclose(fp);
-    return 1;
+    line += '\n';
+    return AppendToReportLog(line) ? 1 : 0;
 }
 
 std::string FormatLogLineV(const char* format, va_list args)
@@ -92,13 +256,9 @@ int WriteLogBoth(const char* format, ...)
     va_start(args, format);
     const std::string line = FormatLogLineV(format, args);
     va_end(args);
-    FILE* fp = OpenReportLogAtEnd();
-    if (!fp)
+    if (!AppendToReportLog(line + "\n"))
         return 0;
-    std::fputs(line.c_str(), fp);
-    std::fputs("\n", fp);
     WriteECLog(line.c_str());
-    std::fclose(fp);
     return 1;
 }
 
@@ -226,55 +386,17 @@ uint64_t GetFreePhysMemory()
 
 void GetCPUName(CPUInfo& info)
 {
-    info = CPUInfo{};
-#if defined(__x86_64__) || defined(__i386__)
-    unsigned a = 0, b = 0, c = 0, d = 0;
-    if (__get_cpuid(0, &a, &b, &c, &d) && a > 0) {
-        std::memcpy(info.vendor + 0, &b, 4);
-        std::memcpy(info.vendor + 4, &d, 4);
-        std::memcpy(info.vendor + 8, &c, 4);
-        if (__get_cpuid(1, &a, &b, &c, &d)) {
-            info.mmx = (d >> 23) & 1;
-            info.sse = (d >> 25) & 1;
-            info.sse2 = (d >> 26) & 1;
-        }
-        unsigned maxExt = __get_cpuid_max(0x80000000, nullptr);
-        if (maxExt >= 0x80000001 && __get_cpuid(0x80000001, &a, &b, &c, &d)) {
-            info.amd3dnow = (d >> 31) & 1;
-            info.amd3dnowExt = (d >> 30) & 1;
-        }
-        if (maxExt >= 0x80000004) {
-            for (unsigned leaf = 0; leaf < 3; ++leaf) {
-                unsigned r[4] = {};
-                __get_cpuid(0x80000002 + leaf, &r[0], &r[1], &r[2], &r[3]);
-                std::memcpy(info.brand + leaf * 16, r, 16);
-            }
-            info.brand[48] = 0;
-        }
-    }
-#endif
+    ReadCPUIdentity(info);
     info.clock = MeasureCPUClock();
 }
 
 double MeasureCPUClock()
 {
-#if defined(__x86_64__) || defined(__i386__)
-    using clock = std::chrono::steady_clock;
-    auto q0 = clock::now();
-    auto q1 = clock::now();
-    uint64_t t0 = __rdtsc();
-    auto start = clock::now();
-    while (clock::now() - start < std::chrono::milliseconds(1000))
+    ClockMeasure measure;
+    measure.Start();
+    while (std::chrono::steady_clock::now() - measure.Started() < kClockMeasureTime)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    auto q2 = clock::now();
-    uint64_t t1 = __rdtsc();
-    double elapsed = std::chrono::duration<double>((q2 - q1) - (q1 - q0)).count();
-    if (elapsed <= 0)
-        return 0.0;
-    return static_cast<double>(t1 - t0) / elapsed;
-#else
-    return 0.0;
-#endif
+    return measure.Finish();
 }
 
 int32_t GetDiskFreeBytes(const char* rootPath)
@@ -287,29 +409,82 @@ int32_t GetDiskFreeBytes(const char* rootPath)
     return bytes > 2147483647ull ? 2147483647 : static_cast<int32_t>(bytes);
 }
 
-int WriteSystemReport()
+namespace {
+
+// What the system report says besides the clock; false when the log cannot be opened.
+struct SystemFacts {
+    char os[260] = {};
+    CPUInfo cpu;
+    MemoryStatus mem;
+    int32_t diskFree = 0;
+};
+
+bool GatherSystemFacts(SystemFacts& facts)
 {
     FILE* probe = OpenReportLogAtEnd();
     if (!probe)
-        return 0;
+        return false;
     std::fclose(probe);
-    char os[260] = {};
-    GetOSName(os);
-    CPUInfo cpu;
-    GetCPUName(cpu);
-    MemoryStatus mem;
-    GetMemoryStatus(mem);
-    const double mb = 1048576.0;
-    FILE* fp = OpenReportLogAtEnd();
-    if (!fp)
+    GetOSName(facts.os);
+    ReadCPUIdentity(facts.cpu);
+    GetMemoryStatus(facts.mem);
+    facts.diskFree = GetDiskFreeBytes(nullptr);
+    return true;
+}
+
+} // namespace
+
+int WriteSystemReport()
+{
+    SystemFacts facts;
+    if (!GatherSystemFacts(facts))
         return 0;
-    std::fprintf(fp, "OS : %s\n", os);
-    std::fprintf(fp, "CPU : %s %s %d\n", cpu.vendor, cpu.brand, static_cast<int>(cpu.clock * 0.000001));
-    std::fprintf(fp, "Mem Total : %.3fMB\n", mem.dwTotalPhys / mb);
-    std::fprintf(fp, "Mem Free : %3.fMB\n", mem.dwAvailPhys / mb);
-    std::fprintf(fp, "Vir Total : %.3fMB\n", mem.dwTotalVirtual / mb);
-    std::fprintf(fp, "Vir Free : %3.fMB\n", mem.dwAvailVirtual / mb);
-    std::fprintf(fp, "HD Free : %3.fMB\n", GetDiskFreeBytes(nullptr) / mb);
-    std::fclose(fp);
+    facts.cpu.clock = MeasureCPUClock();
+    return AppendToReportLog(SystemReportText(facts.os, facts.cpu, facts.mem, facts.diskFree)) ? 1 : 0;
+}
+
+int StartSystemReport()
+{
+    FinishSystemReport();
+    SystemFacts facts;
+    if (!GatherSystemFacts(facts))
+        return 0;
+
+    PendingReport& p = Pending();
+    std::lock_guard lock(p.mutex);
+    if (!p.exitHookSet) {
+        std::atexit(FinishSystemReport);
+        p.exitHookSet = true;
+    }
+    p.pending = true;
+    p.stopRequested = false;
+    p.held.clear();
+    ClockMeasure measure;
+    measure.Start();
+    p.measure = std::thread([&p, measure, facts]() mutable {
+        std::unique_lock lock(p.mutex);
+        p.stop.wait_until(lock, measure.Started() + kClockMeasureTime, [&p] { return p.stopRequested; });
+        facts.cpu.clock = measure.Finish();
+        std::string text = SystemReportText(facts.os, facts.cpu, facts.mem, facts.diskFree);
+        text += p.held;
+        p.held.clear();
+        p.pending = false;
+        AppendToReportLogLocked(text);
+    });
     return 1;
+}
+
+void FinishSystemReport()
+{
+    PendingReport& p = Pending();
+    std::thread measure;
+    {
+        std::lock_guard lock(p.mutex);
+        if (!p.measure.joinable())
+            return;
+        p.stopRequested = true;
+        measure = std::move(p.measure);
+    }
+    p.stop.notify_all();
+    measure.join();
 }

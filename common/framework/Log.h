@@ -11,6 +11,13 @@ int CreateReportLog(const char* absoluteFileName);
 int WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int WriteLogBoth(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int WriteSystemReport();
+// The system report without waiting for the clock: the clock is measured on a thread, and
+// what the report log receives meanwhile is held and follows the report when the measure
+// ends. 1, or 0 when the log cannot be opened.
+int StartSystemReport();
+// Ends a measure begun by StartSystemReport early (the clock then covers the time so far)
+// and writes the report and the held lines; also run at the program's exit.
+void FinishSystemReport();
 // One log line formatted through the 1024-byte buffer of the log writers (longer lines are cut).
 std::string FormatLogLineV(const char* format, va_list args);
 const std::string& ReportLogPath();

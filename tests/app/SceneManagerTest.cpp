@@ -1,6 +1,7 @@
 // The scene manager's switching, frame steps and pacing, and the colour services.
 #include "AppTestSupport.h"
 
+#include "app/GameDrawingLayer.h"
 #include "draw/SoftDevice.h"
 #include "play/PlayScene.h"
 
@@ -219,3 +220,20 @@ TEST(CyclePaletteColoursTest, InvincibleColoursFollowTheLevels)
     SystemData.m_nInvincibleSpeed = speed;
     lpDTCon = previous;
 }
+
+// The blanks of the software display: the first wait after a start (or after a long
+// pause) returns at once; later ones are a sixtieth of a second apart on the clock.
+TEST(VerticalBlank, CountStartsAtABlankNowAndThenWaitsARefreshEach)
+{
+    for (const uint32_t origin : {5000000u, 9000000u}) {
+        UseSteppedClock(true, origin);
+        std::vector<uint32_t> shown;
+        for (int i = 0; i < 5; ++i) {
+            WaitForVerticalBlank();
+            shown.push_back(timeGetTime() - origin);
+        }
+        EXPECT_EQ(shown, (std::vector<uint32_t>{0, 17, 34, 50, 67}));
+        UseSteppedClock(false);
+    }
+}
+

@@ -257,6 +257,66 @@ TEST_F(DatabaseTest, AnimationSetDefaultsHoldTheFourNamedAnimations)
     }
 }
 
+TEST_F(DatabaseTest, ResetRecordsAreNewRecordsAgain)
+{
+    cEdAnimeSet set;
+    set.m_nFlyShift = 5;
+    set.m_Animes.resize(6);
+    set.m_Animes[0].m_strName = "x";
+    cEdAnime anime;
+    anime.m_bySampleKind = 3;
+    anime.m_Frames.clear();
+    cEdAnimeFrame frame;
+    frame.m_nTime = 9;
+    cEdBmpCharaExc special;
+    special.m_nGiantSize = 7;
+    special.m_strFileName = "x.bmp";
+    cEdSwordType sword;
+    sword.m_Positions.resize(3);
+    sword.m_strBmpLeft = "x";
+    cEdSwordPos position;
+    position.m_bMirrorX = 0;
+    position.m_nTime = 3;
+    cEdEffect effect;
+    effect.m_nWidth = 1;
+    cEdEffectFrame effectFrame;
+    effectFrame.m_nTime = 0;
+    cEdCharaEffect charaEffect;
+    charaEffect.m_nKind = 0;
+    charaEffect.m_nParams[4] = 3;
+    cEdScrEffect scrEffect;
+    scrEffect.m_nKind = 4;
+    cEdPicture picture;
+    picture.m_bNameFromFile = 1;
+    cEdSound sound;
+    sound.m_strName = "x";
+    cEdBgm bgm;
+    bgm.m_strFileName = "x";
+
+    // Each record above differs from a new one of its type until it is reset.
+    auto check = [](auto& changed) {
+        using Record = std::decay_t<decltype(changed)>;
+        Record fresh;
+        const char* type = typeid(Record).name();
+        EXPECT_NE(RecordBytes(changed), RecordBytes(fresh)) << type;
+        changed.Reset();
+        EXPECT_EQ(RecordBytes(changed), RecordBytes(fresh)) << type;
+    };
+    check(set);
+    check(anime);
+    check(frame);
+    check(special);
+    check(sword);
+    check(position);
+    check(effect);
+    check(effectFrame);
+    check(charaEffect);
+    check(scrEffect);
+    check(picture);
+    check(sound);
+    check(bgm);
+}
+
 // ---------------------------------------------------------------- the set
 
 TEST_F(DatabaseTest, ASetNoFileWasReadIntoHoldsTheDefaults)

@@ -189,6 +189,34 @@ TEST_F(DrawContextTest, FramesReachTheHeadlessDisplayInEveryMode)
     }
 }
 
+// Every pixel of a presented back buffer reaches the display as its colour, without the
+// top byte, whatever the buffer's format and whatever that byte holds.
+TEST_F(DrawContextTest, PresentShowsEveryBackBufferPixelAsItsColour)
+{
+    for (int32_t bpp : {32, 16}) {
+        SCOPED_TRACE(bpp);
+        ResetLayerGlobals();
+        ASSERT_TRUE(Start(DrawMode::D3DWindow, bpp));
+        cSoftImage* back = nullptr;
+        ASSERT_EQ(lpDevice->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        uint32_t seed = 12345;
+        for (int32_t y = 0; y < back->Height(); ++y)
+            for (int32_t x = 0; x < back->Width(); ++x) {
+                seed = seed * 1103515245u + 12345u;
+                back->SetPixel(x, y, seed);
+            }
+        ASSERT_EQ(lpDevice->Present(), D3D_OK);
+        ASSERT_EQ(display.FrameWidth(), back->Width());
+        int32_t wrong = 0;
+        for (int32_t y = 0; y < back->Height(); ++y)
+            for (int32_t x = 0; x < back->Width(); ++x)
+                wrong += display.FramePixel(x, y) != (back->GetARGB(x, y) & 0xFFFFFFu) ? 1 : 0;
+        EXPECT_EQ(wrong, 0);
+        ReleaseImage(back);
+        DDUnInit();
+    }
+}
+
 TEST_F(DrawContextTest, AnEightBitFrameIsShownThroughThePalette)
 {
     ASSERT_TRUE(Start(DrawMode::DDFull, 8));

@@ -108,6 +108,57 @@ TEST_F(DataRecordTest, MalformedCountsAndStringsAreRefused)
     }
 }
 
+// The same layout with one table for every record of the type.
+class SharedSample : public Sample {
+public:
+    SharedSample() { ShareFieldTables(nDataVersion); }
+};
+
+TEST_F(DataRecordTest, SharedAndOwnTablesReadAndRefuseFilesAlike)
+{
+    // Every prefix of the example fails, the whole one is read.
+    std::vector<std::vector<unsigned char>> files;
+    std::vector<int> results;
+    for (size_t length = 0; length <= kWorkedExample.size(); ++length) {
+        files.emplace_back(kWorkedExample.begin(), kWorkedExample.begin() + static_cast<long>(length));
+        results.push_back(length == kWorkedExample.size() ? 1 : 0);
+    }
+    const struct {
+        size_t offset;
+        std::vector<unsigned char> bytes;
+        int result;
+    } changes[] = {
+        {4, {0x03, 0, 0, 0}, 1},           // fewer fields than registered
+        {4, {0x05, 0, 0, 0}, 0},           // more
+        {25, {0xFF, 0xFF, 0xFF, 0xFF}, 0}, // a negative string count
+        {29, {0, 0, 0, 0}, 0},             // a zero string length
+        {29, {0x04, 0, 0, 0}, 0},          // a string running into the next one
+        {35, {'c'}, 0},                    // a string without its zero
+    };
+    for (const auto& change : changes) {
+        files.push_back(kWorkedExample);
+        std::copy(change.bytes.begin(), change.bytes.end(), files.back().begin() + static_cast<long>(change.offset));
+        results.push_back(change.result);
+    }
+    // Each file read after the whole example, so that nothing of an earlier read is seen.
+    WriteBytes("whole.dat", kWorkedExample);
+    for (size_t i = 0; i < files.size(); ++i) {
+        WriteBytes("f.dat", files[i]);
+        Sample own;
+        SharedSample shared;
+        ASSERT_EQ(Sample().Load("whole.dat"), 1);
+        EXPECT_EQ(own.Load("f.dat"), results[i]) << "file " << i;
+        const std::string ownError = LastDataFileError();
+        ASSERT_EQ(SharedSample().Load("whole.dat"), 1);
+        EXPECT_EQ(shared.Load("f.dat"), results[i]) << "file " << i;
+        EXPECT_EQ(LastDataFileError(), ownError) << "file " << i;
+        EXPECT_EQ(shared.m_nValue, own.m_nValue) << "file " << i;
+        EXPECT_EQ(shared.m_dValue, own.m_dValue) << "file " << i;
+        EXPECT_EQ(shared.m_strA, own.m_strA) << "file " << i;
+        EXPECT_EQ(shared.m_strB, own.m_strB) << "file " << i;
+    }
+}
+
 TEST_F(DataRecordTest, StringsEndAtTheirFirstZeroByte)
 {
     Sample record;
@@ -147,6 +198,33 @@ TEST_F(DataRecordTest, TextsShortAndLongAreCutAtTheirFirstZero)
             expected.push_back(0);
         }
         EXPECT_EQ(ReadBytes("t.dat"), expected) << c.kept;
+    }
+}
+
+TEST_F(DataRecordTest, StoredStringsAreReadUpToTheirFirstZeroByte)
+{
+    struct Case {
+        const char* what;
+        std::vector<unsigned char> stored;  // the byte count, then the bytes
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"empty", {1, 0, 0, 0}, ""},
+        {"plain", {3, 0, 0, 0, 'x', 'y', 0}, "xy"},
+        {"a zero inside", {4, 0, 0, 0, 'x', 0, 'y', 0}, "x"},
+        {"a zero inside and none at the end", {3, 0, 0, 0, 'x', 0, 'y'}, "x"},
+    };
+    for (const Case& c : cases) {
+        // The worked example with its first string replaced; the second stays empty.
+        std::vector<unsigned char> bytes(kWorkedExample.begin(), kWorkedExample.begin() + 29);
+        bytes.insert(bytes.end(), c.stored.begin(), c.stored.end());
+        bytes.insert(bytes.end(), {1, 0, 0, 0});
+        WriteBytes("s.dat", bytes);
+        Sample record;
+        record.m_strB = "zz";
+        EXPECT_EQ(record.Load("s.dat"), 1) << c.what;
+        EXPECT_EQ(record.m_strA, c.expected) << c.what;
+        EXPECT_EQ(record.m_strB, "") << c.what;
     }
 }
 

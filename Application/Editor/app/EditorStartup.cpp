@@ -82,7 +82,10 @@ int EditorMain(EditorProject& project, IEditorShell& shell)
     if (!CreateReportLog(report.c_str()))
         return kEditorExitStartupFailed;
     WriteLog("App : ver %s", "680");
-    WriteSystemReport();
+    StartSystemReport();
+    struct SystemReportEnd {
+        ~SystemReportEnd() { FinishSystemReport(); }
+    } systemReportEnd;
 
     cSingleInstance instance(kMutexName);
     if (!instance.Acquire()) {

@@ -536,7 +536,10 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     if (!CreateReportLog(report.c_str()))
         return 0;
     WriteLog("App : ver %s", "680");
-    WriteSystemReport();
+    StartSystemReport();
+    struct SystemReportEnd {
+        ~SystemReportEnd() { FinishSystemReport(); }
+    } systemReportEnd;
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
     cSingleInstance instance(kMutexName);

@@ -105,11 +105,13 @@ void WaitForVerticalBlank()
     const uint32_t now = timeGetTime();
     const int32_t asked = SoftLayerAskedRefreshRate();
     const int32_t hertz = asked > 0 ? asked : GetMonitorFrequency();
-    // A new rate, or a wait long after the last blank, starts the count again.
+    // A new rate, or a wait long after the last blank, starts the count again from a
+    // blank now: the first frame is shown at once, the next ones a refresh apart.
     if (hertz != rate || static_cast<uint64_t>(now - start) * static_cast<uint64_t>(hertz) > (ticks + 2) * 1000) {
         rate = hertz;
         start = now;
         ticks = 0;
+        return;
     }
     ++ticks;
     for (;;) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -111,7 +112,10 @@ cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
         m_nBits = 32;
     }
     m_nPitch = m_nWidth * (m_nBits / 8);
-    m_vData.assign(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 0);
+    const size_t bytes = std::max<size_t>(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 1);
+    m_pData.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    if (!m_pData)
+        throw std::bad_alloc();
 }
 
 cSoftImage::~cSoftImage()
@@ -260,7 +264,7 @@ void cSoftImage::Unlock() { m_bLocked = false; }
 HRESULT cSoftImage::Restore()
 {
     if (m_bLost) {
-        std::fill(m_vData.begin(), m_vData.end(), 0);
+        std::memset(m_pData.get(), 0, static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight));
         m_bLost = false;
     }
     for (cSoftImage* attached : m_vAttached)
@@ -275,11 +279,11 @@ HRESULT cSoftImage::Flip()
     if (m_vAttached.empty())
         return DDERR_INVALIDPARAMS;
     // The chain turns by one: the first back buffer becomes the front.
-    std::vector<uint8_t> front = std::move(m_vData);
-    m_vData = std::move(m_vAttached.front()->m_vData);
+    auto front = std::move(m_pData);
+    m_pData = std::move(m_vAttached.front()->m_pData);
     for (size_t i = 0; i + 1 < m_vAttached.size(); ++i)
-        m_vAttached[i]->m_vData = std::move(m_vAttached[i + 1]->m_vData);
-    m_vAttached.back()->m_vData = std::move(front);
+        m_vAttached[i]->m_pData = std::move(m_vAttached[i + 1]->m_pData);
+    m_vAttached.back()->m_pData = std::move(front);
     return DD_OK;
 }
 
@@ -1329,10 +1333,22 @@ HRESULT cSoftDevice3D::Present()
         return D3DERR_DEVICELOST;
     }
     cSoftImage& back = *m_pBackBuffer;
-    m_vPresentFrame.resize(static_cast<size_t>(back.Width()) * static_cast<size_t>(back.Height()));
-    for (int32_t y = 0; y < back.Height(); ++y)
-        for (int32_t x = 0; x < back.Width(); ++x)
-            m_vPresentFrame[static_cast<size_t>(y) * back.Width() + x] = back.GetARGB(x, y) & 0xFFFFFFu;
+    const int32_t width = back.Width();
+    m_vPresentFrame.resize(static_cast<size_t>(width) * static_cast<size_t>(back.Height()));
+    // 32-bit pixels are shown as stored, without their top byte; others through their format.
+    const bool stored = back.BytesPerPixel() == 4 &&
+                        (back.Format() == D3DFMT_A8R8G8B8 || back.Format() == D3DFMT_X8R8G8B8);
+    for (int32_t y = 0; y < back.Height(); ++y) {
+        uint32_t* out = m_vPresentFrame.data() + static_cast<size_t>(y) * width;
+        if (stored) {
+            std::memcpy(out, back.Row(y), static_cast<size_t>(width) * 4);
+            for (int32_t x = 0; x < width; ++x)
+                out[x] &= 0xFFFFFFu;
+        } else {
+            for (int32_t x = 0; x < width; ++x)
+                out[x] = back.GetARGB(x, y) & 0xFFFFFFu;
+        }
+    }
     if (!m_pWindow->Present(m_vPresentFrame.data(), back.Width(), back.Height(), back.Width())) {
         m_bLost = true;
         return D3DERR_DEVICELOST;

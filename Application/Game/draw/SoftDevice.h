@@ -1,6 +1,8 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "framework/WinMessages.h"
@@ -201,12 +203,12 @@ public:
     int32_t Bits() const { return m_nBits; }
     int32_t BytesPerPixel() const { return m_nBits / 8; }
     int32_t Pitch() const { return m_nPitch; }  // bytes
-    uint8_t* Data() { return m_vData.data(); }
-    const uint8_t* Data() const { return m_vData.data(); }
-    uint8_t* Row(int32_t y) { return m_vData.data() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch); }
+    uint8_t* Data() { return m_pData.get(); }
+    const uint8_t* Data() const { return m_pData.get(); }
+    uint8_t* Row(int32_t y) { return m_pData.get() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch); }
     const uint8_t* Row(int32_t y) const
     {
-        return m_vData.data() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch);
+        return m_pData.get() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch);
     }
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
 
@@ -253,7 +255,11 @@ private:
     D3DFORMAT m_Format;
     int32_t m_nBits;
     int32_t m_nPitch;
-    std::vector<uint8_t> m_vData;
+    struct FreeBytes {
+        void operator()(uint8_t* bytes) const { std::free(bytes); }
+    };
+    // Zeroed by calloc, so pages never drawn on cost nothing.
+    std::unique_ptr<uint8_t, FreeBytes> m_pData;
     bool m_bLocked = false;
     bool m_bCountsVideo = false;
     bool m_bDevicePool = false;

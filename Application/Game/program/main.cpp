@@ -7,6 +7,7 @@
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
+#include "framework/audio/MidiSynth.h"
 #include "game/QtGameDialogs.h"
 #include "globals/GameGlobals.h"
 #include "headless/drive/TestDrive.h"
@@ -42,6 +43,8 @@ int main(int argc, char** argv)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return 0;
+    // The sound font loads while the devices and the game start (GameMain waits for it).
+    MidiOutput::Instance().Preload();
     // A key script for end-to-end tests replaces the keyboard and the sound card.
     cTestDrive drive;
     SdlInput input;

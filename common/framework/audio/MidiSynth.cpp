@@ -1,18 +1,90 @@
 #include "framework/audio/MidiSynth.h"
 
 #include <algorithm>
+#include <dlfcn.h>
 #include <fluidsynth.h>
 #include <sys/stat.h>
 
 namespace {
 
+// FluidSynth, opened on first use (on the thread that loads the sound font): its library
+// and the many it needs then cost the program's start nothing.
+#define PELLICOR_FLUID_FUNCTIONS(F) \
+    F(fluid_set_log_function) \
+    F(new_fluid_settings) \
+    F(fluid_settings_setnum) \
+    F(new_fluid_synth) \
+    F(delete_fluid_settings) \
+    F(fluid_settings_dupstr) \
+    F(fluid_free) \
+    F(fluid_synth_sfload) \
+    F(delete_fluid_synth) \
+    F(fluid_synth_noteoff) \
+    F(fluid_synth_noteon) \
+    F(fluid_synth_key_pressure) \
+    F(fluid_synth_cc) \
+    F(fluid_synth_program_change) \
+    F(fluid_synth_channel_pressure) \
+    F(fluid_synth_pitch_bend) \
+    F(fluid_synth_sysex) \
+    F(fluid_synth_all_notes_off) \
+    F(fluid_synth_all_sounds_off) \
+    F(fluid_synth_system_reset) \
+    F(fluid_synth_get_active_voice_count) \
+    F(fluid_synth_write_float)
+
+struct FluidApi {
+#define PELLICOR_FLUID_MEMBER(name) decltype(&::name) name = nullptr;
+    PELLICOR_FLUID_FUNCTIONS(PELLICOR_FLUID_MEMBER)
+#undef PELLICOR_FLUID_MEMBER
+    // FluidSynth may load samples with OpenMP, whose idle workers spin while the program
+    // starts: on one thread the sound font loads in half the time. Null without OpenMP.
+    void (*omp_set_num_threads)(int) = nullptr;
+
+    bool Bind(void* library)
+    {
+        bool all = true;
+#define PELLICOR_FLUID_BIND(name) all = (name = reinterpret_cast<decltype(name)>(dlsym(library, #name))) && all;
+        PELLICOR_FLUID_FUNCTIONS(PELLICOR_FLUID_BIND)
+#undef PELLICOR_FLUID_BIND
+        omp_set_num_threads = reinterpret_cast<void (*)(int)>(dlsym(library, "omp_set_num_threads"));
+        return all;
+    }
+};
+
+// The functions, or null (with the reason in `error`) when the library cannot be opened.
+const FluidApi* Fluid(std::string& error)
+{
+    static std::string failure;
+    static const FluidApi* const api = []() -> const FluidApi* {
+        void* library = dlopen(PELLICOR_FLUIDSYNTH_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char* reason = dlerror();
+            failure = std::string("FluidSynth could not be opened: ") + (reason ? reason : PELLICOR_FLUIDSYNTH_LIBRARY);
+            return nullptr;
+        }
+        static FluidApi functions;  // kept with the library for the program's life
+        if (!functions.Bind(library)) {
+            failure = "FluidSynth lacks a function it should have";
+            return nullptr;
+        }
+        return &functions;
+    }();
+    if (!api)
+        error = failure;
+    return api;
+}
+
 class FluidMidiSynth : public IMidiSynth {
 public:
-    FluidMidiSynth(fluid_settings_t* settings, fluid_synth_t* synth) : settings_(settings), synth_(synth) {}
+    FluidMidiSynth(const FluidApi& fluid, fluid_settings_t* settings, fluid_synth_t* synth)
+        : fluid_(fluid), settings_(settings), synth_(synth)
+    {
+    }
     ~FluidMidiSynth() override
     {
-        delete_fluid_synth(synth_);
-        delete_fluid_settings(settings_);
+        fluid_.delete_fluid_synth(synth_);
+        fluid_.delete_fluid_settings(settings_);
     }
 
     void ShortMessage(uint32_t message) override
@@ -22,13 +94,13 @@ public:
         const int d1 = (message >> 8) & 0x7F;
         const int d2 = (message >> 16) & 0x7F;
         switch (status & 0xF0) {
-        case 0x80: fluid_synth_noteoff(synth_, channel, d1); break;
-        case 0x90: fluid_synth_noteon(synth_, channel, d1, d2); break;
-        case 0xA0: fluid_synth_key_pressure(synth_, channel, d1, d2); break;
-        case 0xB0: fluid_synth_cc(synth_, channel, d1, d2); break;
-        case 0xC0: fluid_synth_program_change(synth_, channel, d1); break;
-        case 0xD0: fluid_synth_channel_pressure(synth_, channel, d1); break;
-        case 0xE0: fluid_synth_pitch_bend(synth_, channel, d1 | (d2 << 7)); break;
+        case 0x80: fluid_.fluid_synth_noteoff(synth_, channel, d1); break;
+        case 0x90: fluid_.fluid_synth_noteon(synth_, channel, d1, d2); break;
+        case 0xA0: fluid_.fluid_synth_key_pressure(synth_, channel, d1, d2); break;
+        case 0xB0: fluid_.fluid_synth_cc(synth_, channel, d1, d2); break;
+        case 0xC0: fluid_.fluid_synth_program_change(synth_, channel, d1); break;
+        case 0xD0: fluid_.fluid_synth_channel_pressure(synth_, channel, d1); break;
+        case 0xE0: fluid_.fluid_synth_pitch_bend(synth_, channel, d1 | (d2 << 7)); break;
         default: break; // system messages mean nothing to the synthesiser
         }
     }
@@ -40,34 +112,35 @@ public:
         size_t body = length - 1;
         if (data[length - 1] == 0xF7)
             --body;
-        fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(body), nullptr, nullptr,
+        fluid_.fluid_synth_sysex(synth_, reinterpret_cast<const char*>(data + 1), static_cast<int>(body), nullptr, nullptr,
                           nullptr, 0);
     }
 
     void NotesOff() override
     {
         for (int channel = 0; channel < 16; ++channel)
-            fluid_synth_cc(synth_, channel, 64, 0);
-        fluid_synth_all_notes_off(synth_, -1);
+            fluid_.fluid_synth_cc(synth_, channel, 64, 0);
+        fluid_.fluid_synth_all_notes_off(synth_, -1);
     }
     void SoundOff() override
     {
-        fluid_synth_all_sounds_off(synth_, -1);
+        fluid_.fluid_synth_all_sounds_off(synth_, -1);
         for (int channel = 0; channel < 16; ++channel)
-            fluid_synth_cc(synth_, channel, 121, 0);
+            fluid_.fluid_synth_cc(synth_, channel, 121, 0);
     }
-    void SystemReset() override { fluid_synth_system_reset(synth_); }
-    bool Active() const override { return fluid_synth_get_active_voice_count(synth_) > 0; }
+    void SystemReset() override { fluid_.fluid_synth_system_reset(synth_); }
+    bool Active() const override { return fluid_.fluid_synth_get_active_voice_count(synth_) > 0; }
 
     void Render(float* stereo, int frames) override
     {
         scratch_.resize(static_cast<size_t>(frames) * 2);
-        fluid_synth_write_float(synth_, frames, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
+        fluid_.fluid_synth_write_float(synth_, frames, scratch_.data(), 0, 2, scratch_.data(), 1, 2);
         for (size_t i = 0; i < scratch_.size(); ++i)
             stereo[i] += scratch_[i];
     }
 
 private:
+    const FluidApi& fluid_;
     fluid_settings_t* settings_;
     fluid_synth_t* synth_;
     std::vector<float> scratch_;
@@ -83,39 +156,44 @@ bool FileExists(const char* path)
 
 std::unique_ptr<IMidiSynth> CreateFluidMidiSynth(std::string& error)
 {
+    const FluidApi* fluid = Fluid(error);
+    if (!fluid)
+        return nullptr;
     // Only errors of FluidSynth are worth a line on the console.
-    fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
-    fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
-    fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
+    fluid->fluid_set_log_function(FLUID_WARN, nullptr, nullptr);
+    fluid->fluid_set_log_function(FLUID_INFO, nullptr, nullptr);
+    fluid->fluid_set_log_function(FLUID_DBG, nullptr, nullptr);
 
-    fluid_settings_t* settings = new_fluid_settings();
+    fluid_settings_t* settings = fluid->new_fluid_settings();
     if (!settings) {
         error = "FluidSynth settings could not be made";
         return nullptr;
     }
-    fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
-    fluid_settings_setnum(settings, "synth.gain", 0.5);
-    fluid_synth_t* synth = new_fluid_synth(settings);
+    fluid->fluid_settings_setnum(settings, "synth.sample-rate", kMixRate);
+    fluid->fluid_settings_setnum(settings, "synth.gain", 0.5);
+    fluid_synth_t* synth = fluid->new_fluid_synth(settings);
     if (!synth) {
-        delete_fluid_settings(settings);
+        fluid->delete_fluid_settings(settings);
         error = "FluidSynth could not be started";
         return nullptr;
     }
     std::string font = PELLICOR_SOUNDFONT;
     if (!FileExists(font.c_str())) {
         char* fallback = nullptr;
-        if (fluid_settings_dupstr(settings, "synth.default-soundfont", &fallback) == FLUID_OK && fallback) {
+        if (fluid->fluid_settings_dupstr(settings, "synth.default-soundfont", &fallback) == FLUID_OK && fallback) {
             font = fallback;
-            fluid_free(fallback);
+            fluid->fluid_free(fallback);
         }
     }
-    if (fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
-        delete_fluid_synth(synth);
-        delete_fluid_settings(settings);
+    if (fluid->omp_set_num_threads)
+        fluid->omp_set_num_threads(1);  // this thread's parallel work only
+    if (fluid->fluid_synth_sfload(synth, font.c_str(), 1) == FLUID_FAILED) {
+        fluid->delete_fluid_synth(synth);
+        fluid->delete_fluid_settings(settings);
         error = "no General MIDI sound font (" + font + ")";
         return nullptr;
     }
-    return std::make_unique<FluidMidiSynth>(settings, synth);
+    return std::make_unique<FluidMidiSynth>(*fluid, settings, synth);
 }
 
 MidiOutput& MidiOutput::Instance()

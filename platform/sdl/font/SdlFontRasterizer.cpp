@@ -8,10 +8,14 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <climits>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -24,11 +28,27 @@ bool FileExists(const char* path)
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The font configuration, loaded on the first look-up and kept for the program's life
+// (loading it costs several milliseconds). Callers hold the look-up mutex.
+struct SharedConfig {
+    ~SharedConfig()
+    {
+        if (config)
+            FcConfigDestroy(config);
+    }
+    FcConfig* Get()
+    {
+        if (!config)
+            config = FcInitLoadConfigAndFonts();
+        return config;
+    }
+    FcConfig* config = nullptr;
+} g_config;
+
 // The installed font whose family name is exactly `family` (ASCII case ignored).
 bool LookUpFamily(const std::string& family, std::string& file, int& index)
 {
-    // A configuration of its own, released after the look-up (fonts are made rarely).
-    FcConfig* config = FcInitLoadConfigAndFonts();
+    FcConfig* config = g_config.Get();
     if (!config)
         return false;
     FcPattern* pattern = FcPatternCreate();
@@ -38,10 +58,8 @@ bool LookUpFamily(const std::string& family, std::string& file, int& index)
     FcResult result = FcResultNoMatch;
     FcPattern* match = FcFontMatch(config, pattern, &result);
     FcPatternDestroy(pattern);
-    if (!match) {
-        FcConfigDestroy(config);
+    if (!match)
         return false;
-    }
     bool found = false;
     FcChar8* name = nullptr;
     for (int i = 0; !found && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
@@ -55,7 +73,6 @@ bool LookUpFamily(const std::string& family, std::string& file, int& index)
         found = false;
     }
     FcPatternDestroy(match);
-    FcConfigDestroy(config);
     return found;
 }
 
@@ -83,6 +100,44 @@ bool MatchFamily(const std::string& family, std::string& file, int& index)
     return it->second.found;
 }
 
+// A font file mapped into memory once, shared by every face opened from it.
+class MappedFont {
+public:
+    MappedFont(const void* data, size_t size) : m_pData(data), m_nSize(size) {}
+    ~MappedFont() { munmap(const_cast<void*>(m_pData), m_nSize); }
+    MappedFont(const MappedFont&) = delete;
+    MappedFont& operator=(const MappedFont&) = delete;
+    const void* Data() const { return m_pData; }
+    size_t Size() const { return m_nSize; }
+
+private:
+    const void* m_pData;
+    size_t m_nSize;
+};
+
+// The mapping of `path`, shared while any face uses it; null when the file cannot be mapped.
+std::shared_ptr<MappedFont> MapFontFile(const std::string& path)
+{
+    static std::mutex mutex;
+    static std::map<std::string, std::weak_ptr<MappedFont>> mapped;
+    std::lock_guard lock(mutex);
+    if (std::shared_ptr<MappedFont> known = mapped[path].lock())
+        return known;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st;
+    void* data = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= INT_MAX)
+        data = mmap(nullptr, static_cast<size_t>(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (data == MAP_FAILED)
+        return nullptr;
+    auto font = std::make_shared<MappedFont>(data, static_cast<size_t>(st.st_size));
+    mapped[path] = font;
+    return font;
+}
+
 // Drops what the system font does not draw: line feeds and other control codes, and
 // bytes with no Shift-JIS meaning (converted to U+FFFD).
 std::string DrawableUtf8(const std::string& sjis)
@@ -105,7 +160,10 @@ std::string DrawableUtf8(const std::string& sjis)
 
 class SdlFontFace : public IFontFace {
 public:
-    SdlFontFace(TTF_Font* font, int32_t height, double stretch) : m_font(font), m_nHeight(height), m_dStretch(stretch) {}
+    SdlFontFace(TTF_Font* font, std::shared_ptr<MappedFont> file, int32_t height, double stretch)
+        : m_font(font), m_pFile(std::move(file)), m_nHeight(height), m_dStretch(stretch)
+    {
+    }
     ~SdlFontFace() override { TTF_CloseFont(m_font); }
 
     void Measure(const std::string& sjisLine, int32_t& width, int32_t& height) override
@@ -148,6 +206,7 @@ private:
     int32_t Stretched(int w) const { return static_cast<int32_t>(w * m_dStretch + 0.5); }
 
     TTF_Font* m_font;
+    std::shared_ptr<MappedFont> m_pFile;  // the bytes the font reads, kept while it lives
     int32_t m_nHeight;
     double m_dStretch;
 };
@@ -191,11 +250,16 @@ std::unique_ptr<IFontFace> SdlFontRasterizer::OpenFace(const std::string& sjisFa
     }
     // The largest size whose cell is no higher than the asked height.
     int32_t cell = std::max<int32_t>(1, height < 0 ? -height : height);
+    std::shared_ptr<MappedFont> bytes = MapFontFile(file);
     TTF_Font* font = nullptr;
     for (int size = cell; size >= 1; --size) {
         if (font)
             TTF_CloseFont(font);
-        font = TTF_OpenFontIndex(file.c_str(), size, index);
+        if (bytes)
+            font = TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes->Data(), static_cast<int>(bytes->Size())), 1, size,
+                                       index);
+        else
+            font = TTF_OpenFontIndex(file.c_str(), size, index);
         if (!font || TTF_FontHeight(font) <= cell)
             break;
     }
@@ -207,5 +271,5 @@ std::unique_ptr<IFontFace> SdlFontRasterizer::OpenFace(const std::string& sjisFa
     int advance = 0;
     if (width > 0 && TTF_GlyphMetrics(font, '0', nullptr, nullptr, nullptr, nullptr, &advance) == 0 && advance > 0)
         stretch = static_cast<double>(width) / advance;
-    return std::make_unique<SdlFontFace>(font, cell, stretch);
+    return std::make_unique<SdlFontFace>(font, std::move(bytes), cell, stretch);
 }
