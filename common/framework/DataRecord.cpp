@@ -71,7 +71,7 @@ void DataFile::ReadFailed(size_t bytes)
                       static_cast<unsigned long long>(Remaining())));
 }
 
-int32_t DataFile::ReadCount(size_t minElementBytes)
+int32_t DataFile::ReadCountOrFail(size_t minElementBytes)
 {
     int32_t count = 0;
     if (!ReadInt32(count))
@@ -153,7 +153,7 @@ DataFile* OpenDataFileForRead(const char* fileName)
         return nullptr;
     }
     // The whole file at once; what it holds is parsed from memory.
-    std::vector<uint8_t> data(static_cast<size_t>(st.st_size));
+    DataFile::Buffer data(static_cast<size_t>(st.st_size));
     size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), fp);
     std::fclose(fp);
     DataFile* file = new DataFile;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 // Versioned data files: a 32-bit data version, then the owner's records. Every record
@@ -91,7 +92,18 @@ public:
     }
     // Reads a 32-bit count of elements that take at least `minElementBytes` each;
     // a negative count or one the rest of the file cannot hold fails the file and yields 0.
-    int32_t ReadCount(size_t minElementBytes);
+    int32_t ReadCount(size_t minElementBytes)
+    {
+        if (!failed_ && mode_ == Mode::Read && size_ - position_ >= 4) {
+            int32_t count = 0;
+            std::memcpy(&count, data_.data() + position_, 4);
+            if (count >= 0 && static_cast<uint64_t>(count) * minElementBytes <= size_ - position_ - 4) {
+                position_ += 4;
+                return count;
+            }
+        }
+        return ReadCountOrFail(minElementBytes);
+    }
     bool ReadInt32(int32_t& value) { return Read(&value, 4); }
     bool WriteInt32(int32_t value) { return Write(&value, 4); }
     // A stored string: a 32-bit length + 1, then, when that is not 1, the text and its
@@ -119,10 +131,30 @@ private:
     friend int CloseDataFile(DataFile* file);
     DataFile() = default;
     void ReadFailed(size_t bytes);
+    int32_t ReadCountOrFail(size_t minElementBytes);
     void Grow(size_t bytes);
 
     FILE* fp_ = nullptr;        // a write's temporary file (a read takes the whole file at open)
-    std::vector<uint8_t> data_; // the file read, or room for the bytes written
+    // Bytes are filled before they are used, so the buffer is not zeroed first.
+    template <typename T>
+    struct NoZeroAllocator : std::allocator<T> {
+        template <typename U>
+        struct rebind {
+            using other = NoZeroAllocator<U>;
+        };
+        template <typename U>
+        void construct(U* p) noexcept
+        {
+            ::new (static_cast<void*>(p)) U;
+        }
+        template <typename U, typename... Args>
+        void construct(U* p, Args&&... args)
+        {
+            ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+        }
+    };
+    using Buffer = std::vector<uint8_t, NoZeroAllocator<uint8_t>>;
+    Buffer data_;               // the file read, or room for the bytes written
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     std::string target_;      // the Linux path a write replaces
