@@ -1,6 +1,7 @@
 #include "framework/DataRecord.h"
 
 #include "framework/FormatString.h"
+#include "framework/MemoryHint.h"
 #include "framework/Path.h"
 #include "framework/TempFile.h"
 
@@ -154,6 +155,7 @@ DataFile* OpenDataFileForRead(const char* fileName)
     }
     // The whole file at once; what it holds is parsed from memory.
     DataFile::Buffer data(static_cast<size_t>(st.st_size));
+    AdviseHugePages(data.data(), data.size());
     size_t got = data.empty() ? 0 : std::fread(data.data(), 1, data.size(), fp);
     std::fclose(fp);
     DataFile* file = new DataFile;
