@@ -6,6 +6,7 @@
 #include "data/ValidationContext.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
+#include "framework/MemoryHint.h"
 #include "framework/MessageBox.h"
 
 #include <algorithm>
@@ -172,6 +173,7 @@ void LoadPlainList(CheckedVector<T>& list, DataFile& file)
     const T empty;
     list.clear();
     list.reserve(static_cast<size_t>(count));
+    AdviseHugePages(list.data(), list.capacity() * sizeof(T));
     for (int32_t i = 0; i < count; ++i) {
         int32_t ignored = 0;
         if (!file.ReadInt32(ignored))
@@ -183,6 +185,22 @@ void LoadPlainList(CheckedVector<T>& list, DataFile& file)
     }
     // A file that ends early leaves the rest of the list empty.
     list.resize(static_cast<size_t>(count), empty);
+}
+
+// ResizeCells; a layer that holds no cells yet is made in memory advised for huge pages.
+template <typename T>
+void ResizeLayer(CheckedVector<T>& cells, const GridShape& before, const GridShape& after, int32_t expandLeft,
+                 int32_t expandUp, const T& empty)
+{
+    if (!cells.empty()) {
+        ResizeCells(cells, before, after, expandLeft, expandUp, empty);
+        return;
+    }
+    CheckedVector<T> fresh;
+    fresh.reserve(static_cast<size_t>(after.CellCount()));
+    AdviseHugePages(fresh.data(), fresh.capacity() * sizeof(T));
+    fresh.assign(static_cast<size_t>(after.CellCount()), empty);
+    cells.swap(fresh);
 }
 
 // Every record of a list, each after a cell index of 0.
@@ -845,9 +863,9 @@ int cStage::ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_
             hero = m_Charas[static_cast<size_t>(CellIndex(column, row, before.exponent))];
         }
     }
-    ResizeCells(m_Blocks, before, after, expandLeft, expandUp, emptyBlock);
-    ResizeCells(m_Charas, before, after, expandLeft, expandUp, emptyChara);
-    ResizeCells(m_Items, before, after, expandLeft, expandUp, emptyItem);
+    ResizeLayer(m_Blocks, before, after, expandLeft, expandUp, emptyBlock);
+    ResizeLayer(m_Charas, before, after, expandLeft, expandUp, emptyChara);
+    ResizeLayer(m_Items, before, after, expandLeft, expandUp, emptyItem);
     m_nWidth = width;
     m_nHeight = height;
     m_nWidthDots = width * 32;

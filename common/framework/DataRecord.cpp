@@ -1,6 +1,7 @@
 #include "framework/DataRecord.h"
 
 #include "framework/FormatString.h"
+#include "framework/MemoryHint.h"
 #include "framework/Path.h"
 #include "framework/TempFile.h"
 
@@ -172,7 +173,7 @@ void DataFile::ReadFailed(size_t bytes)
                       static_cast<unsigned long long>(Remaining())));
 }
 
-int32_t DataFile::ReadCount(size_t minElementBytes)
+int32_t DataFile::ReadCountOrFail(size_t minElementBytes)
 {
     int32_t count = 0;
     if (!ReadInt32(count))
@@ -263,6 +264,7 @@ DataFile* OpenDataFileForRead(const char* fileName)
     file->data_.swap(t_keptBuffer);
     file->data_.clear();
     file->data_.resize(static_cast<size_t>(st.st_size));
+    AdviseHugePages(file->data_.data(), file->data_.size());
     size_t got = file->data_.empty() ? 0 : std::fread(file->data_.data(), 1, file->data_.size(), fp);
     std::fclose(fp);
     file->mode_ = DataFile::Mode::Read;

@@ -11,6 +11,7 @@
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 // Versioned data files: a 32-bit data version, then the owner's records. Every record
@@ -88,7 +89,18 @@ public:
     void PatchInt32(uint64_t position, int32_t value);
     // Reads a 32-bit count of elements that take at least `minElementBytes` each;
     // a negative count or one the rest of the file cannot hold fails the file and yields 0.
-    int32_t ReadCount(size_t minElementBytes);
+    int32_t ReadCount(size_t minElementBytes)
+    {
+        if (!failed_ && mode_ == Mode::Read && size_ - position_ >= 4) {
+            int32_t count = 0;
+            std::memcpy(&count, data_.data() + position_, 4);
+            if (count >= 0 && static_cast<uint64_t>(count) * minElementBytes <= size_ - position_ - 4) {
+                position_ += 4;
+                return count;
+            }
+        }
+        return ReadCountOrFail(minElementBytes);
+    }
     bool ReadInt32(int32_t& value) { return Read(&value, 4); }
     bool WriteInt32(int32_t value) { return Write(&value, 4); }
     // A stored string: a 32-bit length + 1, then, when that is not 1, the text and its
@@ -151,6 +163,7 @@ private:
     DataFile() = default;
     void ReadFailed(size_t bytes);
     bool ReadStringChecked(std::string& text);
+    int32_t ReadCountOrFail(size_t minElementBytes);
     bool MakeRoom(size_t bytes);
     bool SendBuffered();
 
