@@ -143,7 +143,7 @@ struct Quad {
 // Draws the quads source over a width x height target whose fourth byte varies, by
 // rows or by pixels, and gives back the target's bytes.
 std::vector<uint8_t> DrawQuads(bool fast, D3DFORMAT targetFormat, int32_t width, int32_t height, cSoftImage* texture,
-                               uint32_t diffuse, const std::vector<Quad>& quads)
+                               uint32_t diffuse, const std::vector<Quad>& quads, bool diffuseOnly = false)
 {
     SetSoftFastPaths(fast);
     cSoftImage* target = nullptr;
@@ -157,6 +157,12 @@ std::vector<uint8_t> DrawQuads(bool fast, D3DFORMAT targetFormat, int32_t width,
     lpDevice->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
     lpDevice->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
     SetTexelTimesDiffuse();
+    if (diffuseOnly) {  // one colour whatever the texel, as a fade lays it
+        lpDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG2);
+        lpDevice->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
+        lpDevice->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG2);
+        lpDevice->SetTextureStageState(0, D3DTSS_ALPHAARG2, D3DTA_DIFFUSE);
+    }
     lpDevice->SetFVF(kQuadFVF);
     cSoftVertexBuffer* vb = nullptr;
     lpDevice->CreateVertexBuffer(kQuadBytes, D3DUSAGE_WRITEONLY, kQuadFVF, D3DPOOL_MANAGED, &vb);
@@ -222,6 +228,29 @@ TEST_F(SpanTest, SourceOverRowsAreTheSameByRowsAsByPixels)
             }
         texture->Release();
     }
+}
+
+// One colour with alpha laid source over targets of both formats, rows of every
+// length modulo four, cut at the edges.
+TEST_F(SpanTest, OneColourRowsAreTheSameByRowsAsByPixels)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    cSoftImage* texture = MakeRunsTexture(D3DFMT_A8R8G8B8, 64, 8);
+    ASSERT_NE(texture, nullptr);
+    std::vector<Quad> rows;
+    for (int32_t y = 0; y < 8; ++y)
+        rows.push_back({y - 3, y, 40 + y, 1, 0, y, 40 + y, 1});
+    rows.push_back({-2, 2, 60, 3, 0, 0, 64, 8});
+    for (D3DFORMAT targetFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+        for (uint32_t diffuse : {0x00000000u, 0x01FFFFFFu, 0x7F102030u, 0x80000000u, 0xFEC08040u, 0xFF000000u}) {
+            SCOPED_TRACE(::testing::Message() << targetFormat << ", diffuse " << std::hex << diffuse);
+            std::vector<uint8_t> fast = DrawQuads(true, targetFormat, 48, 8, texture, diffuse, rows, true);
+            EXPECT_EQ(fast, DrawQuads(false, targetFormat, 48, 8, texture, diffuse, rows, true));
+            if (diffuse >> 24 != 0) {
+                EXPECT_NE(fast, DrawQuads(true, targetFormat, 48, 8, texture, 0, rows, true));  // the quads drew
+            }
+        }
+    texture->Release();
 }
 
 // Quads of many places, sizes, cuts at the edges, stretches and mirrors, so that the

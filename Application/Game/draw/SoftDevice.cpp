@@ -1060,6 +1060,27 @@ void OverRowShadedAlpha(uint32_t* out, const uint32_t* in, int32_t count, const 
         out[i] = fixed | BlendOver(source(in[i]), fixed | out[i]);
 }
 
+// One colour source over a 32-bit target: the source widened once, four pixels at a time.
+template <PixelKind Dst>
+void OverRowConstant(uint32_t* out, int32_t count, uint32_t src)
+{
+    constexpr uint32_t fixed = Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u;
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(src)), zero);
+    for (; i + 4 <= count; i += 4) {
+        __m128i* o = reinterpret_cast<__m128i*>(out + i);
+        __m128i dst = _mm_or_si128(_mm_loadu_si128(o), fix);
+        __m128i lo = BlendOverWide(wide, _mm_unpacklo_epi8(dst, zero));
+        __m128i hi = BlendOverWide(wide, _mm_unpackhi_epi8(dst, zero));
+        _mm_storeu_si128(o, _mm_or_si128(_mm_packus_epi16(lo, hi), fix));
+    }
+#endif
+    for (; i < count; ++i)
+        out[i] = fixed | BlendOver(src, fixed | out[i]);
+}
+
 template <PixelKind Tex, PixelKind Dst>
 void DrawSpans(const SpanJob& job)
 {
@@ -1103,6 +1124,11 @@ void DrawSpans(const SpanJob& job)
                     std::memcpy(&value, dstRow + static_cast<size_t>(job.x0) * 4, 4);
                     std::fill(reinterpret_cast<uint32_t*>(dstRow) + job.x0 + 1,
                               reinterpret_cast<uint32_t*>(dstRow) + job.x1, value);
+                    continue;
+                }
+                if (job.blend && job.sourceOver && kRoundIdentity) {
+                    // Rounding that changes nothing: one blend serves alpha 0 and 255 too.
+                    OverRowConstant<Dst>(reinterpret_cast<uint32_t*>(dstRow) + job.x0, job.x1 - job.x0, src);
                     continue;
                 }
             }
