@@ -98,7 +98,8 @@ void DatabaseRow()
 
 }  // namespace
 
-// `bench-files database` runs the database row alone.
+// `bench-files database` runs the database row alone; `bench-files game` the game-form
+// stage load alone.
 int main(int argc, char** argv)
 {
     bench::ScratchDir dir("bench-files");
@@ -124,17 +125,24 @@ int main(int argc, char** argv)
     });
     std::vector<char> bytes = ReadAll(name);
     double fread = bench::MedianMs(5, [&] { bytes = ReadAll(name); });
+    auto loadGameMs = [&] {
+        return bench::MedianMs(3, [&] {
+            cStage loaded(StageForm::Game);
+            if (loaded.Load(name) != 1)
+                std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+        });
+    };
+    if (argc > 1 && std::string(argv[1]) == "game") {
+        bench::Row("512x512 stage, game form", loadGameMs(), "fread", fread, "<= 3x");
+        return 0;
+    }
     double fwriteSynced = bench::MedianMs(3, [&] { WriteAllSynced("copy.dat", bytes); });
     double loadEditor = bench::MedianMs(3, [&] {
         cStage loaded(StageForm::Editor);
         if (loaded.Load(name) != 1)
             std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
     });
-    double loadGame = bench::MedianMs(3, [&] {
-        cStage loaded(StageForm::Game);
-        if (loaded.Load(name) != 1)
-            std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    });
+    double loadGame = loadGameMs();
     char work[128];
     std::snprintf(work, sizeof work, "load a 512x512 stage, a block in every cell (%.1f MB), editor form",
                   static_cast<double>(bytes.size()) / 1e6);

@@ -413,6 +413,13 @@ inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
     }
 }
 
+template <size_t Width>
+inline void CopyPieces(uint8_t* self, const uint8_t* from, const std::vector<DataRecord::FieldTable::Piece>& pieces)
+{
+    for (const DataRecord::FieldTable::Piece& piece : pieces)
+        std::memcpy(self + piece.to, from + piece.from, Width);
+}
+
 // The same for zeros.
 inline void ZeroFieldBytes(void* to, size_t bytes)
 {
@@ -428,6 +435,33 @@ inline void ZeroFieldBytes(void* to, size_t bytes)
 size_t SlotBytes(const DataRecord::FieldSlot& slot)
 {
     return static_cast<size_t>(slot.count) * static_cast<size_t>(slot.width);
+}
+
+// Short runs in the record's own memory are split into pieces of 8, 4, 2 and 1 bytes;
+// a table with a long run or a field outside the record keeps to its runs.
+void BuildPieces(DataRecord::FieldTable& table)
+{
+    constexpr size_t kLongestRun = 64;
+    for (auto& pieces : table.pieces)
+        pieces.clear();
+    table.byPieces = false;
+    size_t from = 0;
+    for (const DataRecord::FieldRun& run : table.runs) {
+        if (run.global || run.bytes > kLongestRun || run.offset < 0 ||
+            run.offset > static_cast<std::ptrdiff_t>(UINT32_MAX - kLongestRun))
+            return;
+        size_t done = 0;
+        for (int shift = 3; shift >= 0; --shift) {
+            const size_t width = size_t{1} << shift;
+            for (; run.bytes - done >= width; done += width)
+                table.pieces[shift].push_back(DataRecord::FieldTable::Piece{
+                    static_cast<uint32_t>(static_cast<size_t>(run.offset) + done), static_cast<uint32_t>(from + done)});
+        }
+        from += run.bytes;
+    }
+    if (from > UINT32_MAX)
+        return;
+    table.byPieces = true;
 }
 
 // The byte total and the runs of a shared table: fields in the record's own memory that
@@ -447,6 +481,7 @@ void BuildRuns(DataRecord::FieldTable& table)
         else
             table.runs.push_back(DataRecord::FieldRun{f.offset, f.global, bytes});
     }
+    BuildPieces(table);
 }
 
 } // namespace
@@ -672,9 +707,18 @@ bool DataRecord::LoadInPlace(DataFile& file)
     if (n < 0 || static_cast<size_t>(n) != table->fields.size())
         return false;
     const uint8_t* from = at + 4;
-    for (const FieldRun& run : table->runs) {
-        CopyFieldBytes(Resolve(run), from, run.bytes);
-        from += run.bytes;
+    if (table->byPieces) {
+        uint8_t* self = reinterpret_cast<uint8_t*>(this);
+        CopyPieces<1>(self, from, table->pieces[0]);
+        CopyPieces<2>(self, from, table->pieces[1]);
+        CopyPieces<4>(self, from, table->pieces[2]);
+        CopyPieces<8>(self, from, table->pieces[3]);
+        from += table->fieldBytes;
+    } else {
+        for (const FieldRun& run : table->runs) {
+            CopyFieldBytes(Resolve(run), from, run.bytes);
+            from += run.bytes;
+        }
     }
     int32_t m = 0;
     std::memcpy(&m, from, 4);

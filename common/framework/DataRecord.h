@@ -236,6 +236,14 @@ public:
         // Built with a shared table: the bytes of all fields and the fields as runs.
         size_t fieldBytes = 0;
         std::vector<FieldRun> runs;
+        // The runs again as pieces of 1, 2, 4 and 8 bytes grouped by width, when every
+        // run lies in the record's own memory: record offset and offset in the file's fields.
+        struct Piece {
+            uint32_t to;
+            uint32_t from;
+        };
+        std::vector<Piece> pieces[4];
+        bool byPieces = false;
     };
 
     DataRecord() = default;

@@ -363,6 +363,80 @@ TEST_F(DataRecordTest, SharedTablesPointIntoEachRecordAndFollowTheVersion)
     EXPECT_EQ(records[3].m_nA, 7);
 }
 
+// Fields of many widths, some side by side and some with gaps between them, and an
+// array of `Array` bytes; with a shared table or each record's own.
+template <bool Shared, int32_t Array>
+class OddLayout : public DataRecord {
+public:
+    uint8_t m_a = 0;
+    uint8_t m_b[3] = {};
+    int16_t m_c = 0;
+    int32_t m_d = 0;
+    int8_t m_e = 0;
+    int64_t m_f = 0;
+    uint8_t m_g[Array] = {};
+    int16_t m_h = 0;
+    int8_t m_i = 0;
+    std::string m_s;
+    using DataRecord::Load;
+    using DataRecord::Save;
+    OddLayout()
+    {
+        if (Shared)
+            ShareFieldTables(nDataVersion);
+    }
+    void RegisterFields(int32_t) override
+    {
+        ClearFields();
+        AddField(&m_a);
+        AddField(m_b, 3);
+        AddField(&m_c);
+        AddField(&m_d);
+        AddField(&m_e);
+        AddField(&m_f);
+        AddField(m_g, Array);
+        AddField(&m_h);
+        AddField(&m_i);
+        AddString(&m_s);
+    }
+};
+
+template <int32_t Array>
+void ExpectSharedAndOwnReadEveryByteAlike(const std::string& name)
+{
+    // A file whose every field byte differs from the others and from zero.
+    const int32_t fieldBytes = 1 + 3 + 2 + 4 + 1 + 8 + Array + 2 + 1;
+    std::vector<unsigned char> bytes = {0xA8, 0x02, 0x00, 0x00, 0x09, 0x00, 0x00, 0x00};
+    for (int32_t i = 0; i < fieldBytes; ++i)
+        bytes.push_back(static_cast<unsigned char>(1 + i % 251));
+    for (unsigned char c : std::vector<unsigned char>{1, 0, 0, 0, 3, 0, 0, 0, 'o', 'k', 0})
+        bytes.push_back(c);
+    WriteBytes(name, bytes);
+    OddLayout<false, Array> own;
+    OddLayout<true, Array> shared;
+    ASSERT_EQ(own.Load(name.c_str()), 1) << Array;
+    ASSERT_EQ(shared.Load(name.c_str()), 1) << Array;
+    ASSERT_EQ(own.Fields().size(), shared.Fields().size());
+    for (size_t i = 0; i < own.Fields().size(); ++i) {
+        const auto& a = own.Fields()[i];
+        const auto& b = shared.Fields()[i];
+        EXPECT_EQ(std::memcmp(a.pointer, b.pointer, static_cast<size_t>(a.count * a.width)), 0) << Array << " " << i;
+    }
+    EXPECT_EQ(shared.m_s, "ok");
+    EXPECT_EQ(shared.m_g[Array - 1], static_cast<uint8_t>(1 + (19 + Array - 1) % 251));
+    ASSERT_EQ(shared.Save((name + ".out").c_str()), 1);
+    EXPECT_EQ(ReadBytes(name + ".out"), bytes) << Array;
+}
+
+TEST_F(DataRecordTest, SharedTablesReadEveryFieldByteWhereOwnTablesDo)
+{
+    // Short arrays, and one long enough to be copied whole.
+    ExpectSharedAndOwnReadEveryByteAlike<1>("a1.dat");
+    ExpectSharedAndOwnReadEveryByteAlike<7>("a7.dat");
+    ExpectSharedAndOwnReadEveryByteAlike<15>("a15.dat");
+    ExpectSharedAndOwnReadEveryByteAlike<200>("a200.dat");
+}
+
 TEST_F(DataRecordTest, EmptyNameOpensErrAndMissingFileFails)
 {
     WriteBytes("err", kWorkedExample);
