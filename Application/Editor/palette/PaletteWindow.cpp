@@ -340,8 +340,7 @@ void cDlgPlt::OnPaint()
         if (state.m_bCopyHeld && state.m_nCopySourcePalette == Palette())
             frameAt(state.m_nCopySourceIndex, Qt::DotLine, 1);
     }
-    if (auto* label = qobject_cast<QLabel*>(GetDlgItem(m_hWnd, 1006)))
-        label->setPixmap(QPixmap::fromImage(m_BackBuffer));
+    ShowImageOnLabel(qobject_cast<QLabel*>(GetDlgItem(m_hWnd, 1006)), m_BackBuffer, m_ShownBuffer);
     if (m_pStatus)
         m_pStatus->setText(SjisToQString(StatusText()));
 }

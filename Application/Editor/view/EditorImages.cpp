@@ -1,5 +1,8 @@
 #include "view/EditorImages.h"
 
+#include <QLabel>
+#include <QPixmap>
+
 #include <cstdio>
 #include <cstring>
 
@@ -218,4 +221,12 @@ void DrawGrid(QPainter& painter, int32_t width, int32_t height)
     painter.setPen(QPen(ColourOf(kGridColour), 1));
     for (const Line& line : GridLines(width, height))
         painter.drawLine(line.x1, line.y1, line.x2, line.y2);
+}
+
+void ShowImageOnLabel(QLabel* label, const QImage& image, QImage& shown)
+{
+    if (!label || (!label->pixmap().isNull() && shown == image))
+        return;
+    shown = image;
+    label->setPixmap(QPixmap::fromImage(image));
 }

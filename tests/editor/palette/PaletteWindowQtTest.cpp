@@ -8,6 +8,8 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -214,3 +216,23 @@ TEST(CharaGroupWindow, ChecksTheStagesGroupsAndClicksChangeNothing)
 }
 
 }  // namespace
+
+// The picture goes to a label over the window: a label given a new picture on every paint
+// made the window paint again for ever.
+TEST_F(PaletteWindowTest, AShownPaletteStopsPaintingOnceItsPictureIsUpAndRepaintsOnAChange)
+{
+    Stage().m_hWnd->show();
+    auto* label = qobject_cast<QLabel*>(GetDlgItem(Stage().m_hWnd, 1006));
+    ASSERT_NE(label, nullptr);
+    auto settle = [] {
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    settle();
+    const qint64 shown = label->pixmap().cacheKey();
+    settle();
+    EXPECT_EQ(label->pixmap().cacheKey(), shown);
+    Stage().Model().SelectAt(2);
+    Stage().OnPaint();
+    EXPECT_NE(label->pixmap().cacheKey(), shown);
+}
