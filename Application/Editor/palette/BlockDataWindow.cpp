@@ -548,7 +548,7 @@ void cPageBlock::DrawPreview(uint16_t pictureId)
         QPainter painter(&picture);
         DrawBlockImage(painter, 0, 0, shown, false);
     }
-    label->setPixmap(QPixmap::fromImage(picture));
+    ShowImageOnLabel(label, picture);
 }
 
 void cPageBlock::OnPaint()

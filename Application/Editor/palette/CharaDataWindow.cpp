@@ -546,7 +546,7 @@ void cPageCharaBase::DrawPicture(uint16_t id, const cEdChara& shown)
         DrawCharaImage(painter, 0, 0, shown, false);
     }
     label->resize(32, 32);
-    label->setPixmap(QPixmap::fromImage(picture));
+    ShowImageOnLabel(label, picture);
 }
 
 void cPageCharaBase::OnPaint()

@@ -278,7 +278,7 @@ void cPageItemBase::DrawItem(uint16_t pictureId, const cEdItem& shown)
         DrawItemImage(painter, 0, 0, shown, false);
     }
     label->resize(32, 32);
-    label->setPixmap(QPixmap::fromImage(picture));
+    ShowImageOnLabel(label, picture);
 }
 
 void cPageItemBase::ReapplyInherit()

@@ -340,7 +340,7 @@ void cDlgPlt::OnPaint()
         if (state.m_bCopyHeld && state.m_nCopySourcePalette == Palette())
             frameAt(state.m_nCopySourceIndex, Qt::DotLine, 1);
     }
-    ShowImageOnLabel(qobject_cast<QLabel*>(GetDlgItem(m_hWnd, 1006)), m_BackBuffer, m_ShownBuffer);
+    ShowImageOnLabel(qobject_cast<QLabel*>(GetDlgItem(m_hWnd, 1006)), m_BackBuffer);
     if (m_pStatus)
         m_pStatus->setText(SjisToQString(StatusText()));
 }

@@ -112,7 +112,6 @@ private:
     cEditConfig& m_Config;
     IPaletteHost& m_Host;
     QImage m_BackBuffer;
-    QImage m_ShownBuffer;  // what the surface label shows
 };
 
 // The title of a palette window.

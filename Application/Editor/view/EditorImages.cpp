@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QPixmap>
+#include <QVariant>
 
 #include <cstdio>
 #include <cstring>
@@ -223,10 +224,14 @@ void DrawGrid(QPainter& painter, int32_t width, int32_t height)
         painter.drawLine(line.x1, line.y1, line.x2, line.y2);
 }
 
-void ShowImageOnLabel(QLabel* label, const QImage& image, QImage& shown)
+void ShowImageOnLabel(QLabel* label, const QImage& image)
 {
-    if (!label || (!label->pixmap().isNull() && shown == image))
+    static const char* const kShown = "shownImage";
+    if (!label)
         return;
-    shown = image;
+    const QVariant shown = label->property(kShown);
+    if (!label->pixmap().isNull() && shown.canConvert<QImage>() && shown.value<QImage>() == image)
+        return;
+    label->setProperty(kShown, image);
     label->setPixmap(QPixmap::fromImage(image));
 }

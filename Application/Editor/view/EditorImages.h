@@ -13,9 +13,9 @@
 
 class QLabel;
 
-// Shows `image` on `label` unless `shown`, what the label shows, is the same picture: a new
-// pixmap repaints the window under the label, and a paint that set it again would never end.
-void ShowImageOnLabel(QLabel* label, const QImage& image, QImage& shown);
+// Shows `image` on `label` unless the label shows that picture already: a new pixmap
+// repaints the window under the label, and a paint that set it again would never end.
+void ShowImageOnLabel(QLabel* label, const QImage& image);
 
 // The editor's image set over QImage: the 33 slots, the character special bitmaps and,
 // for drawing, each picture once more as ARGB with its transparent pixels clear.

@@ -353,7 +353,7 @@ void cDlgChipPlt::OnPaint()
     if (m_Back.size() != size)
         m_Back = QImage(size, QImage::Format_RGB32);
     PaintChipPalette(m_Back, m_Map, m_State.m_nSelIndex, m_nTopRow);
-    ShowImageOnLabel(qobject_cast<QLabel*>(GetDlgItem(m_hWnd, kSurfaceId)), m_Back, m_Shown);
+    ShowImageOnLabel(qobject_cast<QLabel*>(GetDlgItem(m_hWnd, kSurfaceId)), m_Back);
     if (m_pStatus)
         m_pStatus->setText(SjisToQString(StatusText()));
 }
@@ -645,7 +645,7 @@ void cWorldMapWindow::OnPaint()
     if (m_Back.size() != size)
         m_Back = QImage(size, QImage::Format_RGB32);
     PaintWorldMap(m_Back, m_Project.worldMap, m_State, m_nFirstColumn, m_nFirstRow, m_Cursor);
-    ShowImageOnLabel(static_cast<QLabel*>(m_pSurface), m_Back, m_Shown);
+    ShowImageOnLabel(static_cast<QLabel*>(m_pSurface), m_Back);
     const QString text = SjisToQString(WorldCursorText(m_Cursor.column, m_Cursor.row));
     if (auto* status = qobject_cast<QStatusBar*>(m_hStatusBar); status && status->currentMessage() != text)
         status->showMessage(text);

@@ -58,7 +58,6 @@ private:
     std::function<void()> m_Picked;
     QLabel* m_pStatus = nullptr;
     QImage m_Back;
-    QImage m_Shown;  // what the surface label shows
 };
 
 // "ワールドマップの設定": size, start position, background colour and picture.
@@ -148,7 +147,6 @@ private:
     QWidget* m_pSurface = nullptr;
     QMenu* m_pPopup = nullptr;
     QImage m_Back;
-    QImage m_Shown;  // what the surface label shows
     WorldCursor m_Cursor;
     int32_t m_nFirstColumn = 0;
     int32_t m_nFirstRow = 0;
