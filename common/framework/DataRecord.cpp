@@ -31,9 +31,11 @@ std::string g_lastError;
 constexpr size_t kKeptBufferBytes = 4u << 20;
 thread_local DataFile::Buffer t_keptBuffer;
 
-// A run of a few bytes: two copies of fixed size that may overlap.
-inline void CopyShortBytes(uint8_t* to, const uint8_t* from, size_t bytes)
+// A field or run of bytes; most are a few bytes long: two copies of fixed size that may overlap.
+inline void CopyFieldBytes(void* destination, const void* source, size_t bytes)
 {
+    auto* to = static_cast<uint8_t*>(destination);
+    const auto* from = static_cast<const uint8_t*>(source);
     if (bytes >= 4 && bytes <= 8) {
         std::memcpy(to, from, 4);
         std::memcpy(to + bytes - 4, from + bytes - 4, 4);
@@ -229,7 +231,7 @@ bool DataFile::WriteString(std::string& text)
         return false;
     std::memcpy(at, &length, 4);
     if (textBytes > 0)
-        CopyShortBytes(at + 4, reinterpret_cast<const uint8_t*>(text.c_str()), textBytes);
+        CopyFieldBytes(at + 4, text.c_str(), textBytes);
     return true;
 }
 
@@ -401,18 +403,6 @@ bool IsDummy(const void* p)
     return p == &nDummy || p == &wDummy || p == &strDummy;
 }
 
-// Most fields are one plain value: fixed-size copies for those.
-inline void CopyFieldBytes(void* to, const void* from, size_t bytes)
-{
-    switch (bytes) {
-    case 1: std::memcpy(to, from, 1); break;
-    case 2: std::memcpy(to, from, 2); break;
-    case 4: std::memcpy(to, from, 4); break;
-    case 8: std::memcpy(to, from, 8); break;
-    default: std::memcpy(to, from, bytes); break;
-    }
-}
-
 template <size_t Width>
 inline void CopyPieces(uint8_t* self, const uint8_t* from, const std::vector<DataRecord::FieldTable::Piece>& pieces)
 {
@@ -420,7 +410,7 @@ inline void CopyPieces(uint8_t* self, const uint8_t* from, const std::vector<Dat
         std::memcpy(self + piece.to, from + piece.from, Width);
 }
 
-// The same for zeros.
+// Zeros over a field or run; fixed-size clears for the common widths.
 inline void ZeroFieldBytes(void* to, size_t bytes)
 {
     switch (bytes) {
@@ -814,7 +804,7 @@ void DataRecord::Save(DataFile& file)
         to += 4;
         if (m_table && m_table->type) {
             for (const FieldRun& run : m_table->runs) {
-                CopyShortBytes(to, static_cast<const uint8_t*>(Resolve(run)), run.bytes);
+                CopyFieldBytes(to, Resolve(run), run.bytes);
                 to += run.bytes;
             }
         } else if (m_table)
