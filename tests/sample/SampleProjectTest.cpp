@@ -26,6 +26,7 @@
 #include "framework/Thread.h"
 #include "framework/audio/MidiFile.h"
 #include "framework/audio/WaveFile.h"
+#include "support/Roundtrip.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -388,6 +389,28 @@ TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)
     for (const auto& [path, bytes] : first) {
         ASSERT_TRUE(second.count(path)) << path;
         EXPECT_TRUE(second[path] == bytes) << path;
+    }
+}
+
+// pellicor-roundtrip reads every project file of the sample against the sample's own
+// database and common palette, as the programs do, and writes the bytes it read.
+TEST_F(SampleProjectTest, EveryProjectFileRoundTripsUnchangedAgainstItsProject)
+{
+    const fs::path project = fs::current_path();
+    TempDir out;
+    std::vector<RoundtripRun> runs;
+    for (const char* folder : {"data", "e_data"})
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project / folder))
+            if (entry.is_regular_file())
+                runs.emplace_back(entry.path().string(), "out" + std::to_string(runs.size()));
+    ASSERT_GT(runs.size(), 15u);
+    RunRoundtrips(runs);
+    for (const RoundtripRun& run : runs) {
+        ASSERT_EQ(run.code, 0) << run.in << ": " << run.error;
+        EXPECT_TRUE(ReadBytes(run.out) == ReadBytes(run.in)) << run.in;
+        const bool inData = fs::path(run.in).lexically_relative(project).begin()->string() == "data";
+        EXPECT_EQ(run.output.rfind(inData ? "context: the project " + project.string() + "\n" : "context: a reset", 0), 0u)
+            << run.in << ": " << run.output;
     }
 }
 
