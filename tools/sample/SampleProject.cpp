@@ -468,6 +468,8 @@ struct SampleProject {
             !Check(worldMap.Save(PathTable[PATH_WORLD_MAP]), PathTable[PATH_WORLD_MAP], error) ||
             !Check(system.Save(PathTable[PATH_SYSTEM]), PathTable[PATH_SYSTEM], error))
             return false;
+        // Written as the editor writes them: the effect lists' entry 0 means no effect.
+        database.FixDatabaseEntries();
         for (int list = 0; list < kDbFileCount; ++list) {
             if (!database.SaveList(static_cast<DatabaseFile>(list), DatabaseFileNames[list])) {
                 error = database.LastError();
