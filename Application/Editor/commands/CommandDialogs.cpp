@@ -437,6 +437,7 @@ void cDlgCmd::OnInitDialog()
     AttachCtrls(this, m_Checks);
     AttachCtrls(this, m_ChecksSigned);
     AttachCtrlsUnlisted(this, m_Texts);
+    AttachMoreCtrls();
     DataToControls();
     UpdateCtrls();
     m_bInitialized = 1;

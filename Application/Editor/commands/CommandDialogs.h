@@ -118,6 +118,8 @@ public:
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCtrlChanged(uint16_t id) override { UpdateCtrls(); }
+    // A derived dialog's own control vectors, attached before the record is shown.
+    virtual void AttachMoreCtrls() {}
     void EnableId(uint16_t id, bool enable);
     // Binding helpers: each adds one entry.
     void BindValue(uint16_t id, int16_t* field, int16_t minimum, int16_t maximum, uint16_t spin);

@@ -377,12 +377,11 @@ public:
         else if (value > largest)
             SelectData(static_cast<T>(largest));
     }
-    // A new value for position 0; a field below it is raised to it.
+    // A new value for position 0. The field is left alone: the selection, kept at or
+    // above the new first value, is what the dialog stores on OK.
     void SetMin(int32_t first)
     {
         m_nFirst = first;
-        if (m_pValue && static_cast<int32_t>(*m_pValue) < first)
-            *m_pValue = static_cast<T>(first);
         Refill();
     }
 

@@ -447,20 +447,14 @@ cPageAnimeSet::cPageAnimeSet(cDatabase& database, cWindowRegistry* registry, cSh
     m_cgAnimes.m_Bind.Set(1160, nullptr, &m_Edit.m_Animes, nullptr, 0,
                           RowOf<cEdAnime>([](const cEdAnime& a) { return AnimeSetAnimeRow(a); }), 0, kAnimeSetCount,
                           kAnimeSetCount, 0, 0, 0);
+    m_cgKind.m_Bind.Set(kSampleKind, nullptr, GraphicKindNames, 0);
+    m_cgNumber.m_Bind.Set(kSampleNumber, nullptr, 1, 119, 1037, 1);
+    m_cgStart.m_Bind.Set(kSampleStart, nullptr, 0, 19, 1039, 1);
+    m_cgKind.m_Ctrl.Locate(&m_Edit, &cEdAnime::m_bySampleKind);
+    m_cgNumber.m_Ctrl.Locate(&m_Edit, &cEdAnime::m_wSampleNo);
+    m_cgStart.m_Ctrl.Locate(&m_Edit, &cEdAnime::m_wSampleStart);
     m_cgSample.m_Bind.Set(kSamplePicture, 32, 32);
     AddButtons({1067, kSamplePicker});
-    m_Edit.m_Animes.reserve(16);  // the sample fields are bound into its first animation
-    RebindSample();
-}
-
-void cPageAnimeSet::RebindSample()
-{
-    if (m_Edit.m_Animes.empty())
-        m_Edit.m_Animes.resize(kAnimeSetCount);
-    cEdAnime& first = m_Edit.m_Animes[0];
-    m_cgKind.m_Bind.Set(kSampleKind, &first.m_bySampleKind, GraphicKindNames, 0);
-    m_cgNumber.m_Bind.Set(kSampleNumber, &first.m_wSampleNo, 1, 119, 1037, 1);
-    m_cgStart.m_Bind.Set(kSampleStart, &first.m_wSampleStart, 0, 19, 1039, 1);
 }
 
 void cPageAnimeSet::AttachPage()

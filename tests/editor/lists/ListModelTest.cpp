@@ -243,6 +243,11 @@ TYPED_TEST(ListModelTest, RowsAreNumberedToTheWidthOfTheCount)
     EXPECT_EQ(ten.box.m_Rows.front(), "01 v10");
     EXPECT_EQ(ten.box.m_Rows[9], "10 v100");
 
+    // The width counts the data rows, not the hidden first element.
+    Harness<T> nineRows(kFirst1, 10);
+    EXPECT_EQ(nineRows.box.m_Rows.front(), "1 v20");
+    EXPECT_EQ(nineRows.box.m_Rows[8], "9 v100");
+
     Harness<T> database(kFirst1, 120);
     ASSERT_EQ(database.box.m_Rows.size(), 120u);
     EXPECT_EQ(database.box.m_Rows.front(), "001 v20");

@@ -2,6 +2,7 @@
 // does with the stage reaches its files, and the prompts keep unsaved work.
 #include "data/Database.h"
 #include "data/EditConfig.h"
+#include "data/Palette.h"
 #include "data/PrjOption.h"
 #include "data/Stage.h"
 #include "data/SystemData.h"
@@ -787,6 +788,29 @@ TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
     ASSERT_TRUE(saved.Load(kEditConfigFile));
     EXPECT_EQ(saved.m_strTemplateStage, "data\\vekm\\Stage1.vekm_***");
     EXPECT_EQ(saved.m_nPaletteChoice, 1);
+}
+
+// A common palette entry renamed before a new stage replaces the open one is still asked
+// for when the editor closes, and Yes writes it.
+TEST_F(EditorScript, ACommonPaletteChangeOutlivesANewStageAndIsAskedForAtTheEnd)
+{
+    CopySample();
+    StoreNewStageChoices(1, "");
+    cPalette before, after;
+    ASSERT_TRUE(before.Load("data\\CommonPalette.vekc"));
+    ASSERT_GT(before.m_Blocks.size(), 1u);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "click 103.1 1006 48 16 right\n" +
+                          RenameInBlockWindow("Edited", 1) +
+                          "command 40079\n"
+                          "answer-box YES\n"
+                          "click 247 1000 5 5 left\n"
+                          "close\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    for (const std::string& line : p.log) std::cerr << line << "\n";
+    ASSERT_TRUE(after.Load("data\\CommonPalette.vekc"));
+    EXPECT_EQ(after.m_Blocks[1].m_strName, "Edited");
 }
 
 // A right double click on a placed character opens its window; on the flow page a new
