@@ -350,7 +350,8 @@ CheckedVector<cEdFlow> BoxFlows(int16_t heartEntry, int16_t emptyBlock)
     unused.m_cComparison = 0;
     cEdCommand heart = WithSound(WithShotRecord(CMD_SUMMON_ITEM,
                                                 [&](cEdShot& summon) {
-                                                    summon.m_cFormationTarget = 2;  // from the box itself
+                                                    summon.m_cFormationTarget = 2;  // from the box itself,
+                                                    summon.m_wOffsetX = 32;  // mirrored: the box faces right
                                                     summon.m_wOffsetY = -32;
                                                     summon.m_cGiant = 1;
                                                     summon.m_cSummonPalette = 0;    // common palette
