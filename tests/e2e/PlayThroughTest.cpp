@@ -1,14 +1,20 @@
 // The real pellicor-game on the sample game, driven by key scripts (the program's test
 // drive): the frames it shows and the sound its mixer makes are checked.
+#include "SampleBitmaps.h"
+#include "SamplePalette.h"
 #include "SampleProject.h"
 
 #include "data/GameTables.h"
+#include "data/Database.h"
 #include "data/OptionData.h"
+#include "data/Palette.h"
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "data/SystemData.h"
+#include "data/ValidationSetup.h"
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
+#include "framework/FormatString.h"
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
@@ -19,6 +25,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -304,36 +311,69 @@ TEST_F(PlayThrough, NewGameEntersTheFirstStageWhoseSlimeTheShotDefeatsAndThePaus
     ExpectTitleMenu(title);
 }
 
-TEST_F(PlayThrough, TheHeartsClearBothStagesThroughTheWorldMapAndTheStoryEndsAtTheTitle)
+// Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,
+// characters and items. The stage is checked on saving against the project's database
+// and palettes, as the editor checks it (a summon names an item of the common palette).
+void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int toRow)
 {
-    // Each stage's heart moved two cells right of the hero.
+    cDatabase database;
+    ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
+    cPalette common;
+    ASSERT_EQ(common.Load(PathTable[PATH_COMMON_PALETTE]), 1);
+    cStage stage;
+    ASSERT_EQ(stage.Load(path), 1) << path;
+    const ValidationContext saved = CurrentValidationContext();
+    FillValidationContext(CurrentValidationContext(), database, common.Lists(), stage.Palette());
+    const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
+    const size_t from = cell(fromColumn, fromRow), to = cell(toColumn, toRow);
+    stage.m_Blocks[to] = stage.m_Blocks[from];
+    stage.m_Charas[to] = stage.m_Charas[from];
+    stage.m_Items[to] = stage.m_Items[from];
+    stage.m_Blocks[from] = cEdBlock();
+    stage.m_Charas[from] = cEdChara();
+    stage.m_Items[from] = cEdItem();
+    EXPECT_EQ(stage.Save(path), 1) << path;
+    CurrentValidationContext() = saved;
+}
+
+// The item in a cell of a stage: its picture kind and number (0 when empty).
+std::pair<int, int> ItemAt(const char* path, int column, int row)
+{
+    cStage stage;
+    EXPECT_EQ(stage.Load(path), 1) << path;
+    const cEdItem& item = stage.m_Items[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+    return {item.m_cGraphicKind, item.m_wGraphic};
+}
+
+TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFailure)
+{
+    // Each stage's goal pole (its lower half) moved two cells right of the hero.
     const struct {
         int column, row;
-    } hearts[] = {{55, 10}, {56, 10}};
-    for (int n = 0; n < 2; ++n) {
-        cStage stage;
-        ASSERT_EQ(stage.Load(sample::kSampleStages[n]), 1);
-        const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
-        const size_t heart = cell(hearts[n].column, hearts[n].row);
-        ASSERT_FALSE(stage.m_Items[heart].IsEmpty()) << n;
-        stage.m_Items[cell(4, 12)] = stage.m_Items[heart];
-        stage.m_Items[heart] = cEdItem();
-        ASSERT_EQ(stage.Save(sample::kSampleStages[n]), 1);
+    } goals[] = {{61, 12}, {65, 12}, {70, 12}};
+    for (int n = 0; n < sample::kSampleStageCount; ++n) {
+        ASSERT_EQ(ItemAt(sample::kSampleStages[n], goals[n].column, goals[n].row),
+                  std::make_pair(4, sample::kGoalFlagBitmap + 1)) << n;
+        MoveCell(sample::kSampleStages[n], goals[n].column, goals[n].row, 4, 12);
     }
     SetMusic(false);
-    // The first stage, its clear, the map's road right to the second stage, its
-    // confirm box's first row, the second stage and its clear.
+    // The first stage and its clear; on the map the road right to the next stage, its
+    // confirm box's first row, the stage and its clear; the same to the third.
     const int code = Run("40 down Z\n42 up Z\n"
                          "90 down Right\n120 up Right\n"
                          "180 capture clear\n182 down Z\n184 up Z\n"
-                         "280 capture map\n282 down Right\n380 up Right\n"
-                         "382 down Up\n384 up Up\n386 down Z\n388 up Z\n"
-                         "480 down Right\n510 up Right\n590 capture clear2\n592 down Z\n594 up Z\n"
-                         "680 capture title\n681 close\n");
+                         "280 capture map\n282 down Right\n340 up Right\n"
+                         "342 down Up\n344 up Up\n346 down Z\n348 up Z\n"
+                         "440 down Right\n470 up Right\n550 capture clear2\n552 down Z\n554 up Z\n"
+                         "650 down Right\n710 up Right\n"
+                         "712 down Up\n714 up Up\n716 down Z\n718 up Z\n"
+                         "810 down Right\n840 up Right\n920 capture clear3\n922 down Z\n924 up Z\n"
+                         "1010 capture title\n1011 close\n");
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");
     const Frame clear2 = Capture("clear2");
+    const Frame clear3 = Capture("clear3");
     const Frame title = Capture("title");
     ASSERT_FALSE(clear.pixels.empty());
 
@@ -348,9 +388,136 @@ TEST_F(PlayThrough, TheHeartsClearBothStagesThroughTheWorldMapAndTheStoryEndsAtT
     ASSERT_GE(peaks.size(), 180u);
     EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
 
-    // The second stage's clear ends the story: the title again.
+    // The last stage's clear ends the story: the title again.
     EXPECT_GT(clear2.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the second clear's panel";
+    EXPECT_GT(clear3.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the third clear's panel";
     ExpectTitleMenu(title);
+
+    // Every picture the stages and the database name was there.
+    const std::vector<unsigned char> report = ReadBytes("Report_Game.txt");
+    const std::string text(report.begin(), report.end());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94\x73"), std::string::npos)  // 読み込み失敗
+        << text;
+}
+
+// A palette colour of the sample as a captured frame shows it.
+uint32_t SampleColour(uint8_t index) { return sample::SamplePalette()[index] & 0xFFFFFF; }
+
+// The hero's picture in a frame: the 32 x 32 square around its shirt, and which way it
+// faces: its hair's back lock lies behind its face.
+struct HeroLook {
+    std::vector<uint32_t> dots;
+    bool facingRight = false;
+};
+HeroLook LookAtHero(const Frame& frame)
+{
+    HeroLook look;
+    const Spot hero = FindHero(frame);
+    if (hero.x < 0)
+        return look;
+    const uint32_t hair = SampleColour(sample::Ramp(sample::kBrown, 4)), skin = SampleColour(sample::Ramp(sample::kSkin, 8));
+    long hairX = 0, hairs = 0, skinX = 0, skins = 0;
+    for (int y = hero.y - 24; y < hero.y + 8; ++y)
+        for (int x = hero.x - 16; x < hero.x + 16; ++x) {
+            const uint32_t p = x >= 0 && x < frame.width && y >= 20 && y < frame.height ? frame.At(x, y) : 0;
+            look.dots.push_back(p);
+            hairX += p == hair ? x : 0;
+            hairs += p == hair ? 1 : 0;
+            skinX += p == skin ? x : 0;
+            skins += p == skin ? 1 : 0;
+        }
+    look.facingRight = hairs > 0 && skins > 0 && hairX * skins < skinX * hairs;
+    return look;
+}
+
+TEST_F(PlayThrough, TheHeroWalksRightInItsWalkFramesFacingRightAndJumpsInItsPose)
+{
+    SetMusic(false);
+    std::string script = "31 down Right\n";
+    for (int frame = 40; frame < 64; frame += 3)
+        script += FormatString("%d capture walk%d\n", frame, frame);
+    script += "64 up Right\n70 down Left\n80 capture left\n81 up Left\n"
+              "90 down Z\n96 capture jump\n100 up Z\n130 close\n";
+    ASSERT_EQ(Run(script, sample::kSampleStages[0]), 0);
+    std::set<std::vector<uint32_t>> frames;
+    for (int frame = 40; frame < 64; frame += 3) {
+        const HeroLook look = LookAtHero(Capture(FormatString("walk%d", frame)));
+        ASSERT_FALSE(look.dots.empty()) << frame;
+        EXPECT_TRUE(look.facingRight) << "walking right, frame " << frame;
+        frames.insert(look.dots);
+    }
+    EXPECT_GE(frames.size(), 2u) << "one picture only while walking";
+    const HeroLook left = LookAtHero(Capture("left"));
+    ASSERT_FALSE(left.dots.empty());
+    EXPECT_FALSE(left.facingRight) << "walking left";
+    const HeroLook jump = LookAtHero(Capture("jump"));
+    ASSERT_FALSE(jump.dots.empty());
+    EXPECT_EQ(frames.count(jump.dots), 0u) << "the jump shows a walking picture";
+}
+
+// The filled part of the status bar's HP gauge, in dots of its width, with the heart
+// icon beside it.
+int HpGauge(const Frame& frame)
+{
+    const uint32_t full = SampleColour(sample::Ramp(sample::kGreen, 9)), low = SampleColour(sample::Ramp(sample::kRed, 8));
+    int widest = 0;
+    for (int y = 5; y < 18; ++y) {
+        int row = 0;
+        for (int x = 300; x < 520; ++x)
+            row += frame.At(x, y) == full || frame.At(x, y) == low ? 1 : 0;
+        widest = std::max(widest, row);
+    }
+    return widest;
+}
+
+TEST_F(PlayThrough, AnEnemysTouchCostsOneHpThenTheHeroBlinksAndIsSpared)
+{
+    // The first slime two cells right of the hero, walking at it.
+    MoveCell(sample::kSampleStages[0], 17, 12, 5, 12);
+    SetMusic(false);
+    std::string script;
+    for (int frame = 30; frame < 150; frame += 4)
+        script += FormatString("%d capture f%d\n", frame, frame);
+    script += "151 close\n";
+    ASSERT_EQ(Run(script, sample::kSampleStages[0]), 0);
+    const int full = HpGauge(Capture("f30"));
+    EXPECT_GE(full, 45) << "HP 3 of 3";
+    int hitAt = -1, hidden = 0, shown = 0;
+    for (int frame = 34; frame < 150; frame += 4) {
+        const Frame f = Capture(FormatString("f%d", frame));
+        const int gauge = HpGauge(f);
+        if (hitAt < 0 && gauge < full)
+            hitAt = frame;
+        if (hitAt >= 0) {
+            // One HP of three is a third of the 50-dot gauge.
+            EXPECT_NEAR(gauge, full - 50 / 3, 2) << "one HP lost, no more, at frame " << frame;
+            if (frame < hitAt + 80)
+                (FindHero(f).x < 0 ? hidden : shown) += 1;
+        }
+    }
+    ASSERT_GE(hitAt, 0) << "the slime never hurt the hero";
+    EXPECT_GT(hidden, 2) << "the hero does not blink";
+    EXPECT_GT(shown, 2);
+}
+
+TEST_F(PlayThrough, TheBoxHitFromBelowGivesAHeartAndTurnsEmpty)
+{
+    // The hero starts under the box of the first stage (column 10, row 8).
+    MoveCell(sample::kSampleStages[0], 2, 12, 10, 12);
+    SetMusic(false);
+    ASSERT_EQ(Run("30 capture before\n32 down Z\n52 up Z\n100 capture after\n101 close\n", sample::kSampleStages[0]), 0);
+    const Frame before = Capture("before"), after = Capture("after");
+    ASSERT_FALSE(before.pixels.empty());
+    // The box's row is drawn from y 256 on; the heart rises into the row above it.
+    const uint32_t heart = SampleColour(sample::Ramp(sample::kRed, 8));
+    auto hearts = [&](const Frame& f) { return f.Count(0, 224, 640, 256, [&](uint32_t p) { return p == heart; }); };
+    EXPECT_EQ(hearts(before), 0);
+    EXPECT_GT(hearts(after), 50) << "no heart above the box";
+    const uint32_t gold = SampleColour(sample::kCycleGold + 2);
+    auto box = [&](const Frame& f) { return f.Count(0, 256, 640, 288, [&](uint32_t p) { return p == gold; }); };
+    EXPECT_GT(box(before), 100);
+    EXPECT_EQ(box(after), 0) << "the box did not turn empty";
 }
 
 // How many dots of the word picture's "GAME OVER" banner the frame shows at its place.
@@ -386,19 +553,13 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
         system.m_InitialLives.CheckedAt(0) = 1;
         ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
     }
-    // The hero starts twelve cells on, a little before the slime and the pit.
-    {
-        cStage stage;
-        ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
-        const auto cell = [&](int column) { return static_cast<size_t>(CellIndex(column, 12, stage.m_nPitchShift)); };
-        ASSERT_TRUE(IsHero(stage.m_Charas[cell(2)]));
-        stage.m_Charas[cell(14)] = stage.m_Charas[cell(2)];
-        stage.m_Charas[cell(2)] = cEdChara();
-        ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
-    }
+    // The hero starts twelve cells on, a little before the first pit; the slime that
+    // walks there (and would push the hero back) goes to the stage's start.
+    MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
+    MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
     SetMusic(false);
-    // "NEW GAME" into the first stage; the hero walks right, past the slime, into the
-    // first pit; the key after the banner.
+    // "NEW GAME" into the first stage; the hero walks right into the first pit; the key
+    // after the banner.
     const int code = Run("40 down Z\n42 up Z\n"
                          "90 down Right\n120 capture walking\n"
                          "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
@@ -436,11 +597,11 @@ TEST_F(PlayThrough, TheChallengeListsTheSampleWorldsAndPlaysTheFirst)
     const Frame stage = Capture("stage");
     ASSERT_FALSE(list.pixels.empty());
 
-    // Two worlds in the list, nothing under them.
+    // Three worlds in the list, nothing under them.
     auto row = [&list](int n) { return list.Count(60, 160 + 32 * n, 360, 192 + 32 * n, NearWhite); };
-    EXPECT_GT(row(0), 40);
-    EXPECT_GT(row(1), 40);
-    EXPECT_EQ(row(2), 0);
+    for (int n = 0; n < sample::kSampleStageCount; ++n)
+        EXPECT_GT(row(n), 40) << n;
+    EXPECT_EQ(row(sample::kSampleStageCount), 0);
     EXPECT_GE(FindHero(stage).x, 0) << "world 1 did not start";
 }
 

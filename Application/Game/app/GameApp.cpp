@@ -26,6 +26,7 @@
 #include "input/KeyConfig.h"
 #include "play/GameFonts.h"
 #include "play/StageDraw.h"
+#include "play/StageResources.h"
 #include "sound/FrameTiming.h"
 #include "sound/GameReport.h"
 #include "sound/SoundEffects.h"
@@ -250,6 +251,8 @@ bool StartDrawingLayer(const ScreenModeResult& mode, int32_t showCommand)
     if (lpDTCon) {
         lpDTCon->strTextureErr = kTextureError;
         InitGlobalPointers();
+        // A plain copy borrows its source's texture through the link made just now.
+        BuildUserSurfaceParams(SysSurfaceParams, Off_Sys, g_SysSurfaceDDParams, kSysSurfaceCount);
     }
     InstallGameDrawingLayer(true);
     WriteDisplayReport(1);
@@ -512,6 +515,7 @@ void UnInitGame()
     DS_UnInit();
     BgmManager.Release();
     TheSceneManager.DeleteScenes();
+    ReleaseStagePictureSets();
     for (int32_t i = 0; i < kFontCount; ++i) {
         GameFonts[i] = nullptr;
         Fonts[i].Release();
