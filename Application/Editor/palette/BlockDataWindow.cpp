@@ -252,8 +252,10 @@ void cPageBlock::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const uint16_t id = LoWord(wParam);
     const bool initialized = m_bInitialized;
+    m_bNothingChanged = false;
     cBoundDialog::OnCommand(wParam, lParam);
-    if (initialized && m_hWnd && id != ID_SHEET_OK && id != ID_SHEET_CANCEL && id != ID_SHEET_APPLY)
+    if (initialized && m_hWnd && !m_bNothingChanged && id != ID_SHEET_OK && id != ID_SHEET_CANCEL &&
+        id != ID_SHEET_APPLY)
         EnableWindow(GetDlgItem(m_hWnd, ID_SHEET_APPLY), true);
 }
 
@@ -416,6 +418,7 @@ bool cPageBlock::PasteConditions()
 {
     if (HasDistanceCondition(m_cgConditions.m_Ctrl.m_Clipboard)) {
         MesBoxTo(m_hWnd, kDistancePaste, kError, MB_OK);
+        m_bNothingChanged = true;
         return false;
     }
     m_cgConditions.m_Ctrl.Paste();

@@ -27,7 +27,8 @@ public:
 
     void OnInitDialog() override;
     // After each command of the initialised page "適用" is offered, as a sheet page's
-    // change notice does; it is off from the opening and after an apply.
+    // change notice does; it is off from the opening, after an apply and after a
+    // refused paste.
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -65,6 +66,8 @@ public:
     cCtrlEntry<cCtrlList<cEdCondition>, ListBind<cEdCondition>> m_cgConditions;
     cCtrlEntryVector<cCtrlButton, ItemBind> m_Buttons;
     cDialog* m_pChooser = nullptr;
+    // The command ended without a change: no change notice.
+    bool m_bNothingChanged = false;
 
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
