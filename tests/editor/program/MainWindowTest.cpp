@@ -8,6 +8,7 @@
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -213,6 +214,43 @@ TEST_F(MainWindowTest, TheWorldMapWindowTakesTheEditorOverUntilItCloses)
     EXPECT_TRUE(IsWindowVisible(lpMainWindow->m_hWnd));
     EXPECT_TRUE(lpMainWindow->m_hWnd->isEnabled());
     EXPECT_TRUE(boxes.Boxes().empty());
+    EditorWindows().CloseAll(lpMainWindow->Context());
+}
+
+// While the world map window is open, the editor's deactivation, restore and focus step
+// work on it and its palette instead of the hidden main window.
+TEST_F(MainWindowTest, TheWorldMapWindowIsTheOneRestoredAndFocused)
+{
+    std::filesystem::create_directories("data");
+    ASSERT_TRUE(globals.worldMap.Save(kWorldMapFileName));
+    RegisterWorldMapWindows(EditorWindows());
+    Command(kCmdWorldMap);
+    cWorldMapWindow* map = WorldMapWindow();
+    ASSERT_TRUE(map && map->m_hWnd && map->ChipPalette() && map->ChipPalette()->m_hWnd);
+    QWidget* palette = map->ChipPalette()->m_hWnd;
+    ASSERT_TRUE(palette->isVisible());
+
+    map->m_hWnd->showMinimized();  // a window manager's minimise, though the window refuses it
+    SendMessage(hFrameWnd, WM_ACTIVATEAPP, 0, 1);
+    EXPECT_FALSE(palette->isVisible()) << "the palette goes with its minimised window";
+    EXPECT_FALSE(IsWindowVisible(lpMainWindow->m_hWnd));
+
+    bFocusRequest = 0;
+    SendMessage(hFrameWnd, WM_ACTIVATEAPP, 1, 1);
+    EXPECT_FALSE(map->m_hWnd->isMinimized());
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_FALSE(IsWindowVisible(lpMainWindow->m_hWnd)) << "the main window stays hidden";
+    EXPECT_EQ(bFocusRequest, 1);
+
+    QWidget elsewhere;  // another program's window had the focus
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EditorIdle();
+    EXPECT_EQ(bFocusRequest, 0);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(map->m_hWnd)) << "the focus step goes to the world map window";
+
+    SendMessage(map->m_hWnd, WM_CLOSE, 0, 0);
     EditorWindows().CloseAll(lpMainWindow->Context());
 }
 

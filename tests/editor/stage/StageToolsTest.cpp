@@ -383,7 +383,11 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
     EXPECT_TRUE(stage.m_Charas[cell].IsEmpty());
     lastStep(4, kMaskCharas);
     EXPECT_NE(state.m_nViewMode, 5);
+    EXPECT_EQ(state.m_bDragging, 0) << "no drag left for the idle loop to follow";
     EXPECT_FALSE(view.OnSelectionKey('Q'));
+    Right(WM_RBUTTONUP, 1, 1);
+    EXPECT_EQ(state.m_bDragging, 0);
+    EXPECT_EQ(state.m_PenCharas[0].m_wGraphic, 4) << "no second copy on release";
 }
 
 TEST_F(StageToolsTest, RightDoubleClickOpensAnotherLayersObject)
