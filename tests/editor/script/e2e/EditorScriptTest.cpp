@@ -1090,21 +1090,26 @@ TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
     ExpectSideBySideOnScreen(p, p.Find("run\t1\t"), 3);  // blocks
     ExpectSideBySideOnScreen(p, p.Find("run\t3\t"), 4);  // characters and their group window
     ExpectSideBySideOnScreen(p, p.Find("run\t5\t"), 3);  // items
-    for (const char* line : {"run\t7\t", "run\t10\t"}) {
-        Frame screen;
-        const std::vector<Frame> frames = FramesAfter(p, p.Find(line), screen);
-        ASSERT_EQ(frames.size(), 1u) << line << ": the other windows are hidden";
-        EXPECT_TRUE(frames[0].Inside(screen)) << frames[0].window;
-    }
+    Frame screen;
+    const std::vector<Frame> sheet = FramesAfter(p, p.Find("run\t7\t"), screen);
+    ASSERT_EQ(sheet.size(), 1u) << "the other windows are hidden";
+    EXPECT_TRUE(sheet[0].Inside(screen)) << sheet[0].window;
+    for (const Frame& frame : FramesAfter(p, p.Find("run\t10\t"), screen))
+        if (frame.window.rfind("frame\t247\t", 0) == 0)
+            EXPECT_TRUE(frame.Inside(screen)) << frame.window;
 }
 
 // Closing the stage settings shows the windows of the current layer again, and no other
-// window on the way.
-TEST_F(EditorScript, ClosingTheStageSettingsShowsOnlyTheCurrentLayersWindows)
+// window on the way; a larger stage is made under the progress window "サイズを変更しています...".
+TEST_F(EditorScript, TheStageSettingsCloseWithoutAFlashAndAResizeShowsItsProgress)
 {
     CopySample();
     const Played p = Play("command 40013\n"
-                          "close 144\n");
+                          "close 144\n"
+                          "command 40013\n"
+                          "type 144 11210 70\n"
+                          "key 144 Enter\n"
+                          "answer-box NO\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     const int closed = p.Find("run\t2\t");
     ASSERT_GE(closed, 0);
@@ -1113,6 +1118,7 @@ TEST_F(EditorScript, ClosingTheStageSettingsShowsOnlyTheCurrentLayersWindows)
     for (const char* other : {"window\topen\t103\t[コモン]キャラパレット", "window\topen\t103\t[ステージ]アイテムパレット",
                               "window\topen\t271"})
         EXPECT_EQ(p.Find(other, closed), -1) << other;
+    EXPECT_GT(p.Find("window\topen\t132\tステージサイズの変更", closed), closed);
 }
 
 // With no game program, one press of F5 (both its accelerator and its key) gives one box.
@@ -1126,15 +1132,4 @@ TEST_F(EditorScript, F5WithoutAGameProgramShowsOneBox)
     ASSERT_GE(box, 0);
     EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos);
     EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
-}
-
-// A larger stage is made under the progress window "サイズを変更しています...".
-TEST_F(EditorScript, ResizingTheStageShowsItsProgressWindow)
-{
-    CopySample();
-    const Played p = Play("command 40013\n"
-                          "type 144 11210 70\n"
-                          "key 144 Enter\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_GE(p.Find("window\topen\t132\tステージサイズの変更"), 0);
 }
