@@ -2,6 +2,7 @@
 
 #include "game/GameDialogs.h"
 #include "QtDialogs.h"
+#include "Translations.h"
 #include "WindowRegistry.h"
 #include "app/GameApp.h"
 #include "globals/GameGlobals.h"
@@ -58,6 +59,7 @@ bool cQtGameDialogs::EnsureToolkit()
     }
     g_pApp = new QApplication(g_nArgc, g_pArgv);
     m_bOwnApp = true;
+    InstallQtTranslations();
     return true;
 }
 

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
@@ -84,7 +85,7 @@ protected:
         }
         ::chmod(dir_.Path().c_str(), 0700);
         const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor-script";
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform_, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                         "XDG_RUNTIME_DIR=" + dir_.Path(), "HOME=" + dir_.Path()};
         for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
@@ -187,7 +188,16 @@ protected:
         return stage.m_Blocks[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
     }
 
+    // The offscreen screen made 1280 x 1024, its windows framed.
+    void UseLargeScreen()
+    {
+        std::ofstream("screen.json") << R"({"windowFrameMargins": true, "screens": [{"name": "large", "x": 0, "y": 0,
+            "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        platform_ = "offscreen:configfile=" + dir_.Path() + "/screen.json";
+    }
+
     TempDir dir_;
+    std::string platform_ = "offscreen";
 };
 
 // ステージが変更された可能性があります。\n保存しますか？ (the box's text as the log writes it)
@@ -784,6 +794,7 @@ TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
     ASSERT_GE(dump, 0);
     EXPECT_EQ(p.log[static_cast<size_t>(dump)], "dump\t104\tPellicor") << "a new stage has no path";
     EXPECT_EQ(p.Find("box\tエラー"), -1);
+    EXPECT_GE(p.Find("window\topen\t132\tステージの新規作成"), 0);
     cEditConfig saved;
     ASSERT_TRUE(saved.Load(kEditConfigFile));
     EXPECT_EQ(saved.m_strTemplateStage, "data\\vekm\\Stage1.vekm_***");
@@ -1035,4 +1046,114 @@ TEST_F(EditorScript, EscapeClosesTheItemWindowAndTheEditorGoesOn)
                           "answer-box NO\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1);
+}
+
+namespace {
+
+struct Frame {
+    std::string window;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Overlaps(const Frame& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool Inside(const Frame& o) const { return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h; }
+};
+
+// The work area and the window frames of the `dump frames` after log line `from`.
+std::vector<Frame> FramesAfter(const Played& p, int from, Frame& screen)
+{
+    std::vector<Frame> frames;
+    const int at = p.Find("screen\t", from);
+    if (at < 0)
+        return frames;
+    std::sscanf(p.log[static_cast<size_t>(at)].c_str(), "screen\t%d %d %d %d", &screen.x, &screen.y, &screen.w, &screen.h);
+    for (size_t i = static_cast<size_t>(at) + 1; i < p.log.size() && p.log[i].rfind("frame\t", 0) == 0; ++i) {
+        Frame f;
+        char window[16] = {};
+        std::sscanf(p.log[i].c_str(), "frame\t%15[0-9]\t%d %d %d %d", window, &f.x, &f.y, &f.w, &f.h);
+        f.window = p.log[i];
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+void ExpectSideBySideOnScreen(const Played& p, int from, size_t windows)
+{
+    Frame screen;
+    const std::vector<Frame> frames = FramesAfter(p, from, screen);
+    EXPECT_EQ(screen.w, 1280);
+    EXPECT_EQ(screen.h, 1024);
+    EXPECT_EQ(frames.size(), windows) << "after line " << from;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i].Inside(screen)) << frames[i].window;
+        for (size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i].Overlaps(frames[j])) << frames[i].window << "\n" << frames[j].window;
+    }
+}
+
+}  // namespace
+
+// A first start (no stored placements) on a 1280 x 1024 screen: the main window, the two
+// palettes of each layer and the group window lie side by side, wholly on the screen; the
+// stage settings sheet and the new-stage dialog open on the screen over the main window.
+TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
+{
+    CopySample();
+    UseLargeScreen();
+    const Played p = Play("dump frames\n"
+                          "key 104 Space\n"
+                          "dump frames\n"
+                          "key 104 Space\n"
+                          "dump frames\n"
+                          "command 40013\n"
+                          "dump frames\n"
+                          "close 144\n"
+                          "command 40079\n"
+                          "dump frames\n"
+                          "click 247 1001 5 5 left\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    ExpectSideBySideOnScreen(p, p.Find("run\t1\t"), 3);  // blocks
+    ExpectSideBySideOnScreen(p, p.Find("run\t3\t"), 4);  // characters and their group window
+    ExpectSideBySideOnScreen(p, p.Find("run\t5\t"), 3);  // items
+    Frame screen;
+    const std::vector<Frame> sheet = FramesAfter(p, p.Find("run\t7\t"), screen);
+    ASSERT_EQ(sheet.size(), 1u) << "the other windows are hidden";
+    EXPECT_TRUE(sheet[0].Inside(screen)) << sheet[0].window;
+    for (const Frame& frame : FramesAfter(p, p.Find("run\t10\t"), screen))
+        if (frame.window.rfind("frame\t247\t", 0) == 0)
+            EXPECT_TRUE(frame.Inside(screen)) << frame.window;
+}
+
+// Closing the stage settings shows the windows of the current layer again, and no other
+// window on the way; a larger stage is made under the progress window "サイズを変更しています...".
+TEST_F(EditorScript, TheStageSettingsCloseWithoutAFlashAndAResizeShowsItsProgress)
+{
+    CopySample();
+    const Played p = Play("command 40013\n"
+                          "close 144\n"
+                          "command 40013\n"
+                          "type 144 11210 70\n"
+                          "key 144 Enter\n"
+                          "answer-box NO\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int closed = p.Find("run\t2\t");
+    ASSERT_GE(closed, 0);
+    EXPECT_GT(p.Find("window\topen\t103\t[コモン]ブロックパレット", closed), closed);
+    EXPECT_GT(p.Find("window\topen\t104", closed), closed);
+    for (const char* other : {"window\topen\t103\t[コモン]キャラパレット", "window\topen\t103\t[ステージ]アイテムパレット",
+                              "window\topen\t271"})
+        EXPECT_EQ(p.Find(other, closed), -1) << other;
+    EXPECT_GT(p.Find("window\topen\t132\tステージサイズの変更", closed), closed);
+}
+
+// With no game program, one press of F5 (both its accelerator and its key) gives one box.
+TEST_F(EditorScript, F5WithoutAGameProgramShowsOneBox)
+{
+    CopySample();
+    const Played p = Play("key 104 F5\n"
+                          "wait 200\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int box = p.Find("box\t");
+    ASSERT_GE(box, 0);
+    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos);
+    EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
 }
