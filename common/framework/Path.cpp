@@ -356,3 +356,14 @@ int ListFiles(std::vector<std::string>& list, const char* folder, const char* ex
         list.push_back(base + "\\" + Utf8ToSjis(name));
     return names.empty() ? 0 : 1;
 }
+
+std::string ProgramFolder()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return ".";
+    const std::string path(buffer, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}

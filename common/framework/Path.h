@@ -49,3 +49,6 @@ std::string ResolveProjectFile(const std::string& storedPath);
 
 // True when the Linux path names a regular file (symbolic links followed).
 bool IsRegularFile(const std::string& linuxPath);
+
+// The folder of the running program file (Linux path; "." when it cannot be read).
+std::string ProgramFolder();

@@ -29,6 +29,7 @@
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -612,6 +613,100 @@ TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)
     const std::vector<int> peaks = FramePeaks("audio.wav");
     ASSERT_GE(peaks.size(), 50u);
     EXPECT_GT(LoudestIn(peaks, 20, 50), 1000) << "no stage music";
+}
+
+TEST_F(PlayThrough, AHeldKeyMovesTheTitleCursorOnceUntilItsRepeatBegins)
+{
+    SetMusic(false);
+    // Down held 7 frames, then (from the second row) 20 frames: the repeat starts on the
+    // 18th frame of holding, so the second hold moves two rows.
+    const int code = Run("40 down Down
+47 up Down
+50 capture once
+"
+                         "60 down Down
+80 up Down
+84 capture twice
+85 close
+");
+    ASSERT_EQ(code, 0);
+    auto row = [](const Frame& f) {
+        for (int n = 0; n < 7; ++n)
+            if (f.Count(186, 240 + 32 * n, 224, 272 + 32 * n, [](uint32_t p) {
+                    return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90;
+                }) > 20)
+                return n;
+        return -1;
+    };
+    EXPECT_EQ(row(Capture("once")), 1);
+    EXPECT_EQ(row(Capture("twice")), 3);
+}
+
+TEST_F(PlayThrough, ThePauseMenuTakesUpAtOnceEvenWithTheSpaceKeyStillDown)
+{
+    SetMusic(false);
+    const int code = Run("40 down Space\n41 down Up\n43 up Up\n44 capture first\n46 up Space\n"
+                         "50 down Down\n52 up Down\n54 capture second\n55 close\n",
+                         sample::kSampleStages[0]);
+    ASSERT_EQ(code, 0);
+    // The cursor's arrow left of the rows of 16 dots from y 272 (row 1 when it opens).
+    auto row = [](const Frame& f) {
+        for (int n = 0; n < 3; ++n)
+            if (f.Count(200, 272 + 16 * n, 300, 288 + 16 * n, [](uint32_t p) {
+                    return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90;
+                }) > 10)
+                return n;
+        return -1;
+    };
+    EXPECT_EQ(row(Capture("first")), 0);
+    EXPECT_EQ(row(Capture("second")), 1);
+}
+
+// A message box of the game on a real X display (Xvfb, when installed) goes through the
+// dialog library, which draws Japanese text with the toolkit's fonts.
+TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsWithItsJapaneseTitle)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no Xvfb";
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t server = fork();
+    if (server == 0) {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char number[16] = {};
+    const ssize_t got = read(pipeFds[0], number, sizeof number - 1);
+    close(pipeFds[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    const std::string display = ":" + std::to_string(std::atoi(number));
+
+    // A stage that is missing: its error box holds the file's name in Japanese.
+    const std::string cwd = dir_.Path();
+    const pid_t game = SpawnGame(cwd, "data\\vekm\\Missing.vekm",
+                                 {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_NE(game, 0);
+    bool loaded = false, shown = false;
+    const bool canSearch = std::system("command -v xdotool >/dev/null 2>&1") == 0;
+    const std::string search = "DISPLAY=" + display + " xdotool search --name '\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC' >/dev/null 2>&1";
+    for (int i = 0; i < 600 && !(loaded && (shown || !canSearch)); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        std::ifstream report("Report_Game.txt");
+        const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        loaded = text.find("dialogs: ") != std::string::npos && text.find("libpellicor-dialogs.so") != std::string::npos;
+        shown = loaded && canSearch && std::system(search.c_str()) == 0;  // the window titled "エラー"
+    }
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_TRUE(loaded) << "the dialog library was not loaded for the box";
+    if (canSearch)
+        EXPECT_TRUE(shown) << "no box titled with the Japanese error caption";
 }
 
 }  // namespace

@@ -10,13 +10,10 @@
 #include "app/SceneManager.h"
 #include "draw/DrawContext.h"
 #include "framework/Log.h"
-#include "framework/ShiftJis.h"
 #include "play/PlayScene.h"
 
 #include <QApplication>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -25,21 +22,7 @@ char g_szName[] = "pellicor-game";
 char* g_pArgv[] = {g_szName, nullptr};
 QApplication* g_pApp = nullptr;
 
-bool IsSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
 }  // namespace
-
-bool DialogDisplayAvailable()
-{
-    if (const char* platform = std::getenv("QT_QPA_PLATFORM"))
-        if (std::string(platform) == "offscreen" || std::string(platform) == "minimal")
-            return false;
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
-}
 
 cQtGameDialogs::~cQtGameDialogs()
 {
@@ -93,11 +76,7 @@ int cQtGameMessageBoxes::Show(WindowRef, const std::string& text, const std::str
     // Boxes of the start-up and the shutdown come on the window thread with no window.
     if (!MainWindow.Call(show) && !MainWindow.Exists() && std::this_thread::get_id() == m_WindowThread)
         show();
-    if (answer != 0)
-        return answer;
-    std::fprintf(stderr, "%s: %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
-    WriteLog("%s : %s", caption.c_str(), text.c_str());
-    return SafeButton(type);
+    return answer;
 }
 
 bool cQtGameFileDialogs::Open(const FileDialogRequest& request, std::vector<std::string>& chosen)
