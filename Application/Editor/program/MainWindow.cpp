@@ -1,5 +1,6 @@
 #include "program/MainWindow.h"
 
+#include "data/ValidationSetup.h"
 #include "dialogs/InputDialogs.h"
 #include "program/FrameWindow.h"
 #include "stage/StageDraw.h"
@@ -582,6 +583,7 @@ void cMainWindow::OnItemEdited() { ClosedCallback(); }
 
 void cMainWindow::OnDatabaseClosed()
 {
+    FillValidationContext(CurrentValidationContext(), m_Project.database);
     m_Project.commonPalette.Validate();
     m_Project.stage.Validate();
     ClosedCallback();
