@@ -17,6 +17,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -555,6 +556,107 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
         reopened.push_back(p.log[static_cast<size_t>(i)].substr(0, p.log[static_cast<size_t>(i)].rfind('\t')));
     EXPECT_EQ(reopened, (std::vector<std::string>{"window\topen\t104", "window\topen\t103", "window\topen\t103"}));
     EXPECT_NE(p.Find("window\topen\t103\t[コモン]ブロックパレット", ok), -1);
+}
+
+namespace {
+
+// Every file below `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadText(entry.path().string());
+    return files;
+}
+
+// The positions at which two files differ (sizes compared first).
+std::vector<size_t> Differences(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> at;
+    if (a.size() != b.size())
+        return {std::min(a.size(), b.size())};
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            at.push_back(i);
+    return at;
+}
+
+}  // namespace
+
+// Opening a stage, saving the common palette and the stage under a new name, OK in the
+// database window and in the system settings without a change, and the end of the editor
+// (which writes the project options and the variable names) write the bytes that were
+// read: of the sample, and of a new project made from the template.
+struct UneditedProject {
+    bool fromTemplate;
+    const char* stage;
+};
+
+class EditorScriptUnedited : public EditorScript, public ::testing::WithParamInterface<UneditedProject> {};
+
+INSTANTIATE_TEST_SUITE_P(SampleAndTemplate, EditorScriptUnedited,
+                         ::testing::Values(UneditedProject{false, "Stage1.vekm_680"},
+                                           UneditedProject{true, "Default.vekm_680"}));
+
+TEST_P(EditorScriptUnedited, SavesWithoutAnEditWriteTheBytesThatWereRead)
+{
+    const UneditedProject c = GetParam();
+    CopySample();
+    if (c.fromTemplate) {
+        fs::remove_all("data");
+        fs::copy(PELLICOR_DEFAULT_DIR, "data", fs::copy_options::recursive);
+        fs::remove("e_data/EditConfig.dat");  // no last stage to reopen
+    }
+    const auto before = FilesBelow("data");
+    const Played p = Play(std::string("answer-file data/vekm/") + c.stage + "\n"
+                          "command 40074\n"
+                          "answer-file data/vekm/Copy.vekm_680\n"
+                          "command 40076\n"
+                          "command 40063\n"
+                          "key 212 Enter\n"
+                          "command 40122\n"
+                          "key 248 Enter\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Find("box"), -1);
+    // Each window closed with OK: the main window came back after it.
+    for (const char* ok : {"run\t6\tkey 212 Enter", "run\t8\tkey 248 Enter"}) {
+        const int line = p.Find(ok);
+        ASSERT_GE(line, 0) << ok;
+        EXPECT_GT(p.Find("window\topen\t104\t", line), line) << ok;
+    }
+    auto after = FilesBelow("data");
+    EXPECT_EQ(after["vekm/Copy.vekm_680"], before.at(std::string("vekm/") + c.stage)) << "the stage saved anew";
+    after.erase("vekm/Copy.vekm_680");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Differences(after[name], bytes), std::vector<size_t>{}) << name;
+}
+
+// One field changed in the database window: OK writes all ten files, and only that field's
+// bytes differ ("飛行時のコマのズレ" of the first animation set, whose sample number 0 is
+// shown as 1).
+TEST_F(EditorScript, ADatabaseFieldChangedOnOkChangesOnlyItsBytes)
+{
+    CopySample();
+    const auto before = FilesBelow("data/database");
+    cDatabase database;
+    ASSERT_TRUE(database.LoadDatabases());
+    ASSERT_EQ(database.m_AnimeSets[0].m_nFlyShift, 0);
+    const Played p = Play("command 40063\n"
+                          "type 212 1201 1\n"
+                          "key 212 Enter\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    const auto after = FilesBelow("data/database");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Differences(after.at(name), bytes),
+                  name == "AnimeSet.dat" ? std::vector<size_t>{0x14} : std::vector<size_t>{})
+            << name;
+    ASSERT_TRUE(database.LoadDatabases());
+    EXPECT_EQ(database.m_AnimeSets[0].m_nFlyShift, 1);
 }
 
 // The sword type page (222): the name follows the left bitmap only, and "新規" at 99
