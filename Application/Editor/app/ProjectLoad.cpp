@@ -284,8 +284,10 @@ bool LoadProject(EditorProject& project, IEditorImages& images)
     return true;
 }
 
-bool ReopenLastStage(EditorProject& project, const std::string& path)
+bool ReopenLastStage(EditorProject& project, const std::string& lastPath)
 {
+    std::string path = lastPath;
+    MakeProjectPath(path);
     bool opened = false;
     if (!path.empty()) {
         opened = LoadStageFile(project.stage, project.stageLoader, path, 0, nullptr) != 0;

@@ -238,7 +238,9 @@ TEST_F(ProjectFolderTest, TheLastStageReopensOrAnEmptyOneTakesItsPlace)
     EXPECT_EQ(globals.stage.m_nHeight, 32);
     EXPECT_EQ(globals.stageEditState.m_strStagePath, "");
 
-    EXPECT_TRUE(ReopenLastStage(project, "data\\vekm\\Default.vekm_680"));
+    // A path stored in the form of a relative path below the project comes back in the
+    // project's own form.
+    EXPECT_TRUE(ReopenLastStage(project, ".\\data\\vekm\\Default.vekm_680"));
     EXPECT_EQ(globals.stageEditState.m_bStageOpen, 1);
     EXPECT_EQ(globals.stageEditState.m_strStagePath, "data\\vekm\\Default.vekm_680");
     EXPECT_EQ(globals.stageEditState.UndoLimit(), globals.stage.m_nUndoCount);

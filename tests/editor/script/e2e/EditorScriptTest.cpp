@@ -810,7 +810,7 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
                           "key F5\n"
                           "wait 200\n");
     EXPECT_EQ(p.code, 0) << p.errors;
-    const std::string stored = ".\\data\\vekm\\" + name;  // as the open dialog made it relative
+    const std::string stored = "data\\vekm\\" + name;  // as the open dialog made it relative
     EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
     EXPECT_TRUE(p.Has("process\t./fakegame\t" + stored));
     EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
@@ -837,6 +837,39 @@ TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
         << p.log[static_cast<size_t>(box)];
     EXPECT_EQ(p.Find("process"), -1);
     EXPECT_EQ(FakeGameRuns(false), "");
+}
+
+// A stage path has one form: in the titles after a start, an open and a save under a new
+// name, as the test play's argument and as the last stage of EditConfig.
+TEST_F(EditorScript, AStagePathHasOneFormInTitlesTestPlayAndTheSettings)
+{
+    CopySample();
+    InstallProgram("pellicor-fake-game", "fakegame");
+    cEditConfig config;
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    config.m_strLastStage = ".\\data\\vekm\\Stage2.vekm_680";
+    ASSERT_TRUE(config.Save(kEditConfigFile));
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "answer-file data/vekm/Stage3.vekm_680\n"
+                          "command 40076\n"
+                          "command 40060\n"
+                          "wait 200\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    std::vector<std::string> titles;
+    for (const std::string& line : p.log)
+        if (line.rfind("window\topen\t104\t", 0) == 0 || line.rfind("window\ttitle\t104\t", 0) == 0)
+            titles.push_back(line.substr(line.rfind('\t') + 1));
+    for (const char* stage : {"Stage2", "Stage1", "Stage3"}) {
+        const std::string path = std::string("data\\vekm\\") + stage + ".vekm_680";
+        EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [&](const std::string& t) { return t.ends_with("  " + path); }))
+            << path;
+    }
+    for (const std::string& title : titles)
+        EXPECT_EQ(title.find(".\\"), std::string::npos) << title;
+    EXPECT_EQ(FakeGameRuns(true), "run\narg\tdata\\vekm\\Stage3.vekm_680\n");
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    EXPECT_EQ(config.m_strLastStage, "data\\vekm\\Stage3.vekm_680");
 }
 
 namespace {
