@@ -44,20 +44,20 @@ struct ProjectContext {
     cDatabase database;
     cPalette commonPalette;
 
+    // In the editor's order: the database first, whose list sizes the palette is checked against.
     bool Load(std::string& error)
     {
-        bool loaded = false;
-        if (!database.LoadDatabases())
+        if (!database.LoadDatabases()) {
             error = database.LastError();
-        else if (!commonPalette.Load(kCommonPaletteFile) || !options.Load(kPrjOptionFile))
-            error = LastDataFileError();
-        else
-            loaded = true;
-        if (!loaded)
             return false;
-        SetCurrentProjectOptions(&options);
-        CommonPaletteLists() = commonPalette.Lists();
+        }
         FillValidationContext(CurrentValidationContext(), database);
+        CommonPaletteLists() = commonPalette.Lists();
+        if (!commonPalette.Load(kCommonPaletteFile) || !options.Load(kPrjOptionFile)) {
+            error = LastDataFileError();
+            return false;
+        }
+        SetCurrentProjectOptions(&options);
         return true;
     }
 };

@@ -218,6 +218,14 @@ int MakeRelativePath(std::string& path)
     return 1;
 }
 
+int MakeProjectPath(std::string& path)
+{
+    const int made = MakeRelativePath(path);
+    while (path.size() > 2 && path.compare(0, 2, ".\\") == 0)
+        path.erase(0, 2);
+    return made;
+}
+
 int MakeRelativePath(char* path)
 {
     return BufferForm(path, [](std::string& s) { return MakeRelativePath(s); });

@@ -10,6 +10,9 @@ constexpr int kMaxPath = 260;
 
 int MakeRelativePath(char* path);
 int MakeRelativePath(std::string& path);
+// MakeRelativePath without the leading ".\" it gives a path below the current folder:
+// the form the project's files store stage paths in ("data\vekm\Stage1.vekm_680").
+int MakeProjectPath(std::string& path);
 int MakeAbsolutePath(char* path);
 int MakeAbsolutePath(std::string& path);
 void StripDirectory(char* path);

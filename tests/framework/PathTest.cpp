@@ -74,6 +74,25 @@ TEST(PathTest, RelativeAndAbsolutePaths)
     EXPECT_EQ(outside.rfind("..\\", 0), 0u);
 }
 
+// The project's form of a path below it has no leading ".\"; one outside keeps its "..".
+TEST(PathTest, ProjectPathsLeaveOutTheCurrentFolder)
+{
+    TempDir dir;
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {Utf8ToSjis(dir.Path()) + "/data/vekm/s.vekm_680", "data\\vekm\\s.vekm_680"},
+        {".\\data\\vekm\\s.vekm_680", "data\\vekm\\s.vekm_680"},
+        {"data\\vekm\\s.vekm_680", "data\\vekm\\s.vekm_680"},
+        {"..\\other\\s.vekm_680", "..\\other\\s.vekm_680"},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.in;
+        EXPECT_EQ(MakeProjectPath(path), 1);
+        EXPECT_EQ(path, c.out) << c.in;
+    }
+}
+
 TEST(PathTest, StoredPathsOpenLinuxFilesWhateverTheCase)
 {
     TempDir dir;

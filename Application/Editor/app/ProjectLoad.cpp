@@ -1,6 +1,7 @@
 #include "app/ProjectLoad.h"
 
 #include "data/StageLoader.h"
+#include "data/ValidationSetup.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
@@ -252,6 +253,8 @@ bool LoadProject(EditorProject& project, IEditorImages& images)
     }
     if (!project.database.LoadDatabases())
         return false;
+    // The records read from here on are checked against this database's list sizes.
+    FillValidationContext(CurrentValidationContext(), project.database);
     if (!LoadFile(project.systemData, kSystemDataFile) || !LoadFile(project.commonPalette, kCommonPaletteFile) ||
         !LoadFile(project.options, kPrjOptionFile) || !LoadFile(project.worldMap, kWorldMapFileName))
         return false;
@@ -281,8 +284,10 @@ bool LoadProject(EditorProject& project, IEditorImages& images)
     return true;
 }
 
-bool ReopenLastStage(EditorProject& project, const std::string& path)
+bool ReopenLastStage(EditorProject& project, const std::string& lastPath)
 {
+    std::string path = lastPath;
+    MakeProjectPath(path);
     bool opened = false;
     if (!path.empty()) {
         opened = LoadStageFile(project.stage, project.stageLoader, path, 0, nullptr) != 0;

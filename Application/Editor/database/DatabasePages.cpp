@@ -367,6 +367,15 @@ void PickSampleCell(Page& page)
         page.m_cgNumber.m_Ctrl.SetValue(cell);
 }
 
+// The stored sample number and start frame stay as they are while the fields show them
+// clamped to the kind's range (a new animation stores number 0 and shows 1).
+template <typename Page>
+void KeepStoredSample(Page& page)
+{
+    page.m_cgNumber.m_Ctrl.m_bKeepStored = 1;
+    page.m_cgStart.m_Ctrl.m_bKeepStored = 1;
+}
+
 void SetSampleAnime(cSheetDatabase* sheet, const cEdAnime& anime)
 {
     sheet->m_AnimePlayer.SetTable(SampleSteps(anime));
@@ -391,6 +400,7 @@ cPageAnime::cPageAnime(cDatabase& database, cWindowRegistry* registry, cSheetDat
     m_cgStart.m_Bind.Set(kSampleStart, &m_Edit.m_wSampleStart, 0, 19, 1039, 1);
     m_cgSample.m_Bind.Set(kSamplePicture, 32, 32);
     AddButtons({1226, kSamplePicker});
+    KeepStoredSample(*this);
 }
 
 void cPageAnime::AttachPage()
@@ -455,6 +465,7 @@ cPageAnimeSet::cPageAnimeSet(cDatabase& database, cWindowRegistry* registry, cSh
     m_cgStart.m_Ctrl.Locate(&m_Edit, &cEdAnime::m_wSampleStart);
     m_cgSample.m_Bind.Set(kSamplePicture, 32, 32);
     AddButtons({1067, kSamplePicker});
+    KeepStoredSample(*this);
 }
 
 void cPageAnimeSet::AttachPage()

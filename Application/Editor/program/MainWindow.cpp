@@ -1,5 +1,6 @@
 #include "program/MainWindow.h"
 
+#include "data/ValidationSetup.h"
 #include "dialogs/InputDialogs.h"
 #include "palette/CharaGroupWindow.h"
 #include "program/FrameWindow.h"
@@ -585,6 +586,7 @@ void cMainWindow::OnItemEdited() { ClosedCallback(); }
 
 void cMainWindow::OnDatabaseClosed()
 {
+    FillValidationContext(CurrentValidationContext(), m_Project.database);
     m_Project.commonPalette.Validate();
     m_Project.stage.Validate();
     ClosedCallback();

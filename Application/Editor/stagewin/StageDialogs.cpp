@@ -182,7 +182,7 @@ void cDlgNewStage::Browse(uint16_t textId, const char* folder, const char* title
     if (!OpenFileDialog(m_hWnd, chosen, sizeof chosen, filter, folder, title, pattern, 0))
         return;
     std::string path = chosen;
-    if (!MakeRelativePath(path))
+    if (!MakeProjectPath(path))
         return;
     SetWindowTextSjis(GetDlgItem(m_hWnd, textId), path);
 }

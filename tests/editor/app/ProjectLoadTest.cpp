@@ -1,6 +1,7 @@
 #include "app/EditorStartup.h"
 #include "app/ProjectLoad.h"
 #include "data/EditorGlobals.h"
+#include "data/ValidationSetup.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -237,10 +238,38 @@ TEST_F(ProjectFolderTest, TheLastStageReopensOrAnEmptyOneTakesItsPlace)
     EXPECT_EQ(globals.stage.m_nHeight, 32);
     EXPECT_EQ(globals.stageEditState.m_strStagePath, "");
 
-    EXPECT_TRUE(ReopenLastStage(project, "data\\vekm\\Default.vekm_680"));
+    // A path stored in the form of a relative path below the project comes back in the
+    // project's own form.
+    EXPECT_TRUE(ReopenLastStage(project, ".\\data\\vekm\\Default.vekm_680"));
     EXPECT_EQ(globals.stageEditState.m_bStageOpen, 1);
     EXPECT_EQ(globals.stageEditState.m_strStagePath, "data\\vekm\\Default.vekm_680");
     EXPECT_EQ(globals.stageEditState.UndoLimit(), globals.stage.m_nUndoCount);
+}
+
+// The palettes read after the database are checked against its list sizes: a sound the
+// project's list holds stays, whatever the size of a list no file was read into.
+TEST_F(ProjectFolderTest, ThePaletteKeepsReferencesToEveryEntryOfTheDatabase)
+{
+    MakeData();
+    const ValidationContext saved = CurrentValidationContext();
+    {
+        cDatabase database;
+        ASSERT_EQ(database.LoadDatabases(), 1);
+        database.m_Sounds.resize(4);
+        ASSERT_EQ(database.SaveList(kDbSound, DatabaseFileNames[kDbSound]), 1);
+        FillValidationContext(CurrentValidationContext(), database);
+        cPalette palette;
+        ASSERT_EQ(palette.Load(kCommonPaletteFile), 1);
+        cEdItem item;
+        item.m_wSound = 3;
+        palette.m_Items.push_back(item);
+        ASSERT_EQ(palette.Save(kCommonPaletteFile), 1);
+    }
+    CurrentValidationContext() = ValidationContext();
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(globals.commonPalette.m_Items.size(), 3u);
+    EXPECT_EQ(globals.commonPalette.m_Items[2].m_wSound, 3);
+    CurrentValidationContext() = saved;
 }
 
 class FakeShell : public IEditorShell {

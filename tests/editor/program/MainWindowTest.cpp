@@ -2,6 +2,7 @@
 #include "program/MainWindow.h"
 
 #include "data/EditorGlobals.h"
+#include "data/ValidationContext.h"
 #include "palette/PaletteWindows.h"
 #include "qt/QtTestApp.h"
 #include "worldmap/WorldMapWindow.h"
@@ -271,4 +272,19 @@ TEST_F(MainWindowTest, OpenedWindowsKnowTheMainWindow)
     QWidget* common = family->PaletteWindow(kCommonPalette, 0)->m_hWnd;
     ASSERT_TRUE(common);
     EXPECT_EQ(common->y(), main->y() + 8);
+}
+
+// When the database window closes, the palettes and the stage are checked against the
+// database's new list sizes: a sound added there can be given to a definition.
+TEST_F(MainWindowTest, TheDatabaseWindowsListSizesHoldWhenItCloses)
+{
+    const ValidationContext saved = CurrentValidationContext();
+    globals.database.m_Sounds.resize(5);
+    cEdItem item;
+    item.m_wSound = 4;
+    globals.commonPalette.m_Items.push_back(item);
+    lpMainWindow->OnDatabaseClosed();
+    EXPECT_EQ(CurrentValidationContext().nSounds, 5);
+    EXPECT_EQ(globals.commonPalette.m_Items.back().m_wSound, 4);
+    CurrentValidationContext() = saved;
 }

@@ -19,6 +19,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -568,6 +569,107 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     EXPECT_NE(p.Find("window\topen\t103\t[コモン]ブロックパレット", ok), -1);
 }
 
+namespace {
+
+// Every file below `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadText(entry.path().string());
+    return files;
+}
+
+// The positions at which two files differ (sizes compared first).
+std::vector<size_t> Differences(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> at;
+    if (a.size() != b.size())
+        return {std::min(a.size(), b.size())};
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            at.push_back(i);
+    return at;
+}
+
+}  // namespace
+
+// Opening a stage, saving the common palette and the stage under a new name, OK in the
+// database window and in the system settings without a change, and the end of the editor
+// (which writes the project options and the variable names) write the bytes that were
+// read: of the sample, and of a new project made from the template.
+struct UneditedProject {
+    bool fromTemplate;
+    const char* stage;
+};
+
+class EditorScriptUnedited : public EditorScript, public ::testing::WithParamInterface<UneditedProject> {};
+
+INSTANTIATE_TEST_SUITE_P(SampleAndTemplate, EditorScriptUnedited,
+                         ::testing::Values(UneditedProject{false, "Stage1.vekm_680"},
+                                           UneditedProject{true, "Default.vekm_680"}));
+
+TEST_P(EditorScriptUnedited, SavesWithoutAnEditWriteTheBytesThatWereRead)
+{
+    const UneditedProject c = GetParam();
+    CopySample();
+    if (c.fromTemplate) {
+        fs::remove_all("data");
+        fs::copy(PELLICOR_DEFAULT_DIR, "data", fs::copy_options::recursive);
+        fs::remove("e_data/EditConfig.dat");  // no last stage to reopen
+    }
+    const auto before = FilesBelow("data");
+    const Played p = Play(std::string("answer-file data/vekm/") + c.stage + "\n"
+                          "command 40074\n"
+                          "answer-file data/vekm/Copy.vekm_680\n"
+                          "command 40076\n"
+                          "command 40063\n"
+                          "key 212 Enter\n"
+                          "command 40122\n"
+                          "key 248 Enter\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Find("box"), -1);
+    // Each window closed with OK: the main window came back after it.
+    for (const char* ok : {"run\t6\tkey 212 Enter", "run\t8\tkey 248 Enter"}) {
+        const int line = p.Find(ok);
+        ASSERT_GE(line, 0) << ok;
+        EXPECT_GT(p.Find("window\topen\t104\t", line), line) << ok;
+    }
+    auto after = FilesBelow("data");
+    EXPECT_EQ(after["vekm/Copy.vekm_680"], before.at(std::string("vekm/") + c.stage)) << "the stage saved anew";
+    after.erase("vekm/Copy.vekm_680");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Differences(after[name], bytes), std::vector<size_t>{}) << name;
+}
+
+// One field changed in the database window: OK writes all ten files, and only that field's
+// bytes differ ("飛行時のコマのズレ" of the first animation set, whose sample number 0 is
+// shown as 1).
+TEST_F(EditorScript, ADatabaseFieldChangedOnOkChangesOnlyItsBytes)
+{
+    CopySample();
+    const auto before = FilesBelow("data/database");
+    cDatabase database;
+    ASSERT_TRUE(database.LoadDatabases());
+    ASSERT_EQ(database.m_AnimeSets[0].m_nFlyShift, 0);
+    const Played p = Play("command 40063\n"
+                          "type 212 1201 1\n"
+                          "key 212 Enter\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    const auto after = FilesBelow("data/database");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Differences(after.at(name), bytes),
+                  name == "AnimeSet.dat" ? std::vector<size_t>{0x14} : std::vector<size_t>{})
+            << name;
+    ASSERT_TRUE(database.LoadDatabases());
+    EXPECT_EQ(database.m_AnimeSets[0].m_nFlyShift, 1);
+}
+
 // The sword type page (222): the name follows the left bitmap only, and "新規" at 99
 // entries only beeps; the special bitmap page (141): the size combo follows "巨大キャラ".
 // Escape cancels the window: no database file changes.
@@ -719,7 +821,7 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
                           "key F5\n"
                           "wait 200\n");
     EXPECT_EQ(p.code, 0) << p.errors;
-    const std::string stored = ".\\data\\vekm\\" + name;  // as the open dialog made it relative
+    const std::string stored = "data\\vekm\\" + name;  // as the open dialog made it relative
     EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
     EXPECT_TRUE(p.Has("process\t./fakegame\t" + stored));
     EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
@@ -746,6 +848,39 @@ TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
         << p.log[static_cast<size_t>(box)];
     EXPECT_EQ(p.Find("process"), -1);
     EXPECT_EQ(FakeGameRuns(false), "");
+}
+
+// A stage path has one form: in the titles after a start, an open and a save under a new
+// name, as the test play's argument and as the last stage of EditConfig.
+TEST_F(EditorScript, AStagePathHasOneFormInTitlesTestPlayAndTheSettings)
+{
+    CopySample();
+    InstallProgram("pellicor-fake-game", "fakegame");
+    cEditConfig config;
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    config.m_strLastStage = ".\\data\\vekm\\Stage2.vekm_680";
+    ASSERT_TRUE(config.Save(kEditConfigFile));
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "answer-file data/vekm/Stage3.vekm_680\n"
+                          "command 40076\n"
+                          "command 40060\n"
+                          "wait 200\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    std::vector<std::string> titles;
+    for (const std::string& line : p.log)
+        if (line.rfind("window\topen\t104\t", 0) == 0 || line.rfind("window\ttitle\t104\t", 0) == 0)
+            titles.push_back(line.substr(line.rfind('\t') + 1));
+    for (const char* stage : {"Stage2", "Stage1", "Stage3"}) {
+        const std::string path = std::string("data\\vekm\\") + stage + ".vekm_680";
+        EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [&](const std::string& t) { return t.ends_with("  " + path); }))
+            << path;
+    }
+    for (const std::string& title : titles)
+        EXPECT_EQ(title.find(".\\"), std::string::npos) << title;
+    EXPECT_EQ(FakeGameRuns(true), "run\narg\tdata\\vekm\\Stage3.vekm_680\n");
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    EXPECT_EQ(config.m_strLastStage, "data\\vekm\\Stage3.vekm_680");
 }
 
 namespace {
