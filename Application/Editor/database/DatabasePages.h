@@ -96,7 +96,7 @@ class cPageAnimeSet;
 
 // A sample control of the set page, bound to a field of the edit buffer's first animation.
 // That animation moves whenever a set is copied into the buffer, and a set may have none:
-// the field is found anew for every read and write, and nothing is kept between them.
+// the field is found anew for every read and write.
 template <typename Ctrl, typename T>
 class cFirstAnimeCtrl : public Ctrl {
 public:

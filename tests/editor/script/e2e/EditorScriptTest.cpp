@@ -952,9 +952,10 @@ TEST_F(EditorScript, ACommonPaletteChangeOutlivesANewStageAndIsAskedForAtTheEnd)
                           "command 40079\n"
                           "answer-box YES\n"
                           "click 247 1000 5 5 left\n"
+                          "answer-box YES\n"
                           "close\n");
     EXPECT_EQ(p.code, 0) << p.errors;
-    for (const std::string& line : p.log) std::cerr << line << "\n";
+    EXPECT_GE(p.Find("box\t保存確認\tコモンパレットが変更された可能性があります。\\n保存しますか？\tYES"), 0);
     ASSERT_TRUE(after.Load("data\\CommonPalette.vekc"));
     EXPECT_EQ(after.m_Blocks[1].m_strName, "Edited");
 }
