@@ -375,7 +375,7 @@ struct SampleProject {
     // view's left and 7 from its top).
     void MakeWorldMap()
     {
-        constexpr int32_t kMarginX = 10, kMarginY = 7;
+        constexpr int32_t kMarginX = 12, kMarginY = 7;
         enum Chip { kGrass, kRoad, kWater, kForest, kMountain, kSand, kBridge, kFlowers, kSnow, kRock };
         static const std::array<std::pair<const char*, int>, 10> kChips = {{
             {"Grass", 0}, {"Road", 0}, {"Water", 1}, {"Forest", 0}, {"Mountain", 1},
