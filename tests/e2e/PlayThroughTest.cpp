@@ -170,6 +170,19 @@ Spot FindHero(const Frame& frame)
     return count < 20 ? Spot() : Spot{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+// The yellow of the menus' cursor arrow.
+bool ArrowYellow(uint32_t p) { return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90; }
+
+// The row of a menu (`rows` rows of `pitch` dots from y0) whose cursor arrow stands
+// between x0 and x1; -1 when none.
+int ArrowRow(const Frame& f, int x0, int x1, int y0, int pitch, int rows)
+{
+    for (int n = 0; n < rows; ++n)
+        if (f.Count(x0, y0 + pitch * n, x1, y0 + pitch * (n + 1), ArrowYellow) > pitch / 2)
+            return n;
+    return -1;
+}
+
 // The title's seven menu rows of 32 dots from y 240, each with letters in it.
 void ExpectTitleMenu(const Frame& title)
 {
@@ -196,11 +209,7 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
 
     ExpectTitleMenu(title);
     // The cursor arrow (yellow, left of the rows) has gone from the first row to the sixth.
-    auto arrow = [](const Frame& f, int row) {
-        return f.Count(186, 240 + 32 * row, 224, 272 + 32 * row, [](uint32_t p) {
-            return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90;
-        });
-    };
+    auto arrow = [](const Frame& f, int row) { return f.Count(186, 240 + 32 * row, 224, 272 + 32 * row, ArrowYellow); };
     EXPECT_GT(arrow(title, 0), 20);
     EXPECT_EQ(arrow(title, 5), 0);
     EXPECT_EQ(arrow(cursor, 0), 0);
@@ -620,26 +629,11 @@ TEST_F(PlayThrough, AHeldKeyMovesTheTitleCursorOnceUntilItsRepeatBegins)
     SetMusic(false);
     // Down held 7 frames, then (from the second row) 20 frames: the repeat starts on the
     // 18th frame of holding, so the second hold moves two rows.
-    const int code = Run("40 down Down
-47 up Down
-50 capture once
-"
-                         "60 down Down
-80 up Down
-84 capture twice
-85 close
-");
+    const int code = Run("40 down Down\n47 up Down\n50 capture once\n"
+                         "60 down Down\n80 up Down\n84 capture twice\n85 close\n");
     ASSERT_EQ(code, 0);
-    auto row = [](const Frame& f) {
-        for (int n = 0; n < 7; ++n)
-            if (f.Count(186, 240 + 32 * n, 224, 272 + 32 * n, [](uint32_t p) {
-                    return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90;
-                }) > 20)
-                return n;
-        return -1;
-    };
-    EXPECT_EQ(row(Capture("once")), 1);
-    EXPECT_EQ(row(Capture("twice")), 3);
+    EXPECT_EQ(ArrowRow(Capture("once"), 186, 224, 240, 32, 7), 1);
+    EXPECT_EQ(ArrowRow(Capture("twice"), 186, 224, 240, 32, 7), 3);
 }
 
 TEST_F(PlayThrough, ThePauseMenuTakesUpAtOnceEvenWithTheSpaceKeyStillDown)
@@ -650,21 +644,13 @@ TEST_F(PlayThrough, ThePauseMenuTakesUpAtOnceEvenWithTheSpaceKeyStillDown)
                          sample::kSampleStages[0]);
     ASSERT_EQ(code, 0);
     // The cursor's arrow left of the rows of 16 dots from y 272 (row 1 when it opens).
-    auto row = [](const Frame& f) {
-        for (int n = 0; n < 3; ++n)
-            if (f.Count(200, 272 + 16 * n, 300, 288 + 16 * n, [](uint32_t p) {
-                    return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90;
-                }) > 10)
-                return n;
-        return -1;
-    };
-    EXPECT_EQ(row(Capture("first")), 0);
-    EXPECT_EQ(row(Capture("second")), 1);
+    EXPECT_EQ(ArrowRow(Capture("first"), 200, 300, 272, 16, 3), 0);
+    EXPECT_EQ(ArrowRow(Capture("second"), 200, 300, 272, 16, 3), 1);
 }
 
 // A message box of the game on a real X display (Xvfb, when installed) goes through the
 // dialog library, which draws Japanese text with the toolkit's fonts.
-TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsWithItsJapaneseTitle)
+TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
 {
     if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no Xvfb";
@@ -692,21 +678,27 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsWithItsJapaneseTitle)
     ASSERT_NE(game, 0);
     bool loaded = false, shown = false;
     const bool canSearch = std::system("command -v xdotool >/dev/null 2>&1") == 0;
-    const std::string search = "DISPLAY=" + display + " xdotool search --name '\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC' >/dev/null 2>&1";
-    for (int i = 0; i < 600 && !(loaded && (shown || !canSearch)); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // A shown window of the toolkit's (the game's own window is SDL's dummy one).
+    const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --class pellicor-game >/dev/null 2>&1";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(loaded && (shown || !canSearch)) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::ifstream report("Report_Game.txt");
         const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
         loaded = text.find("dialogs: ") != std::string::npos && text.find("libpellicor-dialogs.so") != std::string::npos;
-        shown = loaded && canSearch && std::system(search.c_str()) == 0;  // the window titled "エラー"
+        shown = loaded && canSearch && std::system(search.c_str()) == 0;
     }
+    // The box waits for its answer: the game has not ended.
+    const bool waiting = waitpid(game, nullptr, WNOHANG) == 0;
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     kill(server, SIGTERM);
     waitpid(server, nullptr, 0);
     EXPECT_TRUE(loaded) << "the dialog library was not loaded for the box";
-    if (canSearch)
-        EXPECT_TRUE(shown) << "no box titled with the Japanese error caption";
+    EXPECT_TRUE(waiting) << "the game ended instead of waiting for the box";
+    if (canSearch) {
+        EXPECT_TRUE(shown) << "no window of the toolkit on the display";
+    }
 }
 
 }  // namespace

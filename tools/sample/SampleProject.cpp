@@ -657,7 +657,7 @@ struct SampleProject {
     // view's left and 7 from its top).
     void MakeWorldMap()
     {
-        constexpr int32_t kMarginX = 10, kMarginY = 7;
+        constexpr int32_t kMarginX = 12, kMarginY = 7;
         enum Chip { kGrass, kRoad, kWater, kForest, kMountain, kSand, kBridge, kFlowers, kSnow, kRock };
         static const std::array<std::pair<const char*, int>, 10> kChips = {{
             {"\x91\x90\x8C\xB4", 0} /* 草原 */, {"\x93\xB9", 0} /* 道 */, {"\x90\x85", 1} /* 水 */,

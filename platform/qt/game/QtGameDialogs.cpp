@@ -13,7 +13,9 @@
 #include "play/PlayScene.h"
 
 #include <QApplication>
+#include <xcb/xcb.h>
 
+#include <cstdlib>
 
 namespace {
 
@@ -21,6 +23,20 @@ int g_nArgc = 1;
 char g_szName[] = "pellicor-game";
 char* g_pArgv[] = {g_szName, nullptr};
 QApplication* g_pApp = nullptr;
+
+// The toolkit ends the program when it cannot reach the X display it is given: try first.
+bool XDisplayAnswers()
+{
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::string(platform) != "xcb")
+        return true;  // another platform reports for itself
+    if (!std::getenv("DISPLAY"))
+        return true;  // Wayland
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
+}
 
 }  // namespace
 
@@ -36,7 +52,7 @@ bool cQtGameDialogs::EnsureToolkit()
 {
     if (qApp)
         return true;
-    if (!DialogDisplayAvailable()) {
+    if (!DialogDisplayAvailable() || !XDisplayAnswers()) {
         WriteLog("dialogs: no display for the dialog toolkit");
         return false;
     }
