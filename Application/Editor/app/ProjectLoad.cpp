@@ -37,7 +37,6 @@ bool IsFolder(const std::string& storedPath)
 
 } // namespace
 
-
 const char* const ColorNames[11] = {
     "\x82\xC8\x82\xB5", "\x94\x92", "\x8D\x95", "\x90\xD4", "\x97\xCE", "\x90\xC2",
     "\x89\xA9", "\x90\xD4\x8E\x87", "\x90\xC2\x8E\x87", "4\x90" "F", "",

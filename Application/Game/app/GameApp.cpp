@@ -31,8 +31,8 @@
 #include "sound/SoundEffects.h"
 
 #include <csignal>
-#include <iterator>
 #include <cstdlib>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
