@@ -502,7 +502,7 @@ void cWindow::AddToolButtons(const ToolButton* buttons, int count, const char* b
     // The strip holds one 16 x 15 image per button. Without the file the buttons show
     // their tooltip as text: a missing picture never stops a window.
     cBitmap strip;
-    const bool present = bitmapFile && IsRegularFile(ResolvePath(bitmapFile));
+    const bool present = bitmapFile && !ResolveProjectFile(bitmapFile).empty();
     if (!present)
         WriteLog("%s: no toolbar picture", bitmapFile ? bitmapFile : "");
     bool loaded = m_hToolbar && present && strip.Load(bitmapFile, 24, 0, 0, 0) != 0;

@@ -702,3 +702,50 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
 }
 
 }  // namespace
+
+TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
+{
+    std::ofstream("keys.txt") << "30 capture running\n";
+    const std::string cwd = dir_.Path();
+    const pid_t pid = SpawnGame(cwd, "", {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd});
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    const auto started = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists("running.ppm") && waitpid(pid, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const auto sent = std::chrono::steady_clock::now();
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_EQ(ended, pid) << "still running 2 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a close, not a kill";
+}
+
+TEST_F(PlayThrough, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsStay)
+{
+    // A child that has ended gives a process id that no longer runs.
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string deadName = "~pellicor-" + std::to_string(dead) + "-AbC123";
+    const std::string liveName = "~pellicor-" + std::to_string(getpid()) + "-AbC123";
+    const char* const folders[] = {".", "e_data", "data", "data/vekm", "user_data", "bmp/plt"};
+    for (const char* folder : folders) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(std::string(folder) + "/" + deadName) << "half a save";
+        std::ofstream(std::string(folder) + "/" + liveName) << "a save in progress";
+    }
+    EXPECT_EQ(Run("1 close\n"), 0);
+    for (const char* folder : folders) {
+        EXPECT_FALSE(std::filesystem::exists(std::string(folder) + "/" + deadName)) << folder;
+        EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/" + liveName)) << folder;
+    }
+}

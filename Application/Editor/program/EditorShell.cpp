@@ -164,6 +164,8 @@ int RunEditorProgram(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellicor");
     InstallQtTranslations();
+    // SIGTERM (a logout sends it) ends the editor.
+    SdlAudioOutput::LeaveSignalsAlone();
     QtMessageBoxes qtBoxes;
     std::unique_ptr<IMessageBoxes> hook = MessageBoxHookFromEnvironment();
     SetMessageBoxes(hook ? hook.get() : &qtBoxes);

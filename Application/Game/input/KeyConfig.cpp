@@ -67,7 +67,7 @@ void FormatKeyConfig(const cKeyConfig& config, unsigned char* bytes)
 
 int ReadKeyConfig(const char* path, cKeyConfig& config)
 {
-    FILE* fp = std::fopen(ResolvePath(path ? path : "").c_str(), "rb");
+    FILE* fp = OpenProjectFile(path ? path : "");
     if (!fp)
         return 0;
     unsigned char bytes[kKeyConfigBytes];

@@ -1,5 +1,6 @@
 #include "app/EditorStartup.h"
 #include "app/ProjectLoad.h"
+#include "data/ProjectFolders.h"
 #include "data/EditorGlobals.h"
 #include "data/ValidationSetup.h"
 #include "framework/Log.h"
@@ -14,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -129,34 +131,40 @@ TEST_F(ProjectFolderTest, ATemplateProjectLoads)
     EXPECT_EQ(images.specialSlots, 2 * globals.database.m_BmpCharaExcs.size());
     EXPECT_EQ(globals.stageEditState.m_bStageOpen, 0);
     for (const char* folder : kProjectFolders)
-        EXPECT_TRUE(!folder || PathExists(folder)) << folder;
+        EXPECT_TRUE(PathExists(folder)) << folder;
 }
 
 TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
 {
+    enum Spoil { kRemoved, kCutShort, kPipe };  // a pipe without a writer: never waited on
     struct Case {
         const char* file;     // Linux path below the project folder
-        bool damage;          // cut short rather than removed
+        Spoil spoil;
         const char* message;  // a part of the box shown
     };
     const Case cases[] = {
-        {"data/GValInfo.dat", false, "data\\GValInfo.dat"},
-        {"data/database/Anime.dat", false, "Anime.dat"},
-        {"data/database/Sound.dat", true, "Sound.dat"},
-        {"data/System.dat", true, "data\\System.dat"},
-        {"data/CommonPalette.vekc", false, "data\\CommonPalette.vekc"},
-        {"data/PrjOption.dat", true, "data\\PrjOption.dat"},
-        {"data/WorldMap.dat", false, "data\\WorldMap.dat"},
-        {"bmp/plt/Palette.bmp", false, "bmp\\plt\\Palette.bmp"},
-        {"bmp/plt/Palette2.bmp", true, "bmp\\plt\\Palette2.bmp"},
+        {"data/GValInfo.dat", kRemoved, "data\\GValInfo.dat"},
+        {"data/database/Anime.dat", kRemoved, "Anime.dat"},
+        {"data/database/Sound.dat", kCutShort, "Sound.dat"},
+        {"data/System.dat", kCutShort, "data\\System.dat"},
+        {"data/System.dat", kPipe, "data\\System.dat"},
+        {"data/CommonPalette.vekc", kRemoved, "data\\CommonPalette.vekc"},
+        {"data/PrjOption.dat", kCutShort, "data\\PrjOption.dat"},
+        {"data/WorldMap.dat", kRemoved, "data\\WorldMap.dat"},
+        {"bmp/plt/Palette.bmp", kRemoved, "bmp\\plt\\Palette.bmp"},
+        {"bmp/plt/Palette.bmp", kPipe, "bmp\\plt\\Palette.bmp"},
+        {"bmp/plt/Palette2.bmp", kCutShort, "bmp\\plt\\Palette2.bmp"},
+        {"bmp/plt/Palette2.bmp", kPipe, "bmp\\plt\\Palette2.bmp"},
     };
     for (const Case& c : cases) {
         fs::remove_all("data");
         MakeData();
-        if (c.damage)
+        if (c.spoil == kCutShort)
             fs::resize_file(c.file, fs::file_size(c.file) / 2);
         else
             fs::remove(c.file);
+        if (c.spoil == kPipe)
+            ASSERT_EQ(::mkfifo(c.file, 0600), 0) << c.file;
         EXPECT_FALSE(Load()) << c.file;
         EXPECT_TRUE(Shown(c.message)) << c.file;
         const bool paletteFile = std::string(c.file).find("plt") != std::string::npos;

@@ -77,8 +77,9 @@ protected:
         fs::copy(PELLICOR_EDITOR_SAMPLE, dir_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    // Runs the drive in the project folder (the current directory) with its own lock folder.
-    Played Play(const std::string& script)
+    // Starts the drive in the project folder (the current directory) with its own lock
+    // folder; its process id, or 0.
+    pid_t Start(const std::string& script)
     {
         {
             std::ofstream out("script.txt", std::ios::binary);
@@ -101,11 +102,18 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        Played played;
         const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_TRUE(started) << program;
-        if (!started)
+        return started ? pid : 0;
+    }
+
+    // Runs the drive to its end.
+    Played Play(const std::string& script)
+    {
+        Played played;
+        const pid_t pid = Start(script);
+        if (pid == 0)
             return played;
         played.code = Wait(pid);
         std::istringstream log(ReadText("log.txt"));
@@ -1292,4 +1300,76 @@ TEST_F(EditorScript, F5WithoutAGameProgramShowsOneBox)
     ASSERT_GE(box, 0);
     EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos);
     EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
+}
+
+TEST_F(EditorScript, SigtermEndsTheRunningEditorAtOnce)
+{
+    CopySample();
+    const pid_t pid = Start("wait 60000\n");
+    ASSERT_NE(pid, 0);
+    // The first line runs once the start-up is over: sound and all.
+    const auto started = std::chrono::steady_clock::now();
+    while (ReadText("log.txt").find("run\t1\twait 60000") == std::string::npos &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const auto sent = std::chrono::steady_clock::now();
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = WIFSIGNALED(status) || WIFEXITED(status);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "still running 2 s after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+TEST_F(EditorScript, PicturesThatProjectDataNamesOutsideTheProjectAreNotOpened)
+{
+    CopySample();
+    // A picture beside the project folder, named by a special bitmap of the database.
+    const fs::path outside = dir_.Path() + "-outside";
+    fs::create_directories(outside);
+    fs::copy_file("bmp/Block.bmp", outside / "secret.bmp");
+    const std::string named = "..\\" + outside.filename().string() + "\\secret.bmp";
+    {
+        cDatabase database;
+        ASSERT_EQ(database.LoadDatabases(), 1);
+        if (database.m_BmpCharaExcs.size() < 2)
+            database.m_BmpCharaExcs.resize(2);
+        database.m_BmpCharaExcs[1].m_strFileName = named;
+        ASSERT_EQ(database.SaveDatabases(), 1);
+    }
+    const Played p = Play("wait 100\n");
+    fs::remove_all(outside);
+    // The start-up stops as for a picture that cannot be read, and the log says why.
+    EXPECT_EQ(p.code, 1) << p.errors;
+    EXPECT_NE(p.Find("box\tエラー\t" + named + " の読み込みに失敗！"), -1);
+    EXPECT_NE(ReadText("Report_Editor.txt").find(named + ": not opened, the path does not stay inside the project folder"),
+              std::string::npos);
+}
+
+TEST_F(EditorScript, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsStay)
+{
+    CopySample();
+    // A child that has ended gives a process id that no longer runs.
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string deadName = "~pellicor-" + std::to_string(dead) + "-AbC123";
+    const std::string liveName = "~pellicor-" + std::to_string(::getpid()) + "-AbC123";
+    for (const char* folder : {".", "e_data", "data", "data/vekm", "user_data"}) {
+        fs::create_directories(folder);
+        std::ofstream(std::string(folder) + "/" + deadName) << "half a save";
+        std::ofstream(std::string(folder) + "/" + liveName) << "a save in progress";
+    }
+    Play("wait 100\n");
+    for (const char* folder : {".", "e_data", "data", "data/vekm", "user_data"}) {
+        EXPECT_FALSE(fs::exists(std::string(folder) + "/" + deadName)) << folder;
+        EXPECT_TRUE(fs::exists(std::string(folder) + "/" + liveName)) << folder;
+    }
 }
