@@ -466,6 +466,23 @@ TEST_F(PlayThrough, TheHeroWalksRightInItsWalkFramesFacingRightAndJumpsInItsPose
     EXPECT_EQ(frames.count(jump.dots), 0u) << "the jump shows a walking picture";
 }
 
+// Under Direct3D the sheet's right-facing copy borrows the left-facing one's texture and
+// mirrors it cell by cell when drawn.
+TEST_F(PlayThrough, InTheDirect3DModeTooTheHeroFacesTheWayItWalks)
+{
+    std::ofstream("System.ini") << "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
+                                   "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+    SetMusic(false);
+    ASSERT_EQ(Run("31 down Right\n44 capture right\n45 up Right\n46 down Left\n60 capture left\n61 close\n",
+                  sample::kSampleStages[0]),
+              0);
+    const HeroLook right = LookAtHero(Capture("right")), left = LookAtHero(Capture("left"));
+    ASSERT_FALSE(right.dots.empty());
+    ASSERT_FALSE(left.dots.empty());
+    EXPECT_TRUE(right.facingRight);
+    EXPECT_FALSE(left.facingRight);
+}
+
 // The filled part of the status bar's HP gauge, in dots of its width, with the heart
 // icon beside it.
 int HpGauge(const Frame& frame)

@@ -669,32 +669,25 @@ cSampleCanvas SparkPicture()
     return c;
 }
 
-// The goal's flag waving in two frames, and its pole with the ball on top.
-cSampleCanvas GoalFlagPicture()
+// The goal, two frames of 32 x 32 each: its top (the ball and a checkered flag, whose
+// tip waves in the second frame), or the pole below it on its base.
+cSampleCanvas GoalPicture(bool top)
 {
     cSampleCanvas c(2 * kCell, kCell);
     for (int frame = 0; frame < 2; ++frame) {
-        const int x = kCell * frame;
-        c.FillRect(x + 13, 6, 6, 26, Grey(12));
-        c.FillEllipse(x + 11, 0, 10, 8, Ramp(kYellow, 10));
-        const int tip = frame ? 3 : 0;
-        for (int row = 0; row < 4; ++row)
-            for (int col = 0; col < 3; ++col)
-                c.FillRect(x + 19 + 4 * col, 8 + 4 * row + (col == 2 ? tip : 0), 4, 4, (row + col) % 2 ? Grey(15) : kInk);
-        c.Outline(x, 0, kCell, kCell, kInk);
-    }
-    return c;
-}
-
-cSampleCanvas GoalPolePicture()
-{
-    cSampleCanvas c(2 * kCell, kCell);
-    for (int frame = 0; frame < 2; ++frame) {
-        const int x = kCell * frame;
-        c.FillRect(x + 13, 0, 6, 26, Grey(12));
-        c.FillRect(x + 13, 0, 2, 26, Grey(15));
-        c.FillRect(x + 6, 26, 20, 6, Ramp(kBrown, 6));
-        c.FillRect(x + 6, 26, 20, 1, Ramp(kBrown, 9));
+        const int x = kCell * frame, poleTop = top ? 6 : 0;
+        c.FillRect(x + 13, poleTop, 6, 26, Grey(12));
+        c.FillRect(x + 13, poleTop, 2, 26, Grey(15));
+        if (top) {
+            c.FillEllipse(x + 11, 0, 10, 8, Ramp(kYellow, 10));
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 3; ++col)
+                    c.FillRect(x + 19 + 4 * col, 8 + 4 * row + (col == 2 ? 3 * frame : 0), 4, 4,
+                               (row + col) % 2 ? Grey(15) : kInk);
+        } else {
+            c.FillRect(x + 6, 26, 20, 6, Ramp(kBrown, 6));
+            c.FillRect(x + 6, 26, 20, 1, Ramp(kBrown, 9));
+        }
         c.Outline(x, 0, kCell, kCell, kInk);
     }
     return c;
@@ -938,8 +931,8 @@ std::vector<SampleBitmap> DrawSampleBitmaps()
     bitmaps.push_back({kNightBackground, NightPicture()});
     bitmaps.push_back({kSnowfallPicture, SnowfallPicture()});
     bitmaps.push_back({kSparkPicture, SparkPicture()});
-    bitmaps.push_back({kGoalFlagPicture, GoalFlagPicture()});
-    bitmaps.push_back({kGoalPolePicture, GoalPolePicture()});
+    bitmaps.push_back({kGoalFlagPicture, GoalPicture(true)});
+    bitmaps.push_back({kGoalPolePicture, GoalPicture(false)});
     bitmaps.push_back({kSwordLeftPicture, SwordPicture(false)});
     bitmaps.push_back({kSwordRightPicture, SwordPicture(true)});
     for (SampleBitmap& editor : DrawEditorBitmaps(PalettePicture()))
