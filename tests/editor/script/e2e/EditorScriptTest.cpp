@@ -486,7 +486,7 @@ TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
                           "close 188\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1);
-    EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t-1/3")) << p.Last("control\t188\t1328");
+    EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t0/3 bmp\\drop\\one.bmp")) << p.Last("control\t188\t1328");
     EXPECT_TRUE(p.Has("box\t変換完了\t変換完了！\tOK"));
     for (const char* name : {"bmp/convert/one.bmp", "bmp/convert/two.bmp"}) {
         const auto out = ReadBytes(name);
@@ -494,6 +494,26 @@ TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
         EXPECT_GE(out[54 + 1024], 16) << name;
     }
     EXPECT_FALSE(fs::exists("bmp/convert/note.txt"));
+}
+
+// The tool's file list is left with the list's own keys: Delete clears and deletes the
+// name of the row clicked.
+TEST_F(EditorScript, TheBitmapToolsFileListTakesTheDeleteKey)
+{
+    CopySample();
+    fs::create_directories("bmp/drop");
+    WriteBytes("bmp/drop/one.bmp", GreyBmp8(100));
+    WriteBytes("bmp/drop/two.bmp", GreyBmp8(200));
+
+    const Played p = Play("command 40061\n"
+                          "drop 188 0 bmp/drop\n"
+                          "click 188 1328 20 5 left\n"
+                          "key 188 Delete\n"
+                          "dump 188\n"
+                          "close 188\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Last("control\t188\t1328"), "control\t188\t1328\tlist\tenabled\tshown\t0/2 bmp\\drop\\two.bmp");
 }
 
 TEST_F(EditorScript, TheSystemSheetSavesItsPagesOnOk)
