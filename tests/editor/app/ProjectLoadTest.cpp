@@ -169,6 +169,7 @@ TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
         EXPECT_TRUE(Shown(c.message)) << c.file;
         const bool paletteFile = std::string(c.file).find("plt") != std::string::npos;
         EXPECT_TRUE(Shown(paletteFile ? kPaletteFailed : kCopyHint)) << c.file;
+        fs::remove(c.file);
     }
 }
 
