@@ -652,7 +652,8 @@ struct SampleProject {
         system.m_BgmLoop.assign(4, 1);
     }
 
-    // An island of grass with a road past the three stages and water around it.
+    // An island of grass with water around it: a road along row 7 from the first stage
+    // (5, 7) to the second (15, 7), then down to the third (15, 11).
     void MakeWorldMap()
     {
         enum Chip { kGrass, kRoad, kWater, kForest, kMountain, kSand, kBridge, kFlowers, kSnow, kRock };
@@ -679,13 +680,13 @@ struct SampleProject {
                     chip = kFlowers;
                 if (chip == kGrass && row <= 4 && col >= 12)
                     chip = kSnow;
-                if (row == 7 && col >= 4 && col <= 16)
+                if ((row == 7 && col >= 5 && col <= 15) || (col == 15 && row >= 7 && row <= 11))
                     chip = kRoad;
                 worldMap.m_Cells[static_cast<size_t>(CellIndex(col, row, shape.exponent))] = chip;
             }
         worldMap.m_Cells[static_cast<size_t>(CellIndex(8, 3, shape.exponent))] = kMountain;
         worldMap.m_Cells[static_cast<size_t>(CellIndex(6, 10, shape.exponent))] = kForest;
-        worldMap.m_nStartX = 4;
+        worldMap.m_nStartX = 5;
         worldMap.m_nStartY = 7;
         worldMap.m_nBackColor = Ramp(kBlue, 6);
         worldMap.m_bBackPicture = 1;
@@ -702,7 +703,7 @@ struct SampleProject {
             page.m_nClearAction = stage == kSampleStageCount - 1 ? 2 : 0;
             page.m_strWorldName = event.m_strName;
             page.m_strStartStage = kSampleStages[stage];
-            worldMap.PutEvent(event, 4 + 6 * stage, 7);
+            worldMap.PutEvent(event, stage == 0 ? 5 : 15, stage == 2 ? 11 : 7);
         }
     }
 
