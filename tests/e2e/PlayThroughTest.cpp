@@ -367,18 +367,18 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
         MoveCell(sample::kSampleStages[n], goals[n].column, goals[n].row, 4, 12);
     }
     SetMusic(false);
-    // The first stage and its clear; on the map the road right to the next stage, its
-    // confirm box's first row, the stage and its clear; the same to the third.
+    // The first stage and its clear; on the map the road right to the second stage, its
+    // confirm box's first row, the stage and its clear; the road down to the third.
     const int code = Run("40 down Z\n42 up Z\n"
                          "90 down Right\n120 up Right\n"
                          "180 capture clear\n182 down Z\n184 up Z\n"
-                         "280 capture map\n282 down Right\n340 up Right\n"
-                         "342 down Up\n344 up Up\n346 down Z\n348 up Z\n"
-                         "440 down Right\n470 up Right\n550 capture clear2\n552 down Z\n554 up Z\n"
-                         "650 down Right\n710 up Right\n"
-                         "712 down Up\n714 up Up\n716 down Z\n718 up Z\n"
-                         "810 down Right\n840 up Right\n920 capture clear3\n922 down Z\n924 up Z\n"
-                         "1010 capture title\n1011 close\n");
+                         "280 capture map\n282 down Right\n380 up Right\n"
+                         "382 down Up\n384 up Up\n386 down Z\n388 up Z\n"
+                         "480 down Right\n510 up Right\n590 capture clear2\n592 down Z\n594 up Z\n"
+                         "690 down Down\n760 up Down\n"
+                         "762 down Up\n764 up Up\n766 down Z\n768 up Z\n"
+                         "860 down Right\n890 up Right\n970 capture clear3\n972 down Z\n974 up Z\n"
+                         "1060 capture title\n1061 close\n");
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");

@@ -652,9 +652,9 @@ struct SampleProject {
         system.m_BgmLoop.assign(4, 1);
     }
 
-    // An island of grass with a road past the three stages and water around it, as far
-    // as the view reaches from the island's shore (the cursor stays 9 cells from the
-    // view's left and 7 from its top).
+    // An island of grass with water around it, as far as the view reaches from the island's
+    // shore: a road along row 7 from the first stage (5, 7) to the second (15, 7), then down
+    // to the third (15, 11), in island cells.
     void MakeWorldMap()
     {
         constexpr int32_t kMarginX = 12, kMarginY = 7;
@@ -683,13 +683,13 @@ struct SampleProject {
                     chip = kFlowers;
                 if (chip == kGrass && row <= 4 && col >= 12)
                     chip = kSnow;
-                if (row == 7 && col >= 4 && col <= 16)
+                if ((row == 7 && col >= 5 && col <= 15) || (col == 15 && row >= 7 && row <= 11))
                     chip = kRoad;
                 worldMap.m_Cells[static_cast<size_t>(CellIndex(mapCol, mapRow, shape.exponent))] = chip;
             }
         worldMap.m_Cells[static_cast<size_t>(CellIndex(kMarginX + 8, kMarginY + 3, shape.exponent))] = kMountain;
         worldMap.m_Cells[static_cast<size_t>(CellIndex(kMarginX + 6, kMarginY + 10, shape.exponent))] = kForest;
-        worldMap.m_nStartX = kMarginX + 4;
+        worldMap.m_nStartX = kMarginX + 5;
         worldMap.m_nStartY = kMarginY + 7;
         worldMap.m_nBackColor = Ramp(kBlue, 6);
         worldMap.m_bBackPicture = 1;
@@ -706,7 +706,7 @@ struct SampleProject {
             page.m_nClearAction = stage == kSampleStageCount - 1 ? 2 : 0;
             page.m_strWorldName = event.m_strName;
             page.m_strStartStage = kSampleStages[stage];
-            worldMap.PutEvent(event, kMarginX + 4 + 6 * stage, kMarginY + 7);
+            worldMap.PutEvent(event, kMarginX + (stage == 0 ? 5 : 15), kMarginY + (stage == 2 ? 11 : 7));
         }
     }
 
