@@ -370,12 +370,9 @@ struct SampleProject {
         system.m_BgmLoop.assign(4, 1);
     }
 
-    // An island of grass with a road between the two stages and water around it, as far
-    // as the view reaches from the island's shore (the cursor stays 9 cells from the
-    // view's left and 7 from its top).
+    // An island of grass with a road between the two stages and water around it.
     void MakeWorldMap()
     {
-        constexpr int32_t kMarginX = 12, kMarginY = 7;
         enum Chip { kGrass, kRoad, kWater, kForest, kMountain, kSand, kBridge, kFlowers, kSnow, kRock };
         static const std::array<std::pair<const char*, int>, 10> kChips = {{
             {"Grass", 0}, {"Road", 0}, {"Water", 1}, {"Forest", 0}, {"Mountain", 1},
@@ -388,11 +385,10 @@ struct SampleProject {
             worldMap.m_Chips[i].m_bBlocked = kChips[i].second;
             worldMap.m_Chips[i].m_nPicture = static_cast<int32_t>(i);
         }
-        worldMap.SetSize(20 + 2 * kMarginX, 15 + 2 * kMarginY);
+        worldMap.SetSize(20, 15);
         const GridShape shape = worldMap.Shape();
-        for (int32_t mapRow = 0; mapRow < shape.height; ++mapRow)
-            for (int32_t mapCol = 0; mapCol < shape.width; ++mapCol) {
-                const int32_t col = mapCol - kMarginX, row = mapRow - kMarginY;  // on the island
+        for (int32_t row = 0; row < shape.height; ++row)
+            for (int32_t col = 0; col < shape.width; ++col) {
                 const int32_t dx = col - 10, dy = row - 7;
                 const int32_t d = dx * dx * 3 / 4 + dy * dy * 2;
                 int32_t chip = d > 90 ? kWater : (d > 75 ? kSand : kGrass);
@@ -402,11 +398,11 @@ struct SampleProject {
                     chip = kForest;
                 if (row == 7 && col >= 5 && col <= 15)
                     chip = kRoad;
-                worldMap.m_Cells[static_cast<size_t>(CellIndex(mapCol, mapRow, shape.exponent))] = chip;
+                worldMap.m_Cells[static_cast<size_t>(CellIndex(col, row, shape.exponent))] = chip;
             }
-        worldMap.m_Cells[static_cast<size_t>(CellIndex(kMarginX + 8, kMarginY + 3, shape.exponent))] = kMountain;
-        worldMap.m_nStartX = kMarginX + 5;
-        worldMap.m_nStartY = kMarginY + 7;
+        worldMap.m_Cells[static_cast<size_t>(CellIndex(8, 3, shape.exponent))] = kMountain;
+        worldMap.m_nStartX = 5;
+        worldMap.m_nStartY = 7;
         worldMap.m_nBackColor = Ramp(kBlue, 6);
         worldMap.m_bBackPicture = 1;
         worldMap.m_strBackPicture = kWorldBackground;
@@ -422,7 +418,7 @@ struct SampleProject {
             page.m_nClearAction = stage == 1 ? 2 : 0;
             page.m_strWorldName = event.m_strName;
             page.m_strStartStage = kSampleStages[stage];
-            worldMap.PutEvent(event, kMarginX + (stage == 0 ? 5 : 15), kMarginY + 7);
+            worldMap.PutEvent(event, stage == 0 ? 5 : 15, 7);
         }
     }
 
