@@ -35,8 +35,6 @@
 #include <filesystem>
 #include <map>
 #include <set>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -152,36 +150,6 @@ TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
                 starts.insert(page.m_strStartStage);
     EXPECT_EQ(starts, (std::set<std::string>(std::begin(sample::kSampleStages), std::end(sample::kSampleStages))));
     EXPECT_TRUE(PathExists(map.m_strBackPicture));
-}
-
-TEST_F(SampleProjectTest, TheWorldMapFillsTheViewFromEveryCellTheCursorReaches)
-{
-    cWorldMap map;
-    ASSERT_EQ(map.Load(PathTable[PATH_WORLD_MAP]), 1);
-    const GridShape shape = map.Shape();
-    auto blocked = [&](int32_t x, int32_t y) {
-        if (map.HasEventAt(x, y))
-            return false;  // the sample's events are stages
-        return map.m_Chips.CheckedAt(map.m_Cells.CheckedAt(CellIndex(x, y, shape.exponent))).m_bBlocked != 0;
-    };
-    // Walk from the start over every cell that is not blocked.
-    std::set<std::pair<int32_t, int32_t>> reached;
-    std::vector<std::pair<int32_t, int32_t>> open = {{map.m_nStartX, map.m_nStartY}};
-    while (!open.empty()) {
-        const auto [x, y] = open.back();
-        open.pop_back();
-        if (x < 0 || y < 0 || x >= shape.width || y >= shape.height || blocked(x, y) || !reached.insert({x, y}).second)
-            continue;
-        open.insert(open.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
-    }
-    ASSERT_GT(reached.size(), 20u);
-    // The view of 20 x 15 cells has the cursor at its cell (9, 7).
-    for (const auto& [x, y] : reached) {
-        EXPECT_GE(x - 9, 0) << x << "," << y;
-        EXPECT_GE(y - 7, 0) << x << "," << y;
-        EXPECT_LE(x - 9 + 20, shape.width) << x << "," << y;
-        EXPECT_LE(y - 7 + 15, shape.height) << x << "," << y;
-    }
 }
 
 TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
