@@ -632,11 +632,17 @@ struct UneditedProject {
     const char* stage;
 };
 
+void PrintTo(const UneditedProject& project, std::ostream* out)
+{
+    *out << (project.fromTemplate ? "template " : "sample ") << project.stage;
+}
+
 class EditorScriptUnedited : public EditorScript, public ::testing::WithParamInterface<UneditedProject> {};
 
 INSTANTIATE_TEST_SUITE_P(SampleAndTemplate, EditorScriptUnedited,
                          ::testing::Values(UneditedProject{false, "Stage1.vekm_680"},
-                                           UneditedProject{true, "Default.vekm_680"}));
+                                           UneditedProject{true, "Default.vekm_680"}),
+                         [](const auto& info) { return std::string(info.param.fromTemplate ? "Template" : "Sample"); });
 
 TEST_P(EditorScriptUnedited, SavesWithoutAnEditWriteTheBytesThatWereRead)
 {
