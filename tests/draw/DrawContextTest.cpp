@@ -21,6 +21,7 @@ TEST_F(DrawContextTest, Direct3DRefusesDepthsOtherThan16And32AndDirectDrawTakesO
         DDUnInit();
         EXPECT_EQ(lpDTCon, nullptr);
         EXPECT_EQ(lpD3D, nullptr);
+        EXPECT_EQ(hDDWnd, nullptr);  // the window is not reached through a released start
         EXPECT_TRUE(Start(DrawMode::DDWindow, bpp));
         EXPECT_EQ(lpDTCon, nullptr);
         EXPECT_NE(lpDD, nullptr);
@@ -160,6 +161,7 @@ TEST_F(DrawContextTest, ADirectDrawStartAfterAnEarlierStartReleasesItFirst)
     ASSERT_TRUE(DDCreateSurface(&userSD[1], 8, 8, 0, 0, 0, nullptr, 0));
     ASSERT_TRUE(Start(DrawMode::DDFull, 32, userSD, userParams, 2));
     EXPECT_EQ(userSD[1].lpDDPart, nullptr);  // released with the first start
+    EXPECT_EQ(hDDWnd, &display);             // the new start keeps its window
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

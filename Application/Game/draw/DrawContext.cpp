@@ -436,13 +436,18 @@ bool DDInit(int32_t bUseD3D, IDisplayDevice* hWnd, int32_t nWidth, int32_t nHeig
     lpUserSDParam = userSDParam;
     nUserSD = userCount;
     nDDBytesPerPixel = nDDBpp / 8;
+    // A restart releases the earlier start, which forgets the window: this start keeps it.
+    const auto releaseEarlierStart = [hWnd] {
+        DDUnInit();
+        hDDWnd = hWnd;
+    };
 
     if (bDDUseD3D) {
         if (!DDInitD3D(hWnd, nWidth, nHeight, nBpp, nBackBuffers))
             return false;
     } else if (nDDWindowMode == 0) {
         if (bDDEverStarted)
-            DDUnInit();
+            releaseEarlierStart();
         lpDDCon = new DDCONDATA();
         if (hWnd)
             hWnd->SetWindowStyle(true);
@@ -452,7 +457,7 @@ bool DDInit(int32_t bUseD3D, IDisplayDevice* hWnd, int32_t nWidth, int32_t nHeig
         if (lpDD)
             lpDD->RestoreDisplayMode();
         if (bDDEverStarted)
-            DDUnInit();
+            releaseEarlierStart();
         lpDDCon = new DDCONDATA();
         if (!DDCheckInitError(DDInitWindow(hWnd)))
             return false;
@@ -512,6 +517,7 @@ void DDUnInit()
     display.inScene = 0;
     display.active = 0;
     display.device = nullptr;
+    hDDWnd = nullptr;
 }
 
 void BuildUserSurfaceParams(const SurfaceParams* params, DDSURFACEDATA* surfaces, DDSURFACEPARAM* out, int32_t count)
