@@ -848,6 +848,7 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
     InstallProgram("pellicor-fake-game", "fakegame");
     const std::string name = "a b;$(touch pwned).vekm_680";
     fs::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name);
+    // The first press right after the open starts it (the main window was rebuilt).
     const Played p = Play("answer-file data/vekm/" + name + "\n"
                           "command 40074\n"
                           "key F5\n"
@@ -857,7 +858,9 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
     EXPECT_EQ(p.code, 0) << p.errors;
     const std::string stored = "data\\vekm\\" + name;  // as the open dialog made it relative
     EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
-    EXPECT_TRUE(p.Has("process\t./fakegame\t" + stored));
+    const int started = p.Find("process\t./fakegame\t" + stored);
+    EXPECT_GT(started, p.Find("run\t3\tkey F5"));
+    EXPECT_LT(started, p.Find("run\t5\tkey F5"));
     EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
     EXPECT_FALSE(fs::exists("pwned"));
 }
