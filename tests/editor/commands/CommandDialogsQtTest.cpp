@@ -164,7 +164,7 @@ TEST_F(CommandDialogs, ExistingCommandOpensItsDialogUnseen)
     WhenModal(243, [](cDialog& dialog) {
         auto* chooser = static_cast<cDialog*>(dialog.m_pParentDialog);
         ASSERT_TRUE(chooser);
-        EXPECT_EQ(chooser->m_hWnd->windowOpacity(), 0.0);
+        EXPECT_TRUE(chooser->m_hWnd->testAttribute(Qt::WA_DontShowOnScreen)) << "never mapped on the screen";
         EXPECT_EQ(static_cast<cDlgCmd&>(dialog).Value32(1305)->GetValue(), 3);
         static_cast<cDlgCmd&>(dialog).Value32(1305)->SetValue(9);
         SendCommand(dialog, 1001);
@@ -182,7 +182,7 @@ TEST_F(CommandDialogs, StoredTypeWithoutDialogIsChosenAfresh)
         cEdCommand command;
         command.m_cKind = kind;
         WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {
-            EXPECT_EQ(chooser.m_hWnd->windowOpacity(), 1.0) << "shown as for a new command";
+            EXPECT_FALSE(chooser.m_hWnd->testAttribute(Qt::WA_DontShowOnScreen)) << "shown as for a new command";
             WhenModal(263, [](cDialog& dialog) { SendCommand(dialog, 1000); });
             SendCommand(chooser, 1275);
         });
