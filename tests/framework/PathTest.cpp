@@ -4,7 +4,9 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -218,6 +220,17 @@ TEST(ShiftJisTest, ConvertsAtTheEdges)
     EXPECT_EQ(back, hajime);
     EXPECT_FALSE(Utf8ToSjis("\xF0\x9F\x98\x80", back)); // an emoji has no Shift-JIS form
     EXPECT_EQ(SjisToUtf8("\xFF"), "\xEF\xBF\xBD");
+    // A cut or bad input leaves nothing behind for the next conversion, on any thread.
+    const auto convertAfterBadInput = [&] {
+        EXPECT_EQ(SjisToUtf8(hajime.substr(0, 3)), "は\xEF\xBF\xBD");
+        EXPECT_EQ(SjisToUtf8(hajime), "はじめから");
+        std::string sjis;
+        EXPECT_FALSE(Utf8ToSjis("\xE3\x81", sjis));
+        EXPECT_TRUE(Utf8ToSjis("はじめから", sjis));
+        EXPECT_EQ(sjis, hajime);
+    };
+    convertAfterBadInput();
+    std::thread(convertAfterBadInput).join();
 }
 
 } // namespace

@@ -18,10 +18,11 @@
 
 // Driving the dialogs of the Qt tests as a user does.
 
-// Runs `act` on the modal dialog of template `id` once it is up (polling the event loop).
-inline void WhenModal(uint16_t id, std::function<void(cDialog&)> act, int tries = 200)
+// Runs `act` on the modal dialog of template `id` once it is up (polling the event loop:
+// at once, then every 5 ms).
+inline void WhenModal(uint16_t id, std::function<void(cDialog&)> act, int tries = 200, int delayMs = 0)
 {
-    QTimer::singleShot(5, [id, act, tries] {
+    QTimer::singleShot(delayMs, [id, act, tries] {
         QWidget* top = QApplication::activeModalWidget();
         auto* dialog = top ? static_cast<cDialog*>(GetProp(top, "DLG_CLASS")) : nullptr;
         if (dialog && dialog->m_wTemplateId == id) {
@@ -29,7 +30,7 @@ inline void WhenModal(uint16_t id, std::function<void(cDialog&)> act, int tries 
             return;
         }
         ASSERT_GT(tries, 0) << "dialog " << id << " never opened";
-        WhenModal(id, act, tries - 1);
+        WhenModal(id, act, tries - 1, 5);
     });
 }
 

@@ -377,8 +377,7 @@ void cDlgCmdSelect::HideUnseen()
 {
     if (!m_bUnseen || !m_hWnd)
         return;
-    m_hWnd->setWindowOpacity(0.0);
-    m_hWnd->move(-32000, -32000);
+    m_hWnd->setAttribute(Qt::WA_DontShowOnScreen);  // runs modally, never mapped (a window manager would place it on the screen)
 }
 
 void cDlgCmdSelect::Choose(int32_t kind)

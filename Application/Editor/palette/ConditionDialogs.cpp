@@ -171,8 +171,11 @@ void cDlgCondSelect::OnInitDialog()
     EnableWindow(GetDlgItem(m_hWnd, kFirstKindButton + 6), distance);
     m_bInitialized = 1;
     auto* condition = static_cast<cEdCondition*>(m_Target.m_pElement);
-    if (!m_Target.m_bNew && condition && condition->m_cKind >= 1 && condition->m_cKind <= 7)
+    if (!m_Target.m_bNew && condition && condition->m_cKind >= 1 && condition->m_cKind <= 7) {
+        // The kind's dialog opens at once; the chooser runs modally but is never mapped.
+        m_hWnd->setAttribute(Qt::WA_DontShowOnScreen);
         PostMessage(m_hWnd, WM_COMMAND, MakeWParam(kFirstKindButton + condition->m_cKind - 1, BN_CLICKED), 0);
+    }
 }
 
 int32_t cDlgCondSelect::Launch(int32_t kind)

@@ -312,6 +312,9 @@ cDlgChipPlt::~cDlgChipPlt()
 void cDlgChipPlt::OnInitDialog()
 {
     cDialog::OnInitDialog();
+    // A tool window whose caption has no system menu: no minimise or maximise buttons, so
+    // the 160-pixel frame has room for the title.
+    m_hWnd->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_pStatus = new QLabel(m_hWnd);
     m_pStatus->setObjectName("status");
     m_hStatusBar = m_pStatus;

@@ -164,7 +164,7 @@ TEST_F(CommandDialogs, ExistingCommandOpensItsDialogUnseen)
     WhenModal(243, [](cDialog& dialog) {
         auto* chooser = static_cast<cDialog*>(dialog.m_pParentDialog);
         ASSERT_TRUE(chooser);
-        EXPECT_EQ(chooser->m_hWnd->windowOpacity(), 0.0);
+        EXPECT_TRUE(chooser->m_hWnd->testAttribute(Qt::WA_DontShowOnScreen)) << "never mapped on the screen";
         EXPECT_EQ(static_cast<cDlgCmd&>(dialog).Value32(1305)->GetValue(), 3);
         static_cast<cDlgCmd&>(dialog).Value32(1305)->SetValue(9);
         SendCommand(dialog, 1001);
@@ -182,7 +182,7 @@ TEST_F(CommandDialogs, StoredTypeWithoutDialogIsChosenAfresh)
         cEdCommand command;
         command.m_cKind = kind;
         WhenModal(IDD_CMD_SELECT, [](cDialog& chooser) {
-            EXPECT_EQ(chooser.m_hWnd->windowOpacity(), 1.0) << "shown as for a new command";
+            EXPECT_FALSE(chooser.m_hWnd->testAttribute(Qt::WA_DontShowOnScreen)) << "shown as for a new command";
             WhenModal(263, [](cDialog& dialog) { SendCommand(dialog, 1000); });
             SendCommand(chooser, 1275);
         });
@@ -314,10 +314,14 @@ TEST_F(CommandDialogs, KeyConditionTimesAndCancel)
     EXPECT_EQ(keyCond.m_wHeldMax, 100) << "kept while 1～∞ is ticked";
 }
 
-// Every dialog of both command tables writes the command only on "OK": an existing command
+// The command tables: 0 the characters' commands, 1 the items' flow commands.
+class CommandTable : public CommandDialogs, public ::testing::WithParamInterface<int32_t> {};
+
+// Every dialog of a command table writes the command only on "OK": an existing command
 // whose every control was changed and then cancelled keeps its bytes.
-TEST_F(CommandDialogs, CancelAfterChangingEveryControlKeepsTheCommandsBytes)
+TEST_P(CommandTable, CancelAfterChangingEveryControlKeepsTheCommandsBytes)
 {
+    const int32_t table = GetParam();
     TempDir dir;
     database.m_AnimeSets.resize(3);
     database.m_BmpCharaExcs.resize(3);
@@ -364,25 +368,25 @@ TEST_F(CommandDialogs, CancelAfterChangingEveryControlKeepsTheCommandsBytes)
         dialog->DoModal(0);
         delete dialog;
     };
-    for (int32_t table : {0, 1}) {
-        for (int32_t kind = 1; kind < (table == 0 ? kCommandKindCount : kFlowCommandKindCount); ++kind) {
-            if (!(table == 0 ? CommandDialogOf(kind) : ItemCommandDialogOf(kind)).create)
-                continue;
-            // The new command's defaults, then the values of a user's changes.
-            for (bool changed : {false, true}) {
-                cEdCommand command;
-                command.m_cTable = static_cast<int8_t>(table);
-                command.m_cKind = static_cast<int8_t>(kind);
-                run(command, 1, changed, 1000);
-                const std::vector<unsigned char> stored = bytes(command);
-                run(command, 0, true, 1001);
-                EXPECT_EQ(bytes(command), stored) << "table " << table << " kind " << kind << " changed " << changed;
-            }
+    for (int32_t kind = 1; kind < (table == 0 ? kCommandKindCount : kFlowCommandKindCount); ++kind) {
+        if (!(table == 0 ? CommandDialogOf(kind) : ItemCommandDialogOf(kind)).create)
+            continue;
+        // The new command's defaults, then the values of a user's changes.
+        for (bool changed : {false, true}) {
+            cEdCommand command;
+            command.m_cTable = static_cast<int8_t>(table);
+            command.m_cKind = static_cast<int8_t>(kind);
+            run(command, 1, changed, 1000);
+            const std::vector<unsigned char> stored = bytes(command);
+            run(command, 0, true, 1001);
+            EXPECT_EQ(bytes(command), stored) << "table " << table << " kind " << kind << " changed " << changed;
         }
     }
     project = CommandProjectEnv();
     CommonPaletteLists() = savedCommon;
     StagePaletteLists() = savedStage;
 }
+
+INSTANTIATE_TEST_SUITE_P(BothTables, CommandTable, ::testing::Values(0, 1));
 
 }  // namespace

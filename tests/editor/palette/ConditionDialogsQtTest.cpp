@@ -69,6 +69,7 @@ TEST_F(ConditionDialogs, ChosenKindGetsItsDefaultsAndOkKeepsIt)
 {
     cEdCondition condition;
     WhenModal(IDD_COND_SELECT, [](cDialog& chooser) {
+        EXPECT_FALSE(chooser.m_hWnd->testAttribute(Qt::WA_DontShowOnScreen)) << "shown for a new condition";
         EXPECT_TRUE(GetDlgItem(chooser.m_hWnd, 1273)->isEnabled()) << "allowed by the flow page";
         WhenModal(ConditionDialogId(7), [](cDialog& dialog) { Click(dialog, 1000); });
         Click(chooser, 1273);
@@ -85,6 +86,9 @@ TEST_F(ConditionDialogs, ExistingConditionOpensItsDialogAndCancelKeepsIt)
     condition.m_wLeftNumber = 4;
     condition.m_nValue = 12;
     WhenModal(ConditionDialogId(3), [](cDialog& dialog) {
+        auto* chooser = static_cast<cDialog*>(dialog.m_pParentDialog);
+        ASSERT_TRUE(chooser);
+        EXPECT_TRUE(chooser->m_hWnd->testAttribute(Qt::WA_DontShowOnScreen)) << "the chooser is never mapped";
         static_cast<cDlgCond&>(dialog).Value(1046)->SetValue(99);
         Click(dialog, 1001);
     });

@@ -556,23 +556,29 @@ void ScriptPlayer::SendKey(QWidget* target, int key, Qt::KeyboardModifiers modif
 
 void ScriptPlayer::Keys(const ScriptLine& line)
 {
+    // The focused control of a window, activated first.
+    const auto focusOf = [this](QWidget* window) {
+        Activate(window);
+        return window->focusWidget() && IsWithin(window->focusWidget(), window) ? window->focusWidget() : window;
+    };
     QWidget* target = nullptr;
     if (line.window.id) {
         QWidget* window = WindowOf(line, line.window);
         if (!window)
             return;
-        Activate(window);
-        target = window->focusWidget() && IsWithin(window->focusWidget(), window) ? window->focusWidget() : window;
+        target = focusOf(window);
     } else if (QWidget* modal = QApplication::activeModalWidget()) {
         target = modal->focusWidget() ? modal->focusWidget() : modal;
     } else {
         target = QApplication::focusWidget();
         if (!target)
             target = QApplication::activeWindow();
+        // With no window manager, hiding the active window leaves none active (after a
+        // rebuild of the main window, say); a window manager would activate the main window.
         if (!target)
             for (const Tracked& t : tracked_)
                 if (t.widget && t.top && t.visible && t.id == 104)
-                    target = t.widget;
+                    target = focusOf(t.widget);
     }
     if (!target) {
         Fail(&line, "no window takes the keys");

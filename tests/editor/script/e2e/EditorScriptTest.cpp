@@ -848,6 +848,7 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
     InstallProgram("pellicor-fake-game", "fakegame");
     const std::string name = "a b;$(touch pwned).vekm_680";
     fs::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name);
+    // The first press right after the open starts it (the main window was rebuilt).
     const Played p = Play("answer-file data/vekm/" + name + "\n"
                           "command 40074\n"
                           "key F5\n"
@@ -857,7 +858,9 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
     EXPECT_EQ(p.code, 0) << p.errors;
     const std::string stored = "data\\vekm\\" + name;  // as the open dialog made it relative
     EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
-    EXPECT_TRUE(p.Has("process\t./fakegame\t" + stored));
+    const int started = p.Find("process\t./fakegame\t" + stored);
+    EXPECT_GT(started, p.Find("run\t3\tkey F5"));
+    EXPECT_LT(started, p.Find("run\t5\tkey F5"));
     EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
     EXPECT_FALSE(fs::exists("pwned"));
 }
@@ -1263,11 +1266,17 @@ void ExpectSideBySideOnScreen(const Played& p, int from, size_t windows)
 
 // A first start (no stored placements) on a 1280 x 1024 screen: the main window, the two
 // palettes of each layer and the group window lie side by side, wholly on the screen; the
-// stage settings sheet and the new-stage dialog open on the screen over the main window.
+// stage settings sheet and the new-stage dialog open on the screen over the main window,
+// the dialog centred on it as far as the screen allows; the character data window fits a
+// 1024 x 768 screen; the world map window and its chip palette open on the screen.
 TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
 {
     CopySample();
     UseLargeScreen();
+    cStage stage;
+    LoadStage(stage, "data\\vekm\\Stage1.vekm_680");  // the stage edited last
+    const ViewCell chara = FindChara(stage);
+    ASSERT_GE(chara.column, 0);
     const Played p = Play("dump frames\n"
                           "key 104 Space\n"
                           "dump frames\n"
@@ -1278,7 +1287,14 @@ TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
                           "close 144\n"
                           "command 40079\n"
                           "dump frames\n"
-                          "click 247 1001 5 5 left\n");
+                          "click 247 1001 5 5 left\n"
+                          "command 40055\n"
+                          "dblclick 104 1006 " + chara.At() + " right\n"
+                          "dump frames\n"
+                          "key 140 Escape\n"
+                          "command 40064\n"
+                          "dump frames\n"
+                          "close 152\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
     ExpectSideBySideOnScreen(p, p.Find("run\t1\t"), 3);  // blocks
@@ -1288,9 +1304,25 @@ TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
     const std::vector<Frame> sheet = FramesAfter(p, p.Find("run\t7\t"), screen);
     ASSERT_EQ(sheet.size(), 1u) << "the other windows are hidden";
     EXPECT_TRUE(sheet[0].Inside(screen)) << sheet[0].window;
-    for (const Frame& frame : FramesAfter(p, p.Find("run\t10\t"), screen))
-        if (frame.window.rfind("frame\t247\t", 0) == 0)
-            EXPECT_TRUE(frame.Inside(screen)) << frame.window;
+    const auto find = [](const std::vector<Frame>& frames, const std::string& window) {
+        for (const Frame& frame : frames)
+            if (frame.window.rfind("frame\t" + window + "\t", 0) == 0)
+                return frame;
+        ADD_FAILURE() << "no frame of window " << window;
+        return Frame();
+    };
+    const std::vector<Frame> newStage = FramesAfter(p, p.Find("run\t10\t"), screen);
+    const Frame dialog = find(newStage, "247"), owner = find(newStage, "104");
+    EXPECT_TRUE(dialog.Inside(screen)) << dialog.window;
+    EXPECT_NEAR(dialog.y + dialog.h / 2, owner.y + owner.h / 2, 1);
+    EXPECT_NEAR(dialog.x, std::max(0, owner.x + owner.w / 2 - dialog.w / 2), 1);
+    const Frame charaData = find(FramesAfter(p, p.Find("run\t14\t"), screen), "0");
+    EXPECT_TRUE(charaData.Inside(screen)) << charaData.window;
+    EXPECT_TRUE(charaData.Inside(Frame{"", 0, 0, 1024, 768})) << charaData.window;
+    const std::vector<Frame> worldMap = FramesAfter(p, p.Find("run\t17\t"), screen);
+    ASSERT_EQ(worldMap.size(), 2u) << "the world map window and its chip palette only";
+    for (const Frame& frame : worldMap)
+        EXPECT_TRUE(frame.Inside(screen)) << frame.window;
 }
 
 // Closing the stage settings shows the windows of the current layer again, and no other

@@ -91,6 +91,11 @@ TEST_F(WorldMapWindowTest, OpensInChipModeWithItsPaletteAndNoUndo)
     cWorldMapWindow& w = *Window();
     ASSERT_TRUE(w.ChipPalette() && w.ChipPalette()->m_hWnd);
     EXPECT_TRUE(IsWindowVisible(w.ChipPalette()->m_hWnd));
+    // A tool window with a caption and no buttons, so that its narrow frame keeps room for the title.
+    const Qt::WindowFlags flags = w.ChipPalette()->m_hWnd->windowFlags();
+    EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Tool);
+    EXPECT_TRUE(flags & Qt::WindowTitleHint);
+    EXPECT_FALSE(flags & (Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint));
     EXPECT_EQ(g.worldMapEditState.m_nPaletteMode, 0);
     EXPECT_EQ(w.Modified(), 0);
     EXPECT_FALSE(ActionEnabled(kCmdWorldUndoButton));
