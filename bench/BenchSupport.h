@@ -111,6 +111,26 @@ inline double RunProgramMs(const std::vector<std::string>& argv, const std::stri
     return NowMs() - start;
 }
 
+// Milliseconds from the start of the program until `seen()` holds (asked every 0.1 ms
+// while it runs); negative when the program ends first or fails.
+template <class Seen>
+double MsUntil(const std::vector<std::string>& argv, const std::string& folder, const std::vector<std::string>& env,
+               Seen&& seen)
+{
+    const double start = NowMs();
+    const pid_t pid = StartProgram(argv, folder, env);
+    if (pid < 0)
+        return -1;
+    double at = -1;
+    while (at < 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+        if (seen())
+            at = NowMs() - start;
+        else
+            usleep(100);
+    }
+    return EndedWell(pid) ? at : -1;
+}
+
 // Milliseconds of processor time (user and system) the process has used so far; a
 // negative number when it has gone.
 inline double ProcessCpuMs(pid_t pid)
