@@ -156,4 +156,14 @@ inline std::string ProgramFolder()
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
 }
 
+// Writes the sample game into `folder` with pellicor-make-sample of this program's
+// folder; false, said on standard error in the name of `program`, when it could not.
+inline bool WriteSampleGame(const std::string& folder, const char* program)
+{
+    if (RunProgramMs({ProgramFolder() + "/pellicor-make-sample", folder}, "") >= 0)
+        return true;
+    std::fprintf(stderr, "%s: the sample game could not be written\n", program);
+    return false;
+}
+
 }  // namespace bench

@@ -24,10 +24,8 @@ int main()
     const std::string bin = bench::ProgramFolder();
     bench::ScratchDir dir("bench-editor-start");
     const std::string sample = dir.Path() + "/sample";
-    if (bench::RunProgramMs({bin + "/pellicor-make-sample", sample}, "") < 0) {
-        std::fprintf(stderr, "bench-editor-start: the sample game could not be written\n");
+    if (!bench::WriteSampleGame(sample, "bench-editor-start"))
         return 1;
-    }
     // No line: the driver closes the main window at once.
     const std::string script = dir.Path() + "/script.txt", log = dir.Path() + "/script.log";
     std::ofstream(script) << "# start and close\n";

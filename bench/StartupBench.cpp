@@ -38,10 +38,8 @@ int main()
     const std::string bin = bench::ProgramFolder();
     bench::ScratchDir dir("bench-startup");
     const std::string sample = dir.Path() + "/sample";
-    if (bench::RunProgramMs({bin + "/pellicor-make-sample", sample}, "") < 0) {
-        std::fprintf(stderr, "bench-startup: the sample game could not be written\n");
+    if (!bench::WriteSampleGame(sample, "bench-startup"))
         return 1;
-    }
     std::filesystem::create_directories(sample + "/user_data");
     std::filesystem::current_path(sample);
     cOptionData options;
