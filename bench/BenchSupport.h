@@ -112,7 +112,8 @@ inline double RunProgramMs(const std::vector<std::string>& argv, const std::stri
 }
 
 // Milliseconds from the start of the program until `seen()` holds (asked every 0.1 ms
-// while it runs); negative when the program ends first or fails.
+// while it runs, and once more when it has ended); negative when it never holds or the
+// program fails.
 template <class Seen>
 double MsUntil(const std::vector<std::string>& argv, const std::string& folder, const std::vector<std::string>& env,
                Seen&& seen)
@@ -122,13 +123,17 @@ double MsUntil(const std::vector<std::string>& argv, const std::string& folder, 
     if (pid < 0)
         return -1;
     double at = -1;
-    while (at < 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
+    int status = 0;
+    bool ended = false;
+    while (at < 0 && !ended) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
         if (seen())
             at = NowMs() - start;
-        else
+        else if (!ended)
             usleep(100);
     }
-    return EndedWell(pid) ? at : -1;
+    const bool well = ended ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : EndedWell(pid);
+    return well ? at : -1;
 }
 
 // Milliseconds of processor time (user and system) the process has used so far; a
