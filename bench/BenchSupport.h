@@ -111,6 +111,31 @@ inline double RunProgramMs(const std::vector<std::string>& argv, const std::stri
     return NowMs() - start;
 }
 
+// Milliseconds from the start of the program until `seen()` holds (asked every 0.1 ms
+// while it runs, and once more when it has ended); negative when it never holds or the
+// program fails.
+template <class Seen>
+double MsUntil(const std::vector<std::string>& argv, const std::string& folder, const std::vector<std::string>& env,
+               Seen&& seen)
+{
+    const double start = NowMs();
+    const pid_t pid = StartProgram(argv, folder, env);
+    if (pid < 0)
+        return -1;
+    double at = -1;
+    int status = 0;
+    bool ended = false;
+    while (at < 0 && !ended) {
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+        if (seen())
+            at = NowMs() - start;
+        else if (!ended)
+            usleep(100);
+    }
+    const bool well = ended ? WIFEXITED(status) && WEXITSTATUS(status) == 0 : EndedWell(pid);
+    return well ? at : -1;
+}
+
 // Milliseconds of processor time (user and system) the process has used so far; a
 // negative number when it has gone.
 inline double ProcessCpuMs(pid_t pid)
@@ -134,6 +159,16 @@ inline std::string ProgramFolder()
 {
     std::error_code ec;
     return std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string();
+}
+
+// Writes the sample game into `folder` with pellicor-make-sample of this program's
+// folder; false, said on standard error in the name of `program`, when it could not.
+inline bool WriteSampleGame(const std::string& folder, const char* program)
+{
+    if (RunProgramMs({ProgramFolder() + "/pellicor-make-sample", folder}, "") >= 0)
+        return true;
+    std::fprintf(stderr, "%s: the sample game could not be written\n", program);
+    return false;
 }
 
 }  // namespace bench

@@ -43,35 +43,38 @@ void WriteAllSynced(const char* name, const std::vector<char>& bytes)
 
 constexpr size_t kEntries = 2000;
 
-// The ten database files with 2,000 entries in every list: the time of LoadDatabases
-// against reading the ten files with fread.
+// Every list of `database` grown to kEntries by repeating the entries it holds.
+void RepeatEntries(cDatabase& database)
+{
+    auto repeat = [](auto& list) {
+        const size_t held = list.size();
+        for (size_t i = held; held > 0 && i < kEntries; ++i)
+            list.push_back(list[i % held]);
+    };
+    repeat(database.m_AnimeSets);
+    repeat(database.m_Animes);
+    repeat(database.m_BmpCharaExcs);
+    repeat(database.m_SwordTypes);
+    repeat(database.m_Effects);
+    repeat(database.m_CharaEffects);
+    repeat(database.m_ScrEffects);
+    repeat(database.m_Pictures);
+    repeat(database.m_Sounds);
+    repeat(database.m_Bgms);
+}
+
+// The ten database files of the project template with every list grown to 2,000
+// entries: the time of LoadDatabases against reading the ten files with fread.
 void DatabaseRow()
 {
-    std::filesystem::create_directories("data/database");
+    std::filesystem::create_directories("data");
+    std::filesystem::copy(PELLICOR_DEFAULT_DIR "/database", "data/database");
     cDatabase database;
-    auto fill = [](auto& list, auto&& entry) {
-        list.resize(kEntries);
-        for (size_t i = 0; i < kEntries; ++i)
-            entry(list[i], i);
-    };
-    auto name = [](auto& record, size_t i) { record.m_strName = "entry " + std::to_string(i); };
-    fill(database.m_AnimeSets, name);
-    fill(database.m_Animes, [](cEdAnime& anime, size_t i) {
-        anime.m_strName = "anime " + std::to_string(i);
-        anime.m_Frames.resize(4);
-    });
-    fill(database.m_BmpCharaExcs, name);
-    fill(database.m_SwordTypes, name);
-    fill(database.m_Effects, name);
-    fill(database.m_CharaEffects, name);
-    fill(database.m_ScrEffects, name);
-    auto file = [](cEdFileEntry& entry, size_t i) {
-        entry.m_strName = "file " + std::to_string(i);
-        entry.m_strFileName = "data\\sound\\file" + std::to_string(i) + ".wav";
-    };
-    fill(database.m_Pictures, file);
-    fill(database.m_Sounds, file);
-    fill(database.m_Bgms, file);
+    if (database.LoadDatabases() != 1) {
+        std::fprintf(stderr, "template database load failed: %s\n", database.LastError().c_str());
+        return;
+    }
+    RepeatEntries(database);
     if (database.SaveDatabases() != 1) {
         std::fprintf(stderr, "database save failed: %s\n", database.LastError().c_str());
         return;
@@ -91,7 +94,7 @@ void DatabaseRow()
             std::fprintf(stderr, "database load failed: %s\n", loaded.LastError().c_str());
     });
     char work[128];
-    std::snprintf(work, sizeof work, "load the ten database files, 2,000 entries each (%.1f MB)",
+    std::snprintf(work, sizeof work, "load the ten database files, 2,000 template entries each (%.1f MB)",
                   static_cast<double>(total) / 1e6);
     bench::Row(work, load, "fread", fread, "<= 3x");
 }

@@ -15,26 +15,6 @@
 
 namespace {
 
-// Milliseconds from the start of the program until `file` exists; negative when the
-// program ends or fails first.
-double MsUntilFile(const std::vector<std::string>& argv, const std::string& folder,
-                   const std::vector<std::string>& env, const std::string& file)
-{
-    std::filesystem::remove(file);
-    const double start = bench::NowMs();
-    const pid_t pid = bench::StartProgram(argv, folder, env);
-    if (pid < 0)
-        return -1;
-    double seen = -1;
-    while (seen < 0 && waitpid(pid, nullptr, WNOHANG) == 0) {
-        if (std::filesystem::exists(file))
-            seen = bench::NowMs() - start;
-        else
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
-    }
-    return bench::EndedWell(pid) ? seen : -1;
-}
-
 // Per cent of one core the program uses over `seconds`, once it has run `settle` seconds.
 double IdleCpuPercent(const std::vector<std::string>& argv, const std::string& folder,
                       const std::vector<std::string>& env, int settle, int seconds)
@@ -58,10 +38,8 @@ int main()
     const std::string bin = bench::ProgramFolder();
     bench::ScratchDir dir("bench-startup");
     const std::string sample = dir.Path() + "/sample";
-    if (bench::RunProgramMs({bin + "/pellicor-make-sample", sample}, "") < 0) {
-        std::fprintf(stderr, "bench-startup: the sample game could not be written\n");
+    if (!bench::WriteSampleGame(sample, "bench-startup"))
         return 1;
-    }
     std::filesystem::create_directories(sample + "/user_data");
     std::filesystem::current_path(sample);
     cOptionData options;
@@ -79,7 +57,10 @@ int main()
 
     bool failed = false;
     const double game = bench::MedianMs(5, [&] {
-        failed = MsUntilFile({bin + "/pellicor-game"}, sample, driven, dir.Path() + "/first.ppm") < 0 || failed;
+        const std::string first = dir.Path() + "/first.ppm";
+        std::filesystem::remove(first);
+        failed = bench::MsUntil({bin + "/pellicor-game"}, sample, driven, [&] { return std::filesystem::exists(first); }) < 0 ||
+                 failed;
     });
     const double anchor =
         bench::MedianMs(5, [&] { failed = bench::RunProgramMs({bin + "/startup-anchor"}, "", quiet) < 0 || failed; });

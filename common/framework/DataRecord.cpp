@@ -26,8 +26,9 @@ std::string strDummy;
 namespace {
 std::string g_lastError;
 
-// The buffer of the last file read, kept for the next read so that reading many small
-// files does not take fresh memory each time; buffers of large files are not kept.
+// The buffer of the last file read or written, kept for the next one so that each file
+// does not take fresh memory (a write holds at most about kWriteChunk bytes at once);
+// buffers of large files are not kept.
 constexpr size_t kKeptBufferBytes = 4u << 20;
 thread_local DataFile::Buffer t_keptBuffer;
 
@@ -295,6 +296,9 @@ DataFile* OpenDataFileForWrite(const char* fileName)
     file->name_ = name;
     file->target_ = target;
     file->temporary_ = temporary;
+    // All of a kept buffer is room to write in.
+    file->data_.swap(t_keptBuffer);
+    file->data_.resize(file->data_.capacity());
     file->WriteInt32(nDataVersion);
     return file;
 }
@@ -330,8 +334,7 @@ int CloseDataFile(DataFile* file)
         }
     }
     g_lastError = ok ? std::string() : file->error_;
-    if (file->mode_ == DataFile::Mode::Read && file->data_.capacity() <= kKeptBufferBytes &&
-        file->data_.capacity() > t_keptBuffer.capacity())
+    if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())
         file->data_.swap(t_keptBuffer);
     delete file;
     return ok ? 1 : 0;

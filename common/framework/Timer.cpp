@@ -79,6 +79,13 @@ void WaitForFrameDue()
     PaceUntil(Before(now, due) && due - now <= kLongestFrameMs ? due : now + 1);
 }
 
+uint32_t MsUntilFrameDue(uint32_t longest)
+{
+    const uint32_t now = timeGetTime();
+    const uint32_t due = g_frameDue.load();
+    return Before(now, due) && due - now <= longest ? due - now : longest;
+}
+
 void UseSteppedClock(bool on, uint32_t start)
 {
     g_steppedNow.store(start);

@@ -18,6 +18,8 @@ void PaceUntil(uint32_t due);
 // one sleep (1 ms when no time within the next second was noted).
 void NoteFrameDue(uint32_t due);
 void WaitForFrameDue();
+// Milliseconds until the noted frame is due; `longest` when none is due within it.
+uint32_t MsUntilFrameDue(uint32_t longest);
 void UseSteppedClock(bool on, uint32_t start = 0);
 // Moves the stepped clock on to `time` when it is behind it.
 void StepClockTo(uint32_t time);

@@ -6,6 +6,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -322,15 +323,23 @@ void cBitmap::Mirror(int cellWidth, int cellHeight)
     int ch = cellHeight > 0 ? cellHeight : height_;
     bool flipX = cellWidth > 0;
     bool flipY = cellHeight > 0;
-    QImage source = image_.copy();
+    // Each whole cell is turned over in place: its rows swapped top for bottom, the
+    // pixels of each row end for end.
+    const size_t pixel = static_cast<size_t>(BytesPerPixel(bits_));
+    const size_t span = static_cast<size_t>(cw) * pixel;
     for (int top = 0; top + ch <= height_; top += ch)
-        for (int left = 0; left + cw <= width_; left += cw)
-            for (int y = 0; y < ch; ++y)
-                for (int x = 0; x < cw; ++x) {
-                    int sx = flipX ? left + cw - 1 - x : left + x;
-                    int sy = flipY ? top + ch - 1 - y : top + y;
-                    PutRaw(image_, left + x, top + y, RawAt(source, sx, sy));
-                }
+        for (int left = 0; left + cw <= width_; left += cw) {
+            const size_t offset = static_cast<size_t>(left) * pixel;
+            for (int y = 0; flipY && y < ch / 2; ++y) {
+                uchar* upper = image_.scanLine(top + y) + offset;
+                std::swap_ranges(upper, upper + span, image_.scanLine(top + ch - 1 - y) + offset);
+            }
+            for (int y = 0; flipX && y < ch; ++y) {
+                uchar* row = image_.scanLine(top + y) + offset;
+                for (size_t a = 0, b = span - pixel; a < b; a += pixel, b -= pixel)
+                    std::swap_ranges(row + a, row + a + pixel, row + b);
+            }
+        }
 }
 
 void cBitmap::BuildMask()

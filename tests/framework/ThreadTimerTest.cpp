@@ -166,4 +166,21 @@ TEST(SteppedClock, PacingWaitsMoveItOnInsteadOfSleepingAndShownFramesOnlyForward
     EXPECT_LT(timeGetTime() - before, 200u);
 }
 
+// The window thread's wait: up to the noted frame when it is due within the longest
+// wait, else the longest wait.
+TEST(Timer, TimeUntilTheNotedFrameIsBoundedByTheLongestWait)
+{
+    struct Case {
+        uint32_t due;  // from now
+        uint32_t expected;
+    };
+    const Case cases[] = {{5, 5}, {16, 16}, {17, 16}, {0, 16}, {0xFFFFFFFFu, 16}, {1000, 16}};
+    UseSteppedClock(true, 0xFFFFFFF8u);  // across the wrap
+    for (const Case& c : cases) {
+        NoteFrameDue(timeGetTime() + c.due);
+        EXPECT_EQ(MsUntilFrameDue(16), c.expected) << c.due;
+    }
+    UseSteppedClock(false);
+}
+
 } // namespace

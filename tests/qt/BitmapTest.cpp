@@ -275,3 +275,37 @@ TEST_F(BitmapTest, BlankPictureAndGlobalPalette)
     WriteBytes("short.bmp", std::vector<unsigned char>(palette.begin(), palette.begin() + 100));
     EXPECT_EQ(LoadGlobalPalette("short.bmp"), 0);
 }
+
+// A load with a cell size turns every whole cell over (left for right with a cell
+// width, top for bottom with a cell height); pixels beyond the last whole cell stay.
+TEST_F(BitmapTest, LoadTurnsEachWholeCellOver)
+{
+    struct Case {
+        int bits, cellWidth, cellHeight;
+    };
+    const Case cases[] = {{8, 2, 0}, {24, 3, 0}, {24, 0, 2}, {24, 3, 2}, {32, 2, 3}, {8, 3, 2}};
+    const int width = 7, height = 5;
+    for (const Case& c : cases) {
+        // Distinct values, kept apart from the transparent colour (black).
+        auto value = [&](int x, int y) {
+            const uint32_t n = static_cast<uint32_t>(1 + x + width * y);
+            return c.bits == 8 ? n : n * 0x010203u;
+        };
+        WriteBytes("cells.bmp", MakeBmp(width, height, c.bits, value));
+        cBitmap bitmap;
+        ASSERT_EQ(bitmap.Load("cells.bmp", c.bits, 0, c.cellWidth, c.cellHeight), 1) << c.bits;
+        const int cw = c.cellWidth > 0 ? c.cellWidth : width, ch = c.cellHeight > 0 ? c.cellHeight : height;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int sx = x, sy = y;
+                if (x / cw * cw + cw <= width && y / ch * ch + ch <= height) {
+                    if (c.cellWidth > 0)
+                        sx = x / cw * cw + cw - 1 - x % cw;
+                    if (c.cellHeight > 0)
+                        sy = y / ch * ch + ch - 1 - y % ch;
+                }
+                EXPECT_EQ(bitmap.Pixel(x, y), value(sx, sy))
+                    << c.bits << " bits, cells " << c.cellWidth << "x" << c.cellHeight << " at " << x << "," << y;
+            }
+    }
+}

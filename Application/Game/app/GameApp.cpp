@@ -107,6 +107,8 @@ char g_BgmMidiNames[5][kBgmMidiNameSize] = {"bgm\\Title.mid", "bgm\\WorldMap.mid
 // A failed start ends the process with this code; a start the player stopped with 0.
 constexpr int kStartFailed = 1;
 constexpr uint32_t kTakeOverWaitMs = 2000;
+// The longest the window thread waits before it takes the window's events again.
+constexpr uint32_t kEventPumpMs = 16;
 bool g_bStartStopped = false;  // the start dialog was cancelled
 
 DDSURFACEPARAM g_SysSurfaceDDParams[kSysSurfaceCount];
@@ -579,12 +581,11 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
                 break;
             }
             MainWindow.Dispatch(message);
-            SleepMs(1);
             continue;
         }
-        if (!g_bAppActive)
-            MainWindow.WaitMessage(10);
-        SleepMs(1);
+        // Until a message comes; the window's events are taken at least once a frame,
+        // just before the next frame is due.
+        MainWindow.WaitMessage(g_bAppActive ? MsUntilFrameDue(kEventPumpMs) : 10);
     }
     g_bGameRunning = 0;
     UnInitGame();

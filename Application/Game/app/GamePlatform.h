@@ -25,8 +25,6 @@ public:
     // Turns the events waiting now into messages for `post` (WM_CLOSE, WM_KEYDOWN,
     // WM_ACTIVATEAPP with 1 or 0, WM_MOVE, WM_PAINT).
     virtual void PumpEvents(const std::function<void(uint32_t, WPARAM, LPARAM)>& post) = 0;
-    // Waits at most `ms` for an event (the window thread's wait while inactive).
-    virtual void WaitEvents(uint32_t ms) = 0;
 };
 
 // The game's own dialogs (made by the dialog layer). Each answers 0 when cancelled.

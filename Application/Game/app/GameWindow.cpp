@@ -257,14 +257,10 @@ bool cGameWindow::PeekMessage(WindowMessage& message)
 
 void cGameWindow::WaitMessage(uint32_t ms)
 {
-    {
-        std::unique_lock lock(m_Mutex);
-        if (!m_Posted.empty() || !m_Sends.empty() || m_bQuit)
-            return;
-        m_Signal.wait_for(lock, std::chrono::milliseconds(ms));
-    }
-    if (m_pHost && m_bExists)
-        m_pHost->WaitEvents(0);
+    std::unique_lock lock(m_Mutex);
+    if (!m_Posted.empty() || !m_Sends.empty() || m_bQuit)
+        return;
+    m_Signal.wait_for(lock, std::chrono::milliseconds(ms));
 }
 
 void cGameWindow::PostQuitMessage(int32_t exitCode)

@@ -66,7 +66,8 @@ public:
     // Window thread: serves waiting sends, turns platform events into messages and takes
     // the next posted message; WM_QUIT once PostQuitMessage ran. False when none waits.
     bool PeekMessage(WindowMessage& message);
-    // Window thread: waits for a message or an event at most `ms`.
+    // Window thread: waits at most `ms` for a message posted or sent from another thread
+    // (the window's own events are taken by the next PeekMessage).
     void WaitMessage(uint32_t ms);
     void PostQuitMessage(int32_t exitCode);
     LRESULT Dispatch(const WindowMessage& message) { return WindowProc(message.message, message.wParam, message.lParam); }

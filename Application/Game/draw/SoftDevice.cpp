@@ -49,6 +49,26 @@ bool ReserveVideoMemory(uint64_t bytes)
     return true;
 }
 
+// The pixels of `image` as a display takes them, with their pitch in pixels: the rows of
+// a 32-bit RGB image as they lie (a display ignores the top byte), those of any other
+// format converted into `frame`.
+const uint32_t* ShownPixels(const cSoftImage& image, const PALETTEENTRY* palette, std::vector<uint32_t>& frame,
+                            int32_t& pitch)
+{
+    if (image.Bits() == 32 && image.Pitch() % 4 == 0 &&
+        (image.Format() == D3DFMT_X8R8G8B8 || image.Format() == D3DFMT_A8R8G8B8)) {
+        pitch = image.Pitch() / 4;
+        return reinterpret_cast<const uint32_t*>(image.Row(0));
+    }
+    const int32_t width = image.Width();
+    frame.resize(static_cast<size_t>(width) * static_cast<size_t>(image.Height()));
+    for (int32_t y = 0; y < image.Height(); ++y)
+        for (int32_t x = 0; x < width; ++x)
+            frame[static_cast<size_t>(y) * width + x] = image.GetARGB(x, y, palette) & 0xFFFFFFu;
+    pitch = width;
+    return frame.data();
+}
+
 }  // namespace
 
 D3DCAPS9& SoftDeviceCaps()
@@ -1359,23 +1379,9 @@ HRESULT cSoftDevice3D::Present()
         return D3DERR_DEVICELOST;
     }
     cSoftImage& back = *m_pBackBuffer;
-    const int32_t width = back.Width();
-    m_vPresentFrame.resize(static_cast<size_t>(width) * static_cast<size_t>(back.Height()));
-    // 32-bit pixels are shown as stored, without their top byte; others through their format.
-    const bool stored = back.BytesPerPixel() == 4 &&
-                        (back.Format() == D3DFMT_A8R8G8B8 || back.Format() == D3DFMT_X8R8G8B8);
-    for (int32_t y = 0; y < back.Height(); ++y) {
-        uint32_t* out = m_vPresentFrame.data() + static_cast<size_t>(y) * width;
-        if (stored) {
-            std::memcpy(out, back.Row(y), static_cast<size_t>(width) * 4);
-            for (int32_t x = 0; x < width; ++x)
-                out[x] &= 0xFFFFFFu;
-        } else {
-            for (int32_t x = 0; x < width; ++x)
-                out[x] = back.GetARGB(x, y) & 0xFFFFFFu;
-        }
-    }
-    if (!m_pWindow->Present(m_vPresentFrame.data(), back.Width(), back.Height(), back.Width())) {
+    int32_t pitch = 0;
+    const uint32_t* pixels = ShownPixels(back, nullptr, m_vPresentFrame, pitch);
+    if (!m_pWindow->Present(pixels, back.Width(), back.Height(), pitch)) {
         m_bLost = true;
         return D3DERR_DEVICELOST;
     }
@@ -1665,23 +1671,9 @@ HRESULT cSoftDirectDraw::PresentPrimary(cSoftImage* primary)
     if (primary->m_bLost)
         return DDERR_SURFACELOST;
     const PALETTEENTRY* palette = primary->m_pPalette ? primary->m_pPalette->Entries() : nullptr;
-    const size_t width = static_cast<size_t>(primary->Width());
-    m_vFrame.resize(width * static_cast<size_t>(primary->Height()));
-    const bool xrgb = primary->Bits() == 32 &&
-                      (primary->Format() == D3DFMT_X8R8G8B8 || primary->Format() == D3DFMT_A8R8G8B8);
-    for (int32_t y = 0; y < primary->Height(); ++y) {
-        uint32_t* out = m_vFrame.data() + static_cast<size_t>(y) * width;
-        if (xrgb) {
-            // 32-bit RGB rows copy as they are, less their alpha.
-            std::memcpy(out, primary->Row(y), width * 4);
-            for (size_t x = 0; x < width; ++x)
-                out[x] &= 0xFFFFFFu;
-            continue;
-        }
-        for (int32_t x = 0; x < primary->Width(); ++x)
-            out[x] = primary->GetARGB(x, y, palette) & 0xFFFFFFu;
-    }
-    if (!m_pDisplay->Present(m_vFrame.data(), primary->Width(), primary->Height(), primary->Width())) {
+    int32_t pitch = 0;
+    const uint32_t* pixels = ShownPixels(*primary, palette, m_vFrame, pitch);
+    if (!m_pDisplay->Present(pixels, primary->Width(), primary->Height(), pitch)) {
         primary->m_bLost = true;
         for (cSoftImage* attached : primary->m_vAttached)
             attached->m_bLost = true;

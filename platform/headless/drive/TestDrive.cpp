@@ -98,7 +98,6 @@ public:
         if (close)
             post(WM_CLOSE, 0, 0);
     }
-    void WaitEvents(uint32_t ms) override { m_Real.WaitEvents(ms); }
 
 private:
     cTestDrive& m_Drive;

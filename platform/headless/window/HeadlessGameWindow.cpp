@@ -1,8 +1,5 @@
 #include "headless/window/HeadlessGameWindow.h"
 
-#include <chrono>
-#include <thread>
-
 bool cHeadlessGameWindow::Create(int32_t clientWidth, int32_t clientHeight)
 {
     return !m_bRefuseCreate && m_Display.Open(clientWidth, clientHeight, false);
@@ -23,12 +20,6 @@ void cHeadlessGameWindow::PumpEvents(const std::function<void(uint32_t, WPARAM, 
     }
     for (const Event& e : events)
         post(e.message, e.wParam, e.lParam);
-}
-
-void cHeadlessGameWindow::WaitEvents(uint32_t ms)
-{
-    if (ms)
-        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
 void cHeadlessGameWindow::QueueEvent(uint32_t message, WPARAM wParam, LPARAM lParam)

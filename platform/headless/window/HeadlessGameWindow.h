@@ -16,7 +16,6 @@ public:
     IDisplayDevice& Display() override { return m_Display; }
     int32_t DesktopBits() override { return m_Display.DesktopBits(); }
     void PumpEvents(const std::function<void(uint32_t, WPARAM, LPARAM)>& post) override;
-    void WaitEvents(uint32_t ms) override;
 
     // What tests set and read.
     void QueueEvent(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);

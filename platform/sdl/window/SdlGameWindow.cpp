@@ -66,11 +66,6 @@ void cSdlGameWindow::PumpEvents(const std::function<void(uint32_t, WPARAM, LPARA
     }
 }
 
-void cSdlGameWindow::WaitEvents(uint32_t ms)
-{
-    SDL_WaitEventTimeout(nullptr, static_cast<int>(ms));
-}
-
 int cSdlMessageBoxes::Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type)
 {
     const uint32_t kind = type & MB_TYPEMASK;

@@ -14,7 +14,6 @@ public:
     IDisplayDevice& Display() override { return m_Display; }
     int32_t DesktopBits() override { return m_Display.DesktopBits(); }
     void PumpEvents(const std::function<void(uint32_t, WPARAM, LPARAM)>& post) override;
-    void WaitEvents(uint32_t ms) override;
 
 private:
     cSdlDisplay m_Display;
