@@ -222,6 +222,31 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
     EXPECT_EQ(backgrounds.size(), 3u) << "each stage has its own background";
 }
 
+// A running jump over a pit comes down over the first cells past it, below the height
+// of a jump: a block there stops the hero over the pit, which can then not be crossed.
+TEST_F(SampleProjectTest, NoBlockHangsOverTheFarSideOfAPit)
+{
+    constexpr int kJumpRows = 4;  // a full jump rises about four cells
+    for (const char* path : sample::kSampleStages) {
+        cStage stage;
+        ASSERT_EQ(stage.Load(path), 1) << path;
+        auto block = [&](int column, int row) {
+            return !stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].IsEmpty();
+        };
+        const int ground = stage.m_nHeight - 2;
+        int pits = 0;
+        for (int column = 1; column + 2 < stage.m_nWidth; ++column) {
+            if (!block(column, ground) || block(column - 1, ground))
+                continue;  // not the first column past a pit
+            ++pits;
+            for (int col = column; col < column + 3; ++col)
+                for (int row = ground - kJumpRows; row < ground; ++row)
+                    EXPECT_FALSE(block(col, row)) << path << " cell " << col << "," << row;
+        }
+        EXPECT_GE(pits, 2) << path;
+    }
+}
+
 // The three stages differ in their blocks, their enemies and their music, and each has
 // a walker and a flyer among its enemies, the later ones a shooter too.
 TEST_F(SampleProjectTest, TheStagesDifferInBlocksEnemiesAndMusic)
