@@ -32,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -418,6 +419,28 @@ TEST_F(SampleProjectTest, TheBannersAndTheLogoAreDrawnInsideTheirPlaces)
         for (int x = 0; x < 640; ++x)
             golds += title.Index(x, y) >= sample::kCycleGold && title.Index(x, y) < sample::kCycleGold + 4;
     EXPECT_GT(golds, 2000);
+}
+
+// Every box copies the top left of "bmp\\Window.bmp" at its own size: a hard edge in the
+// picture would split the taller boxes in two shades.
+TEST_F(SampleProjectTest, TheBoxesPictureDarkensWithoutAHardEdge)
+{
+    const cBitmapFile window = Bitmap("bmp\\Window.bmp");
+    ASSERT_EQ(window.nHeight, 480);
+    std::vector<double> strips;  // brightness of each strip of 4 rows
+    for (int y = 0; y < window.nHeight; y += 4) {
+        double sum = 0;
+        for (int row = y; row < y + 4; ++row)
+            for (int x = 0; x < window.nWidth; ++x) {
+                const auto& colour = window.vColors[window.Index(x, row)];
+                sum += colour.peRed + colour.peGreen + colour.peBlue;
+            }
+        strips.push_back(sum / (4.0 * window.nWidth));
+    }
+    const double range = strips.front() - strips.back();
+    EXPECT_GT(range, 30) << "a gradient from light to dark";
+    for (size_t i = 1; i < strips.size(); ++i)
+        EXPECT_LT(std::abs(strips[i] - strips[i - 1]), range / 10) << "rows " << 4 * i;
 }
 
 TEST_F(SampleProjectTest, EveryPictureSharesThePaletteWhoseFirstDotIsTheTransparentColour)

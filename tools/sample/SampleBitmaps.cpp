@@ -614,10 +614,19 @@ cSampleCanvas DebugLetters()
 }
 
 // The box picture behind windows and menus.
+// The boxes' background, which every box copies from its top left: navy darkening
+// downwards through an ordered dither, so that a box of any height shows no hard edge.
 cSampleCanvas WindowPicture()
 {
+    static const std::array<std::array<int, 4>, 4> kDither = {
+        {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}}};
+    const std::array<uint8_t, 4> shades = {kNavyLight, kNavy, Ramp(kBlue, 2), Ramp(kBlue, 1)};
     cSampleCanvas c(640, 480);
-    c.VerticalRamp(0, 0, 640, 480, {kNavyLight, kNavy, Ramp(kBlue, 2), Ramp(kBlue, 1)});
+    for (int y = 0; y < 480; ++y) {
+        const int at = y * (static_cast<int>(shades.size()) - 1) * 16 / 480;  // in sixteenths of a shade
+        for (int x = 0; x < 640; ++x)
+            c.Set(x, y, shades[static_cast<size_t>(at / 16 + (at % 16 > kDither[y % 4][x % 4] ? 1 : 0))]);
+    }
     for (int y = 0; y < 480; y += 4)
         for (int x = (y / 4) % 2 * 2; x < 640; x += 4)
             c.Set(x, y, Ramp(kBlue, 3));
