@@ -223,9 +223,10 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
     EXPECT_EQ(backgrounds.size(), 3u) << "each stage has its own background";
 }
 
-// A running jump over a pit comes down over the first cells past it, below the height
-// of a jump: a block there stops the hero over the pit, which can then not be crossed.
-TEST_F(SampleProjectTest, NoBlockHangsOverTheFarSideOfAPit)
+// A running jump over a pit starts from the last cells before it and comes down over the
+// first cells past it, below the height of a jump: a block there stops the hero over the
+// pit, which can then not be crossed.
+TEST_F(SampleProjectTest, NoBlockHangsOverTheEdgesOfAPit)
 {
     constexpr int kJumpRows = 4;  // a full jump rises about four cells
     for (const char* path : sample::kSampleStages) {
@@ -235,14 +236,19 @@ TEST_F(SampleProjectTest, NoBlockHangsOverTheFarSideOfAPit)
             return !stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].IsEmpty();
         };
         const int ground = stage.m_nHeight - 2;
-        int pits = 0;
-        for (int column = 1; column + 2 < stage.m_nWidth; ++column) {
-            if (!block(column, ground) || block(column - 1, ground))
-                continue;  // not the first column past a pit
-            ++pits;
-            for (int col = column; col < column + 3; ++col)
+        auto clear = [&](int from, int to) {
+            for (int col = from; col < to; ++col)
                 for (int row = ground - kJumpRows; row < ground; ++row)
                     EXPECT_FALSE(block(col, row)) << path << " cell " << col << "," << row;
+        };
+        int pits = 0;
+        for (int column = 2; column + 2 < stage.m_nWidth; ++column) {
+            if (block(column - 1, ground) && !block(column, ground))
+                clear(column - 2, column);  // the take-off
+            if (!block(column - 1, ground) && block(column, ground)) {
+                ++pits;
+                clear(column, column + 3);  // the landing
+            }
         }
         EXPECT_GE(pits, 2) << path;
     }
