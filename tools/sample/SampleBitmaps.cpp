@@ -77,7 +77,7 @@ void CentredWords(cSampleCanvas& c, IGlyphRasterizer& font, int x, int y, int w,
                     const uint8_t shade = shades[static_cast<size_t>(row * static_cast<int>(shades.size()) / drawnH)];
                     words.FillRect(ox + gx, oy + gy + dy, bold + 1, 1, shade);
                 }
-    for (int ring = 1; ring <= outline; ++ring)
+    for (int ring = 0; ring < outline; ++ring)
         words.Outline(0, 0, w, h, kInk);
     for (int row = 0; row < h; ++row)
         for (int col = 0; col < w; ++col)
@@ -613,7 +613,6 @@ cSampleCanvas DebugLetters()
     return c;
 }
 
-// The box picture behind windows and menus.
 // The boxes' background, which every box copies from its top left: navy darkening
 // downwards through an ordered dither, so that a box of any height shows no hard edge.
 cSampleCanvas WindowPicture()
