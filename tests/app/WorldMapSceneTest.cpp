@@ -1,7 +1,9 @@
-// The world map scene on the sample's map: stage 1 at (5, 7) (world 1), stage 2 at
-// (15, 7) (world 2, shown once world 1 is cleared), a road on row 7 from column 5 to
-// 15 (and on to stage 3 below), a mountain at (8, 3) and water around the island.
+// The world map scene on the sample's map, in cells of its island (map cell = island
+// cell + (kIslandX, kIslandY)): stage 1 at (5, 7) (world 1), stage 2 at (15, 7) (world 2,
+// shown once world 1 is cleared), a road on row 7 from column 5 to 15 (and on to stage
+// 3 below), a mountain at (8, 3) and water around the island.
 #include "MenuSceneTestSupport.h"
+#include "SampleProject.h"
 
 #include "app/WorldMapScene.h"
 #include "data/SaveData.h"
@@ -13,14 +15,17 @@ using namespace menutest;
 
 namespace {
 
+constexpr int32_t kIslandX = sample::kMapIslandX;
+constexpr int32_t kIslandY = sample::kMapIslandY;
+
 class WorldMapTest : public MenuScenes {
 protected:
-    // A story progress at (x, y) with these worlds cleared, coming from `previous`.
+    // A story progress at island cell (x, y) with these worlds cleared, coming from `previous`.
     static void StartAt(int32_t x, int32_t y, std::initializer_list<int32_t> cleared, int32_t previous)
     {
         SaveData.Reset();
-        SaveData.m_nMapX = x;
-        SaveData.m_nMapY = y;
+        SaveData.m_nMapX = kIslandX + x;
+        SaveData.m_nMapY = kIslandY + y;
         for (int32_t world : cleared)
             SaveData.m_WorldCleared[static_cast<size_t>(world)] = 1;
         TheSceneManager.m_nSubMode = 0;
@@ -28,6 +33,12 @@ protected:
         TheSceneManager.m_nNextScene = -1;
     }
     static const cMenuCursor::Level& Cursor() { return MenuCursor.Current(); }
+    // The island cell of the cursor, of the progress's map position and of its return cell.
+    static int32_t CursorX() { return Cursor().v[0] - kIslandX; }
+    static int32_t CursorY() { return Cursor().v[1] - kIslandY; }
+    static int32_t MapX() { return SaveData.m_nMapX - kIslandX; }
+    static int32_t MapY() { return SaveData.m_nMapY - kIslandY; }
+    static int32_t ReturnX() { return SaveData.m_nReturnX - kIslandX; }
 };
 
 TEST_F(WorldMapTest, TheCursorWalksWhereTheMapAndTheProgressLetIt)
@@ -62,14 +73,14 @@ TEST_F(WorldMapTest, TheCursorWalksWhereTheMapAndTheProgressLetIt)
             EXPECT_EQ(scene.m_nState, c.state) << c.name;
             EXPECT_EQ(scene.m_nFacing, c.facing) << c.name;
             if (c.state == 2) {
-                EXPECT_EQ(SaveData.m_nMapX, c.toX) << c.name;
-                EXPECT_EQ(SaveData.m_nMapY, c.toY) << c.name;
+                EXPECT_EQ(MapX(), c.toX) << c.name;
+                EXPECT_EQ(MapY(), c.toY) << c.name;
                 continue;
             }
-            EXPECT_EQ(Cursor().v[0], c.toX) << c.name;
-            EXPECT_EQ(Cursor().v[1], c.toY) << c.name;
-            EXPECT_EQ(scene.m_nViewX, c.toX - 9) << c.name;
-            EXPECT_EQ(scene.m_nViewY, c.toY - 7) << c.name;
+            EXPECT_EQ(CursorX(), c.toX) << c.name;
+            EXPECT_EQ(CursorY(), c.toY) << c.name;
+            EXPECT_EQ(scene.m_nViewX, kIslandX + c.toX - 9) << c.name;
+            EXPECT_EQ(scene.m_nViewY, kIslandY + c.toY - 7) << c.name;
         }
     }));
 }
@@ -85,12 +96,12 @@ TEST_F(WorldMapTest, StoppingOnAnUnclearedStageAsksAndDecliningStepsBack)
         Frame(scene);  // the confirmation's entry loads the stage
         EXPECT_EQ(scene.m_bStageReady, 1);
         EXPECT_EQ(Cursor().v[1], 1) << "\"やっぱりやめる\" is selected";
-        EXPECT_EQ(SaveData.m_nMapX, 15);
+        EXPECT_EQ(MapX(), 15);
         Tap(scene, 0, kConfirm);
         EXPECT_EQ(scene.m_nState, 1);
         EXPECT_EQ(MenuCursor.Depth(), 1u);
-        EXPECT_EQ(Cursor().v[0], 14) << "back on the cell it came from";
-        EXPECT_EQ(SaveData.m_nReturnX, 14);
+        EXPECT_EQ(CursorX(), 14) << "back on the cell it came from";
+        EXPECT_EQ(ReturnX(), 14);
     }));
 }
 
@@ -109,7 +120,7 @@ TEST_F(WorldMapTest, DecliningOnTheStageTheMapBeganOnLeavesTheMapAndTheMenuReach
                 Frame(scene);
             EXPECT_EQ(scene.m_nState, 1) << "the question does not come back by itself";
             Frame(scene, kRight);
-            EXPECT_EQ(Cursor().v[0], 6) << "the map can be walked";
+            EXPECT_EQ(CursorX(), 6) << "the map can be walked";
             Frame(scene, kLeft);
             EXPECT_EQ(scene.m_nState, 2) << "stepping onto it again asks again";
         }
@@ -164,7 +175,7 @@ TEST_F(WorldMapTest, AnUnclearedStageUnderTheCursorIsEnteredAtOnceUnlessBackFrom
             if (c.state == 3) {
                 EXPECT_EQ(TheSceneManager.m_nNextScene, SCENE_PLAY);
                 EXPECT_EQ(SaveData.m_nWorld, 1);
-                EXPECT_EQ(SaveData.m_nReturnX, 5);
+                EXPECT_EQ(ReturnX(), 5);
             }
         }
     }));
@@ -175,13 +186,13 @@ TEST_F(WorldMapTest, BackAfterADeathOnAnUnclearedStageStandsBeforeIt)
     ASSERT_TRUE(RunGame([&] {
         StartAt(15, 7, {1}, SCENE_PLAY);
         SaveData.m_bFromStage = 1;
-        SaveData.m_nReturnX = 14;
-        SaveData.m_nReturnY = 7;
+        SaveData.m_nReturnX = kIslandX + 14;
+        SaveData.m_nReturnY = kIslandY + 7;
         WorldMapScene scene;
         ASSERT_TRUE(RunTo(scene, 1));
         EXPECT_EQ(SaveData.m_bFromStage, 0);
-        EXPECT_EQ(Cursor().v[0], 14);
-        EXPECT_EQ(scene.m_nViewX, 14 - 9);
+        EXPECT_EQ(CursorX(), 14);
+        EXPECT_EQ(scene.m_nViewX, kIslandX + 14 - 9);
         Frame(scene);
         EXPECT_EQ(scene.m_nState, 1) << "the confirmation does not open";
     }));
@@ -191,7 +202,7 @@ TEST_F(WorldMapTest, AClearedStageThatCannotBePlayedAgainIgnoresConfirm)
 {
     ASSERT_TRUE(RunGame([&] {
         for (int32_t replayable : {0, 1}) {
-            WorldMap.FindEventAt(5, 7)->m_Pages[0].m_bReplayable = replayable;
+            WorldMap.FindEventAt(kIslandX + 5, kIslandY + 7)->m_Pages[0].m_bReplayable = replayable;
             StartAt(5, 7, {1}, SCENE_STORY_MENU);
             WorldMapScene scene;
             ASSERT_TRUE(RunTo(scene, 1));
@@ -211,7 +222,7 @@ TEST_F(WorldMapTest, CancelOpensTheStoryMenuAndKeepsThePosition)
         Frame(scene, 0, kCancel);
         EXPECT_EQ(scene.m_nState, 3);
         EXPECT_EQ(TheSceneManager.m_nNextScene, SCENE_STORY_MENU);
-        EXPECT_EQ(SaveData.m_nMapX, 11);
+        EXPECT_EQ(MapX(), 11);
     }));
 }
 
@@ -238,7 +249,7 @@ TEST_F(WorldMapTest, AutoSaveWritesTheSlotAfterAStageOnly)
 TEST_F(WorldMapTest, TheViewAtTheTopLeftShiftsTheBackgroundPicture)
 {
     ASSERT_TRUE(RunGame([&] {
-        StartAt(0, 0, {1}, SCENE_STORY_MENU);
+        StartAt(-kIslandX, -kIslandY, {1}, SCENE_STORY_MENU);  // the map's cell (0, 0)
         WorldMapScene scene;
         Frame(scene);
         EXPECT_EQ(scene.m_nViewX, -9);

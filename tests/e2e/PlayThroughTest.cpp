@@ -229,6 +229,28 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
     EXPECT_GT(options.Count(0, 100, 640, 400, NearWhite), 100) << "no light text on the options screen";
 }
 
+TEST_F(PlayThrough, InThe256ColourModeTheTitleLogoShimmers)
+{
+    // DirectDraw in full screen at 8 bits: the palette's cycling colours turn every sixth frame.
+    std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=0\r\nBpp=8\r\nVSync=0\r\nD3D_FontCache=0\r\n"
+                                   "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+    ASSERT_EQ(Run("60 capture a\n66 capture b\n72 capture c\n73 close\n"), 0);
+    const Frame frames[] = {Capture("a"), Capture("b"), Capture("c")};
+    ASSERT_FALSE(frames[0].pixels.empty());
+    // The logo above the menu changes from one turn to the next; the menu stays.
+    auto changed = [](const Frame& from, const Frame& to, int y0, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = 0; x < 640; ++x)
+                count += from.At(x, y) != to.At(x, y) ? 1 : 0;
+        return count;
+    };
+    for (int n = 1; n < 3; ++n) {
+        EXPECT_GT(changed(frames[n - 1], frames[n], 0, 170), 1000) << "turn " << n;
+        EXPECT_EQ(changed(frames[n - 1], frames[n], 240, 470), 0) << "turn " << n;
+    }
+}
+
 TEST_F(PlayThrough, AStageWalksWhileTheKeyIsHeldJumpsShootsAndPauses)
 {
     SetMusic(false);  // so that every sound in the mix is an effect

@@ -32,9 +32,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,7 @@ TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
     ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
     EXPECT_EQ(system.m_strTitle, sample::kSampleTitle);
     EXPECT_EQ(system.m_nBitmapMode, 0);
+    EXPECT_EQ(system.m_bColorAnimation, 1) << "the pictures' cycling colours stand still";
     EXPECT_EQ(system.m_UnlimitedLives.CheckedAt(0), 0) << "the story can be lost";
     EXPECT_EQ(system.m_InitialLives.CheckedAt(0), 3);
 
@@ -150,6 +154,36 @@ TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
                 starts.insert(page.m_strStartStage);
     EXPECT_EQ(starts, (std::set<std::string>(std::begin(sample::kSampleStages), std::end(sample::kSampleStages))));
     EXPECT_TRUE(PathExists(map.m_strBackPicture));
+}
+
+TEST_F(SampleProjectTest, TheWorldMapFillsTheViewFromEveryCellTheCursorReaches)
+{
+    cWorldMap map;
+    ASSERT_EQ(map.Load(PathTable[PATH_WORLD_MAP]), 1);
+    const GridShape shape = map.Shape();
+    auto blocked = [&](int32_t x, int32_t y) {
+        if (map.HasEventAt(x, y))
+            return false;  // the sample's events are stages
+        return map.m_Chips.CheckedAt(map.m_Cells.CheckedAt(CellIndex(x, y, shape.exponent))).m_bBlocked != 0;
+    };
+    // Walk from the start over every cell that is not blocked.
+    std::set<std::pair<int32_t, int32_t>> reached;
+    std::vector<std::pair<int32_t, int32_t>> open = {{map.m_nStartX, map.m_nStartY}};
+    while (!open.empty()) {
+        const auto [x, y] = open.back();
+        open.pop_back();
+        if (x < 0 || y < 0 || x >= shape.width || y >= shape.height || blocked(x, y) || !reached.insert({x, y}).second)
+            continue;
+        open.insert(open.end(), {{x - 1, y}, {x + 1, y}, {x, y - 1}, {x, y + 1}});
+    }
+    ASSERT_GT(reached.size(), 20u);
+    // The view of 20 x 15 cells has the cursor at its cell (9, 7).
+    for (const auto& [x, y] : reached) {
+        EXPECT_GE(x - 9, 0) << x << "," << y;
+        EXPECT_GE(y - 7, 0) << x << "," << y;
+        EXPECT_LE(x - 9 + 20, shape.width) << x << "," << y;
+        EXPECT_LE(y - 7 + 15, shape.height) << x << "," << y;
+    }
 }
 
 TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
@@ -187,6 +221,37 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
         backgrounds.insert(settings.m_Backgrounds[0].m_strPicture);
     }
     EXPECT_EQ(backgrounds.size(), 3u) << "each stage has its own background";
+}
+
+// A running jump over a pit starts from the last cells before it and comes down over the
+// first cells past it, below the height of a jump: a block there stops the hero over the
+// pit, which can then not be crossed.
+TEST_F(SampleProjectTest, NoBlockHangsOverTheEdgesOfAPit)
+{
+    constexpr int kJumpRows = 4;  // a full jump rises about four cells
+    for (const char* path : sample::kSampleStages) {
+        cStage stage;
+        ASSERT_EQ(stage.Load(path), 1) << path;
+        auto block = [&](int column, int row) {
+            return !stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].IsEmpty();
+        };
+        const int ground = stage.m_nHeight - 2;
+        auto clear = [&](int from, int to) {
+            for (int col = from; col < to; ++col)
+                for (int row = ground - kJumpRows; row < ground; ++row)
+                    EXPECT_FALSE(block(col, row)) << path << " cell " << col << "," << row;
+        };
+        int pits = 0;
+        for (int column = 2; column + 2 < stage.m_nWidth; ++column) {
+            if (block(column - 1, ground) && !block(column, ground))
+                clear(column - 2, column);  // the take-off
+            if (!block(column - 1, ground) && block(column, ground)) {
+                ++pits;
+                clear(column, column + 3);  // the landing
+            }
+        }
+        EXPECT_GE(pits, 2) << path;
+    }
 }
 
 // The three stages differ in their blocks, their enemies and their music, and each has
@@ -337,6 +402,51 @@ TEST_F(SampleProjectTest, EverySystemPictureLoadsWithTheSizeItsLayoutNeeds)
     // Sheets of 32-dot cells are whole cells wide.
     for (const char* path : {"bmp\\Block.bmp", "bmp\\Item.bmp", "bmp\\Mark.bmp"})
         EXPECT_EQ(Bitmap(path).nWidth % (std::string(path) == "bmp\\Item.bmp" ? 64 : 32), 0) << path;
+}
+
+TEST_F(SampleProjectTest, TheBannersAndTheLogoAreDrawnInsideTheirPlaces)
+{
+    const cBitmapFile words = Bitmap("bmp\\Word.bmp");
+    // The banners the play scene copies (stage, start, replay, clear, game over): each
+    // drawn, nothing beside them on their rows.
+    struct Place {
+        int x, y, w, h;
+    };
+    const Place banners[] = {{0, 0, 128, 32}, {160, 0, 80, 32}, {0, 32, 128, 32}, {0, 64, 128, 32}, {0, 96, 144, 32}};
+    for (const Place& b : banners) {
+        EXPECT_TRUE(Drawn(words, b.x, b.y, b.w, b.h)) << b.x << "," << b.y;
+        EXPECT_FALSE(Drawn(words, b.x + b.w, b.y, b.x == 0 && b.y == 0 ? 32 : words.nWidth - b.x - b.w, b.h))
+            << "beside " << b.x << "," << b.y;
+    }
+    // The logo, above the picture's characters, in the golds that cycle.
+    const cBitmapFile title = Bitmap("bmp\\Title.bmp");
+    int golds = 0;
+    for (int y = 0; y < 170; ++y)
+        for (int x = 0; x < 640; ++x)
+            golds += title.Index(x, y) >= sample::kCycleGold && title.Index(x, y) < sample::kCycleGold + 4;
+    EXPECT_GT(golds, 2000);
+}
+
+// Every box copies the top left of "bmp\\Window.bmp" at its own size: a hard edge in the
+// picture would split the taller boxes in two shades.
+TEST_F(SampleProjectTest, TheBoxesPictureDarkensWithoutAHardEdge)
+{
+    const cBitmapFile window = Bitmap("bmp\\Window.bmp");
+    ASSERT_EQ(window.nHeight, 480);
+    std::vector<double> strips;  // brightness of each strip of 4 rows
+    for (int y = 0; y < window.nHeight; y += 4) {
+        double sum = 0;
+        for (int row = y; row < y + 4; ++row)
+            for (int x = 0; x < window.nWidth; ++x) {
+                const auto& colour = window.vColors[window.Index(x, row)];
+                sum += colour.peRed + colour.peGreen + colour.peBlue;
+            }
+        strips.push_back(sum / (4.0 * window.nWidth));
+    }
+    const double range = strips.front() - strips.back();
+    EXPECT_GT(range, 30) << "a gradient from light to dark";
+    for (size_t i = 1; i < strips.size(); ++i)
+        EXPECT_LT(std::abs(strips[i] - strips[i - 1]), range / 10) << "rows " << 4 * i;
 }
 
 TEST_F(SampleProjectTest, EveryPictureSharesThePaletteWhoseFirstDotIsTheTransparentColour)

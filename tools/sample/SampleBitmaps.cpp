@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <memory>
 #include <string>
 
 namespace sample {
@@ -33,6 +35,58 @@ void CentredText(cSampleCanvas& c, int x, int y, int w, int h, const std::string
 {
     OutlinedText(c, x + (w - cSampleCanvas::TextWidth(text, scale)) / 2, y + (h - 7 * scale) / 2, text, scale, colour);
 }
+
+// Japanese text (Shift-JIS) in the system font without antialiasing, its strokes made
+// bolder by a fourteenth of the size, as large as fits the rectangle (at most `height`
+// dots a line) and centred in it by its drawn dots; row r of the letters takes
+// shades[r * size / drawn height], then an ink outline `outline` dots thick.
+void CentredWords(cSampleCanvas& c, IGlyphRasterizer& font, int x, int y, int w, int h, const std::string& sjis,
+                  int height, const std::vector<uint8_t>& shades, int outline = 1)
+{
+    GlyphBitmap glyphs;
+    int left = 0, top = 0, right = -1, bottom = -1, bold = 1;
+    for (int size = height; size > 4; --size) {
+        std::unique_ptr<IFontFace> face = font.OpenFace("", size, 0);
+        if (!face || !face->Render(sjis, glyphs))
+            return;
+        bold = std::max(1, size / 14);
+        left = top = INT_MAX;
+        right = bottom = -1;
+        for (int gy = 0; gy < glyphs.height; ++gy)
+            for (int gx = 0; gx < glyphs.width; ++gx)
+                if (glyphs.Covered(gx, gy)) {
+                    left = std::min(left, gx);
+                    right = std::max(right, gx + bold);
+                    top = std::min(top, gy);
+                    bottom = std::max(bottom, gy + bold - 1);
+                }
+        if (right < 0 || (right - left + 1 + 2 * outline <= w && bottom - top + 1 + 2 * outline <= h))
+            break;
+    }
+    if (right < 0)
+        return;
+    // Drawn apart on a clear picture, where the outline finds the letters' edges.
+    const int drawnW = right - left + 1, drawnH = bottom - top + 1;
+    cSampleCanvas words(w, h);
+    const int ox = (w - drawnW) / 2 - left, oy = (h - drawnH) / 2 - top;
+    for (int gy = 0; gy < glyphs.height; ++gy)
+        for (int gx = 0; gx < glyphs.width; ++gx)
+            if (glyphs.Covered(gx, gy))
+                for (int dy = 0; dy < bold; ++dy) {
+                    const int row = gy + dy - top;
+                    const uint8_t shade = shades[static_cast<size_t>(row * static_cast<int>(shades.size()) / drawnH)];
+                    words.FillRect(ox + gx, oy + gy + dy, bold + 1, 1, shade);
+                }
+    for (int ring = 0; ring < outline; ++ring)
+        words.Outline(0, 0, w, h, kInk);
+    for (int row = 0; row < h; ++row)
+        for (int col = 0; col < w; ++col)
+            if (words.At(col, row) != kClear)
+                c.Set(x + col, y + row, words.At(col, row));
+}
+
+// Two shades of a hue for banner letters: light above, the hue's own below.
+std::vector<uint8_t> BannerShades(int hue, int level) { return {Ramp(hue, std::min(15, level + 3)), Ramp(hue, level)}; }
 
 // ------------------------------------------------------------------ small shapes
 
@@ -559,11 +613,19 @@ cSampleCanvas DebugLetters()
     return c;
 }
 
-// The box picture behind windows and menus.
+// The boxes' background, which every box copies from its top left: navy darkening
+// downwards through an ordered dither, so that a box of any height shows no hard edge.
 cSampleCanvas WindowPicture()
 {
+    static const std::array<std::array<int, 4>, 4> kDither = {
+        {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}}};
+    const std::array<uint8_t, 4> shades = {kNavyLight, kNavy, Ramp(kBlue, 2), Ramp(kBlue, 1)};
     cSampleCanvas c(640, 480);
-    c.VerticalRamp(0, 0, 640, 480, {kNavyLight, kNavy, Ramp(kBlue, 2), Ramp(kBlue, 1)});
+    for (int y = 0; y < 480; ++y) {
+        const int at = y * (static_cast<int>(shades.size()) - 1) * 16 / 480;  // in sixteenths of a shade
+        for (int x = 0; x < 640; ++x)
+            c.Set(x, y, shades[static_cast<size_t>(at / 16 + (at % 16 > kDither[y % 4][x % 4] ? 1 : 0))]);
+    }
     for (int y = 0; y < 480; y += 4)
         for (int x = (y / 4) % 2 * 2; x < 640; x += 4)
             c.Set(x, y, Ramp(kBlue, 3));
@@ -708,7 +770,7 @@ cSampleCanvas SwordPicture(bool right)
     return c;
 }
 
-cSampleCanvas TitlePicture()
+cSampleCanvas TitlePicture(IGlyphRasterizer& font)
 {
     cSampleCanvas c = SkyPicture();
     c.FillEllipse(570, 112, 50, 50, Ramp(kYellow, 12));
@@ -720,7 +782,12 @@ cSampleCanvas TitlePicture()
     c.MirrorRect(120, 480 - 3 * kCell, kCell, kCell);
     DrawChara(c, 480, 480 - 3 * kCell, kSlimeImage, 0);
     DrawChara(c, 400, 480 - 6 * kCell, kBirdImage, 2);
-    CentredText(c, 0, 40, 640, 80, "PELLICOR", 10, Ramp(kYellow, 10));
+    // The logo: "ペリコル" in the cycling golds (they shimmer in the 256-colour mode) over
+    // "サンプルゲーム".
+    CentredWords(c, font, 0, 20, 640, 104, "\x83\x79\x83\x8a\x83\x52\x83\x8b", 96,
+                 {kCycleGold + 3, kCycleGold + 3, kCycleGold + 2, kCycleGold + 2, kCycleGold + 1}, 3);
+    CentredWords(c, font, 0, 126, 640, 40, "\x83\x54\x83\x93\x83\x76\x83\x8b\x83\x51\x81\x5b\x83\x80", 32,
+                 {kTextColour, Grey(13)}, 2);
     return c;
 }
 
@@ -801,14 +868,15 @@ cSampleCanvas SymbolPicture()
 }
 
 // Banners and the two rows of large digits.
-cSampleCanvas WordPicture()
+cSampleCanvas WordPicture(IGlyphRasterizer& font)
 {
     cSampleCanvas c(320, 192);
-    CentredText(c, 0, 0, 128, kCell, "STAGE", 3, Ramp(kYellow, 10));
-    CentredText(c, 160, 0, 80, kCell, "START", 2, Ramp(kYellow, 10));
-    CentredText(c, 0, 32, 128, kCell, "REPLAY", 3, Ramp(kSky, 10));
-    CentredText(c, 0, 64, 128, kCell, "CLEAR!", 3, Ramp(kGreen, 10));
-    CentredText(c, 0, 96, 144, kCell, "GAME OVER", 2, Ramp(kRed, 9));
+    CentredWords(c, font, 0, 0, 128, kCell, "\x83\x58\x83\x65\x81\x5b\x83\x57", kCell, BannerShades(kYellow, 10));  // ステージ
+    CentredWords(c, font, 160, 0, 80, kCell, "\x83\x58\x83\x5e\x81\x5b\x83\x67", kCell, BannerShades(kYellow, 10));  // スタート
+    CentredWords(c, font, 0, 32, 128, kCell, "\x83\x8a\x83\x76\x83\x8c\x83\x43", kCell, BannerShades(kSky, 10));  // リプレイ
+    CentredWords(c, font, 0, 64, 128, kCell, "\x83\x4e\x83\x8a\x83\x41\x81\x49", kCell, BannerShades(kGreen, 10));  // クリア！
+    CentredWords(c, font, 0, 96, 144, kCell, "\x83\x51\x81\x5b\x83\x80\x83\x49\x81\x5b\x83\x6f\x81\x5b", kCell,
+                 BannerShades(kRed, 9));  // ゲームオーバー
     for (int d = 0; d < 10; ++d) {
         CentredText(c, kCell * d, 128, kCell, kCell, std::to_string(d), 4, kTextColour);
         CentredText(c, kCell * d, 160, kCell, kCell, std::to_string(d), 4, Ramp(kYellow, 11));
@@ -904,7 +972,7 @@ cSampleCanvas WorldBackPicture()
 
 } // namespace
 
-std::vector<SampleBitmap> DrawSampleBitmaps()
+std::vector<SampleBitmap> DrawSampleBitmaps(IGlyphRasterizer& font)
 {
     std::vector<SampleBitmap> bitmaps;
     bitmaps.push_back({"bmp\\plt\\Palette.bmp", PalettePicture()});
@@ -918,11 +986,11 @@ std::vector<SampleBitmap> DrawSampleBitmaps()
     bitmaps.push_back({"bmp\\Mark.bmp", MarkSheet()});
     bitmaps.push_back({"bmp\\Window.bmp", WindowPicture()});
     bitmaps.push_back({"bmp\\StatusWindow.bmp", StatusPicture()});
-    bitmaps.push_back({"bmp\\Title.bmp", TitlePicture()});
+    bitmaps.push_back({"bmp\\Title.bmp", TitlePicture(font)});
     bitmaps.push_back({"bmp\\GameMode.bmp", GameModePicture()});
     bitmaps.push_back({"bmp\\Accessory.bmp", AccessoryPicture()});
     bitmaps.push_back({"bmp\\Symbol.bmp", SymbolPicture()});
-    bitmaps.push_back({"bmp\\Word.bmp", WordPicture()});
+    bitmaps.push_back({"bmp\\Word.bmp", WordPicture(font)});
     bitmaps.push_back({"bmp\\WorldMapChip.bmp", WorldChipPicture()});
     bitmaps.push_back({"bmp\\WorldEvent.bmp", WorldEventPicture()});
     bitmaps.push_back({kWorldBackground, WorldBackPicture()});

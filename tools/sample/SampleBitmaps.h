@@ -1,5 +1,6 @@
 #pragma once
 #include "SampleCanvas.h"
+#include "draw/GlyphRasterizer.h"
 
 #include <string>
 #include <vector>
@@ -28,8 +29,9 @@ constexpr const char* kSwordLeftPicture = "bmp\\sword\\SwordL.bmp";
 constexpr const char* kSwordRightPicture = "bmp\\sword\\SwordR.bmp";
 
 // Every picture the sample project needs, in a fixed order: the palette picture, the
-// sheets and screens the game loads at start-up and in play, and the backgrounds.
-std::vector<SampleBitmap> DrawSampleBitmaps();
+// sheets and screens the game loads at start-up and in play, and the backgrounds. The
+// words of the banners and the title are drawn with `font`.
+std::vector<SampleBitmap> DrawSampleBitmaps(IGlyphRasterizer& font);
 // What only the editor reads: the second colour table picture and the toolbar strips.
 std::vector<SampleBitmap> DrawEditorBitmaps(const cSampleCanvas& palettePicture);
 

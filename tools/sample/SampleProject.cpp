@@ -1,6 +1,7 @@
 #include "SampleProject.h"
 
 #include "SampleBitmaps.h"
+#include "SdlFontRasterizer.h"
 #include "SamplePalette.h"
 #include "SampleSounds.h"
 
@@ -83,8 +84,8 @@ constexpr StageMap kCaveMap = {
     "B.........o.o.o..................BBBBBBBBBB........................B",
     "B.......................................................o.o.o......B",
     "B.........BB?BB.........................t..........BBBBBBBBB.......B",
-    "B..................o.o.............................................B",
-    "B.................BBBBB..........................................T.B",
+    "B...............o.o................................................B",
+    "B..............BBBBB.............................................T.B",
     "B...........................................................t....g.B",
     "B.@..........w..............w.......GGGG.........w..........GGG..g.B",
     "GGGGGGGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGGGGG",
@@ -99,8 +100,8 @@ constexpr StageMap kSnowMap = {
     ".........................o.o.o...................?..............o.o.o...",
     "........................BBBBBBB.................................BBBBB...",
     "........................................................................",
-    "................................................t.......................",
-    ".............B?B..............o.o.o...........BBBBB.....................",
+    "....................................................t...................",
+    ".............B?B..............o.o.o...............BBBBB.................",
     "..............................BBBBBBB.................................T.",
     "..................................................................w...g.",
     "..@......o.o.o.....w.......t................w..............t......G...g.",
@@ -412,6 +413,8 @@ struct SampleProject {
         system.m_nChallengeWorlds = kSampleStageCount;
         // The title menu in the system's own words, drawn with the game font.
         system.m_bTitleImage = 0;
+        // The cycling colours (water, fire, gold, the title's logo) turn in the 256-colour mode.
+        system.m_bColorAnimation = 1;
         // Coins add to the total score, defeated enemies to the stage's; the hero has no SP.
         system.m_StatusItems.CheckedAt(3).m_bShow = 0;
         MakeDatabase();
@@ -653,7 +656,7 @@ struct SampleProject {
     }
 
     // An island of grass with water around it: a road along row 7 from the first stage
-    // (5, 7) to the second (15, 7), then down to the third (15, 11).
+    // (5, 7) to the second (15, 7), then down to the third (15, 11), in island cells.
     void MakeWorldMap()
     {
         enum Chip { kGrass, kRoad, kWater, kForest, kMountain, kSand, kBridge, kFlowers, kSnow, kRock };
@@ -669,25 +672,31 @@ struct SampleProject {
             worldMap.m_Chips[i].m_bBlocked = kChips[i].second;
             worldMap.m_Chips[i].m_nPicture = static_cast<int32_t>(i);
         }
-        worldMap.SetSize(20, 15);
+        // The island of 21 x 15 cells round its centre (10, 7), with water as far as the
+        // view reaches from its shore.
+        worldMap.SetSize(kMapIslandX * 2 + 21, kMapIslandY * 2 + 15);
         const GridShape shape = worldMap.Shape();
-        for (int32_t row = 0; row < shape.height; ++row)
-            for (int32_t col = 0; col < shape.width; ++col) {
+        auto put = [&](int32_t col, int32_t row, int32_t chip) {
+            worldMap.m_Cells[static_cast<size_t>(CellIndex(kMapIslandX + col, kMapIslandY + row, shape.exponent))] =
+                chip;
+        };
+        for (int32_t row = -kMapIslandY; row < shape.height - kMapIslandY; ++row)
+            for (int32_t col = -kMapIslandX; col < shape.width - kMapIslandX; ++col) {
                 const int32_t dx = col - 10, dy = row - 7;
                 const int32_t d = dx * dx * 3 / 4 + dy * dy * 2;
-                int32_t chip = d > 90 ? kWater : (d > 75 ? kSand : kGrass);
+                int32_t chip = d > 90 || col < 0 || col > 20 ? kWater : (d > 75 ? kSand : kGrass);
                 if (chip == kGrass && (col + row) % 7 == 0)
                     chip = kFlowers;
                 if (chip == kGrass && row <= 4 && col >= 12)
                     chip = kSnow;
                 if ((row == 7 && col >= 5 && col <= 15) || (col == 15 && row >= 7 && row <= 11))
                     chip = kRoad;
-                worldMap.m_Cells[static_cast<size_t>(CellIndex(col, row, shape.exponent))] = chip;
+                put(col, row, chip);
             }
-        worldMap.m_Cells[static_cast<size_t>(CellIndex(8, 3, shape.exponent))] = kMountain;
-        worldMap.m_Cells[static_cast<size_t>(CellIndex(6, 10, shape.exponent))] = kForest;
-        worldMap.m_nStartX = 5;
-        worldMap.m_nStartY = 7;
+        put(8, 3, kMountain);
+        put(6, 10, kForest);
+        worldMap.m_nStartX = kMapIslandX + 5;
+        worldMap.m_nStartY = kMapIslandY + 7;
         worldMap.m_nBackColor = Ramp(kBlue, 6);
         worldMap.m_bBackPicture = 1;
         worldMap.m_strBackPicture = kWorldBackground;
@@ -703,7 +712,7 @@ struct SampleProject {
             page.m_nClearAction = stage == kSampleStageCount - 1 ? 2 : 0;
             page.m_strWorldName = event.m_strName;
             page.m_strStartStage = kSampleStages[stage];
-            worldMap.PutEvent(event, stage == 0 ? 5 : 15, stage == 2 ? 11 : 7);
+            worldMap.PutEvent(event, kMapIslandX + (stage == 0 ? 5 : 15), kMapIslandY + (stage == 2 ? 11 : 7));
         }
     }
 
@@ -811,8 +820,13 @@ bool WriteSounds(std::string& error)
 
 bool WritePictures(std::string& error)
 {
+    SdlFontRasterizer font;
+    if (!font.Ready() || !font.OpenFace("", 16, 0)) {
+        error = "no Japanese font for the sample's words (IPA Gothic, fonts-ipafont-gothic)";
+        return false;
+    }
     const std::vector<uint32_t> palette = SamplePalette();
-    for (const SampleBitmap& bitmap : DrawSampleBitmaps())
+    for (const SampleBitmap& bitmap : DrawSampleBitmaps(font))
         if (!WriteFileBytes(bitmap.path, bitmap.canvas.EncodeBmp(palette), error))
             return false;
     for (int scheme = 0; scheme < kSchemeCount; ++scheme)

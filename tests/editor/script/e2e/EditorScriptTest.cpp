@@ -751,10 +751,11 @@ TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)
     auto cell = [](const cWorldMap& map, int32_t x, int32_t y) {
         return map.m_Cells[static_cast<size_t>(x + (y << map.m_nPitchShift))];
     };
-    ASSERT_NE(cell(before, 5, 5), 2);
-    // Chip 2 from the palette onto cells (5, 5) and (6, 5); the second is undone.
+    ASSERT_NE(cell(before, 5, 5), 0);
+    // Chip 0 (grass) from the palette onto cells (5, 5) and (6, 5) of the sea; the second
+    // is undone.
     const Played p = Play("command 40064\n"
-                          "click 154 1006 80 16 left\n"
+                          "click 154 1006 16 16 left\n"
                           "click 152 1006 176 176 left\n"
                           "click 152 1006 208 176 left\n"
                           "key 152 Ctrl+Z\n"
@@ -776,7 +777,7 @@ TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)
 
     cWorldMap after;
     ASSERT_TRUE(after.Load(kWorldMapFileName));
-    EXPECT_EQ(cell(after, 5, 5), 2);
+    EXPECT_EQ(cell(after, 5, 5), 0);
     EXPECT_EQ(cell(after, 6, 5), cell(before, 6, 5));
     EXPECT_EQ(after.m_Events.size(), before.m_Events.size());
 }
