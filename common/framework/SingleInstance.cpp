@@ -11,9 +11,14 @@
 
 std::string SingleInstancePath(const std::string& name)
 {
+    // The runtime folder is the user's own; the shared /tmp gets the user's id in the name,
+    // so that another user's copy is not taken for this user's.
     const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    std::string path = folder && *folder ? folder : "/tmp";
+    const bool own = folder && *folder;
+    std::string path = own ? folder : "/tmp";
     path += "/pellicor-";
+    if (!own)
+        path += std::to_string(::getuid()) + "-";
     static const char hex[] = "0123456789abcdef";
     for (unsigned char c : name) {
         path += hex[c >> 4];

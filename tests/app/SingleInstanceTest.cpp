@@ -60,6 +60,13 @@ TEST(SingleInstanceTest, OneHolderAtATimeWithItsProcessId)
     EXPECT_TRUE(other.Acquire()) << "another name is another lock";
 }
 
+TEST(SingleInstanceTest, WithoutARuntimeFolderTheSharedFolderNamesTheUser)
+{
+    ScopedEnv runtime("XDG_RUNTIME_DIR", "");
+    const cSingleInstance lock("Pellicor_Editor");
+    EXPECT_EQ(lock.Path().rfind("/tmp/pellicor-" + std::to_string(getuid()) + "-", 0), 0u) << lock.Path();
+}
+
 TEST(EditorNoticeTest, NoticesReachTheEditorsSocket)
 {
     TempDir dir;

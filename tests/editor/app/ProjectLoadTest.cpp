@@ -163,8 +163,9 @@ TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
             fs::resize_file(c.file, fs::file_size(c.file) / 2);
         else
             fs::remove(c.file);
-        if (c.spoil == kPipe)
+        if (c.spoil == kPipe) {
             ASSERT_EQ(::mkfifo(c.file, 0600), 0) << c.file;
+        }
         EXPECT_FALSE(Load()) << c.file;
         EXPECT_TRUE(Shown(c.message)) << c.file;
         const bool paletteFile = std::string(c.file).find("plt") != std::string::npos;
