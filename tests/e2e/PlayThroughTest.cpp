@@ -315,9 +315,9 @@ TEST_F(PlayThrough, TheHeartsClearBothStagesThroughTheWorldMapAndTheStoryEndsAtT
         ASSERT_EQ(stage.Load(sample::kSampleStages[n]), 1);
         const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
         const size_t heart = cell(hearts[n].column, hearts[n].row);
-        ASSERT_FALSE(stage.m_Items[heart].IsEmpty()) << n;
-        stage.m_Items[cell(4, 12)] = stage.m_Items[heart];
-        stage.m_Items[heart] = cEdItem();
+        ASSERT_FALSE(stage.ItemCells()[heart].IsEmpty()) << n;
+        stage.ItemCells().Set(cell(4, 12), stage.ItemCells()[heart]);
+        stage.ItemCells().Set(heart, cEdItem());
         ASSERT_EQ(stage.Save(sample::kSampleStages[n]), 1);
     }
     SetMusic(false);
@@ -391,9 +391,9 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
         cStage stage;
         ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
         const auto cell = [&](int column) { return static_cast<size_t>(CellIndex(column, 12, stage.m_nPitchShift)); };
-        ASSERT_TRUE(IsHero(stage.m_Charas[cell(2)]));
-        stage.m_Charas[cell(14)] = stage.m_Charas[cell(2)];
-        stage.m_Charas[cell(2)] = cEdChara();
+        ASSERT_TRUE(IsHero(stage.CharaCells()[cell(2)]));
+        stage.CharaCells().Set(cell(14), stage.CharaCells()[cell(2)]);
+        stage.CharaCells().Set(cell(2), cEdChara());
         ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
     }
     SetMusic(false);

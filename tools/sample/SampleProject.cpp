@@ -439,12 +439,12 @@ struct SampleProject {
             for (int32_t col = 0; col < width; ++col) {
                 const size_t index = static_cast<size_t>(CellIndex(col, row, stage.m_nPitchShift));
                 switch (map[static_cast<size_t>(row)][col]) {
-                case 'G': stage.m_Blocks[index] = ground; break;
-                case 'E': stage.m_Blocks[index] = earth; break;
-                case 'B': stage.m_Blocks[index] = bricks; break;
-                case '?': stage.m_Blocks[index] = bonus; break;
-                case 'o': stage.m_Items[index] = coin; break;
-                case 'h': stage.m_Items[index] = heart; break;
+                case 'G': stage.BlockCells().Set(index, ground); break;
+                case 'E': stage.BlockCells().Set(index, earth); break;
+                case 'B': stage.BlockCells().Set(index, bricks); break;
+                case '?': stage.BlockCells().Set(index, bonus); break;
+                case 'o': stage.ItemCells().Set(index, coin); break;
+                case 'h': stage.ItemCells().Set(index, heart); break;
                 case '@': stage.PutCharaAt(col, row, hero); break;
                 case 's': stage.PutCharaAt(col, row, slime); break;
                 case 'b': stage.PutCharaAt(col, row, bird); break;

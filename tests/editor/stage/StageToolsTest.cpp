@@ -70,7 +70,7 @@ protected:
     }
     int16_t BlockAt(int32_t column, int32_t row) const
     {
-        return stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].m_wGraphic;
+        return stage.BlockCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].m_wGraphic;
     }
     int32_t PaintedBlocks() const
     {
@@ -183,7 +183,7 @@ TEST_F(StageToolsTest, FillOfACorridorStopsAtTheDepthCap)
         for (int32_t column = 0; column < 512; ++column) {
             const bool open = row % 2 == 0 || column == ((row / 2) % 2 == 0 ? 511 : 0);
             if (!open)
-                stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))] = Block(9);
+                stage.BlockCells().Set(static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)), Block(9));
         }
     const int32_t walls = PaintedBlocks();
     BlockPattern(1, 1);
@@ -222,7 +222,7 @@ TEST_F(StageToolsTest, FillVisitsInTheRecursiveOrder)
     std::vector<int16_t> expected(16 * 12, 0);
     for (int32_t row = 4; row < 7; ++row)
         for (int32_t column = 5; column < 9; ++column) {
-            stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))] = Block(40);
+            stage.BlockCells().Set(static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)), Block(40));
             expected[static_cast<size_t>(row * 16 + column)] = 40;
         }
     BlockPattern(3, 2);
@@ -242,8 +242,8 @@ TEST_F(StageToolsTest, FillingCharactersLeavesOneHero)
     state.SetPenTool(3);
     Left(WM_LBUTTONDOWN, 0, 0);
     int32_t heroes = 0;
-    for (const cEdChara& chara : stage.m_Charas)
-        heroes += IsHero(chara);
+    for (size_t i = 0; i < stage.CharaCells().size(); ++i)
+        heroes += IsHero(stage.CharaCells()[i]);
     EXPECT_EQ(heroes, 1);
     int32_t column = -1, row = -1;
     stage.FindHero(column, row);
@@ -262,7 +262,7 @@ TEST_F(StageToolsTest, PaintingASecondHeroMovesTheFirst)
     stage.FindHero(column, row);
     EXPECT_EQ(column, 8);
     EXPECT_EQ(row, 3);
-    EXPECT_TRUE(stage.m_Charas[static_cast<size_t>(CellIndex(2, 2, stage.m_nPitchShift))].IsEmpty());
+    EXPECT_TRUE(stage.CharaCells()[static_cast<size_t>(CellIndex(2, 2, stage.m_nPitchShift))].IsEmpty());
 }
 
 TEST_F(StageToolsTest, CursorCellFollowsTheMouseAndClampsOutsideTheView)
@@ -296,7 +296,7 @@ TEST_F(StageToolsTest, CursorCellFollowsTheMouseAndClampsOutsideTheView)
 TEST_F(StageToolsTest, RightDragPicksOnlyTheCurrentLayerWithoutShift)
 {
     for (int32_t column = 0; column < 4; ++column)
-        stage.m_Blocks[static_cast<size_t>(CellIndex(column, 1, stage.m_nPitchShift))] = Block(static_cast<int16_t>(column + 1));
+        stage.BlockCells().Set(static_cast<size_t>(CellIndex(column, 1, stage.m_nPitchShift)), Block(static_cast<int16_t>(column + 1)));
     state.m_PenItems.assign(2, cEdItem());
     Right(WM_RBUTTONDOWN, 3, 3);
     EXPECT_EQ(state.m_nViewMode, 5);
@@ -314,22 +314,22 @@ TEST_F(StageToolsTest, RightDragPicksOnlyTheCurrentLayerWithoutShift)
 TEST_F(StageToolsTest, SelectionKeysDuringAPick)
 {
     const size_t cell = static_cast<size_t>(CellIndex(1, 1, stage.m_nPitchShift));
-    stage.m_Blocks[cell] = Block(5);
-    stage.m_Charas[cell] = Chara(4, false);
+    stage.BlockCells().Set(cell, Block(5));
+    stage.CharaCells().Set(cell, Chara(4, false));
 
     // R in the block layer without Shift turns nothing.
     Right(WM_RBUTTONDOWN, 1, 1);
     EXPECT_TRUE(view.OnSelectionKey('R'));
-    EXPECT_EQ(stage.m_Charas[cell].m_cFacingRight, 0);
+    EXPECT_EQ(stage.CharaCells()[cell].m_cFacingRight, 0);
     host.shift = true;
     EXPECT_TRUE(view.OnSelectionKey('R'));
-    EXPECT_EQ(stage.m_Charas[cell].m_cFacingRight, 1);
+    EXPECT_EQ(stage.CharaCells()[cell].m_cFacingRight, 1);
     host.shift = false;
 
     // Q clears the block layer; the release then picks the empty cell: an eraser.
     EXPECT_TRUE(view.OnSelectionKey('Q'));
-    EXPECT_EQ(stage.m_Blocks[cell].m_wGraphic, 0);
-    EXPECT_EQ(stage.m_Charas[cell].m_wGraphic, 4);
+    EXPECT_EQ(stage.BlockCells()[cell].m_wGraphic, 0);
+    EXPECT_EQ(stage.CharaCells()[cell].m_wGraphic, 4);
     Right(WM_RBUTTONUP, 1, 1);
     ASSERT_EQ(state.m_PenBlocks.size(), 1u);
     EXPECT_EQ(state.m_PenBlocks[0].m_wGraphic, 0);
@@ -339,7 +339,7 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
     Right(WM_RBUTTONDOWN, 1, 1);
     EXPECT_TRUE(view.OnSelectionKey('D'));
     EXPECT_EQ(state.m_PenCharas[0].m_wGraphic, 4);
-    EXPECT_TRUE(stage.m_Charas[cell].IsEmpty());
+    EXPECT_TRUE(stage.CharaCells()[cell].IsEmpty());
     EXPECT_NE(state.m_nViewMode, 5);
     EXPECT_FALSE(view.OnSelectionKey('Q'));
 }
@@ -347,7 +347,7 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
 TEST_F(StageToolsTest, RightDoubleClickOpensAnotherLayersObject)
 {
     const int32_t cell = CellIndex(6, 2, stage.m_nPitchShift);
-    stage.m_Items[static_cast<size_t>(cell)].m_wGraphic = 3;
+    stage.ItemCells().Edit(static_cast<size_t>(cell)).m_wGraphic = 3;
     Right(WM_RBUTTONDBLCLK, 6, 2);
     ASSERT_EQ(host.opened.size(), 1u);
     EXPECT_EQ(host.opened[0], std::make_pair(2, cell));
@@ -374,8 +374,8 @@ TEST_F(StageToolsTest, TheFirstScrollShowsTheHero)
     };
     for (const Case& c : {Case{5, 3, 0, 0}, Case{95, 45, 80, 35}, Case{40, 20, 30, 13}}) {
         stage.SetSize(100, 50, 0, 0);
-        for (cEdChara& chara : stage.m_Charas)
-            chara.Clear();
+        for (size_t i = 0; i < stage.CharaCells().size(); ++i)
+            stage.CharaCells().Clear(i);
         stage.PutCharaAt(c.column, c.row, Chara(2, true));
         view.ScrollToHero();
         EXPECT_EQ(view.m_nScrollX, c.scrollX);

@@ -141,7 +141,7 @@ protected:
         const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
         for (int32_t row = top + 1; row < std::min(top + 13, stage.m_nHeight); ++row)
             for (int32_t column = left + 1; column < std::min(left + 18, stage.m_nWidth); ++column) {
-                const cEdBlock& cell = stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                const cEdBlock& cell = stage.BlockCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
                 ViewCell& found = cell.IsEmpty() ? empty : block;
                 if (found.column < 0)
                     found = {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
@@ -161,12 +161,12 @@ protected:
     }
 
     // The first placed character other than the hero among the shown cells.
-    static ViewCell FindChara(const cStage& stage) { return FindPlaced(stage, &cStage::m_Charas); }
-    static ViewCell FindItem(const cStage& stage) { return FindPlaced(stage, &cStage::m_Items); }
+    static ViewCell FindChara(const cStage& stage) { return FindPlaced(stage, stage.CharaCells()); }
+    static ViewCell FindItem(const cStage& stage) { return FindPlaced(stage, stage.ItemCells()); }
 
     // A placed object other than the hero in the view the editor opens on.
     template <typename T>
-    static ViewCell FindPlaced(const cStage& stage, CheckedVector<T> cStage::*cells)
+    static ViewCell FindPlaced(const cStage& stage, const CellLayer<T>& cells)
     {
         int32_t heroColumn = -1, heroRow = -1;
         stage.FindHero(heroColumn, heroRow);
@@ -174,7 +174,7 @@ protected:
         const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
         for (int32_t row = top; row < std::min(top + 14, stage.m_nHeight); ++row)
             for (int32_t column = left; column < std::min(left + 18, stage.m_nWidth); ++column) {
-                const T& cell = (stage.*cells)[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                const T& cell = cells[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
                 if (!cell.IsEmpty() && (column != heroColumn || row != heroRow))
                     return {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
             }
@@ -183,7 +183,7 @@ protected:
 
     static const cEdBlock& BlockAt(const cStage& stage, const ViewCell& cell)
     {
-        return stage.m_Blocks[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
+        return stage.BlockCells()[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
     }
 
     TempDir dir_;
@@ -823,8 +823,8 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
     LoadStage(after, path);
-    const cEdChara& old = before.m_Charas[cell];
-    const cEdChara& edited = after.m_Charas[cell];
+    const cEdChara& old = before.CharaCells()[cell];
+    const cEdChara& edited = after.CharaCells()[cell];
     ASSERT_EQ(edited.m_flows.size(), old.m_flows.size() + 1);
     const cEdFlow& flow = edited.m_flows[0];
     ASSERT_EQ(flow.m_keyConds.size(), 1u);
@@ -875,8 +875,8 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
 
     LoadStage(after, path);
     const size_t cell = static_cast<size_t>(CellIndex(column, row, before.m_nPitchShift));
-    ASSERT_LT(cell, after.m_Charas.size());
-    cEdChara hero = after.m_Charas[cell];
+    ASSERT_LT(cell, after.CharaCells().size());
+    cEdChara hero = after.CharaCells()[cell];
     ASSERT_FALSE(hero.m_flows.empty());
     auto& commands = hero.m_flows[0].m_commands;
     auto code = std::find_if(commands.begin(), commands.end(), [](const cEdCommand& c) { return c.m_cKind == CMD_CODE; });
@@ -886,10 +886,10 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
     EXPECT_EQ(code->m_wTime, 0);
     EXPECT_TRUE(code->m_params.empty());
     commands.erase(code);
-    EXPECT_TRUE(hero == before.m_Charas[cell]) << "only the command was added";
-    after.m_Charas[cell] = before.m_Charas[cell];
-    EXPECT_TRUE(after.m_Charas == before.m_Charas);
-    EXPECT_TRUE(after.m_Blocks == before.m_Blocks);
+    EXPECT_TRUE(hero == before.CharaCells()[cell]) << "only the command was added";
+    after.CharaCells().Set(cell, before.CharaCells()[cell]);
+    EXPECT_TRUE(after.CharaCells() == before.CharaCells());
+    EXPECT_TRUE(after.BlockCells() == before.BlockCells());
 }
 
 // The lines that open the window of a placed item and insert a "フローの変更" on its page 2.
@@ -931,14 +931,14 @@ TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
     LoadStage(after, path);
-    const cEdItem& old = before.m_Items[cell];
+    const cEdItem& old = before.ItemCells()[cell];
     cEdItem expected = old;
     cEdCommand command;
     command.m_cTable = 1;
     command.m_cKind = FCMD_FLOW_CHANGE;
     command.m_params = CheckedVector<int32_t>{2, 3};
     expected.m_commands.insert(expected.m_commands.begin(), command);
-    EXPECT_TRUE(after.m_Items[cell] == expected);
+    EXPECT_TRUE(after.ItemCells()[cell] == expected);
     EXPECT_TRUE(after.m_PaletteItems == before.m_PaletteItems) << "the palette is untouched";
 }
 
@@ -980,8 +980,8 @@ TEST_F(EditorScript, TheFlowOfAFlowChangeIsSavedWithThePlacedItem)
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
     LoadStage(after, path);
-    const cEdItem& edited = after.m_Items[cell];
-    ASSERT_EQ(edited.m_commands.size(), before.m_Items[cell].m_commands.size() + 1);
+    const cEdItem& edited = after.ItemCells()[cell];
+    ASSERT_EQ(edited.m_commands.size(), before.ItemCells()[cell].m_commands.size() + 1);
     const cEdCommand& command = edited.m_commands[0];
     EXPECT_EQ(command.m_cKind, FCMD_FLOW_CHANGE);
     EXPECT_TRUE(command.m_params == (CheckedVector<int32_t>{1, 3}));
