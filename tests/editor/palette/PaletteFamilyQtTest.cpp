@@ -77,7 +77,7 @@ TEST_F(PaletteFamily, APlacedBlockIsAppliedWithOneUndoSnapshotOfItsLayer)
     EXPECT_EQ(g.stage.BlockCells()[5].m_strName, "edited");
     EXPECT_EQ(g.stageEditState.bStageModified, 1);
     EXPECT_EQ(g.stageEditState.m_nUndoCount, 1);
-    EXPECT_EQ(g.stageEditState.m_UndoMasks.CheckedAt(0), kMaskBlocks);
+    EXPECT_EQ(g.stageEditState.m_UndoSteps.CheckedAt(0).mask, kMaskBlocks);
     g.stageEditState.Undo(g.stage);
     EXPECT_EQ(g.stage.BlockCells()[5].m_strName, "placed") << "undo takes the apply back";
 }
