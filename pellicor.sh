@@ -18,7 +18,7 @@ PACKAGES=(
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
   libfluidsynth-dev timgm6mb-soundfont
   libvorbis-dev
-  qt6-base-dev
+  qt6-base-dev qt6-translations-l10n
   fonts-ipafont-gothic
 )
 

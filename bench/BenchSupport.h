@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/wait.h>
@@ -79,34 +80,63 @@ private:
     std::string m_path;
 };
 
-// Runs the program `argv[0]` in `folder` with `env` added to the environment (NAME=value
-// entries) and waits for it; its output goes to /dev/null. Milliseconds from the start
-// to its exit, or a negative number when it could not run or failed.
+// Starts the program `argv[0]` in `folder` with `env` added to the environment (NAME=value
+// entries), its output going to /dev/null; its process id, or -1.
+inline pid_t StartProgram(const std::vector<std::string>& argv, const std::string& folder,
+                          const std::vector<std::string>& env = {})
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    if (!folder.empty() && chdir(folder.c_str()) != 0)
+        _exit(127);
+    for (const std::string& entry : env)
+        putenv(const_cast<char*>(entry.c_str()));
+    if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
+        _exit(127);
+    std::vector<char*> args;
+    for (const std::string& arg : argv)
+        args.push_back(const_cast<char*>(arg.c_str()));
+    args.push_back(nullptr);
+    execv(args[0], args.data());
+    _exit(127);
+}
+
+// True when the program ended by itself with exit code 0.
+inline bool EndedWell(pid_t pid)
+{
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs the program (as StartProgram) and waits for it. Milliseconds from the start to
+// its exit, or a negative number when it could not run or failed.
 inline double RunProgramMs(const std::vector<std::string>& argv, const std::string& folder,
                            const std::vector<std::string>& env = {})
 {
     const double start = NowMs();
-    const pid_t pid = fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        if (!folder.empty() && chdir(folder.c_str()) != 0)
-            _exit(127);
-        for (const std::string& entry : env)
-            putenv(const_cast<char*>(entry.c_str()));
-        if (!std::freopen("/dev/null", "w", stdout) || !std::freopen("/dev/null", "w", stderr))
-            _exit(127);
-        std::vector<char*> args;
-        for (const std::string& arg : argv)
-            args.push_back(const_cast<char*>(arg.c_str()));
-        args.push_back(nullptr);
-        execv(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const pid_t pid = StartProgram(argv, folder, env);
+    if (pid < 0 || !EndedWell(pid))
         return -1;
     return NowMs() - start;
+}
+
+// Milliseconds of processor time (user and system) the process has used so far; a
+// negative number when it has gone.
+inline double ProcessCpuMs(pid_t pid)
+{
+    std::FILE* file = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r");
+    if (!file)
+        return -1;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, file) != nullptr;
+    std::fclose(file);
+    const char* fields = read ? std::strrchr(line, ')') : nullptr;  // the name may hold blanks
+    unsigned long user = 0, system = 0;
+    // After the name: state, then 10 numbers before utime and stime.
+    if (!fields || std::sscanf(fields + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %lu %lu", &user, &system) != 2)
+        return -1;
+    return static_cast<double>(user + system) * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // The folder of this program.

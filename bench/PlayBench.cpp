@@ -7,12 +7,14 @@
 #include "framework/MessageBox.h"
 #include "globals/GameGlobals.h"
 #include "headless/input/HeadlessInput.h"
+#include "play/CodeExec.h"
 #include "play/FakePlayHost.h"
 #include "play/PlayObjects.h"
 #include "play/PlayScene.h"
 #include "play/PlayWorld.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -123,5 +125,10 @@ int main()
                                  " enemies " + c.where;
         bench::Row(work, ms, "the frame", kFrameMs, c.blockCharas == 0 && c.enemies == 2000 ? "<= 1x" : "-");
     }
+    // The deepest statement a code command takes (its buffer's bytes), run by the hero.
+    const size_t depth = (kCodeBufferSize - 1 - std::strlen("v1 = 7")) / 2;
+    const std::string deepest = "v1 = " + std::string(depth, '(') + "7" + std::string(depth, ')');
+    const double ms = bench::MedianMs(5, [&] { EvalCode(deepest, Player.CheckedAt(0)); });
+    bench::Row("a code statement of " + std::to_string(depth) + " nested groups", ms, "the frame", kFrameMs, "<= 0.1x");
     return 0;
 }

@@ -47,6 +47,8 @@ struct NewProject {
         cEdChara hero = options.m_DefChara;
         hero.m_cControl = 0;
         stage.PutCharaAt(kHeroColumn, kHeroRow, hero);
+        // The database as the editor writes it: the effect lists' entry 0 means no effect.
+        database.FixDatabaseEntries();
         FillValidationContext(CurrentValidationContext(), database, commonPalette.Lists(), stage.Palette());
     }
     ~NewProject()

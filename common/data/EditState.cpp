@@ -50,10 +50,12 @@ void cStageEditState::ResetKeepingStage()
     std::string path = m_strStagePath;
     const int32_t open = m_bStageOpen;
     const int32_t modified = bStageModified;
+    const int32_t commonModified = bCommonPaletteModified;
     Reset();
     m_strStagePath = std::move(path);
     m_bStageOpen = open;
     bStageModified = modified;
+    bCommonPaletteModified = commonModified;
 }
 
 // ---------------------------------------------------------------- layers and tools

@@ -111,7 +111,7 @@ public:
     // cell per layer; the stage path empty. The layer slots and the undo history stay.
     void Reset();
     // Reset for a rebuilt main window: the stage path, the open flag and the stage's
-    // modified flag stay.
+    // modified flag stay, and so does the common palette's, which only a save clears.
     void ResetKeepingStage();
 
     // Layers 0 blocks, 1 characters, 2 items; another value only drops the palette copy.

@@ -33,12 +33,13 @@ const char* const kDamagedFormat =
 // The end check of a file given by its Linux path.
 StageFileEnd CheckEndAt(const std::string& linuxPath)
 {
+    FILE* fp = OpenRegularStream(linuxPath);
     struct stat st{};
-    if (::stat(linuxPath.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+    if (!fp || ::fstat(::fileno(fp), &st) != 0) {
+        if (fp)
+            std::fclose(fp);
         return StageFileEnd::Unopened;
-    FILE* fp = std::fopen(linuxPath.c_str(), "rb");
-    if (!fp)
-        return StageFileEnd::Unopened;
+    }
     StageFileEnd result = StageFileEnd::Damaged;
     int32_t version = 0;
     int32_t marker = 0;
@@ -74,7 +75,7 @@ bool CopyFileContents(int from, int to)
 // Copies `from` to a new temporary file beside `target`; answers its path, or "" on failure.
 std::string CopyBeside(const std::string& from, const std::string& target)
 {
-    int in = ::open(from.c_str(), O_RDONLY);
+    int in = OpenRegularFile(from);
     if (in < 0)
         return std::string();
     std::string name;

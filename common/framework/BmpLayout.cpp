@@ -73,8 +73,3 @@ BmpCheck CheckBmpLayout(const uint8_t* b, size_t size, BmpLayout& layout)
     layout.headerSize = headerSize;
     return BmpCheck::Ok;
 }
-
-BmpCheck CheckBmpLayout(const std::string& bytes, BmpLayout& layout)
-{
-    return CheckBmpLayout(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), layout);
-}

@@ -17,5 +17,8 @@ struct BmpLayout {
     uint32_t colours = 0;  // declared colour count (0: a full table)
 };
 enum class BmpCheck { Ok, Unsupported, Damaged };
+
+// A picture file larger than this is not read.
+constexpr uint64_t kMaxBmpFileBytes = uint64_t{1} << 28;
+
 BmpCheck CheckBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout);
-BmpCheck CheckBmpLayout(const std::string& bytes, BmpLayout& layout);

@@ -250,14 +250,12 @@ DataFile* OpenDataFileForRead(const char* fileName)
     std::string name = fileName && *fileName ? fileName : "err";
     if (RefuseLongName(name))
         return nullptr;
-    std::string path = ResolvePath(name);
+    // Stages may also come from a file dialog or a command line: any regular file.
+    FILE* fp = OpenRegularStream(ResolvePath(name));
     struct stat st{};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        g_lastError = FormatString("%s: cannot open the file", name.c_str());
-        return nullptr;
-    }
-    FILE* fp = std::fopen(path.c_str(), "rb");
-    if (!fp) {
+    if (!fp || ::fstat(::fileno(fp), &st) != 0) {
+        if (fp)
+            std::fclose(fp);
         g_lastError = FormatString("%s: cannot open the file", name.c_str());
         return nullptr;
     }

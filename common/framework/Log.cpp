@@ -37,7 +37,7 @@ FILE* OpenReportLogAtEnd()
 {
     if (g_reportLogPath.empty())
         return nullptr;
-    FILE* fp = std::fopen(ResolvePath(g_reportLogPath).c_str(), "r+");
+    FILE* fp = OpenRegularStreamToWrite(ResolvePath(g_reportLogPath), false);
     if (fp)
         std::fseek(fp, 0, SEEK_END);
     return fp;
@@ -204,7 +204,7 @@ int CreateReportLog(const char* absoluteFileName)
     if (!absoluteFileName)
         return 0;
     FinishSystemReport();
-    FILE* fp = std::fopen(ResolvePath(absoluteFileName).c_str(), "w");
+    FILE* fp = OpenRegularStreamToWrite(ResolvePath(absoluteFileName), true);
     if (!fp)
         return 0;
     std::fclose(fp);
@@ -280,11 +280,11 @@ void WriteECLog(const char* text)
     FILE* fp = nullptr;
     std::string path = ResolvePath(g_ecLog.path);
     if (!g_ecLog.written) {
-        fp = std::fopen(path.c_str(), "w");
+        fp = OpenRegularStreamToWrite(path, true);
         if (fp)
             g_ecLog.written = true;
     } else {
-        fp = std::fopen(path.c_str(), "r+");
+        fp = OpenRegularStreamToWrite(path, false);
         if (fp)
             std::fseek(fp, 0, SEEK_END);
     }

@@ -55,6 +55,11 @@ IMessageBoxes& MessageBoxes()
     return g_boxes ? *g_boxes : g_fallback;
 }
 
+IMessageBoxes& UnshownMessageBoxes()
+{
+    return g_fallback;
+}
+
 int FirstButton(uint32_t type)
 {
     uint32_t buttons = type & MB_TYPEMASK;

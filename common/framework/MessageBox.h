@@ -39,6 +39,8 @@ public:
 // report log and answers as no one could: SafeButton). The caller keeps ownership.
 void SetMessageBoxes(IMessageBoxes* boxes);
 IMessageBoxes& MessageBoxes();
+// The fallback itself, for a handler that could not show a box.
+IMessageBoxes& UnshownMessageBoxes();
 
 // The first button of a box type: IDOK, or IDYES for the yes/no types.
 int FirstButton(uint32_t type);

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -184,17 +186,109 @@ bool IsRegularFile(const std::string& linuxPath)
     return ::stat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int OpenRegularFile(const std::string& linuxPath)
+{
+    const int fd = ::open(linuxPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+std::FILE* OpenRegularStream(const std::string& linuxPath)
+{
+    const int fd = OpenRegularFile(linuxPath);
+    std::FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+    if (!file && fd >= 0)
+        ::close(fd);
+    return file;
+}
+
+std::FILE* OpenRegularStreamToWrite(const std::string& linuxPath, bool emptied)
+{
+    const int flags = (emptied ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int fd = ::open(linuxPath.c_str(), flags, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st{};
+    std::FILE* file = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!emptied || ::ftruncate(fd, 0) == 0) &&
+        ::fcntl(fd, F_SETFL, 0) == 0)
+        file = ::fdopen(fd, emptied ? "w" : "r+");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
+bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, uint64_t maxBytes)
+{
+    bytes.clear();
+    const int fd = OpenRegularFile(linuxPath);
+    if (fd < 0)
+        return false;
+    struct stat st{};
+    bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) <= maxBytes;
+    if (ok)
+        bytes.reserve(static_cast<size_t>(st.st_size));
+    uint8_t block[65536];
+    while (ok) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            ok = got == 0;
+            break;
+        }
+        // A file that grows while it is read is held to the same limit.
+        ok = bytes.size() + static_cast<size_t>(got) <= maxBytes;
+        bytes.insert(bytes.end(), block, block + got);
+    }
+    ::close(fd);
+    if (!ok)
+        bytes.clear();
+    return ok;
+}
+
+namespace {
+
+// The Linux path of a stored path that project data may name; "" (logged) otherwise.
+std::string ProjectLinuxPath(const std::string& storedPath)
+{
+    if (IsProjectPath(storedPath))
+        return ResolvePath(storedPath);
+    if (storedPath.size() >= kMaxPath)
+        WriteLog("%s: not opened, the path is longer than %d bytes", storedPath.c_str(), kMaxPath - 1);
+    else if (!storedPath.empty())
+        WriteLog("%s: not opened, the path does not stay inside the project folder", storedPath.c_str());
+    return std::string();
+}
+
+} // namespace
+
 std::string ResolveProjectFile(const std::string& storedPath)
 {
-    if (!IsProjectPath(storedPath)) {
-        if (storedPath.size() >= kMaxPath)
-            WriteLog("%s: not opened, the path is longer than %d bytes", storedPath.c_str(), kMaxPath - 1);
-        else if (!storedPath.empty())
-            WriteLog("%s: not opened, the path does not stay inside the project folder", storedPath.c_str());
-        return std::string();
+    std::string path = ProjectLinuxPath(storedPath);
+    return !path.empty() && IsRegularFile(path) ? path : std::string();
+}
+
+std::FILE* OpenProjectFile(const std::string& storedPath)
+{
+    const std::string path = ProjectLinuxPath(storedPath);
+    return path.empty() ? nullptr : OpenRegularStream(path);
+}
+
+bool ReadProjectFile(const std::string& storedPath, std::vector<uint8_t>& bytes, uint64_t maxBytes)
+{
+    const std::string path = ProjectLinuxPath(storedPath);
+    if (path.empty()) {
+        bytes.clear();
+        return false;
     }
-    std::string path = ResolvePath(storedPath);
-    return IsRegularFile(path) ? path : std::string();
+    return ReadWholeFile(path, bytes, maxBytes);
 }
 
 int MakeRelativePath(std::string& path)
@@ -216,6 +310,14 @@ int MakeRelativePath(std::string& path)
         rel += "\\" + to[i];
     path = rel;
     return 1;
+}
+
+int MakeProjectPath(std::string& path)
+{
+    const int made = MakeRelativePath(path);
+    while (path.size() > 2 && path.compare(0, 2, ".\\") == 0)
+        path.erase(0, 2);
+    return made;
 }
 
 int MakeRelativePath(char* path)
@@ -355,4 +457,15 @@ int ListFiles(std::vector<std::string>& list, const char* folder, const char* ex
     for (const std::string& name : names)
         list.push_back(base + "\\" + Utf8ToSjis(name));
     return names.empty() ? 0 : 1;
+}
+
+std::string ProgramFolder()
+{
+    char buffer[4096];
+    const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
+    if (n <= 0)
+        return ".";
+    const std::string path(buffer, static_cast<size_t>(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,9 @@ constexpr int kMaxPath = 260;
 
 int MakeRelativePath(char* path);
 int MakeRelativePath(std::string& path);
+// MakeRelativePath without the leading ".\" it gives a path below the current folder:
+// the form the project's files store stage paths in ("data\vekm\Stage1.vekm_680").
+int MakeProjectPath(std::string& path);
 int MakeAbsolutePath(char* path);
 int MakeAbsolutePath(std::string& path);
 void StripDirectory(char* path);
@@ -43,9 +48,31 @@ bool PathExists(const std::string& storedPath);
 // that climbs out of the project folder and at most kMaxPath - 1 bytes.
 bool IsProjectPath(const std::string& storedPath);
 
-// The Linux path of a file named in project data, or "" when the path is no project
-// path (the refusal goes to the report log) or names anything but a regular file.
-std::string ResolveProjectFile(const std::string& storedPath);
-
 // True when the Linux path names a regular file (symbolic links followed).
 bool IsRegularFile(const std::string& linuxPath);
+
+// The folder of the running program file (Linux path; "." when it cannot be read).
+std::string ProgramFolder();
+
+// Opens a file to read when it is a regular file (symbolic links followed): a pipe or a
+// device is refused without waiting for a writer. The descriptor, or -1.
+int OpenRegularFile(const std::string& linuxPath);
+// The same as a stream to read ("rb"); null when refused.
+std::FILE* OpenRegularStream(const std::string& linuxPath);
+// A file the program writes in place (its logs), as fopen with "w" (`emptied`) or "r+";
+// null, without waiting for a reader, when it is no regular file.
+std::FILE* OpenRegularStreamToWrite(const std::string& linuxPath, bool emptied);
+
+// Reads a whole regular file of at most `maxBytes` bytes; false otherwise.
+bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, uint64_t maxBytes = UINT64_MAX);
+
+// Every file opened because project data or the project's layout names it goes through
+// these: the stored path must be a project path (a refusal goes to the report log) and
+// name a regular file.
+
+// The Linux path of such a file, for readers that open it themselves; "" when refused.
+std::string ResolveProjectFile(const std::string& storedPath);
+// The file opened to read ("rb"); null when refused or not opened.
+std::FILE* OpenProjectFile(const std::string& storedPath);
+// The whole file, of at most `maxBytes` bytes.
+bool ReadProjectFile(const std::string& storedPath, std::vector<uint8_t>& bytes, uint64_t maxBytes = UINT64_MAX);

@@ -173,3 +173,18 @@ TextFieldState CheckTextChange(const std::string& previous, const TextFieldState
     KeepOffLineFeed(state.text, state.selEnd);
     return state;
 }
+
+std::vector<size_t> MatchParentheses(const std::string& text)
+{
+    std::vector<size_t> closes(text.size(), std::string::npos);
+    std::vector<size_t> open;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '(') {
+            open.push_back(i);
+        } else if (text[i] == ')' && !open.empty()) {
+            closes[open.back()] = i;
+            open.pop_back();
+        }
+    }
+    return closes;
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 // Shift-JIS text helpers of the dialog controls and the editing rules of the
 // multi-line text field (line width, line count, wrapping), free of any toolkit.
@@ -15,6 +16,10 @@ int CountChars(const std::string& text);
 // a negative position or one beyond the end). An empty pattern gives the position.
 // The string is taken up to its first zero byte.
 int FindFrom(const std::string& text, const std::string& pattern, int position);
+
+// For each "(" of a text the position of its matching ")", npos when the text ends
+// first; npos for every other byte. (No Shift-JIS trail byte is a parenthesis.)
+std::vector<size_t> MatchParentheses(const std::string& text);
 
 struct TextFieldLimits {
     int maxLength = 4096;   // characters

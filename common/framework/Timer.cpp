@@ -1,9 +1,11 @@
 #include "framework/Timer.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <mutex>
 #include <thread>
+#include <time.h>
 
 namespace {
 
@@ -12,6 +14,7 @@ std::function<uint32_t()> g_source;
 uint32_t g_stopwatchStart = 0;
 std::atomic<bool> g_stepped{false};
 std::atomic<uint32_t> g_steppedNow{0};
+std::atomic<uint32_t> g_frameDue{0};
 
 uint32_t SteadyMs()
 {
@@ -44,12 +47,36 @@ void SleepMs(uint32_t ms)
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-void PaceWait(uint32_t ms)
+void PaceUntil(uint32_t due)
 {
-    if (g_stepped.load())
-        g_steppedNow.fetch_add(ms);
-    else
-        SleepMs(ms);
+    if (g_stepped.load()) {
+        StepClockTo(due);
+        return;
+    }
+    const int32_t ahead = static_cast<int32_t>(due - timeGetTime());
+    if (ahead <= 0)
+        return;
+    // The start of that millisecond on the monotonic clock the steady clock reads.
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const int64_t deadlineMs = static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000 + ahead;
+    const timespec deadline{static_cast<time_t>(deadlineMs / 1000), static_cast<long>(deadlineMs % 1000) * 1000000};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+void NoteFrameDue(uint32_t due)
+{
+    g_frameDue.store(due);
+}
+
+void WaitForFrameDue()
+{
+    // No frame is due more than a second ahead: a time beyond that is a stale note.
+    constexpr uint32_t kLongestFrameMs = 1000;
+    const uint32_t now = timeGetTime();
+    const uint32_t due = g_frameDue.load();
+    PaceUntil(Before(now, due) && due - now <= kLongestFrameMs ? due : now + 1);
 }
 
 void UseSteppedClock(bool on, uint32_t start)
@@ -98,8 +125,10 @@ bool cFrameTimer::CheckFrameTime(uint32_t fps)
     uint32_t now = timeGetTime();
     if (fps == 0)
         return true;
-    if (Before(now, m_nNextFrameDue))
+    if (Before(now, m_nNextFrameDue)) {
+        NoteFrameDue(m_nNextFrameDue);
         return false;
+    }
     m_nNextFrameDue = now + 1000 / fps;
     return true;
 }

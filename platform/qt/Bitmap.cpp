@@ -9,8 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -22,27 +21,10 @@ const char* const kUnsupported =  // の読み込みに失敗しました！\n25
     "256\x90""F\x82\xC6""24bit\x90""F\x88\xC8\x8AO\x82\xCC\x8C`\x8E\xAE\x82\xC9\x82\xCD\x91\xCE\x89\x9E\x82\xB5"
     "\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81""B";
 
-bool ReadFile(const std::string& storedPath, std::string& bytes)
-{
-    // The editor also opens pictures chosen outside the project: only regular files.
-    const std::string path = ResolvePath(storedPath);
-    if (!IsRegularFile(path))
-        return false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    // In blocks: pictures are large and a byte-wise copy is slow in checked builds.
-    bytes.clear();
-    char block[65536];
-    while (in.read(block, sizeof block) || in.gcount() > 0)
-        bytes.append(block, static_cast<size_t>(in.gcount()));
-    return !in.bad();
-}
 
-uint32_t U32(const std::string& b, size_t at)
+uint32_t U32(const uint8_t* b)
 {
-    return static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8 | static_cast<uint8_t>(b[at + 2]) << 16 |
-           static_cast<uint32_t>(static_cast<uint8_t>(b[at + 3])) << 24;
+    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
 }
 
 QVector<QRgb> PictureTable()
@@ -161,16 +143,12 @@ GlobalPaletteState& GlobalPalette()
 
 int ReadBmpPalette(RgbQuad* table, const char* path)
 {
-    std::string name = path ? path : "";
-    if (!MakeAbsolutePath(name))
-        return 0;
-    std::string bytes;
-    if (!ReadFile(name, bytes) || bytes.size() < 54 + 256 * 4)
+    std::vector<uint8_t> bytes;
+    if (!ReadProjectFile(path ? path : "", bytes) || bytes.size() < 54 + 256 * 4)
         return 0;
     for (int i = 0; i < 256; ++i) {
-        size_t at = 54 + 4 * static_cast<size_t>(i);
-        table[i] = {static_cast<uint8_t>(bytes[at]), static_cast<uint8_t>(bytes[at + 1]),
-                    static_cast<uint8_t>(bytes[at + 2]), static_cast<uint8_t>(bytes[at + 3])};
+        const uint8_t* at = bytes.data() + 54 + 4 * i;
+        table[i] = {at[0], at[1], at[2], at[3]};
     }
     return 1;
 }
@@ -276,8 +254,8 @@ int cBitmap::LoadBmp(const BmpLoadRequest& request)
         }
         return 1;
     }
-    std::string bytes;
-    if (!ReadFile(name, bytes)) {
+    std::vector<uint8_t> bytes;
+    if (!ReadProjectFile(name, bytes)) {
         ErrMesBoxF(kCannotRead, name.c_str());
         return 0;
     }
@@ -296,10 +274,10 @@ int cBitmap::LoadBmp(const BmpLoadRequest& request)
     return 1;
 }
 
-bool cBitmap::ReadPixels(const std::string& name, const std::string& bytes, int withMask)
+bool cBitmap::ReadPixels(const std::string& name, const std::vector<uint8_t>& bytes, int withMask)
 {
     BmpLayout layout;
-    switch (CheckBmpLayout(bytes, layout)) {
+    switch (CheckBmpLayout(bytes.data(), bytes.size(), layout)) {
     case BmpCheck::Ok: break;
     case BmpCheck::Unsupported: ErrMesBoxF(kUnsupported, name.c_str()); return false;
     case BmpCheck::Damaged: ErrMesBoxF(kCannotRead, name.c_str()); return false;
@@ -308,9 +286,9 @@ bool cBitmap::ReadPixels(const std::string& name, const std::string& bytes, int 
     if (layout.bitsPerPixel == 8 && layout.colours != 0) {
         // An index beyond the file's own table means a damaged file.
         for (int i = 0; i < layout.height; ++i) {
-            const char* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
+            const uint8_t* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
             for (int x = 0; x < layout.width; ++x)
-                if (static_cast<uint8_t>(row[x]) >= layout.colours) {
+                if (row[x] >= layout.colours) {
                     ErrMesBoxF(kCannotRead, name.c_str());
                     return false;
                 }
@@ -322,13 +300,13 @@ bool cBitmap::ReadPixels(const std::string& name, const std::string& bytes, int 
         return false;
     }
     for (int i = 0; i < layout.height; ++i) {
-        const char* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
+        const uint8_t* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
         int y = layout.topDown ? i : layout.height - 1 - i;
         uchar* line = image_.scanLine(y);
         if (bytesPerPixel == 4) {
             auto* pixels = reinterpret_cast<QRgb*>(line);
             for (int x = 0; x < layout.width; ++x)
-                pixels[x] = 0xFF000000u | (U32(bytes, static_cast<size_t>(row - bytes.data()) + 4 * static_cast<size_t>(x)) & 0xFFFFFF);
+                pixels[x] = 0xFF000000u | (U32(row + 4 * x) & 0xFFFFFF);
         } else {
             std::memcpy(line, row, static_cast<size_t>(layout.width) * static_cast<size_t>(bytesPerPixel));
         }

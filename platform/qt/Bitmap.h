@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Off-screen pictures of 8, 24 or 32 bits per pixel over QImage, with an optional
 // transparency mask of the same format. 8-bit pictures share one global 256-colour
@@ -100,7 +101,7 @@ private:
     };
     void Plot(QImage& image, int x, int y, uint32_t raw);
     void DrawLine(int x1, int y1, int x2, int y2, int& dotPhase);
-    bool ReadPixels(const std::string& name, const std::string& bytes, int withMask);
+    bool ReadPixels(const std::string& name, const std::vector<uint8_t>& bytes, int withMask);
     void Mirror(int cellWidth, int cellHeight);
     void BuildMask();
 

@@ -99,6 +99,8 @@ void cPropSheet::Create()
     m_hSheetWnd = window;
     for (cDialog* page : m_Pages)
         page->m_hSheetWnd = window;
+    window->adjustSize();
+    CentreOver(window, m_hParentWnd);
     window->show();
 }
 

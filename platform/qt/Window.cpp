@@ -19,6 +19,8 @@
 #include <QStyle>
 #include <QToolBar>
 
+#include <algorithm>
+
 int32_t cWindow::ToolbarRowHeight = 28;
 int32_t cWindow::StatusBarHeight = 20;
 
@@ -420,8 +422,12 @@ void cWindow::Place()
             y += m_pOwnerObject->m_hWnd->height() / 2 - (m_rcClient.bottom - m_rcClient.top) / 2;
         }
     } else {
-        if (m_nReqX == -1000 || m_nReqY == -1000)
+        if (m_nReqX == -1000 || m_nReqY == -1000) {
+            // No place asked for: a window with an owner opens over it.
+            if (m_hWnd && m_hParentWnd)
+                CentreOver(m_hWnd, m_hParentWnd);
             return;
+        }
         x = m_nReqX;
         y = m_nReqY;
     }
@@ -496,7 +502,7 @@ void cWindow::AddToolButtons(const ToolButton* buttons, int count, const char* b
     // The strip holds one 16 x 15 image per button. Without the file the buttons show
     // their tooltip as text: a missing picture never stops a window.
     cBitmap strip;
-    const bool present = bitmapFile && IsRegularFile(ResolvePath(bitmapFile));
+    const bool present = bitmapFile && !ResolveProjectFile(bitmapFile).empty();
     if (!present)
         WriteLog("%s: no toolbar picture", bitmapFile ? bitmapFile : "");
     bool loaded = m_hToolbar && present && strip.Load(bitmapFile, 24, 0, 0, 0) != 0;
@@ -647,4 +653,37 @@ LRESULT cWindow::WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM
     case WM_ACTIVATEAPP: return 1;
     default: return 0;
     }
+}
+
+QMargins FrameMarginsOf(const QWidget* window)
+{
+    const auto framed = [](const QWidget* w) {
+        const QRect outer = w->frameGeometry(), inner = w->geometry();
+        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                        outer.bottom() - inner.bottom());
+    };
+    if (window && !framed(window).isNull())
+        return framed(window);
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && !framed(other).isNull())
+            return framed(other);
+    const int32_t border = GetSystemMetrics(SM_CXFRAME);
+    return QMargins(border, GetSystemMetrics(SM_CYCAPTION) + border, border, border);
+}
+
+QRect OuterRectOf(const QWidget* window)
+{
+    return window->geometry().marginsAdded(FrameMarginsOf(window));
+}
+
+void CentreOver(QWidget* window, const QWidget* owner)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const QRect outer = OuterRectOf(window);
+    const QPoint centre = owner ? OuterRectOf(owner->window()).center() : work.center();
+    int x = centre.x() - outer.width() / 2, y = centre.y() - outer.height() / 2;
+    x = std::max(std::min(x, work.right() + 1 - outer.width()), work.left());
+    y = std::max(std::min(y, work.bottom() + 1 - outer.height()), work.top());
+    window->move(x, y);
 }

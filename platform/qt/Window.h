@@ -187,3 +187,12 @@ protected:
 
 // The widget of a window object: its events arrive as messages.
 HWND CreateHostWindow(HWND parent, bool dialog);
+
+// The title bar and borders of a top-level window; until the window system has framed it,
+// those of a framed window on screen, else those of the system metrics.
+QMargins FrameMarginsOf(const QWidget* window);
+// The outer rectangle of a top-level window, its frame included (estimated as above).
+QRect OuterRectOf(const QWidget* window);
+// Moves a top-level window so that its outer rectangle is centred over `owner`'s (over
+// the work area without one) and lies inside the work area, title bar first.
+void CentreOver(QWidget* window, const QWidget* owner);

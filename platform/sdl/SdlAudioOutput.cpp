@@ -2,6 +2,11 @@
 
 #include <SDL.h>
 
+void SdlAudioOutput::LeaveSignalsAlone()
+{
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+}
+
 bool SdlAudioOutput::Open(std::string& error, int blockFrames)
 {
     if (device_)

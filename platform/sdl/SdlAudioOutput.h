@@ -13,6 +13,10 @@ public:
     SdlAudioOutput(const SdlAudioOutput&) = delete;
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
+    // SDL turns SIGINT and SIGTERM into a quit event unless told before it starts; a
+    // program that reads no SDL events calls this so that the signals keep their action.
+    static void LeaveSignalsAlone();
+
     // False with `error` set when no device can be opened.
     bool Open(std::string& error, int blockFrames = 512);
     void Close();

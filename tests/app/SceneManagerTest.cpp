@@ -139,20 +139,20 @@ TEST_F(SceneManagerTest, AMissingSceneIsReportedOnceAndTheGameGoesOn)
 
 TEST_F(SceneManagerTest, DirectDrawFramesAreDueEveryThousandOverRateMilliseconds)
 {
-    std::atomic<uint32_t> now{timeGetTime() + 100000};
-    SetTimeSource([&] { return now++; });
+    // The stepped clock: the pacer's waits move it to the time they wait for.
+    UseSteppedClock(true, timeGetTime() + 100000);
     for (int32_t rate : {60, 30}) {
         SCOPED_TRACE(rate);
         manager.m_nFrameRate = rate;
         manager.PaceFrame();  // the pacer takes the current time as due
-        uint32_t last = now - 1;
+        uint32_t last = timeGetTime();
         for (int i = 0; i < 3; ++i) {
             manager.PaceFrame();
-            const uint32_t due = now - 1;  // the read that answered true
-            EXPECT_EQ(due - last, static_cast<uint32_t>(1000 / rate));
-            last = due;
+            EXPECT_EQ(timeGetTime() - last, static_cast<uint32_t>(1000 / rate));
+            last = timeGetTime();
         }
     }
+    UseSteppedClock(false);
 }
 
 TEST_F(SceneManagerTest, TheFrameTimeMeanChangesOnceEverySixteenFrames)

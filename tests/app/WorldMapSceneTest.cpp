@@ -1,6 +1,6 @@
 // The world map scene on the sample's map: stage 1 at (5, 7) (world 1), stage 2 at
 // (15, 7) (world 2, shown once world 1 is cleared), a road on row 7 from column 5 to
-// 15, a mountain at (8, 3) and water around the island.
+// 15 (and on to stage 3 below), a mountain at (8, 3) and water around the island.
 #include "MenuSceneTestSupport.h"
 
 #include "app/WorldMapScene.h"

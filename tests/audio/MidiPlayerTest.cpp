@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 namespace {
 
 constexpr int kBlock = 512;
@@ -190,6 +192,32 @@ TEST_F(MidiPlayerTest, SetPlaysOnlyMidNamesAndKeepsOnePiece)
     cMidiSet empty;
     EXPECT_EQ(empty.Play(0, "a.mid", 0), 0); // no slot: reported, nothing made
     EXPECT_NE(folder_.Log().find("err V[0] ( 0 , 8 )"), std::string::npos);
+}
+
+TEST(MidiPlayerPreload, APieceStartedBeforeTheSynthesiserIsMadeWaitsForItAndPlaysFromItsStart)
+{
+    LogFolder folder;
+    SynthScope none{nullptr};
+    WriteFile("a.mid", MakeSmf(0, 96, {Track({{0x00, 0x90, 0x3C, 0x64}, {0x60, 0x90, 0x3E, 0x64}, kEnd})}));
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    RecordingSynth* synth = new RecordingSynth;
+    MidiOutput::Instance().Preload([released, synth] {
+        released.wait();
+        return std::unique_ptr<IMidiSynth>(synth);
+    });
+    cMidiPlayer player("a.mid");
+    // Playing does not wait for the synthesiser, and the piece stands still meanwhile.
+    player.Restart(0);
+    EXPECT_EQ(player.GetState(), cMidiPlayer::Playing);
+    RenderFor(2 * 22050, &player);
+    release.set_value();
+    MidiOutput::Instance().FinishPreload();
+    RenderFor(22050 + 2 * kBlock, &player);
+    const auto notes = synth->NoteOns();
+    ASSERT_EQ(notes.size(), 2u);
+    EXPECT_EQ(notes[0].word & 0xFF00, 0x3C00u);
+    EXPECT_NEAR(notes[1].frame - notes[0].frame, 22050, 1);
 }
 
 TEST(MidiPlayerFluidSynth, OneNoteSoundsThenFallsSilentAndALoopStartsAgain)

@@ -1,6 +1,7 @@
 #include "AudioFixtures.h"
 
 #include "framework/audio/Mixer.h"
+#include "framework/Path.h"
 #include "framework/audio/WaveFile.h"
 
 #include <gtest/gtest.h>

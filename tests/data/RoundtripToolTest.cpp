@@ -30,3 +30,18 @@ TEST(RoundtripToolTest, RefusesAPathLongerThanTheLimit)
     EXPECT_NE(error.find("longer than 259 bytes"), std::string::npos) << error;
     EXPECT_FALSE(std::filesystem::exists("out.vekm_680"));
 }
+
+// A file in a project's data folder is read against the project: a project that cannot
+// be read is named, and nothing is written.
+TEST(RoundtripToolTest, RefusesAFileOfAProjectThatCannotBeRead)
+{
+    TempDir dir;
+    std::filesystem::create_directories("data/vekm");
+    WriteBytes("data/CommonPalette.vekc", {0xA8, 2, 0, 0});
+    WriteBytes("data/vekm/s.vekm_680", {0xA8, 2, 0, 0});
+    std::string error;
+    EXPECT_EQ(RunRoundtrip("data/vekm/s.vekm_680", "out.vekm_680", &error), 1);
+    EXPECT_NE(error.find("the project cannot be read"), std::string::npos) << error;
+    EXPECT_NE(error.find("AnimeSet.dat"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists("out.vekm_680"));
+}

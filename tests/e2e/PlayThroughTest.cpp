@@ -1,14 +1,20 @@
 // The real pellicor-game on the sample game, driven by key scripts (the program's test
 // drive): the frames it shows and the sound its mixer makes are checked.
+#include "SampleBitmaps.h"
+#include "SamplePalette.h"
 #include "SampleProject.h"
 
 #include "data/GameTables.h"
+#include "data/Database.h"
 #include "data/OptionData.h"
+#include "data/Palette.h"
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "data/SystemData.h"
+#include "data/ValidationSetup.h"
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
+#include "framework/FormatString.h"
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
@@ -19,9 +25,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -162,6 +170,19 @@ Spot FindHero(const Frame& frame)
     return count < 20 ? Spot() : Spot{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
 }
 
+// The yellow of the menus' cursor arrow.
+bool ArrowYellow(uint32_t p) { return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90; }
+
+// The row of a menu (`rows` rows of `pitch` dots from y0) whose cursor arrow stands
+// between x0 and x1; -1 when none.
+int ArrowRow(const Frame& f, int x0, int x1, int y0, int pitch, int rows)
+{
+    for (int n = 0; n < rows; ++n)
+        if (f.Count(x0, y0 + pitch * n, x1, y0 + pitch * (n + 1), ArrowYellow) > pitch / 2)
+            return n;
+    return -1;
+}
+
 // The title's seven menu rows of 32 dots from y 240, each with letters in it.
 void ExpectTitleMenu(const Frame& title)
 {
@@ -188,11 +209,7 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
 
     ExpectTitleMenu(title);
     // The cursor arrow (yellow, left of the rows) has gone from the first row to the sixth.
-    auto arrow = [](const Frame& f, int row) {
-        return f.Count(186, 240 + 32 * row, 224, 272 + 32 * row, [](uint32_t p) {
-            return (p >> 16) >= 0xE0 && ((p >> 8) & 0xFF) >= 0xB0 && (p & 0xFF) < 0x90;
-        });
-    };
+    auto arrow = [](const Frame& f, int row) { return f.Count(186, 240 + 32 * row, 224, 272 + 32 * row, ArrowYellow); };
     EXPECT_GT(arrow(title, 0), 20);
     EXPECT_EQ(arrow(title, 5), 0);
     EXPECT_EQ(arrow(cursor, 0), 0);
@@ -304,36 +321,70 @@ TEST_F(PlayThrough, NewGameEntersTheFirstStageWhoseSlimeTheShotDefeatsAndThePaus
     ExpectTitleMenu(title);
 }
 
-TEST_F(PlayThrough, TheHeartsClearBothStagesThroughTheWorldMapAndTheStoryEndsAtTheTitle)
+// Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,
+// characters and items. The stage is checked on saving against the project's database
+// and palettes, as the editor checks it (a summon names an item of the common palette).
+void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int toRow)
 {
-    // Each stage's heart moved two cells right of the hero.
+    cDatabase database;
+    ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
+    cPalette common;
+    ASSERT_EQ(common.Load(PathTable[PATH_COMMON_PALETTE]), 1);
+    cStage stage;
+    ASSERT_EQ(stage.Load(path), 1) << path;
+    const ValidationContext saved = CurrentValidationContext();
+    FillValidationContext(CurrentValidationContext(), database, common.Lists(), stage.Palette());
+    const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
+    const size_t from = cell(fromColumn, fromRow), to = cell(toColumn, toRow);
+    const auto move = [&](auto& cells) {
+        cells.Set(to, cells[from]);
+        cells.Clear(from);
+    };
+    move(stage.BlockCells());
+    move(stage.CharaCells());
+    move(stage.ItemCells());
+    EXPECT_EQ(stage.Save(path), 1) << path;
+    CurrentValidationContext() = saved;
+}
+
+// The item in a cell of a stage: its picture kind and number (0 when empty).
+std::pair<int, int> ItemAt(const char* path, int column, int row)
+{
+    cStage stage;
+    EXPECT_EQ(stage.Load(path), 1) << path;
+    const cEdItem& item = stage.ItemCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+    return {item.m_cGraphicKind, item.m_wGraphic};
+}
+
+TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFailure)
+{
+    // Each stage's goal pole (its lower half) moved two cells right of the hero.
     const struct {
         int column, row;
-    } hearts[] = {{55, 10}, {56, 10}};
-    for (int n = 0; n < 2; ++n) {
-        cStage stage;
-        ASSERT_EQ(stage.Load(sample::kSampleStages[n]), 1);
-        const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
-        const size_t heart = cell(hearts[n].column, hearts[n].row);
-        ASSERT_FALSE(stage.ItemCells()[heart].IsEmpty()) << n;
-        stage.ItemCells().Set(cell(4, 12), stage.ItemCells()[heart]);
-        stage.ItemCells().Set(heart, cEdItem());
-        ASSERT_EQ(stage.Save(sample::kSampleStages[n]), 1);
+    } goals[] = {{61, 12}, {65, 12}, {70, 12}};
+    for (int n = 0; n < sample::kSampleStageCount; ++n) {
+        ASSERT_EQ(ItemAt(sample::kSampleStages[n], goals[n].column, goals[n].row),
+                  std::make_pair(4, sample::kGoalFlagBitmap + 1)) << n;
+        MoveCell(sample::kSampleStages[n], goals[n].column, goals[n].row, 4, 12);
     }
     SetMusic(false);
-    // The first stage, its clear, the map's road right to the second stage, its
-    // confirm box's first row, the second stage and its clear.
+    // The first stage and its clear; on the map the road right to the second stage, its
+    // confirm box's first row, the stage and its clear; the road down to the third.
     const int code = Run("40 down Z\n42 up Z\n"
                          "90 down Right\n120 up Right\n"
                          "180 capture clear\n182 down Z\n184 up Z\n"
                          "280 capture map\n282 down Right\n380 up Right\n"
                          "382 down Up\n384 up Up\n386 down Z\n388 up Z\n"
                          "480 down Right\n510 up Right\n590 capture clear2\n592 down Z\n594 up Z\n"
-                         "680 capture title\n681 close\n");
+                         "690 down Down\n760 up Down\n"
+                         "762 down Up\n764 up Up\n766 down Z\n768 up Z\n"
+                         "860 down Right\n890 up Right\n970 capture clear3\n972 down Z\n974 up Z\n"
+                         "1060 capture title\n1061 close\n");
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");
     const Frame clear2 = Capture("clear2");
+    const Frame clear3 = Capture("clear3");
     const Frame title = Capture("title");
     ASSERT_FALSE(clear.pixels.empty());
 
@@ -348,9 +399,153 @@ TEST_F(PlayThrough, TheHeartsClearBothStagesThroughTheWorldMapAndTheStoryEndsAtT
     ASSERT_GE(peaks.size(), 180u);
     EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
 
-    // The second stage's clear ends the story: the title again.
+    // The last stage's clear ends the story: the title again.
     EXPECT_GT(clear2.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the second clear's panel";
+    EXPECT_GT(clear3.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the third clear's panel";
     ExpectTitleMenu(title);
+
+    // Every picture the stages and the database name was there.
+    const std::vector<unsigned char> report = ReadBytes("Report_Game.txt");
+    const std::string text(report.begin(), report.end());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text.find("\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94\x73"), std::string::npos)  // 読み込み失敗
+        << text;
+}
+
+// A palette colour of the sample as a captured frame shows it.
+uint32_t SampleColour(uint8_t index) { return sample::SamplePalette()[index] & 0xFFFFFF; }
+
+// The hero's picture in a frame: the 32 x 32 square around its shirt, and which way it
+// faces: its hair's back lock lies behind its face.
+struct HeroLook {
+    std::vector<uint32_t> dots;
+    bool facingRight = false;
+};
+HeroLook LookAtHero(const Frame& frame)
+{
+    HeroLook look;
+    const Spot hero = FindHero(frame);
+    if (hero.x < 0)
+        return look;
+    const uint32_t hair = SampleColour(sample::Ramp(sample::kBrown, 4)), skin = SampleColour(sample::Ramp(sample::kSkin, 8));
+    long hairX = 0, hairs = 0, skinX = 0, skins = 0;
+    for (int y = hero.y - 24; y < hero.y + 8; ++y)
+        for (int x = hero.x - 16; x < hero.x + 16; ++x) {
+            const uint32_t p = x >= 0 && x < frame.width && y >= 20 && y < frame.height ? frame.At(x, y) : 0;
+            look.dots.push_back(p);
+            hairX += p == hair ? x : 0;
+            hairs += p == hair ? 1 : 0;
+            skinX += p == skin ? x : 0;
+            skins += p == skin ? 1 : 0;
+        }
+    look.facingRight = hairs > 0 && skins > 0 && hairX * skins < skinX * hairs;
+    return look;
+}
+
+TEST_F(PlayThrough, TheHeroWalksRightInItsWalkFramesFacingRightAndJumpsInItsPose)
+{
+    SetMusic(false);
+    std::string script = "31 down Right\n";
+    for (int frame = 40; frame < 64; frame += 3)
+        script += FormatString("%d capture walk%d\n", frame, frame);
+    script += "64 up Right\n70 down Left\n80 capture left\n81 up Left\n"
+              "90 down Z\n96 capture jump\n100 up Z\n130 close\n";
+    ASSERT_EQ(Run(script, sample::kSampleStages[0]), 0);
+    std::set<std::vector<uint32_t>> frames;
+    for (int frame = 40; frame < 64; frame += 3) {
+        const HeroLook look = LookAtHero(Capture(FormatString("walk%d", frame)));
+        ASSERT_FALSE(look.dots.empty()) << frame;
+        EXPECT_TRUE(look.facingRight) << "walking right, frame " << frame;
+        frames.insert(look.dots);
+    }
+    EXPECT_GE(frames.size(), 2u) << "one picture only while walking";
+    const HeroLook left = LookAtHero(Capture("left"));
+    ASSERT_FALSE(left.dots.empty());
+    EXPECT_FALSE(left.facingRight) << "walking left";
+    const HeroLook jump = LookAtHero(Capture("jump"));
+    ASSERT_FALSE(jump.dots.empty());
+    EXPECT_EQ(frames.count(jump.dots), 0u) << "the jump shows a walking picture";
+}
+
+// Under Direct3D the sheet's right-facing copy borrows the left-facing one's texture and
+// mirrors it cell by cell when drawn.
+TEST_F(PlayThrough, InTheDirect3DModeTooTheHeroFacesTheWayItWalks)
+{
+    std::ofstream("System.ini") << "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
+                                   "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+    SetMusic(false);
+    ASSERT_EQ(Run("31 down Right\n44 capture right\n45 up Right\n46 down Left\n60 capture left\n61 close\n",
+                  sample::kSampleStages[0]),
+              0);
+    const HeroLook right = LookAtHero(Capture("right")), left = LookAtHero(Capture("left"));
+    ASSERT_FALSE(right.dots.empty());
+    ASSERT_FALSE(left.dots.empty());
+    EXPECT_TRUE(right.facingRight);
+    EXPECT_FALSE(left.facingRight);
+}
+
+// The filled part of the status bar's HP gauge, in dots of its width, with the heart
+// icon beside it.
+int HpGauge(const Frame& frame)
+{
+    const uint32_t full = SampleColour(sample::Ramp(sample::kGreen, 9)), low = SampleColour(sample::Ramp(sample::kRed, 8));
+    int widest = 0;
+    for (int y = 5; y < 18; ++y) {
+        int row = 0;
+        for (int x = 300; x < 520; ++x)
+            row += frame.At(x, y) == full || frame.At(x, y) == low ? 1 : 0;
+        widest = std::max(widest, row);
+    }
+    return widest;
+}
+
+TEST_F(PlayThrough, AnEnemysTouchCostsOneHpThenTheHeroBlinksAndIsSpared)
+{
+    // The first slime two cells right of the hero, walking at it.
+    MoveCell(sample::kSampleStages[0], 17, 12, 5, 12);
+    SetMusic(false);
+    std::string script;
+    for (int frame = 30; frame < 150; frame += 4)
+        script += FormatString("%d capture f%d\n", frame, frame);
+    script += "151 close\n";
+    ASSERT_EQ(Run(script, sample::kSampleStages[0]), 0);
+    const int full = HpGauge(Capture("f30"));
+    EXPECT_GE(full, 45) << "HP 3 of 3";
+    int hitAt = -1, hidden = 0, shown = 0;
+    for (int frame = 34; frame < 150; frame += 4) {
+        const Frame f = Capture(FormatString("f%d", frame));
+        const int gauge = HpGauge(f);
+        if (hitAt < 0 && gauge < full)
+            hitAt = frame;
+        if (hitAt >= 0) {
+            // One HP of three is a third of the 50-dot gauge.
+            EXPECT_NEAR(gauge, full - 50 / 3, 2) << "one HP lost, no more, at frame " << frame;
+            if (frame < hitAt + 80)
+                (FindHero(f).x < 0 ? hidden : shown) += 1;
+        }
+    }
+    ASSERT_GE(hitAt, 0) << "the slime never hurt the hero";
+    EXPECT_GT(hidden, 2) << "the hero does not blink";
+    EXPECT_GT(shown, 2);
+}
+
+TEST_F(PlayThrough, TheBoxHitFromBelowGivesAHeartAndTurnsEmpty)
+{
+    // The hero starts under the box of the first stage (column 10, row 8).
+    MoveCell(sample::kSampleStages[0], 2, 12, 10, 12);
+    SetMusic(false);
+    ASSERT_EQ(Run("30 capture before\n32 down Z\n52 up Z\n100 capture after\n101 close\n", sample::kSampleStages[0]), 0);
+    const Frame before = Capture("before"), after = Capture("after");
+    ASSERT_FALSE(before.pixels.empty());
+    // The box's row is drawn from y 256 on; the heart rises into the row above it.
+    const uint32_t heart = SampleColour(sample::Ramp(sample::kRed, 8));
+    auto hearts = [&](const Frame& f) { return f.Count(0, 224, 640, 256, [&](uint32_t p) { return p == heart; }); };
+    EXPECT_EQ(hearts(before), 0);
+    EXPECT_GT(hearts(after), 50) << "no heart above the box";
+    const uint32_t gold = SampleColour(sample::kCycleGold + 2);
+    auto box = [&](const Frame& f) { return f.Count(0, 256, 640, 288, [&](uint32_t p) { return p == gold; }); };
+    EXPECT_GT(box(before), 100);
+    EXPECT_EQ(box(after), 0) << "the box did not turn empty";
 }
 
 // How many dots of the word picture's "GAME OVER" banner the frame shows at its place.
@@ -386,19 +581,13 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
         system.m_InitialLives.CheckedAt(0) = 1;
         ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
     }
-    // The hero starts twelve cells on, a little before the slime and the pit.
-    {
-        cStage stage;
-        ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
-        const auto cell = [&](int column) { return static_cast<size_t>(CellIndex(column, 12, stage.m_nPitchShift)); };
-        ASSERT_TRUE(IsHero(stage.CharaCells()[cell(2)]));
-        stage.CharaCells().Set(cell(14), stage.CharaCells()[cell(2)]);
-        stage.CharaCells().Set(cell(2), cEdChara());
-        ASSERT_EQ(stage.Save(sample::kSampleStages[0]), 1);
-    }
+    // The hero starts twelve cells on, a little before the first pit; the slime that
+    // walks there (and would push the hero back) goes to the stage's start.
+    MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
+    MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
     SetMusic(false);
-    // "NEW GAME" into the first stage; the hero walks right, past the slime, into the
-    // first pit; the key after the banner.
+    // "NEW GAME" into the first stage; the hero walks right into the first pit; the key
+    // after the banner.
     const int code = Run("40 down Z\n42 up Z\n"
                          "90 down Right\n120 capture walking\n"
                          "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
@@ -436,11 +625,11 @@ TEST_F(PlayThrough, TheChallengeListsTheSampleWorldsAndPlaysTheFirst)
     const Frame stage = Capture("stage");
     ASSERT_FALSE(list.pixels.empty());
 
-    // Two worlds in the list, nothing under them.
+    // Three worlds in the list, nothing under them.
     auto row = [&list](int n) { return list.Count(60, 160 + 32 * n, 360, 192 + 32 * n, NearWhite); };
-    EXPECT_GT(row(0), 40);
-    EXPECT_GT(row(1), 40);
-    EXPECT_EQ(row(2), 0);
+    for (int n = 0; n < sample::kSampleStageCount; ++n)
+        EXPECT_GT(row(n), 40) << n;
+    EXPECT_EQ(row(sample::kSampleStageCount), 0);
     EXPECT_GE(FindHero(stage).x, 0) << "world 1 did not start";
 }
 
@@ -453,4 +642,128 @@ TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)
     EXPECT_GT(LoudestIn(peaks, 20, 50), 1000) << "no stage music";
 }
 
+TEST_F(PlayThrough, AHeldKeyMovesTheTitleCursorOnceUntilItsRepeatBegins)
+{
+    SetMusic(false);
+    // Down held 7 frames, then (from the second row) 20 frames: the repeat starts on the
+    // 18th frame of holding, so the second hold moves two rows.
+    const int code = Run("40 down Down\n47 up Down\n50 capture once\n"
+                         "60 down Down\n80 up Down\n84 capture twice\n85 close\n");
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(ArrowRow(Capture("once"), 186, 224, 240, 32, 7), 1);
+    EXPECT_EQ(ArrowRow(Capture("twice"), 186, 224, 240, 32, 7), 3);
+}
+
+TEST_F(PlayThrough, ThePauseMenuTakesUpAtOnceEvenWithTheSpaceKeyStillDown)
+{
+    SetMusic(false);
+    const int code = Run("40 down Space\n41 down Up\n43 up Up\n44 capture first\n46 up Space\n"
+                         "50 down Down\n52 up Down\n54 capture second\n55 close\n",
+                         sample::kSampleStages[0]);
+    ASSERT_EQ(code, 0);
+    // The cursor's arrow left of the rows of 16 dots from y 272 (row 1 when it opens).
+    EXPECT_EQ(ArrowRow(Capture("first"), 200, 300, 272, 16, 3), 0);
+    EXPECT_EQ(ArrowRow(Capture("second"), 200, 300, 272, 16, 3), 1);
+}
+
+// A message box of the game on a real X display (Xvfb, when installed) goes through the
+// dialog library, which draws Japanese text with the toolkit's fonts.
+TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
+{
+    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no Xvfb";
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const pid_t server = fork();
+    if (server == 0) {
+        close(pipeFds[0]);
+        const std::string fd = std::to_string(pipeFds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+               static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    char number[16] = {};
+    const ssize_t got = read(pipeFds[0], number, sizeof number - 1);
+    close(pipeFds[0]);
+    ASSERT_GT(got, 0) << "Xvfb did not start";
+    const std::string display = ":" + std::to_string(std::atoi(number));
+
+    // A stage that is missing: its error box holds the file's name in Japanese.
+    const std::string cwd = dir_.Path();
+    const pid_t game = SpawnGame(cwd, "data\\vekm\\Missing.vekm",
+                                 {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_NE(game, 0);
+    bool loaded = false, shown = false;
+    const bool canSearch = std::system("command -v xdotool >/dev/null 2>&1") == 0;
+    // A shown window of the toolkit's (the game's own window is SDL's dummy one).
+    const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --class pellicor-game >/dev/null 2>&1";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(loaded && (shown || !canSearch)) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::ifstream report("Report_Game.txt");
+        const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+        loaded = text.find("dialogs: ") != std::string::npos && text.find("libpellicor-dialogs.so") != std::string::npos;
+        shown = loaded && canSearch && std::system(search.c_str()) == 0;
+    }
+    // The box waits for its answer: the game has not ended.
+    const bool waiting = waitpid(game, nullptr, WNOHANG) == 0;
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
+    EXPECT_TRUE(loaded) << "the dialog library was not loaded for the box";
+    EXPECT_TRUE(waiting) << "the game ended instead of waiting for the box";
+    if (canSearch) {
+        EXPECT_TRUE(shown) << "no window of the toolkit on the display";
+    }
+}
+
 }  // namespace
+
+TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
+{
+    std::ofstream("keys.txt") << "30 capture running\n";
+    const std::string cwd = dir_.Path();
+    const pid_t pid = SpawnGame(cwd, "", {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd});
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    const auto started = std::chrono::steady_clock::now();
+    while (!std::filesystem::exists("running.ppm") && waitpid(pid, &status, WNOHANG) == 0 &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const auto sent = std::chrono::steady_clock::now();
+    pid_t ended = 0;
+    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (ended == 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
+    EXPECT_EQ(ended, pid) << "still running 2 s after SIGTERM";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a close, not a kill";
+}
+
+TEST_F(PlayThrough, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsStay)
+{
+    // A child that has ended gives a process id that no longer runs.
+    const pid_t dead = fork();
+    if (dead == 0)
+        _exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
+    const std::string deadName = "~pellicor-" + std::to_string(dead) + "-AbC123";
+    const std::string liveName = "~pellicor-" + std::to_string(getpid()) + "-AbC123";
+    const char* const folders[] = {".", "e_data", "data", "data/vekm", "user_data", "bmp/plt"};
+    for (const char* folder : folders) {
+        std::filesystem::create_directories(folder);
+        std::ofstream(std::string(folder) + "/" + deadName) << "half a save";
+        std::ofstream(std::string(folder) + "/" + liveName) << "a save in progress";
+    }
+    EXPECT_EQ(Run("1 close\n"), 0);
+    for (const char* folder : folders) {
+        EXPECT_FALSE(std::filesystem::exists(std::string(folder) + "/" + deadName)) << folder;
+        EXPECT_TRUE(std::filesystem::exists(std::string(folder) + "/" + liveName)) << folder;
+    }
+}

@@ -74,6 +74,25 @@ TEST(PathTest, RelativeAndAbsolutePaths)
     EXPECT_EQ(outside.rfind("..\\", 0), 0u);
 }
 
+// The project's form of a path below it has no leading ".\"; one outside keeps its "..".
+TEST(PathTest, ProjectPathsLeaveOutTheCurrentFolder)
+{
+    TempDir dir;
+    const struct {
+        std::string in, out;
+    } cases[] = {
+        {Utf8ToSjis(dir.Path()) + "/data/vekm/s.vekm_680", "data\\vekm\\s.vekm_680"},
+        {".\\data\\vekm\\s.vekm_680", "data\\vekm\\s.vekm_680"},
+        {"data\\vekm\\s.vekm_680", "data\\vekm\\s.vekm_680"},
+        {"..\\other\\s.vekm_680", "..\\other\\s.vekm_680"},
+    };
+    for (const auto& c : cases) {
+        std::string path = c.in;
+        EXPECT_EQ(MakeProjectPath(path), 1);
+        EXPECT_EQ(path, c.out) << c.in;
+    }
+}
+
 TEST(PathTest, StoredPathsOpenLinuxFilesWhateverTheCase)
 {
     TempDir dir;
@@ -131,10 +150,50 @@ TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
     ASSERT_EQ(::mkfifo("project/bmp/pipe.bmp", 0600), 0);
     ASSERT_EQ(::chdir("project"), 0);
     EXPECT_EQ(ResolveProjectFile("BMP\\A.bmp"), "bmp/a.bmp");
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(ReadProjectFile("bmp\\a.bmp", bytes));
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{'B', 'M'}));
+    EXPECT_FALSE(ReadProjectFile("bmp\\a.bmp", bytes, 1));
+    if (std::FILE* file = OpenProjectFile("bmp\\a.bmp")) {
+        EXPECT_EQ(std::fgetc(file), 'B');
+        std::fclose(file);
+    } else {
+        ADD_FAILURE() << "bmp\\a.bmp not opened";
+    }
+    // A pipe without a writer is refused at once rather than waited on.
     for (const char* refused : {"..\\outside\\secret.bmp", "bmp\\zero.bmp", "bmp\\pipe.bmp", "bmp\\folder.bmp",
-                                "bmp\\missing.bmp"})
+                                "bmp\\missing.bmp"}) {
         EXPECT_EQ(ResolveProjectFile(refused), "") << refused;
+        EXPECT_EQ(OpenProjectFile(refused), nullptr) << refused;
+        EXPECT_FALSE(ReadProjectFile(refused, bytes)) << refused;
+    }
+    EXPECT_TRUE(ReadWholeFile("../outside/secret.bmp", bytes));
+    EXPECT_FALSE(ReadWholeFile("bmp/pipe.bmp", bytes));
     ASSERT_EQ(::chdir(".."), 0);
+}
+
+TEST(PathTest, FilesWrittenInPlaceAreRegularFiles)
+{
+    TempDir dir;
+    ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
+    std::filesystem::create_directories("folder.txt");
+    for (const bool emptied : {true, false}) {
+        EXPECT_EQ(OpenRegularStreamToWrite("pipe.txt", emptied), nullptr);
+        EXPECT_EQ(OpenRegularStreamToWrite("folder.txt", emptied), nullptr);
+    }
+    EXPECT_EQ(OpenRegularStreamToWrite("missing.txt", false), nullptr);
+    WriteBytes("log.txt", {'o', 'l', 'd'});
+    std::FILE* file = OpenRegularStreamToWrite("log.txt", false);
+    ASSERT_NE(file, nullptr);
+    std::fseek(file, 0, SEEK_END);
+    std::fputs("+", file);
+    std::fclose(file);
+    EXPECT_EQ(ReadBytes("log.txt"), (std::vector<unsigned char>{'o', 'l', 'd', '+'}));
+    file = OpenRegularStreamToWrite("log.txt", true);
+    ASSERT_NE(file, nullptr);
+    std::fputs("new", file);
+    std::fclose(file);
+    EXPECT_EQ(ReadBytes("log.txt"), (std::vector<unsigned char>{'n', 'e', 'w'}));
 }
 
 TEST(PathTest, ListFilesMatchesTheExtension)

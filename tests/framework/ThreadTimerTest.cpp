@@ -144,22 +144,26 @@ TEST(SteppedClock, PacingWaitsMoveItOnInsteadOfSleepingAndShownFramesOnlyForward
 {
     UseSteppedClock(true, 0xFFFFFFF0u);  // across the wrap
     cFrameTimer timer;
-    int frames = 0;
+    int frames = 0, waits = 0;
     while (frames < 600) {  // ten seconds of frames at 60 per second
-        while (!timer.CheckFrameTime(60))
-            PaceWait(1);
+        while (!timer.CheckFrameTime(60)) {
+            WaitForFrameDue();
+            ++waits;
+        }
         ++frames;
     }
     EXPECT_EQ(timeGetTime() - 0xFFFFFFF0u, 599u * 16u);
+    EXPECT_EQ(waits, 599) << "one wait a frame, to the time it is due";
     StepClockTo(0xFFFFFFF0u);  // behind: no effect
     EXPECT_EQ(timeGetTime() - 0xFFFFFFF0u, 599u * 16u);
     StepClockTo(0xFFFFFFF0u + 10000u);
     EXPECT_EQ(timeGetTime() - 0xFFFFFFF0u, 10000u);
     UseSteppedClock(false);
-    // The steady clock again: a wait sleeps.
+    // The steady clock again: a wait sleeps to its time, once.
     const uint32_t before = timeGetTime();
-    PaceWait(20);
+    PaceUntil(before + 20);
     EXPECT_GE(timeGetTime() - before, 20u);
+    EXPECT_LT(timeGetTime() - before, 200u);
 }
 
 } // namespace

@@ -73,15 +73,25 @@ TEST(DefaultTemplateTest, GeneratorWritesTheCommittedFiles)
         EXPECT_TRUE(made.at(name) == bytes) << name << " differs: run pellicor-make-default on the repository";
 }
 
+// Reads every file of `folder` with the tool and writes it to the current folder; each
+// file's bytes must come back, with the context line `context`.
+void ExpectEveryFileRoundTripsUnchanged(const fs::path& folder, const std::string& context)
+{
+    std::vector<RoundtripRun> runs;
+    for (const auto& [name, bytes] : FilesBelow(folder))
+        runs.emplace_back((folder / name).string(), "out" + std::to_string(runs.size()));
+    RunRoundtrips(runs);
+    for (const RoundtripRun& run : runs) {
+        ASSERT_EQ(run.code, 0) << run.in << ": " << run.error;
+        EXPECT_TRUE(ReadBytes(run.out) == ReadBytes(run.in)) << run.in;
+        EXPECT_EQ(run.output.rfind(context, 0), 0u) << run.in << ": " << run.output;
+    }
+}
+
 TEST(DefaultTemplateTest, EveryFileRoundTripsUnchanged)
 {
     TempDir dir;
-    for (const auto& [name, bytes] : FilesBelow(kTemplate)) {
-        const std::string out = dir.Path() + "/out";
-        std::string error;
-        ASSERT_EQ(RunRoundtrip((kTemplate / name).string(), out, &error), 0) << name << ": " << error;
-        EXPECT_TRUE(ReadBytes(out) == bytes) << name;
-    }
+    ExpectEveryFileRoundTripsUnchanged(kTemplate, "context: a reset database and common palette");
 }
 
 // A new project: the template copied into an empty project folder.
@@ -106,6 +116,13 @@ TEST_F(NewProjectTest, DataIsMadeWholeFromTheTemplateOrNotAtAll)
     const auto data = FilesBelow("data");
     EXPECT_EQ(Names(data), Names(FilesBelow(kTemplate)));
     EXPECT_TRUE(data == FilesBelow("default"));
+}
+
+// In a project's data folder the tool reads each file against that project.
+TEST_F(NewProjectTest, EveryFileOfTheNewProjectRoundTripsUnchangedAgainstIt)
+{
+    ASSERT_EQ(CreateDefaultData(Yes), 1);
+    ExpectEveryFileRoundTripsUnchanged("data", "context: the project " + dir.Path() + "\n");
 }
 
 TEST_F(NewProjectTest, TheGameReadsTheNewProject)

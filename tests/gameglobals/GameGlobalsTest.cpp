@@ -3,7 +3,6 @@
 #include "data/SaveDataLinks.h"
 #include "framework/ShiftJis.h"
 #include "globals/GameGlobals.h"
-#include "WindowRegistry.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -13,7 +12,7 @@ namespace {
 TEST(GameGlobalsTest, BuiltInTheProgramsOrder)
 {
     const std::vector<std::string> expected = {
-        "WindowRegistry", "MainWindow", "thGame", "thPause", "thRanking", "thLoader", "MenuCursor", "InputDevs", "KeyConfig",
+        "MainWindow", "thGame", "thPause", "thRanking", "thLoader", "MenuCursor", "InputDevs", "KeyConfig",
         "Off_CharaExc", "Off_Sword", "Off_Effect", "Off_Menu", "Off_Pic", "Off_Msg", "Off_Sys", "Fonts",
         "Off_Digit", "FontParams", "DigitSheetParams", "SoundList", "SoundFiles",
         "BgmManager", "CommonPalette", "SystemData", "Database", "AnimeStepTable", "EffectStepTable",
@@ -28,8 +27,6 @@ TEST(GameGlobalsTest, BuiltInTheProgramsOrder)
 
 TEST(GameGlobalsTest, RunTimeObjectsStartEmpty)
 {
-    EXPECT_TRUE(WindowRegistry.Windows().empty());
-    EXPECT_TRUE(WindowRegistry.Sheets().empty());
     EXPECT_EQ(InputDevs.size(), 1u);
     EXPECT_TRUE(Off_CharaExc.surfaces.empty() && Off_Menu.surfaces.empty() && Off_Msg.surfaces.empty());
     EXPECT_TRUE(SoundList.empty() && SoundFiles.empty());

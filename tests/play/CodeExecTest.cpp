@@ -3,6 +3,7 @@
 #include "framework/ShiftJis.h"
 #include "play/CodeExec.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -299,10 +300,36 @@ TEST_F(CodeExecTest, OverlongStatementsAreRefused)
     EXPECT_EQ(Run(fits), 1);
     EXPECT_EQ(self.m_vVar[1], 3);
 
-    // Deep nesting within the limit.
-    std::string nested = "v1 = " + std::string(2000, '(') + "7" + std::string(2000, ')');
-    EXPECT_EQ(Run(nested), 1);
-    EXPECT_EQ(self.m_vVar[1], 7);
+}
+
+TEST_F(CodeExecTest, TheLongestStatementsOfEveryShapeRun)
+{
+    // Statements of kCodeBufferSize - 1 bytes, the most the evaluator takes, padded with blanks.
+    auto fill = [](std::string text) {
+        text.resize(kCodeBufferSize - 1, ' ');
+        return text;
+    };
+    auto repeat = [](const std::string& term, size_t count) {
+        std::string text = "v1 = " + term;
+        for (size_t i = 1; i < count; ++i)
+            text += " + " + term;
+        return text;
+    };
+    const size_t depth = (kCodeBufferSize - 1 - std::strlen("v1 = 7")) / 2;
+    const std::pair<std::string, int32_t> cases[] = {
+        {"v1 = " + std::string(depth, '(') + "7" + std::string(depth, ')'), 7},
+        {"v1 = " + std::string(depth / 8, '(') + repeat("rand(1,1)", 250).substr(5) + std::string(depth / 8, ')'), 250},
+        {repeat("1", 1270), 1270},
+        {repeat("(1)", 850), 850},
+        {repeat("rand(2,2)", 400), 800},
+    };
+    for (const auto& [statement, value] : cases) {
+        self.m_vVar.Fill(0);
+        ASSERT_LT(statement.size(), kCodeBufferSize);
+        EXPECT_EQ(Run(fill(statement)), 1) << statement.size();
+        EXPECT_EQ(self.m_vVar[1], value) << statement.size();
+    }
+    EXPECT_TRUE(BoxTexts().empty());
 }
 
 TEST(CutAtNulTest, CutsAtTheFirstZeroAndAtTheBuffer)

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -99,6 +100,23 @@ TEST_F(BitmapTest, SixteenBitFileIsRefusedWithTheFormatMessage)
     EXPECT_EQ(boxes.Boxes()[0].caption, kErrorTitle);
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("deep.bmp ", 0), 0u);
     EXPECT_NE(boxes.Boxes()[0].text.find(kUnsupportedTail), std::string::npos);
+}
+
+TEST_F(BitmapTest, PicturesOutsideTheProjectOrNotRegularFilesAreNotRead)
+{
+    const auto picture = MakeBmp(2, 2, 24, [](int, int) { return 0x123456u; });
+    std::filesystem::create_directories("project/bmp");
+    WriteBytes("secret.bmp", picture);
+    WriteBytes("project/bmp/a.bmp", picture);
+    ASSERT_EQ(::mkfifo("project/bmp/pipe.bmp", 0600), 0);
+    ASSERT_EQ(::chdir("project"), 0);
+    cBitmap bitmap;
+    EXPECT_EQ(bitmap.Load("bmp\\a.bmp", 0, 0, 0, 0), 1);
+    for (const char* refused : {"..\\secret.bmp", "bmp\\..\\..\\secret.bmp", "bmp\\pipe.bmp"})
+        EXPECT_EQ(bitmap.Load(refused, 0, 0, 0, 0), 0) << refused;
+    EXPECT_EQ(LoadGlobalPalette("..\\secret.bmp"), 0);
+    ASSERT_EQ(::chdir(".."), 0);
+    EXPECT_EQ(boxes.Boxes().size(), 3u);
 }
 
 TEST_F(BitmapTest, MissingFileIsReported)

@@ -90,13 +90,16 @@ TEST(BmpSuite, AcceptedFilesReadRightAndTheRestAreRefused)
     const std::vector<uint32_t> palettized = Reference("pal8.bmp");
     const std::vector<uint32_t> truecolour = Reference("rgb24.bmp");
     int checked = 0;
+    // Pictures are read as a project names them: the suite's folder is the project.
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(kSuite);
     for (const char* folder : {"g", "q", "b"}) {
         for (const auto& entry : std::filesystem::directory_iterator(kSuite + folder)) {
             std::string name = std::string(folder) + "/" + entry.path().filename().string();
             std::string file = Bytes(entry.path().string());
             ScriptedMessageBoxes boxes;
             cBitmap bitmap;
-            int loaded = bitmap.Load(entry.path().string().c_str(), 0, 1, 0, 0);
+            int loaded = bitmap.Load((std::string(folder) + "\\" + entry.path().filename().string()).c_str(), 0, 1, 0, 0);
             ++checked;
             if (folder == std::string("g")) {
                 EXPECT_EQ(loaded, accepted.count(name) ? 1 : 0) << name;
@@ -119,5 +122,6 @@ TEST(BmpSuite, AcceptedFilesReadRightAndTheRestAreRefused)
             EXPECT_EQ(wrong, 0) << name;
         }
     }
+    std::filesystem::current_path(previous);
     EXPECT_GT(checked, 80);
 }

@@ -5,7 +5,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSlider>
+#include <QToolButton>
 
 #include <functional>
 
@@ -37,6 +44,38 @@ inline void SelectRow(cDialog& dialog, uint16_t id, int row)
 {
     qobject_cast<QComboBox*>(GetDlgItem(dialog.m_hWnd, id))->setCurrentIndex(row);
     SendCommand(dialog, id, CBN_SELCHANGE);
+}
+
+// The user changes every enabled control of the dialog once, push buttons apart (they
+// open other windows): each check box is clicked, each combo box takes each of its rows in
+// turn and stays on its first row (`lastRow` false: the controls that depend on it then
+// go through their choices for that row) or on its last, each edit gets new text, each
+// up-down steps up and each trackbar a page.
+inline void ChangeEveryControl(cDialog& dialog, bool lastRow)
+{
+    for (QWidget* widget : dialog.m_hWnd->findChildren<QWidget*>()) {
+        bool numbered = false;
+        const int id = widget->objectName().toInt(&numbered);
+        if (!numbered || !widget->isEnabled() || !widget->isVisibleTo(dialog.m_hWnd))
+            continue;
+        if (qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget)) {
+            qobject_cast<QAbstractButton*>(widget)->click();
+        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+            for (int row = 0; row < combo->count(); ++row)  // a choice may refill the rows
+                SelectRow(dialog, static_cast<uint16_t>(id), row);
+            if (!lastRow && combo->count() > 0)
+                SelectRow(dialog, static_cast<uint16_t>(id), 0);
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            line->setText("7");
+            emit line->textEdited("7");
+        } else if (auto* text = qobject_cast<QPlainTextEdit*>(widget)) {
+            text->setPlainText("changed");
+        } else if (auto* slider = qobject_cast<QSlider*>(widget)) {
+            slider->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        } else if (auto* up = widget->findChild<QToolButton*>("#UP")) {
+            up->click();
+        }
+    }
 }
 
 // The entries of a vector that found no control of their id in the dialog.

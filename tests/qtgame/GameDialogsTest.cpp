@@ -152,6 +152,21 @@ TEST_F(GameDialogs, TheStartDialogsNoteStaysInsideItsGroupBoxInEitherLanguage)
     }
 }
 
+TEST_F(GameDialogs, TheNameEntrysLabelEndsBeforeItsTextBoxAndAboveTheButton)
+{
+    std::string name = "abc";
+    NameEntryDialog entry(&registry, &name, 0, 0, 0, 0);
+    QRect label, field, button;
+    RunModal(entry, [&] {
+        label = GetDlgItem(entry.m_hWnd, 1007)->geometry();
+        field = GetDlgItem(entry.m_hWnd, 1003)->geometry();
+        button = GetDlgItem(entry.m_hWnd, 1000)->geometry();
+        ButtonOf(entry, 1000)->click();
+    });
+    EXPECT_LT(label.right(), field.left());
+    EXPECT_FALSE(label.intersects(button));
+}
+
 TEST_F(GameDialogs, NameEntryKeepsAtMostThreeCharacters)
 {
     std::string name = "aaa";

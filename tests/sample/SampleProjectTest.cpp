@@ -26,6 +26,7 @@
 #include "framework/Thread.h"
 #include "framework/audio/MidiFile.h"
 #include "framework/audio/WaveFile.h"
+#include "support/Roundtrip.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -141,13 +142,13 @@ TEST_F(SampleProjectTest, TheProjectFilesLoadThroughTheRecordCode)
 
     cWorldMap map;
     ASSERT_EQ(map.Load(PathTable[PATH_WORLD_MAP]), 1);
-    ASSERT_EQ(map.m_Events.size(), 2u);
+    ASSERT_EQ(map.m_Events.size(), 3u);
     std::set<std::string> starts;
     for (const cWorldMapEvent& event : map.m_Events)
         for (const cWorldMapEventPage& page : event.m_Pages)
             if (page.m_nType == kWorldEventWorld)
                 starts.insert(page.m_strStartStage);
-    EXPECT_EQ(starts, (std::set<std::string>{sample::kSampleStages[0], sample::kSampleStages[1]}));
+    EXPECT_EQ(starts, (std::set<std::string>(std::begin(sample::kSampleStages), std::end(sample::kSampleStages))));
     EXPECT_TRUE(PathExists(map.m_strBackPicture));
 }
 
@@ -159,21 +160,71 @@ TEST_F(SampleProjectTest, EveryStageLoadsInTheGameFormWithItsHero)
     const std::string defaultStage = std::string("data\\vekm\\Default.vekm");
     cSystemData system;
     ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
-    ASSERT_EQ(system.m_nChallengeWorlds, 2);
-    const std::string challenges[] = {sample::ChallengeStage(1), sample::ChallengeStage(2)};
-    for (const std::string& path : {std::string(sample::kSampleStages[0]), std::string(sample::kSampleStages[1]), defaultStage,
-                                    challenges[0], challenges[1]}) {
+    ASSERT_EQ(system.m_nChallengeWorlds, sample::kSampleStageCount);
+    // The story's stages and the challenge's worlds (versioned names), then the stage a
+    // new stage starts from: ground and the hero only.
+    std::vector<std::pair<std::string, bool>> stages;
+    for (int n = 0; n < sample::kSampleStageCount; ++n) {
+        stages.emplace_back(sample::kSampleStages[n], false);
+        stages.emplace_back(sample::ChallengeStage(n + 1), true);
+    }
+    stages.emplace_back(defaultStage, true);
+    std::set<std::string> backgrounds;
+    for (const auto& [path, versioned] : stages) {
         cStage game(StageForm::Game), settings(StageForm::Game);
-        const bool versioned = path == defaultStage || path == challenges[0] || path == challenges[1];
         ASSERT_EQ(LoadStageFile(game, thread, path, versioned ? 1 : 0, &settings), 1) << path;
         EXPECT_TRUE(boxes.Boxes().empty()) << path;
         EXPECT_GE(game.FindHeroIndex(), 0) << path;
-        EXPECT_GT(game.m_Blocks.size(), 50u) << path;
-        EXPECT_GE(game.m_Charas.size(), 3u) << path;
-        EXPECT_GT(game.m_Items.size(), 5u) << path;
+        EXPECT_GT(game.m_Blocks.size(), 20u) << path;
+        if (path != defaultStage) {
+            EXPECT_GE(game.m_Charas.size(), 6u) << path;
+            EXPECT_GT(game.m_Items.size(), 5u) << path;
+            EXPECT_EQ(settings.m_bTimeLimit, 1) << path;
+        }
         ASSERT_FALSE(settings.m_Backgrounds.empty());
-        EXPECT_TRUE(PathExists(settings.m_Backgrounds[0].m_strPicture)) << path;
+        for (const cStageBackground& back : settings.m_Backgrounds)
+            EXPECT_TRUE(PathExists(back.m_strPicture)) << path << " " << back.m_strPicture;
+        backgrounds.insert(settings.m_Backgrounds[0].m_strPicture);
     }
+    EXPECT_EQ(backgrounds.size(), 3u) << "each stage has its own background";
+}
+
+// The three stages differ in their blocks, their enemies and their music, and each has
+// a walker and a flyer among its enemies, the later ones a shooter too.
+TEST_F(SampleProjectTest, TheStagesDifferInBlocksEnemiesAndMusic)
+{
+    ASSERT_NO_FATAL_FAILURE(UseProjectPalette());
+    std::set<int32_t> tunes;
+    std::set<std::set<int>> blockSets, enemySets;
+    for (int n = 0; n < sample::kSampleStageCount; ++n) {
+        cStage stage(StageForm::Editor);
+        ASSERT_EQ(stage.Load(sample::kSampleStages[n]), 1);
+        tunes.insert(stage.m_nBgm);
+        std::set<int> blocks, enemies;
+        bool walker = false, flyer = false, shooter = false;
+        stage.BlockCells().ForEachRecord([&](const cEdBlock& block) {
+            if (!block.IsEmpty())
+                blocks.insert(block.m_wGraphic);
+        });
+        stage.CharaCells().ForEachRecord([&](const cEdChara& chara) {
+            if (chara.IsEmpty() || IsHero(chara) || chara.m_cBlock)
+                return;
+            enemies.insert(chara.m_wGraphic);
+            for (const cEdFlow& flow : chara.m_flows)
+                for (const cEdCommand& command : flow.m_commands) {
+                    walker |= command.CharaKind() == CMD_MOVE_GROUND_TURN;
+                    flyer |= command.CharaKind() == CMD_MOVE_CIRCLE && chara.m_cFlight != 0;
+                    shooter |= command.CharaKind() == CMD_SHOT;
+                }
+        });
+        EXPECT_TRUE(walker && flyer) << n;
+        EXPECT_EQ(shooter, n > 0) << n;
+        blockSets.insert(blocks);
+        enemySets.insert(enemies);
+    }
+    EXPECT_EQ(tunes.size(), 3u);
+    EXPECT_EQ(blockSets.size(), 3u);
+    EXPECT_EQ(enemySets.size(), 3u);
 }
 
 TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
@@ -331,17 +382,49 @@ TEST_F(SampleProjectTest, EveryDefinitionOfTheCommonPaletteHasAPictureInItsSheet
     }
     for (size_t i = 1; i < palette.m_Charas.size(); ++i) {
         const int n = palette.m_Charas[i].m_wGraphic;
+        if (palette.m_Charas[i].m_cGraphicKind == 0) {  // a block character in a block's picture
+            EXPECT_TRUE(Drawn(blocks, 32 * (n / 15), 32 * (n % 15), 32, 32)) << "block character " << n;
+            continue;
+        }
         if (!charas.count(n / 15))
             charas[n / 15] = Bitmap(FormatString("bmp\\Character%d.bmp", n / 15 + 1));
         for (int frame = 0; frame < 20; ++frame)
             EXPECT_TRUE(Drawn(charas[n / 15], 32 * frame, 32 * (n % 15), 32, 32)) << "chara " << n << " frame " << frame;
     }
+    cDatabase database;
+    ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
     for (size_t i = 1; i < palette.m_Items.size(); ++i) {
         const int n = palette.m_Items[i].m_wGraphic;
+        if (palette.m_Items[i].m_cGraphicKind == 4) {  // a special bitmap: two frames of 32
+            const cBitmapFile bitmap = Bitmap(database.m_BmpCharaExcs.CheckedAt(static_cast<size_t>(n)).m_strFileName);
+            for (int frame = 0; frame < 2; ++frame)
+                EXPECT_TRUE(Drawn(bitmap, 32 * frame, 0, 32, 32)) << "special bitmap " << n;
+            continue;
+        }
         for (int frame = 0; frame < 2; ++frame)
             EXPECT_TRUE(Drawn(items, 64 * (n / 15) + 32 * frame, 32 * (n % 15), 32, 32)) << "item " << n;
         EXPECT_TRUE(Drawn(small, 32 * (n / 15), 16 * (n % 15), 16, 16)) << "small item " << n;
     }
+}
+
+// What the game loads for every stage: the special bitmaps from entry 1, every sword
+// type's two pictures and the effects from entry 1 (a missing one is a load failure).
+TEST_F(SampleProjectTest, EveryPictureTheDatabaseNamesIsThere)
+{
+    cDatabase database;
+    ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
+    std::vector<std::string> files;
+    for (size_t n = 1; n < database.m_BmpCharaExcs.size(); ++n)
+        files.push_back(database.m_BmpCharaExcs[n].m_strFileName);
+    for (const cEdSwordType& sword : database.m_SwordTypes) {
+        files.push_back(sword.m_strBmpLeft);
+        files.push_back(sword.m_strBmpRight);
+    }
+    for (size_t n = 1; n < database.m_Effects.size(); ++n)
+        files.push_back(database.m_Effects[n].m_strFileName);
+    EXPECT_GE(files.size(), 5u);
+    for (const std::string& file : files)
+        EXPECT_EQ(Bitmap(file).nBitCount, 8) << file;
 }
 
 TEST_F(SampleProjectTest, TheBlendTablesOfEverySchemeMixEachColourWithItselfToItself)
@@ -391,6 +474,28 @@ TEST_F(SampleProjectTest, WritingTheSampleAgainGivesTheSameBytes)
     }
 }
 
+// pellicor-roundtrip reads every project file of the sample against the sample's own
+// database and common palette, as the programs do, and writes the bytes it read.
+TEST_F(SampleProjectTest, EveryProjectFileRoundTripsUnchangedAgainstItsProject)
+{
+    const fs::path project = fs::current_path();
+    TempDir out;
+    std::vector<RoundtripRun> runs;
+    for (const char* folder : {"data", "e_data"})
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(project / folder))
+            if (entry.is_regular_file())
+                runs.emplace_back(entry.path().string(), "out" + std::to_string(runs.size()));
+    ASSERT_GT(runs.size(), 15u);
+    RunRoundtrips(runs);
+    for (const RoundtripRun& run : runs) {
+        ASSERT_EQ(run.code, 0) << run.in << ": " << run.error;
+        EXPECT_TRUE(ReadBytes(run.out) == ReadBytes(run.in)) << run.in;
+        const bool inData = fs::path(run.in).lexically_relative(project).begin()->string() == "data";
+        EXPECT_EQ(run.output.rfind(inData ? "context: the project " + project.string() + "\n" : "context: a reset", 0), 0u)
+            << run.in << ": " << run.output;
+    }
+}
+
 TEST_F(SampleProjectTest, EverySoundAndPieceOfMusicTheListsNameIsThereAndPlays)
 {
     cDatabase database;
@@ -413,14 +518,16 @@ TEST_F(SampleProjectTest, EverySoundAndPieceOfMusicTheListsNameIsThereAndPlays)
         EXPECT_GT(loudest, 0.1f) << file;
         EXPECT_LT(sound.Frames(), sound.rate * 2) << file;
     }
-    // The title, world map and stage music are three different tunes of the BGM list.
+    // The title, world map and every stage have tunes of their own.
     const std::set<int32_t> screens(system.m_BgmNumbers.begin(), system.m_BgmNumbers.end());
     EXPECT_EQ(screens.size(), 2u);  // title and options, story and challenge
-    cStage stage(StageForm::Editor);
-    ASSERT_EQ(stage.Load(sample::kSampleStages[0]), 1);
     std::set<int32_t> tunes = screens;
-    tunes.insert(stage.m_nBgm);
-    EXPECT_EQ(tunes.size(), 3u);
+    for (const char* path : sample::kSampleStages) {
+        cStage stage(StageForm::Editor);
+        ASSERT_EQ(stage.Load(path), 1);
+        tunes.insert(stage.m_nBgm);
+    }
+    EXPECT_EQ(tunes.size(), 2u + sample::kSampleStageCount);
     for (int32_t n : tunes) {
         const std::string file = database.m_Bgms.CheckedAt(n).m_strFileName;
         cMidiFile midi(file);

@@ -83,6 +83,24 @@ TEST_F(FakeClock, FramesOfAWindowAreDueEverySixtiethOfASecond)
     EXPECT_EQ(pacer.FrameCountOneSec(), 4u);
 }
 
+TEST(SteppedPacing, TheWaitGoesToTheFramesDueTimeInOneStep)
+{
+    UseSteppedClock(true, 5000);
+    RecordingLayer layer;
+    cFramePacer pacer;
+    int waits = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        while (!pacer.CheckFrameTimeAvg(60, 0, nullptr, &layer)) {
+            WaitForFrameDue();
+            ++waits;
+        }
+        // Presented at the first whole ms after k x 16.67 ms, as with 1 ms steps.
+        EXPECT_EQ(timeGetTime() - 5000, static_cast<uint32_t>((frame * 1000 + 59) / 60)) << frame;
+    }
+    EXPECT_EQ(waits, 59);
+    UseSteppedClock(false);
+}
+
 TEST_F(FakeClock, PacingIsOffWithoutADirect3DDeviceOrWithRateZero)
 {
     cFramePacer pacer;

@@ -6,12 +6,22 @@
 
 // Starts the built pellicor-game headless in the current folder (the project), with
 // `stage` on its command line when it is not empty, its user folders in `home` and
-// `extraEnv` added to its environment. The process id, or 0 when it did not start.
+// `extraEnv` added to its environment (an entry there replaces one of the same name). The
+// process id, or 0 when it did not start.
 inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::vector<std::string> extraEnv)
 {
     const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
-    std::vector<std::string> env = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
-                                    "XDG_RUNTIME_DIR=" + home, "HOME=" + home, "UBSAN_OPTIONS=halt_on_error=1"};
+    const std::vector<std::string> base = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
+                                           "XDG_RUNTIME_DIR=" + home, "HOME=" + home, "UBSAN_OPTIONS=halt_on_error=1"};
+    std::vector<std::string> env;
+    for (const std::string& entry : base) {
+        const std::string name = entry.substr(0, entry.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& extra : extraEnv)
+            replaced = replaced || extra.compare(0, name.size(), name) == 0;
+        if (!replaced)
+            env.push_back(entry);
+    }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     if (const char* path = std::getenv("PATH"))
         env.push_back(std::string("PATH=") + path);

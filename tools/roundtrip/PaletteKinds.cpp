@@ -1,7 +1,5 @@
-// "CommonPalette.vekc" and stage palette files "*.vekp". No database and, for a stage
-// palette, no common palette is read: definitions validate against the list counts of a
-// reset database (each list with its reserved entry 0 and one entry more, one animation
-// set), and inheritance from the common palette is left as it is.
+// "CommonPalette.vekc" and stage palette files "*.vekp", checked against the context the
+// tool set up (the project's database and common palette, or reset ones).
 #include "data/Palette.h"
 #include "roundtrip/Roundtrip.h"
 

@@ -1,7 +1,5 @@
-// Stage files "*.vekm_NNN". No database or common palette is read: definitions
-// validate against the list counts of a reset database (each list with its reserved
-// entry 0 and one entry more, one animation set), and inheritance from the common
-// palette is left as it is.
+// Stage files "*.vekm_NNN", checked against the context the tool set up (the project's
+// database and common palette, or reset ones).
 #include "data/Stage.h"
 #include "roundtrip/Roundtrip.h"
 

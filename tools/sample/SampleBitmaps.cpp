@@ -72,6 +72,17 @@ void Coin(cSampleCanvas& c, int x, int y, int size, int turn)
     c.Set(x + size / 2 - 1, y + size / 4, Ramp(kYellow, 14));
 }
 
+void Crown(cSampleCanvas& c, int x, int y, int size)
+{
+    const int s = size - 1;
+    const uint8_t gold = Ramp(kYellow, 8);
+    c.FillRect(x, y + s / 2, size, s / 2 + 1, gold);
+    c.FillTriangle(x, y + s / 2, x + s / 3, y + s / 2, x, y, gold);
+    c.FillTriangle(x + s / 4, y + s / 2, x + s * 3 / 4, y + s / 2, x + s / 2, y, gold);
+    c.FillTriangle(x + s * 2 / 3, y + s / 2, x + s, y + s / 2, x + s, y, gold);
+    c.FillRect(x + s / 2 - 1, y + s * 3 / 4 - 1, 3, 3, Ramp(kRed, 8));
+}
+
 void Arrow(cSampleCanvas& c, int x, int y, int size, int dir, uint8_t colour)
 {
     const int s = size - 1, m = s / 2, q = s / 4;
@@ -141,6 +152,12 @@ void DrawBlock(cSampleCanvas& c, int x, int y, int n)
 {
     if (n == 0)
         return;  // image 0 stands for no block
+    if (n == kPoleBlock) {
+        c.FillRect(x + 13, y, 6, kCell, Grey(12));
+        c.FillRect(x + 13, y, 2, kCell, Grey(15));
+        c.FillRect(x + 17, y, 2, kCell, Grey(8));
+        return;
+    }
     const int tint = (n / 8) % kHueCount;
     const bool natural = n < 8;
     switch (n % 8) {
@@ -153,15 +170,17 @@ void DrawBlock(cSampleCanvas& c, int x, int y, int n)
         c.Line(x + 14, y + 15, x + 22, y + 18, shade(5));
         break;
     }
-    case 1: {  // grass on earth
+    case 1: {  // grass on earth; tinted, snow on earth of the tint
         const int soil = natural ? kBrown : tint;
         c.FillRect(x, y, kCell, kCell, Ramp(soil, 5));
         for (int i = 0; i < 6; ++i)
             c.FillRect(x + (i * 11) % 28 + 2, y + 12 + (i * 7) % 17, 3, 2, Ramp(soil, 3));
-        c.FillRect(x, y, kCell, 7, Ramp(kGreen, 8));
+        const uint8_t top = natural ? Ramp(kGreen, 8) : Grey(14), edge = natural ? Ramp(kGreen, 6) : Grey(11),
+                      shine = natural ? Ramp(kGreen, 11) : Grey(15);
+        c.FillRect(x, y, kCell, 7, top);
         for (int i = 0; i < kCell; i += 4)
-            c.FillRect(x + i, y + 7, 2, 2 + (i / 4) % 3, Ramp(kGreen, 6));
-        c.FillRect(x, y, kCell, 2, Ramp(kGreen, 11));
+            c.FillRect(x + i, y + 7, 2, 2 + (i / 4) % 3, edge);
+        c.FillRect(x, y, kCell, 2, shine);
         break;
     }
     case 2: {  // bricks
@@ -330,18 +349,63 @@ void DrawGhost(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
     c.FillRect(x + 16, top + 9, 3, 4, kInk);
 }
 
+// A cannon on its wheel, the barrel to the left; it kicks back on frames 1 and 3.
+void DrawCannon(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
+{
+    const Colours col{pose};
+    const int kick = pose.step != 0 ? 2 : 0;
+    c.FillRect(x + 2 + kick, y + 13, 18, 9, col(hue, 5));
+    c.FillRect(x + 2 + kick, y + 13, 18, 2, col(hue, 9));
+    c.FillRect(x + kick, y + 12, 4, 11, col(hue, 3));
+    c.FillEllipse(x + 12, y + 9, 16, 16, col(hue, 6));
+    c.FillEllipse(x + 13, y + 20, 12, 12, col(kBrown, 5));
+    c.FillEllipse(x + 17, y + 24, 4, 4, col(kBrown, 9));
+}
+
+// A snowman with a carrot nose pointing left and a bucket hat.
+void DrawSnowman(cSampleCanvas& c, int x, int y, const Pose& pose, int hue)
+{
+    const Colours col{pose};
+    const int top = y - pose.bob;
+    c.FillEllipse(x + 6, top + 15, 21, 17, Grey(15));
+    c.FillEllipse(x + 9, top + 5, 15, 13, Grey(15));
+    c.FillRect(x + 10, top + 1, 13, 5, col(hue, 5));
+    c.FillRect(x + 12, top + 9, 2, 2, kInk);
+    c.FillTriangle(x + 10, top + 12, x + 4, top + 13, x + 10, top + 14, col(kOrange, 9));
+    c.FillRect(x + 15, top + 20, 2, 2, kInk);
+    c.FillRect(x + 15, top + 25, 2, 2, kInk);
+}
+
+// How the sample draws each of its characters; rows no definition uses follow the
+// same kinds in other colours.
+using CharaPainter = void (*)(cSampleCanvas&, int, int, const Pose&, int);
+struct CharaLook {
+    CharaPainter draw;
+    int hue;
+};
+CharaLook LookOf(int n)
+{
+    switch (n) {
+    case kHeroImage: return {DrawHero, kRed};
+    case kSlimeImage: return {DrawSlime, kGreen};
+    case kBirdImage: return {DrawBird, kYellow};
+    case kRobotImage: return {DrawWalker, kSky};
+    case kGhostImage: return {DrawGhost, kPurple};
+    case kCannonImage: return {DrawCannon, kBlue};
+    case kPenguinImage: return {DrawSlime, kSky};
+    case kOwlImage: return {DrawBird, kBrown};
+    case kSnowmanImage: return {DrawSnowman, kRed};
+    default: break;
+    }
+    static const CharaPainter kKinds[] = {DrawGhost, DrawHero, DrawSlime, DrawBird, DrawWalker, DrawCannon};
+    return {kKinds[n % 6], (n * 7 + 3) % kHueCount};
+}
+
 // Character image n, frame f, facing left (the game mirrors the sheet for the right).
 void DrawChara(cSampleCanvas& c, int x, int y, int n, int frame)
 {
-    const Pose pose = PoseOf(frame);
-    const int hue = n == kHeroImage ? kRed : (n * 7 + 3) % kHueCount;
-    switch (n % 5) {
-    case 0: DrawGhost(c, x, y, pose, hue); break;
-    case 1: DrawHero(c, x, y, pose, hue); break;
-    case 2: DrawSlime(c, x, y, pose, n == kSlimeImage ? kGreen : hue); break;
-    case 3: DrawBird(c, x, y, pose, hue); break;
-    default: DrawWalker(c, x, y, pose, hue); break;
-    }
+    const CharaLook look = LookOf(n);
+    look.draw(c, x, y, PoseOf(frame), look.hue);
     c.Outline(x, y, kCell, kCell, kInk);
 }
 
@@ -514,9 +578,11 @@ cSampleCanvas StatusPicture()
     return c;
 }
 
+// A row of hills that tiles: `spacing` divides the width, and the hill left of the
+// first one is drawn too, so that the right edge meets the left.
 void Hills(cSampleCanvas& c, int baseY, int hue, int level, int spacing, int offset)
 {
-    for (int x = -offset; x < c.Width() + spacing; x += spacing)
+    for (int x = -offset - spacing; x < c.Width() + spacing; x += spacing)
         c.FillEllipse(x, baseY - spacing / 3, spacing * 3 / 2, spacing, Ramp(hue, level));
     c.FillRect(0, baseY + spacing / 3, c.Width(), c.Height(), Ramp(hue, level));
 }
@@ -540,7 +606,105 @@ cSampleCanvas SkyPicture()
     Cloud(c, 300, 160, 24);
     Cloud(c, 500, 215, 30);
     Hills(c, 330, kTeal, 9, 160, 40);
-    Hills(c, 390, kGreen, 6, 110, 0);
+    Hills(c, 390, kGreen, 6, 128, 0);
+    return c;
+}
+
+// A cave: dark rock with stalactites above and crystals glinting in the walls.
+cSampleCanvas CavePicture()
+{
+    cSampleCanvas c(640, 480);
+    c.VerticalRamp(0, 0, 640, 480, {Ramp(kPurple, 1), Ramp(kPurple, 2), Ramp(kBlue, 2), Ramp(kPurple, 1)});
+    for (int x = 0; x < 640; x += 40) {
+        const int length = 40 + (x * 37) % 90;
+        c.FillTriangle(x, 0, x + 40, 0, x + 20, length, Ramp(kPurple, 3));
+        c.FillTriangle(x + 8, 0, x + 20, 0, x + 14, length / 2, Ramp(kPurple, 4));
+    }
+    for (int i = 0; i < 24; ++i) {
+        const int x = (i * 149) % 620 + 10, y = 140 + (i * 83) % 300;
+        Diamond(c, x, y, 6 + i % 3 * 2, Ramp(i % 2 ? kSky : kPink, 10));
+    }
+    Hills(c, 430, kPurple, 3, 160, 60);
+    return c;
+}
+
+// A night sky with stars and a moon over snowy mountains.
+cSampleCanvas NightPicture()
+{
+    cSampleCanvas c(640, 480);
+    c.VerticalRamp(0, 0, 640, 480, {Ramp(kBlue, 1), Ramp(kBlue, 2), Ramp(kBlue, 3), Ramp(kPurple, 4)});
+    for (int i = 0; i < 60; ++i)
+        c.Set((i * 211) % 640, (i * 97) % 260, Grey(i % 3 ? 13 : 15));
+    c.FillEllipse(480, 60, 56, 56, Ramp(kYellow, 13));
+    c.FillEllipse(496, 56, 50, 50, Ramp(kBlue, 2));
+    for (int x = -160; x < 800; x += 320) {
+        c.FillTriangle(x, 400, x + 320, 400, x + 160, 220, Ramp(kBlue, 5));
+        c.FillTriangle(x + 110, 276, x + 210, 276, x + 160, 220, Grey(14));
+    }
+    Hills(c, 420, kSky, 12, 128, 30);
+    return c;
+}
+
+// Snowflakes on the transparent colour, drawn over the stage and falling with it.
+cSampleCanvas SnowfallPicture()
+{
+    cSampleCanvas c(640, 480);
+    for (int i = 0; i < 90; ++i) {
+        const int x = (i * 173) % 636 + 2, y = (i * 131) % 476 + 2;
+        c.FillRect(x - 1, y, 3, 1, Grey(15));
+        c.FillRect(x, y - 1, 1, 3, Grey(15));
+    }
+    return c;
+}
+
+// The hit spark: a burst growing and fading over four frames of 32 x 32.
+cSampleCanvas SparkPicture()
+{
+    cSampleCanvas c(4 * kCell, kCell);
+    for (int frame = 0; frame < 4; ++frame) {
+        const int x = kCell * frame, r = 4 + 3 * frame;
+        Star(c, x + 16 - r, 16 - r, 2 * r, Ramp(kYellow, 13 - 2 * frame));
+        c.FillEllipse(x + 13, 13, 6, 6, Grey(15 - frame));
+    }
+    return c;
+}
+
+// The goal, two frames of 32 x 32 each: its top (the ball and a checkered flag, whose
+// tip waves in the second frame), or the pole below it on its base.
+cSampleCanvas GoalPicture(bool top)
+{
+    cSampleCanvas c(2 * kCell, kCell);
+    for (int frame = 0; frame < 2; ++frame) {
+        const int x = kCell * frame, poleTop = top ? 6 : 0;
+        c.FillRect(x + 13, poleTop, 6, 26, Grey(12));
+        c.FillRect(x + 13, poleTop, 2, 26, Grey(15));
+        if (top) {
+            c.FillEllipse(x + 11, 0, 10, 8, Ramp(kYellow, 10));
+            for (int row = 0; row < 4; ++row)
+                for (int col = 0; col < 3; ++col)
+                    c.FillRect(x + 19 + 4 * col, 8 + 4 * row + (col == 2 ? 3 * frame : 0), 4, 4,
+                               (row + col) % 2 ? Grey(15) : kInk);
+        } else {
+            c.FillRect(x + 6, 26, 20, 6, Ramp(kBrown, 6));
+            c.FillRect(x + 6, 26, 20, 1, Ramp(kBrown, 9));
+        }
+        c.Outline(x, 0, kCell, kCell, kInk);
+    }
+    return c;
+}
+
+// The sword: a blade held out to the left; `right` mirrors it.
+cSampleCanvas SwordPicture(bool right)
+{
+    cSampleCanvas c(kCell, kCell);
+    c.FillRect(4, 14, 20, 4, Grey(14));
+    c.FillRect(4, 14, 20, 1, Grey(15));
+    c.FillTriangle(0, 16, 4, 13, 4, 18, Grey(14));
+    c.FillRect(24, 10, 3, 12, Ramp(kYellow, 8));
+    c.FillRect(27, 14, 5, 4, Ramp(kBrown, 5));
+    c.Outline(0, 0, kCell, kCell, kInk);
+    if (right)
+        c.MirrorRect(0, 0, kCell, kCell);
     return c;
 }
 
@@ -557,18 +721,19 @@ cSampleCanvas TitlePicture()
     DrawChara(c, 480, 480 - 3 * kCell, kSlimeImage, 0);
     DrawChara(c, 400, 480 - 6 * kCell, kBirdImage, 2);
     CentredText(c, 0, 40, 640, 80, "PELLICOR", 10, Ramp(kYellow, 10));
-    CentredText(c, 0, 112, 640, 40, "SAMPLE GAME", 4, kTextColour);
     return c;
 }
 
-// The title menu: one 32-dot strip a game mode, in the order of the modes.
+// The title menu's pictures, one 32-dot strip a game mode in the order of the modes:
+// signs rather than words (the sample's menu is drawn in the game font).
 cSampleCanvas GameModePicture()
 {
-    static const std::array<const char*, 7> kModes = {"NEW GAME", "CONTINUE", "CHALLENGE", "FREE STAGE",
-                                                      "REPLAY",   "OPTIONS",  "EXIT"};
-    cSampleCanvas c(192, kCell * static_cast<int>(kModes.size()));
-    for (size_t i = 0; i < kModes.size(); ++i)
-        OutlinedText(c, 4, kCell * static_cast<int>(i) + 5, kModes[i], 3, kTextColour);
+    // New game, continue, challenge, free stage, replay, options, exit.
+    static const std::array<std::array<int, 2>, 7> kSigns = {
+        {{1, kYellow}, {8, kGreen}, {10, kRed}, {9, kYellow}, {7, kSky}, {11, kPurple}, {6, kRed}}};
+    cSampleCanvas c(64, kCell * static_cast<int>(kSigns.size()));
+    for (size_t i = 0; i < kSigns.size(); ++i)
+        Icon(c, 20, kCell * static_cast<int>(i) + 4, 24, kSigns[i][0], kSigns[i][1]);
     return c;
 }
 
@@ -583,8 +748,9 @@ cSampleCanvas AccessoryPicture()
     c.Outline(64, 0, 16, 16, kInk);
     Star(c, 98, 2, 28, Ramp(kYellow, 9));
     c.Outline(96, 0, kCell, kCell, kInk);
-    Icon(c, 1, 33, 14, 2, kYellow);    // total score
-    Icon(c, 17, 33, 14, 10, kGreen);   // stage score
+    Crown(c, 1, 34, 14);               // total score
+    Star(c, 16, 32, 16, Ramp(kYellow, 9));  // stage score
+    c.Outline(0, 32, kCell, 16, kInk);
     Icon(c, 33, 33, 14, 0, kRed);      // HP
     Icon(c, 49, 33, 14, 4, kSky);      // SP
     cSampleCanvas head(kCell, kCell);
@@ -761,6 +927,14 @@ std::vector<SampleBitmap> DrawSampleBitmaps()
     bitmaps.push_back({"bmp\\WorldEvent.bmp", WorldEventPicture()});
     bitmaps.push_back({kWorldBackground, WorldBackPicture()});
     bitmaps.push_back({kSkyBackground, SkyPicture()});
+    bitmaps.push_back({kCaveBackground, CavePicture()});
+    bitmaps.push_back({kNightBackground, NightPicture()});
+    bitmaps.push_back({kSnowfallPicture, SnowfallPicture()});
+    bitmaps.push_back({kSparkPicture, SparkPicture()});
+    bitmaps.push_back({kGoalFlagPicture, GoalPicture(true)});
+    bitmaps.push_back({kGoalPolePicture, GoalPicture(false)});
+    bitmaps.push_back({kSwordLeftPicture, SwordPicture(false)});
+    bitmaps.push_back({kSwordRightPicture, SwordPicture(true)});
     for (SampleBitmap& editor : DrawEditorBitmaps(PalettePicture()))
         bitmaps.push_back(std::move(editor));
     return bitmaps;

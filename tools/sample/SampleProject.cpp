@@ -14,6 +14,7 @@
 #include "data/GValInfo.h"
 #include "data/GameTables.h"
 #include "data/EditConfig.h"
+#include "data/EffectKinds.h"
 #include "data/Palette.h"
 #include "data/PrjOption.h"
 #include "data/Stage.h"
@@ -36,7 +37,8 @@
 
 namespace sample {
 
-const char* const kSampleStages[2] = {"data\\vekm\\Stage1.vekm_680", "data\\vekm\\Stage2.vekm_680"};
+const char* const kSampleStages[kSampleStageCount] = {"data\\vekm\\Stage1.vekm_680", "data\\vekm\\Stage2.vekm_680",
+                                                     "data\\vekm\\Stage3.vekm_680"};
 
 std::string ChallengeStage(int world)
 {
@@ -49,41 +51,68 @@ constexpr size_t kCommonVariableNames = 256;
 constexpr int kSchemeCount = 24;
 constexpr int32_t kStoryLives = 3;
 
-// The stage maps, one text row a cell row: '.' nothing, 'G' grass, 'E' earth, 'B' bricks,
-// '?' the shining block, 'o' a coin, 'h' a heart, '@' the hero, 's' a slime, 'b' a bird.
-constexpr std::array<const char*, 15> kStage1 = {
-    "............................................................",
-    "............................................................",
-    "............................................................",
-    "............................................................",
-    "..........................b.................................",
-    "............................................................",
-    "..........ooo.....................o.o.o.....................",
-    "............................................................",
-    ".........B?BB...................BBBBBBB.....................",
-    "..........................................o.o...............",
-    "........................o.o...............BBB..........h....",
-    "...................................................BBBBBBB..",
-    "..@.....o.o.o....s..............s...............s...........",
-    "GGGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGG",
-    "EEEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEE",
+// The stage maps, one text row a cell row: '.' nothing, 'G' the stage's ground, 'E' what
+// lies under it, 'B' its platforms, '?' the box that gives a heart when hit from below,
+// 'o' a coin, 'T' the goal's flag over 'g' its pole, '@' the hero, 'w' the stage's
+// walker, 'f' its flyer, 't' its shooter.
+using StageMap = std::array<const char*, 15>;
+constexpr StageMap kMeadowMap = {
+    "................................................................",
+    "................................................................",
+    "................................................................",
+    "..............................................f.................",
+    "................................................................",
+    "...........................................o.o.o................",
+    "..........ooo...................................................",
+    "...........................f..........BBBBBBB...................",
+    ".........B?BB...................................................",
+    "....................................o.o.............o.o.o.......",
+    "......................o.o.........BBBBB.............BBBBB....T..",
+    ".............................................................g..",
+    "..@.....o.o.o....w..............w.............w..............g..",
+    "GGGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGGGG",
+    "EEEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEEEE",
 };
-constexpr std::array<const char*, 15> kStage2 = {
-    "............................................................",
-    "............................................................",
-    "...........................................o.o.o............",
-    "..................b......................BBBBBBBBB...........",
-    "............................................................",
-    "...............................o.o..........................",
-    "..............................BB?BB...................b.....",
-    "......................o.o...................................",
-    ".....................BBBBB..........................o.o.o...",
-    "...........o.o......................................BBBBB...",
-    "..........BBBBB.........................................h...",
-    ".................................................BBBBBBBBBBB",
-    "..@......................s..........s.......................",
-    "GGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGG",
-    "EEEEEEEEEEEEEE...EEEEEEEEEEEEEEEEEEEEEEEEE...EEEEEEEEEEEEEEEE",
+constexpr StageMap kCaveMap = {
+    "BBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBBB",
+    "B..................................................................B",
+    "B..................................................................B",
+    "B...............f...........................f......................B",
+    "B..................................................................B",
+    "B...................................o.o.o..........................B",
+    "B.........o.o.o..................BBBBBBBBBB........................B",
+    "B.......................................................o.o.o......B",
+    "B.........BB?BB.........................t..........BBBBBBBBB.......B",
+    "B..................o.o.............................................B",
+    "B.................BBBBB..........................................T.B",
+    "B...........................................................t....g.B",
+    "B.@..........w..............w.......GGGG.........w..........GGG..g.B",
+    "GGGGGGGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGGGGG",
+    "EEEEEEEEEEEEEEEEEEEEEEE...EEEEEEEEEEEEEEEEEE...EEEEEEEEEEEEEEEEEEEEE",
+};
+constexpr StageMap kSnowMap = {
+    "........................................................................",
+    "........................................................................",
+    "........................................................................",
+    "....................f.........................f.........................",
+    "........................................................................",
+    ".........................o.o.o...................?..............o.o.o...",
+    "........................BBBBBBB.................................BBBBB...",
+    "........................................................................",
+    "................................................t.......................",
+    ".............B?B..............o.o.o...........BBBBB.....................",
+    "..............................BBBBBBB.................................T.",
+    "..................................................................w...g.",
+    "..@......o.o.o.....w.......t................w..............t......G...g.",
+    "GGGGGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGGGGGGGGG",
+    "EEEEEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEEEE...EEEEEEEEEEEEEEEEEEEEEEEEE",
+};
+// The stage a new stage of the editor starts from: ground and the hero.
+constexpr StageMap kBlankMap = {
+    "....................", "....................", "....................", "....................",
+    "....................", "....................", "....................", "....................",
+    "....................", "....................", "....................", "....................",
+    "..@.................", "GGGGGGGGGGGGGGGGGGGG", "EEEEEEEEEEEEEEEEEEEE",
 };
 
 bool WriteFileBytes(const std::string& storedPath, const std::vector<uint8_t>& bytes, std::string& error)
@@ -126,7 +155,14 @@ constexpr int kKeyX = 12;
 // Entries of the sound database (a command's or an item's sound number) and of the
 // BGM database.
 enum SampleSound : int16_t { kSoundJump = 1, kSoundShot, kSoundItem };
-enum SampleBgm : int32_t { kBgmTitle = 1, kBgmMap, kBgmStage };
+enum SampleBgm : int32_t { kBgmTitle = 1, kBgmMap, kBgmMeadow, kBgmCave, kBgmSnow };
+// Entries of the other database lists the sample adds to.
+constexpr int16_t kAnimeJump = 2;      // the hero's jump pose
+constexpr int16_t kAnimeSetMoving = 1; // walk and flap frames
+constexpr int16_t kAnimeSetIdle = 2;   // standing characters bob in place
+constexpr int16_t kBlinkEntry = 1;
+constexpr int16_t kSparkEntry = 1;
+constexpr int16_t kHeartEntry = 2;  // of the common palette's items
 
 // A key held down: from its first frame only (`firstFrame`), else for any time.
 cEdKeyCond KeyHeld(int key, bool firstFrame)
@@ -152,6 +188,12 @@ cEdCommand Command(int table, int kind, std::initializer_list<int32_t> params)
     return command;
 }
 
+// An item command: a character command kind from the item's own table.
+cEdCommand ItemCommand(int kind, std::initializer_list<int32_t> params)
+{
+    return Command(1, kind - kItemCommandKindOffset, params);
+}
+
 // A movement command running for `tenths` of a second; `setup` fills its movement record.
 template <typename Setup>
 cEdCommand Movement(int kind, int16_t tenths, Setup&& setup)
@@ -169,20 +211,40 @@ cEdCommand WithSound(cEdCommand command, int16_t sound)
     return command;
 }
 
-// A star flying forward 8 blocks that defeats an enemy of 1 HP.
-cEdCommand Shot()
+cEdCommand Wait(int16_t tenths)
 {
-    cEdCommand command = WithSound(Command(0, CMD_SHOT, {}), kSoundShot);
-    CreateShot(command.m_pShot);
-    cEdShot& shot = *command.m_pShot;
-    shot.m_cCount = 1;
-    shot.m_cDirection = 0;  // forward
-    shot.m_wGraphic = 1;
-    shot.m_wSpeed = 80;
-    shot.m_bDistanceOn = 1;
-    shot.m_wDistance = 16;
-    shot.m_nPower = 1;
+    cEdCommand command = Command(0, CMD_WAIT, {});
+    command.m_wTime = tenths;
     return command;
+}
+
+// A command with a shot record (a shot or a summon); `setup` fills the record.
+template <typename Setup>
+cEdCommand WithShotRecord(int kind, Setup&& setup)
+{
+    cEdCommand command = Command(0, kind, {});
+    CreateShot(command.m_pShot);
+    command.m_pShot->m_cCount = 1;
+    setup(*command.m_pShot);
+    return command;
+}
+
+// A shot flying forward `distance` half blocks that takes 1 HP; the hero's stars defeat
+// an enemy of 1 HP, the enemies' shots are on their own side.
+cEdCommand Shot(int16_t graphic, int16_t speed, int16_t distance, bool enemy)
+{
+    return WithSound(WithShotRecord(CMD_SHOT,
+                                    [&](cEdShot& shot) {
+                                        shot.m_cDirection = 0;  // forward
+                                        shot.m_wGraphic = graphic;
+                                        shot.m_wSpeed = speed;
+                                        shot.m_bDistanceOn = 1;
+                                        shot.m_wDistance = distance;
+                                        shot.m_nPower = 1;
+                                        shot.m_wEffect = kSparkEntry;
+                                        shot.m_bSameSide = enemy ? 1 : 0;
+                                    }),
+                     kSoundShot);
 }
 
 cEdFlow Flow(const char* memo, std::initializer_list<cEdKeyCond> keys, std::initializer_list<cEdCommand> commands)
@@ -202,8 +264,14 @@ cEdFlow WhileHeld(cEdFlow flow)
     return flow;
 }
 
+cEdFlow OnTrigger(cEdFlow flow, int8_t trigger)
+{
+    flow.m_cTrigger = trigger;
+    return flow;
+}
+
 // The hero walks while an arrow key is held, jumps with Z (higher the longer it is
-// held) and shoots with X.
+// held, in its jump pose), shoots with X and blinks while a hit keeps it from harm.
 CheckedVector<cEdFlow> HeroFlows()
 {
     auto walk = [](int direction) {
@@ -213,12 +281,17 @@ CheckedVector<cEdFlow> HeroFlows()
         });
     };
     constexpr int kLeft = 2, kRight = 3;  // DirectionNames
-    CheckedVector<cEdFlow> flows;
-    flows.push_back(WhileHeld(Flow("Walk left", {KeyHeld(kKeyLeft, false)}, {walk(kLeft)})));
-    flows.push_back(WhileHeld(Flow("Walk right", {KeyHeld(kKeyRight, false)}, {walk(kRight)})));
     // Jump type 1: the height follows the key, from 2 to 8 half blocks.
-    flows.push_back(Flow("Jump", {KeyHeld(kKeyZ, true)}, {WithSound(Command(0, CMD_JUMP, {1, 0, 8, 0, 2}), kSoundJump)}));
-    flows.push_back(Flow("Shoot", {KeyHeld(kKeyX, true)}, {Shot()}));
+    cEdCommand jump = WithSound(Command(0, CMD_JUMP, {1, 0, 8, 0, 2}), kSoundJump);
+    jump.m_wAnime = kAnimeJump;
+    CheckedVector<cEdFlow> flows;
+    flows.push_back(WhileHeld(Flow("\x8D\xB6\x82\xD6\x95\xE0\x82\xAD" /* 左へ歩く */, {KeyHeld(kKeyLeft, false)}, {walk(kLeft)})));
+    flows.push_back(WhileHeld(Flow("\x89\x45\x82\xD6\x95\xE0\x82\xAD" /* 右へ歩く */, {KeyHeld(kKeyRight, false)}, {walk(kRight)})));
+    flows.push_back(Flow("\x83\x57\x83\x83\x83\x93\x83\x76" /* ジャンプ */, {KeyHeld(kKeyZ, true)}, {jump}));
+    flows.push_back(Flow("\x83\x56\x83\x87\x83\x62\x83\x67" /* ショット */, {KeyHeld(kKeyX, true)}, {Shot(1, 80, 16, false)}));
+    flows.push_back(OnTrigger(Flow("\x83\x5F\x83\x81\x81\x5B\x83\x57\x82\xC5\x93\x5F\x96\xC5" /* ダメージで点滅 */, {},
+                                   {Command(0, CMD_CHARA_EFFECT, {kBlinkEntry, 0, 0})}),
+                              TRG_DAMAGED));
     return flows;
 }
 
@@ -226,7 +299,7 @@ CheckedVector<cEdFlow> HeroFlows()
 CheckedVector<cEdFlow> PatrolFlows()
 {
     CheckedVector<cEdFlow> flows;
-    flows.push_back(Flow("Patrol", {}, {Movement(CMD_MOVE_GROUND_TURN, 10, [](cEdMove& move) { move.m_wSpeed = 10; })}));
+    flows.push_back(Flow("\x8F\x84\x89\xF1" /* 巡回 */, {}, {Movement(CMD_MOVE_GROUND_TURN, 10, [](cEdMove& move) { move.m_wSpeed = 10; })}));
     return flows;
 }
 
@@ -234,7 +307,7 @@ CheckedVector<cEdFlow> PatrolFlows()
 CheckedVector<cEdFlow> CircleFlows()
 {
     CheckedVector<cEdFlow> flows;
-    flows.push_back(Flow("Circle", {}, {Movement(CMD_MOVE_CIRCLE, 0, [](cEdMove& move) {
+    flows.push_back(Flow("\x90\xF9\x89\xF1" /* 旋回 */, {}, {Movement(CMD_MOVE_CIRCLE, 0, [](cEdMove& move) {
         move.m_cDirection = 2;    // left turn facing left, right turn facing right
         move.m_cTimingType = 1;   // by speed
         move.m_wSpeed = 3;        // degrees a step
@@ -244,12 +317,74 @@ CheckedVector<cEdFlow> CircleFlows()
     return flows;
 }
 
+// Stands and fires a shot of picture `graphic` ahead every two seconds.
+CheckedVector<cEdFlow> ShooterFlows(int16_t graphic)
+{
+    CheckedVector<cEdFlow> flows;
+    flows.push_back(Flow("\x96\x43\x8C\x82" /* 砲撃 */, {}, {Wait(20), Shot(graphic, 30, 20, true)}));
+    return flows;
+}
+
+// A distance condition on the hero: shape 0 (across) or 4 (ahead, up or down), within
+// `halfBlocks`.
+cEdCondition HeroWithin(int8_t shape, int32_t halfBlocks)
+{
+    cEdCondition cond;
+    cond.m_cKind = 7;  // 距離条件
+    cond.m_cSubject = 0;
+    cond.m_cDistanceAxis = shape;
+    cond.m_nValue = halfBlocks;
+    cond.m_cComparison = 0;  // 以内
+    return cond;
+}
+
+// The box faces right, so "ahead" on the vertical axis is below it: once the hero is
+// under it and within half a block of its bottom (its head bumps the box), a heart
+// rises above the box, which turns empty; character variable 1 remembers it.
+CheckedVector<cEdFlow> BoxFlows(int16_t heartEntry, int16_t emptyBlock)
+{
+    cEdCondition unused;
+    unused.m_cKind = 3;  // キャラ変数条件: variable 1 is 0
+    unused.m_wLeftNumber = 1;
+    unused.m_nValue = 0;
+    unused.m_cComparison = 0;
+    cEdCommand heart = WithSound(WithShotRecord(CMD_SUMMON_ITEM,
+                                                [&](cEdShot& summon) {
+                                                    summon.m_cFormationTarget = 2;  // from the box itself,
+                                                    summon.m_wOffsetX = 32;  // mirrored: the box faces right
+                                                    summon.m_wOffsetY = -32;
+                                                    summon.m_cGiant = 1;
+                                                    summon.m_cSummonPalette = 0;    // common palette
+                                                    summon.m_wSummonDef = heartEntry;
+                                                }),
+                                 kSoundItem);
+    constexpr int kBlockPicture = 0;
+    cEdFlow flow = Flow("\x89\xBA\x82\xA9\x82\xE7\x92\x40\x82\xA9\x82\xEA\x82\xBD" /* 下から叩かれた */, {},
+                        {heart, Command(0, CMD_CHANGE_GRAPHIC, {kBlockPicture, emptyBlock, 0}),
+                         Command(0, CMD_STATUS, {0, 0, 1, 0, 0, 0, 0, 1})});
+    flow.m_conditions.assign({HeroWithin(0, 0), HeroWithin(4, 1), unused});
+    CheckedVector<cEdFlow> flows;
+    flows.push_back(flow);
+    return flows;
+}
+
 bool Check(int ok, const std::string& path, std::string& error)
 {
     if (!ok)
         error = LastDataFileError().empty() ? path + ": cannot be written" : LastDataFileError();
     return ok != 0;
 }
+
+// What differs from stage to stage.
+struct StageTheme {
+    const StageMap* map;
+    const char* name;
+    cEdBlock ground, earth, platform;
+    cEdChara walker, flyer, shooter;
+    const char* back;   // the picture behind everything
+    const char* front;  // a picture falling in front of the characters, or none
+    int32_t bgm;
+};
 
 // The project records of the sample.
 struct SampleProject {
@@ -261,9 +396,10 @@ struct SampleProject {
     GValInfoList commonVarNames{kCommonVariableNames};
     cStage newStage{StageForm::Editor};  // the stage palette while no stage is written
 
-    cEdBlock ground, earth, bricks, bonus;
-    cEdChara hero, slime, bird;
-    cEdItem coin, heart;
+    cEdBlock pole;
+    cEdChara hero, box;
+    cEdItem coin, heart, flag, flagPole;
+    std::array<StageTheme, kSampleStageCount> themes;
 
     SampleProject()
     {
@@ -272,13 +408,29 @@ struct SampleProject {
         // The story has three lives; the game is over when they run out.
         system.m_UnlimitedLives.CheckedAt(0) = 0;
         system.m_InitialLives.CheckedAt(0) = kStoryLives;
-        // The challenge plays the two stages as its two worlds.
-        system.m_nChallengeWorlds = 2;
+        // The challenge plays the stages as its worlds.
+        system.m_nChallengeWorlds = kSampleStageCount;
+        // The title menu in the system's own words, drawn with the game font.
+        system.m_bTitleImage = 0;
+        // Coins add to the total score, defeated enemies to the stage's; the hero has no SP.
+        system.m_StatusItems.CheckedAt(3).m_bShow = 0;
+        MakeDatabase();
         MakeDefinitions();
         MakeSoundLists();
-        commonPalette.m_Blocks = {cEdBlock(), ground, earth, bricks, bonus};
-        commonPalette.m_Charas = {cEdChara(), hero, slime, bird};
-        commonPalette.m_Items = {cEdItem(), coin, heart};
+        // Every definition the stages use, once.
+        commonPalette.m_Blocks = {cEdBlock(), pole};
+        commonPalette.m_Charas = {cEdChara(), hero, box};
+        auto add = [](auto& list, const auto& definition) {
+            if (!definition.IsEmpty() && std::find(list.begin(), list.end(), definition) == list.end())
+                list.push_back(definition);
+        };
+        for (const StageTheme& theme : themes) {
+            for (const cEdBlock* block : {&theme.ground, &theme.earth, &theme.platform})
+                add(commonPalette.m_Blocks, *block);
+            for (const cEdChara* enemy : {&theme.walker, &theme.flyer, &theme.shooter})
+                add(commonPalette.m_Charas, *enemy);
+        }
+        commonPalette.m_Items = {cEdItem(), coin, heart, flag, flagPole};  // the heart at kHeartEntry
         CommonPaletteLists() = commonPalette.Lists();
         MakeWorldMap();
     }
@@ -290,6 +442,73 @@ struct SampleProject {
     SampleProject(const SampleProject&) = delete;
     SampleProject& operator=(const SampleProject&) = delete;
 
+    // The animations, the blink, the spark, the goal's pictures and the sword's.
+    void MakeDatabase()
+    {
+        auto frames = [](std::initializer_list<int32_t> cells, int32_t tenths) {
+            CheckedVector<cEdAnimeFrame> list;
+            for (int32_t cell : cells) {
+                cEdAnimeFrame frame;
+                frame.m_nFrame = cell;
+                frame.m_nTime = tenths;
+                list.push_back(frame);
+            }
+            return list;
+        };
+        // Sheet frames: 0-3 walking (or flapping), 12 the jump pose (SampleBitmaps).
+        cEdAnime jump;
+        jump.m_strName = "\x83\x57\x83\x83\x83\x93\x83\x76";  // ジャンプ
+        jump.m_Frames = frames({12}, 8);
+        jump.m_Frames[0].m_bCommand = 1;  // the pose starts with the jump command
+        database.m_Animes.resize(kAnimeJump);
+        database.m_Animes.push_back(jump);
+        cEdAnimeSet moving;
+        moving.m_strName = "\x95\xE0\x82\xAD";  // 歩く
+        moving.m_Animes[kAnimeSetStand].m_Frames = frames({0}, 1);
+        for (AnimeSetEntry entry : {kAnimeSetWalk, kAnimeSetFly, kAnimeSetFlyMove})
+            moving.m_Animes[entry].m_Frames = frames({0, 1, 2, 3}, 1);
+        cEdAnimeSet idle = moving;
+        idle.m_strName = "\x97\xA7\x82\xBF";  // 立ち
+        for (cEdAnime& anime : idle.m_Animes)
+            anime.m_Frames = frames({0, 1, 2, 1}, 3);
+        database.m_AnimeSets.resize(kAnimeSetMoving);
+        database.m_AnimeSets.push_back(moving);
+        database.m_AnimeSets.push_back(idle);
+        // A blink of a second and a half, as long as the hero is kept from harm.
+        cEdCharaEffect& blink = database.m_CharaEffects.CheckedAt(kBlinkEntry);
+        blink.m_strName = "\x93\x5F\x96\xC5";  // 点滅
+        blink.m_nKind = kCharaEffectBlink;
+        blink.m_nParams[0] = 15;  // tenths
+        blink.m_nParams[1] = 3;   // frames shown, frames hidden
+        cEdEffect& spark = database.m_Effects.CheckedAt(kSparkEntry);
+        spark.m_strName = "\x89\xCE\x89\xD4";  // 火花
+        spark.m_strFileName = kSparkPicture;
+        spark.m_Frames = [] {
+            CheckedVector<cEdEffectFrame> list;
+            for (int32_t cell = 0; cell < 4; ++cell) {
+                cEdEffectFrame frame;
+                frame.m_nFrame = cell;
+                frame.m_nTime = 1;
+                list.push_back(frame);
+            }
+            return list;
+        }();
+        database.m_BmpCharaExcs.resize(kGoalFlagBitmap);
+        for (const char* file : {kGoalFlagPicture, kGoalPolePicture}) {
+            cEdBmpCharaExc bitmap;
+            bitmap.m_strName = "\x83\x53\x81\x5B\x83\x8B";  // ゴール
+            bitmap.m_strFileName = file;
+            database.m_BmpCharaExcs.push_back(bitmap);
+        }
+        cEdSwordType& sword = database.m_SwordTypes.CheckedAt(0);
+        sword.m_strName = "\x8C\x95";  // 剣
+        sword.m_strBmpLeft = kSwordLeftPicture;
+        sword.m_strBmpRight = kSwordRightPicture;
+        sword.m_Positions.CheckedAt(0).m_nOffsetX = -24;
+        sword.m_Positions.CheckedAt(0).m_nSrcWidth = 32;
+        sword.m_Positions.CheckedAt(0).m_nSrcHeight = 32;
+    }
+
     void MakeDefinitions()
     {
         auto block = [&](int image, const char* name) {
@@ -298,47 +517,110 @@ struct SampleProject {
             b.m_strName = name;
             return b;
         };
-        ground = block(kGroundBlock, "Grass");
-        earth = block(kEarthBlock, "Earth");
-        bricks = block(kBrickBlock, "Bricks");
-        bonus = block(kBonusBlock, "Shining block");
+        pole = block(kPoleBlock, "\x83\x53\x81\x5B\x83\x8B\x82\xCC\x83\x7C\x81\x5B\x83\x8B");  // ゴールのポール
+        pole.m_cBlockType = 0;  // walked through
 
         hero = options.m_DefChara;
         hero.m_wGraphic = kHeroImage;
+        hero.m_wAnimeSet = kAnimeSetMoving;
         hero.m_cControl = 0;
         hero.m_cFaction = 0;
         hero.m_nHp = 3;
         hero.m_cFixedFacing = 0;  // turns to the way it walks
         hero.m_cFacingRight = 1;
-        hero.m_strName = "Hero";
+        hero.m_strName = "\x8E\xE5\x90\x6C\x8C\xF6";  // 主人公
         hero.m_flows = HeroFlows();
-        slime = options.m_DefChara;
-        slime.m_wGraphic = kSlimeImage;
-        slime.m_nHp = 1;
-        slime.m_nBodyPower = 1;
-        slime.m_nScore = 100;
-        slime.m_strName = "Slime";
-        slime.m_flows = PatrolFlows();
-        bird = slime;
-        bird.m_wGraphic = kBirdImage;
-        bird.m_cFlight = 1;
-        bird.m_nScore = 200;
-        bird.m_strName = "Bird";
-        bird.m_flows = CircleFlows();
+
+        auto enemy = [&](int image, const char* name, int32_t score) {
+            cEdChara c = options.m_DefChara;
+            c.m_wGraphic = static_cast<int16_t>(image);
+            c.m_wAnimeSet = kAnimeSetMoving;
+            c.m_nHp = 1;
+            c.m_nBodyPower = 1;
+            c.m_cBodyImpact = 3;  // pushes the hero back a block and a half
+            c.m_wBodyEffect = kSparkEntry;
+            c.m_nScore = score;
+            c.m_strName = name;
+            return c;
+        };
+        auto walker = [&](int image, const char* name) {
+            cEdChara c = enemy(image, name, 100);
+            c.m_flows = PatrolFlows();
+            return c;
+        };
+        auto flyer = [&](int image, const char* name) {
+            cEdChara c = enemy(image, name, 200);
+            c.m_cFlight = 1;
+            c.m_flows = CircleFlows();
+            return c;
+        };
+        auto shooter = [&](int image, const char* name, int16_t shot) {
+            cEdChara c = enemy(image, name, 300);
+            c.m_wAnimeSet = kAnimeSetIdle;
+            c.m_cFlight = 1;  // stays where it is placed
+            c.m_nHp = 2;
+            c.m_flows = ShooterFlows(shot);
+            return c;
+        };
 
         coin = options.m_DefItem;
         coin.m_wGraphic = kCoinItem;
-        coin.m_strName = "Coin";
+        coin.m_strName = "\x83\x52\x83\x43\x83\x93";  // コイン
         coin.m_wSound = kSoundItem;
-        // Each coin adds 10 to the score.
-        constexpr int kSubjectSystem = 2, kSystemScore = 3, kAdd = 1;
-        coin.m_commands.push_back(Command(1, CMD_STATUS - kItemCommandKindOffset, {0, 0, 0, kSubjectSystem, kSystemScore, kAdd, 0, 10}));
+        // Each coin adds 10 to the total score.
+        constexpr int kSubjectSelf = 0, kSubjectSystem = 2, kSystemScore = 3, kHp = 1, kAdd = 1;
+        coin.m_commands.push_back(ItemCommand(CMD_STATUS, {0, 0, 0, kSubjectSystem, kSystemScore, kAdd, 0, 10}));
         heart = options.m_DefItem;
         heart.m_wGraphic = kHeartItem;
-        heart.m_strName = "Heart";
-        // Taking the heart clears the stage: the world of the map is cleared.
-        constexpr int kWorldClear = 2;  // StageClearTypeNames
-        heart.m_commands.push_back(Command(1, CMD_STAGE_CLEAR - kItemCommandKindOffset, {kWorldClear}));
+        heart.m_strName = "\x83\x6E\x81\x5B\x83\x67";  // ハート
+        heart.m_wSound = kSoundItem;
+        // One HP back, shown on the hero's gauge.
+        heart.m_commands.push_back(ItemCommand(CMD_STATUS, {0, 0, 0, kSubjectSelf, kHp, kAdd, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1}));
+        // The goal: a waving flag on a pole; touching either clears the world of the map.
+        auto goal = [&](int bitmap, const char* name) {
+            cEdItem item = options.m_DefItem;
+            item.m_cGraphicKind = 4;  // special bitmap
+            item.m_wGraphic = static_cast<int16_t>(bitmap);
+            item.m_strName = name;
+            constexpr int kWorldClear = 2;  // StageClearTypeNames
+            item.m_commands.push_back(ItemCommand(CMD_STAGE_CLEAR, {kWorldClear}));
+            return item;
+        };
+        flag = goal(kGoalFlagBitmap, "\x83\x53\x81\x5B\x83\x8B\x82\xCC\x8A\xF8");  // ゴールの旗
+        flagPole = goal(kGoalFlagBitmap + 1, "\x83\x53\x81\x5B\x83\x8B\x82\xCC\x83\x7C\x81\x5B\x83\x8B");  // ゴールのポール
+
+        // The box: a block character that hangs in the air and lets shots pass.
+        box = options.m_DefChara;
+        box.m_strName = "\x81\x48\x83\x75\x83\x8D\x83\x62\x83\x4E";  // ？ブロック
+        box.m_cGraphicKind = 0;  // a picture of the block sheet
+        box.m_wGraphic = kBonusBlock;
+        box.m_cBlock = 1;
+        box.m_cFlight = 1;
+        box.m_cInvincible = 2;
+        box.m_nHp = 1;
+        box.m_cFacingRight = 1;
+        box.m_flows = BoxFlows(kHeartEntry, kEmptyBlock);
+
+        themes[0] = {&kMeadowMap, "\x82\xCD\x82\xB6\x82\xDC\x82\xE8\x82\xCC\x91\x90\x8C\xB4",  // はじまりの草原
+                     block(kGroundBlock, "\x91\x90\x92\x6E" /* 草地 */), block(kEarthBlock, "\x93\x79" /* 土 */),
+                     block(kBrickBlock, "\x83\x8C\x83\x93\x83\x4B" /* レンガ */),
+                     walker(kSlimeImage, "\x83\x58\x83\x89\x83\x43\x83\x80" /* スライム */),
+                     flyer(kBirdImage, "\x82\xB1\x82\xC6\x82\xE8" /* ことり */), cEdChara(), kSkyBackground, nullptr,
+                     kBgmMeadow};
+        themes[1] = {&kCaveMap, "\x92\x6E\x89\xBA\x82\xC7\x82\xA4\x82\xAD\x82\xC2",  // 地下どうくつ
+                     block(kCaveStoneBlock, "\x90\xCE" /* 石 */), block(kCaveStoneBlock, "\x90\xCE" /* 石 */),
+                     block(kCaveBrickBlock, "\x90\xCE\x83\x8C\x83\x93\x83\x4B" /* 石レンガ */),
+                     walker(kRobotImage, "\x83\x8D\x83\x7B\x83\x62\x83\x67" /* ロボット */),
+                     flyer(kGhostImage, "\x82\xA8\x82\xCE\x82\xAF" /* おばけ */),
+                     shooter(kCannonImage, "\x82\xBD\x82\xA2\x82\xD9\x82\xA4" /* たいほう */, 3), kCaveBackground,
+                     nullptr, kBgmCave};
+        themes[2] = {&kSnowMap, "\x90\xE1\x82\xCC\x96\xE9",  // 雪の夜
+                     block(kSnowBlock, "\x90\xE1" /* 雪 */), block(kEarthBlock, "\x93\x79" /* 土 */),
+                     block(kIceBlock, "\x95\x58" /* 氷 */),
+                     walker(kPenguinImage, "\x83\x79\x83\x93\x83\x4D\x83\x93" /* ペンギン */),
+                     flyer(kOwlImage, "\x82\xD3\x82\xAD\x82\xEB\x82\xA4" /* ふくろう */),
+                     shooter(kSnowmanImage, "\x82\xE4\x82\xAB\x82\xBE\x82\xE9\x82\xDC" /* ゆきだるま */, 5),
+                     kNightBackground, kSnowfallPicture, kBgmSnow};
     }
 
     // The sound and music lists and the system's sounds and screen music.
@@ -356,7 +638,7 @@ struct SampleProject {
         for (const char* file : {kJumpWave, kShotWave, kItemWave})
             database.m_Sounds.push_back(entry(cEdSound(), file));
         database.m_Bgms.resize(1);
-        for (const char* file : {kTitleMusic, kMapMusic, kStageMusic})
+        for (const char* file : {kTitleMusic, kMapMusic, kStageMusic, kCaveMusic, kSnowMusic})
             database.m_Bgms.push_back(entry(cEdBgm(), file));
         // Cursor, decide, cancel, error, menu call, save, page, damage, hero death,
         // enemy death, block jump, message, message advance, warning, clear.
@@ -370,13 +652,15 @@ struct SampleProject {
         system.m_BgmLoop.assign(4, 1);
     }
 
-    // An island of grass with a road between the two stages and water around it.
+    // An island of grass with water around it: a road along row 7 from the first stage
+    // (5, 7) to the second (15, 7), then down to the third (15, 11).
     void MakeWorldMap()
     {
         enum Chip { kGrass, kRoad, kWater, kForest, kMountain, kSand, kBridge, kFlowers, kSnow, kRock };
         static const std::array<std::pair<const char*, int>, 10> kChips = {{
-            {"Grass", 0}, {"Road", 0}, {"Water", 1}, {"Forest", 0}, {"Mountain", 1},
-            {"Sand", 0}, {"Bridge", 0}, {"Flowers", 0}, {"Snow", 0}, {"Rock", 1},
+            {"\x91\x90\x8C\xB4", 0} /* 草原 */, {"\x93\xB9", 0} /* 道 */, {"\x90\x85", 1} /* 水 */,
+            {"\x90\x58", 0} /* 森 */, {"\x8E\x52", 1} /* 山 */, {"\x8D\xBB", 0} /* 砂 */, {"\x8B\xB4", 0} /* 橋 */,
+            {"\x89\xD4\x94\xA8", 0} /* 花畑 */, {"\x90\xE1", 0} /* 雪 */, {"\x8A\xE2", 1} /* 岩 */,
         }};
         worldMap.m_strName = kSampleTitle;
         worldMap.m_Chips.resize(kChips.size());
@@ -395,59 +679,80 @@ struct SampleProject {
                 if (chip == kGrass && (col + row) % 7 == 0)
                     chip = kFlowers;
                 if (chip == kGrass && row <= 4 && col >= 12)
-                    chip = kForest;
-                if (row == 7 && col >= 5 && col <= 15)
+                    chip = kSnow;
+                if ((row == 7 && col >= 5 && col <= 15) || (col == 15 && row >= 7 && row <= 11))
                     chip = kRoad;
                 worldMap.m_Cells[static_cast<size_t>(CellIndex(col, row, shape.exponent))] = chip;
             }
         worldMap.m_Cells[static_cast<size_t>(CellIndex(8, 3, shape.exponent))] = kMountain;
+        worldMap.m_Cells[static_cast<size_t>(CellIndex(6, 10, shape.exponent))] = kForest;
         worldMap.m_nStartX = 5;
         worldMap.m_nStartY = 7;
         worldMap.m_nBackColor = Ramp(kBlue, 6);
         worldMap.m_bBackPicture = 1;
         worldMap.m_strBackPicture = kWorldBackground;
-        for (int stage = 0; stage < 2; ++stage) {
+        for (int stage = 0; stage < kSampleStageCount; ++stage) {
             cWorldMapEvent event;
-            event.m_strName = FormatString("Stage %d", stage + 1);
+            event.m_strName = themes[static_cast<size_t>(stage)].name;
             cWorldMapEventPage& page = event.m_Pages[0];
             page.m_nType = kWorldEventWorld;
-            page.m_nGraphic = stage == 0 ? 0 : 1;
+            page.m_nGraphic = stage == kSampleStageCount - 1 ? 1 : (stage == 1 ? 3 : 0);  // dot, gate, castle
             page.m_nWorld = stage + 1;
             page.m_bReplayable = 1;
-            page.m_nCondWorld = stage;  // the second stage opens when the first is cleared
-            page.m_nClearAction = stage == 1 ? 2 : 0;
+            page.m_nCondWorld = stage;  // a stage opens when the one before is cleared
+            page.m_nClearAction = stage == kSampleStageCount - 1 ? 2 : 0;
             page.m_strWorldName = event.m_strName;
             page.m_strStartStage = kSampleStages[stage];
-            worldMap.PutEvent(event, stage == 0 ? 5 : 15, 7);
+            worldMap.PutEvent(event, stage == 0 ? 5 : 15, stage == 2 ? 11 : 7);
         }
     }
 
-    bool WriteStage(const std::array<const char*, 15>& map, const std::string& path, std::string& error)
+    bool WriteStage(const StageTheme& theme, const StageMap& map, int32_t timeLimit, const std::string& path,
+                    std::string& error)
     {
         cStage stage(StageForm::Editor);
         const int32_t width = static_cast<int32_t>(std::char_traits<char>::length(map[0]));
         stage.SetSize(width, static_cast<int32_t>(map.size()), 0, 0);
+        stage.m_strName = theme.name;
         stage.m_Backgrounds[0].m_bColorFill = 0;
-        stage.m_Backgrounds[0].m_strPicture = kSkyBackground;
+        stage.m_Backgrounds[0].m_strPicture = theme.back;
         stage.m_Backgrounds[0].m_dScrollX = 0.25;
         stage.m_Backgrounds[0].m_dScrollY = 0.0;
-        stage.m_nBgm = kBgmStage;
+        if (theme.front) {
+            cStageBackground snow = stage.m_Backgrounds[0];
+            snow.m_strPicture = theme.front;
+            snow.m_bFront = 1;
+            snow.m_bAutoScrollY = 1;
+            snow.m_dScrollX = 0.0;
+            snow.m_dScrollY = 1.0;  // a dot a frame downwards
+            stage.m_Backgrounds.push_back(snow);
+        }
+        stage.m_nBgm = theme.bgm;
         stage.m_bBgmLoop = 1;
         stage.m_bBgmKeep = 1;
         stage.m_bShowReady = 0;  // play starts when the fade-in ends
+        stage.m_bTimeLimit = 1;
+        stage.m_nTimeLimit = timeLimit;
+        stage.m_nWarningTime = 30;
+        stage.m_nHeroNoDamageAny = 90;  // a hit keeps the hero from harm (and knock-back) for 1.5 s
         for (int32_t row = 0; row < static_cast<int32_t>(map.size()); ++row) {
             for (int32_t col = 0; col < width; ++col) {
                 const size_t index = static_cast<size_t>(CellIndex(col, row, stage.m_nPitchShift));
                 switch (map[static_cast<size_t>(row)][col]) {
-                case 'G': stage.BlockCells().Set(index, ground); break;
-                case 'E': stage.BlockCells().Set(index, earth); break;
-                case 'B': stage.BlockCells().Set(index, bricks); break;
-                case '?': stage.BlockCells().Set(index, bonus); break;
+                case 'G': stage.BlockCells().Set(index, theme.ground); break;
+                case 'E': stage.BlockCells().Set(index, theme.earth); break;
+                case 'B': stage.BlockCells().Set(index, theme.platform); break;
                 case 'o': stage.ItemCells().Set(index, coin); break;
-                case 'h': stage.ItemCells().Set(index, heart); break;
+                case 'T': stage.ItemCells().Set(index, flag); break;
+                case 'g':
+                    stage.BlockCells().Set(index, pole);
+                    stage.ItemCells().Set(index, flagPole);
+                    break;
+                case '?': stage.PutCharaAt(col, row, box); break;
                 case '@': stage.PutCharaAt(col, row, hero); break;
-                case 's': stage.PutCharaAt(col, row, slime); break;
-                case 'b': stage.PutCharaAt(col, row, bird); break;
+                case 'w': stage.PutCharaAt(col, row, theme.walker); break;
+                case 'f': stage.PutCharaAt(col, row, theme.flyer); break;
+                case 't': stage.PutCharaAt(col, row, theme.shooter); break;
                 default: break;
                 }
             }
@@ -468,20 +773,30 @@ struct SampleProject {
             !Check(worldMap.Save(PathTable[PATH_WORLD_MAP]), PathTable[PATH_WORLD_MAP], error) ||
             !Check(system.Save(PathTable[PATH_SYSTEM]), PathTable[PATH_SYSTEM], error))
             return false;
+        // Written as the editor writes them: the effect lists' entry 0 means no effect.
+        database.FixDatabaseEntries();
         for (int list = 0; list < kDbFileCount; ++list) {
             if (!database.SaveList(static_cast<DatabaseFile>(list), DatabaseFileNames[list])) {
                 error = database.LastError();
                 return false;
             }
         }
-        // The default stage is the first stage.
+        // The stage a new stage starts from, the story's stages and the challenge's
+        // worlds: the same stages against a shorter clock.
+        constexpr int32_t kStoryTime = 300, kChallengeTime = 200;
         const std::string defaultStage = std::string(PathTable[PATH_DEFAULT_STAGE]).substr(
                                               0, std::char_traits<char>::length(PathTable[PATH_DEFAULT_STAGE]) - 3) +
                                           FormatString("%03d", kCurrentDataVersion);
-        return WriteStage(kStage1, defaultStage, error) && WriteStage(kStage1, kSampleStages[0], error) &&
-               WriteStage(kStage2, kSampleStages[1], error) &&
-               WriteStage(kStage1, ChallengeStage(1) + FormatString("_%03d", kCurrentDataVersion), error) &&
-               WriteStage(kStage2, ChallengeStage(2) + FormatString("_%03d", kCurrentDataVersion), error);
+        if (!WriteStage(themes[0], kBlankMap, kStoryTime, defaultStage, error))
+            return false;
+        for (int n = 0; n < kSampleStageCount; ++n) {
+            const StageTheme& theme = themes[static_cast<size_t>(n)];
+            if (!WriteStage(theme, *theme.map, kStoryTime, kSampleStages[n], error) ||
+                !WriteStage(theme, *theme.map, kChallengeTime,
+                            ChallengeStage(n + 1) + FormatString("_%03d", kCurrentDataVersion), error))
+                return false;
+        }
+        return true;
     }
 };
 

@@ -6,7 +6,8 @@ namespace sample {
 // The game title of the sample.
 constexpr const char* kSampleTitle = "Pellicor Sample";
 // The sample's stage files (stored paths) in the order of play.
-extern const char* const kSampleStages[2];
+constexpr int kSampleStageCount = 3;
+extern const char* const kSampleStages[kSampleStageCount];
 // The stage file of a challenge world (from 1) as the game asks for it.
 std::string ChallengeStage(int world);
 

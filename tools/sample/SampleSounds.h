@@ -28,6 +28,8 @@ constexpr const char* kCancelWave = "wave\\Cancel.wav";
 constexpr const char* kTitleMusic = "bgm\\Title.mid";
 constexpr const char* kMapMusic = "bgm\\WorldMap.mid";
 constexpr const char* kStageMusic = "bgm\\Stage.mid";
+constexpr const char* kCaveMusic = "bgm\\Cave.mid";
+constexpr const char* kSnowMusic = "bgm\\Snow.mid";
 
 // Every sound effect: 16-bit mono PCM at 22050 Hz.
 std::vector<SampleFile> MakeSampleSounds();

@@ -1,5 +1,6 @@
 #include "app/EditorStartup.h"
 
+#include "data/ProjectFolders.h"
 #include "framework/DataRecord.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
@@ -43,6 +44,7 @@ bool InitEditor(EditorProject& project, IEditorShell& shell)
     if (!CreateDefaultData(nullptr))
         return false;
     CreateProjectFolders();
+    RemoveProjectLeftovers();
     shell.InitMusic();
     if (!shell.InitSoundPreview())
         return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/ProjectLoad.h"
+#include "stage/Progress.h"
 
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@ struct EditorContext {
     WindowRef mainWindow = nullptr;       // owner of its dialogs and tool windows (a QWidget*)
     cWindowRegistry* registry = nullptr;  // modeless windows and sheets are entered here
     IEditorImages* images = nullptr;      // to load the character special bitmaps again
+    IProgressHost* progress = nullptr;    // the notice of a long task, over the main window
     std::function<void(int32_t layerMask)> saveUndo;  // one undo snapshot of these layers, before an edit
     std::function<void()> stageModified;  // the stage's changed flag and the window title
     std::function<void()> redrawStage;    // the stage view after its data changed

@@ -14,7 +14,7 @@ namespace {
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY)) {}
+    explicit ReadOnlyFile(const std::string& path) : fd_(OpenRegularFile(path)) {}
     ~ReadOnlyFile()
     {
         if (fd_ >= 0)
@@ -123,7 +123,7 @@ bool HasGameMarker(const std::string& path)
 {
     ReadOnlyFile file(path);
     struct stat info {};
-    if (!file.Open() || ::fstat(file.Fd(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (!file.Open() || ::fstat(file.Fd(), &info) != 0)
         return false;
     return MarkerIn(file, static_cast<uint64_t>(info.st_size));
 }

@@ -1,6 +1,8 @@
 #include "app/ProjectLoad.h"
 
+#include "data/ProjectFolders.h"
 #include "data/StageLoader.h"
+#include "data/ValidationSetup.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
@@ -36,14 +38,6 @@ bool IsFolder(const std::string& storedPath)
 
 } // namespace
 
-const char* const kProjectFolders[25] = {
-    "e_data",          "e_bmp",          "user_data",      "user_data\\story", "user_data\\challenge",
-    "user_data\\free", "user_data\\vekr", "data",          "data\\database",   "data\\vekm",
-    "data\\vekm\\old_ver", "data\\work",  "data\\vekp",    "bmp",              "bmp\\back",
-    "bmp\\chara_sp",   "bmp\\effect",    "bmp\\picture",   "bmp\\sword",       "bmp\\convert",
-    "bmp\\plt",        "bmp\\hbt",       "wave",           "bgm",              nullptr,
-};
-
 const char* const ColorNames[11] = {
     "\x82\xC8\x82\xB5", "\x94\x92", "\x8D\x95", "\x90\xD4", "\x97\xCE", "\x90\xC2",
     "\x89\xA9", "\x90\xD4\x8E\x87", "\x90\xC2\x8E\x87", "4\x90" "F", "",
@@ -52,8 +46,6 @@ const char* const ColorNames[11] = {
 void CreateProjectFolders()
 {
     for (const char* folder : kProjectFolders) {
-        if (!folder)
-            break;
         std::error_code error;
         fs::create_directory(ResolvePath(folder), error);
     }
@@ -93,7 +85,7 @@ EditorPalettes& EditorColourTables()
 
 bool ReadBmpColourTable(const std::string& path, std::array<uint32_t, 256>& table)
 {
-    FILE* file = std::fopen(ResolvePath(path).c_str(), "rb");
+    FILE* file = OpenProjectFile(path);
     if (!file)
         return false;
     uint8_t bytes[256 * 4];
@@ -252,6 +244,8 @@ bool LoadProject(EditorProject& project, IEditorImages& images)
     }
     if (!project.database.LoadDatabases())
         return false;
+    // The records read from here on are checked against this database's list sizes.
+    FillValidationContext(CurrentValidationContext(), project.database);
     if (!LoadFile(project.systemData, kSystemDataFile) || !LoadFile(project.commonPalette, kCommonPaletteFile) ||
         !LoadFile(project.options, kPrjOptionFile) || !LoadFile(project.worldMap, kWorldMapFileName))
         return false;
@@ -281,8 +275,10 @@ bool LoadProject(EditorProject& project, IEditorImages& images)
     return true;
 }
 
-bool ReopenLastStage(EditorProject& project, const std::string& path)
+bool ReopenLastStage(EditorProject& project, const std::string& lastPath)
 {
+    std::string path = lastPath;
+    MakeProjectPath(path);
     bool opened = false;
     if (!path.empty()) {
         opened = LoadStageFile(project.stage, project.stageLoader, path, 0, nullptr) != 0;

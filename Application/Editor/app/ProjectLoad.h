@@ -44,8 +44,7 @@ struct EditorProject {
     }
 };
 
-// The folders made at every start, the editor's own first.
-extern const char* const kProjectFolders[25];
+// Makes the project's folders (see kProjectFolders).
 void CreateProjectFolders();
 
 // True when "data\" exists afterwards: made from "default\" after the user agreed. A

@@ -55,9 +55,10 @@ void cTestPlay::TestPlay(int32_t wholeGame)
             m_State.bTestPlayRunning = 0;
             return;
         }
-        m_Host.SaveCommonPalette();
         m_State.bStageModified = 0;
-        m_State.bCommonPaletteModified = 0;
+        // A common palette that could not be saved stays unsaved, so that it is asked for.
+        if (m_Host.SaveCommonPalette())
+            m_State.bCommonPaletteModified = 0;
         m_Host.ClearUndo();
     }
     std::vector<std::string> arguments;

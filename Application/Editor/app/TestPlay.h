@@ -16,7 +16,8 @@ public:
     virtual bool HasHero() = 0;
     // The stage saved with overwriting allowed; false when it was not.
     virtual bool SaveStage() = 0;
-    virtual void SaveCommonPalette() = 0;
+    // The common palette saved; false (the failure shown) when it was not.
+    virtual bool SaveCommonPalette() = 0;
     // Both stacks emptied and their controls updated.
     virtual void ClearUndo() = 0;
     // The game ended: the stacks sized again for the stage, the main window active.

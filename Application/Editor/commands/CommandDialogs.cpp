@@ -268,23 +268,6 @@ const CommandDialogEntry& CommandDialogOf(int32_t kind)
     return kind > 0 && kind < kCommandKindCount ? kDialogs[kind] : none;
 }
 
-void SetUpChooserRows(std::vector<DlgButtonEntry>& rows, cCtrlEntryVector<cCtrlButton, ItemBind>& buttons,
-                      cDialog** kindDialog, cListEditContext& target, int32_t table,
-                      const std::function<CommandDialogEntry(int32_t)>& dialogOf)
-{
-    rows.resize(kCmdSelectRows);
-    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
-        const CommandDialogEntry entry = dialogOf(row);
-        rows[static_cast<size_t>(row)].Set(CommandButtonOfRow(row), entry.create ? entry.dialogId : 0, kindDialog, 0);
-    }
-    buttons.resize(kCmdSelectRows - 1);
-    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i)
-        buttons[static_cast<size_t>(i)].m_Bind.Set(CommandButtonOfRow(i + 1));
-    auto* command = static_cast<cEdCommand*>(target.m_pElement);
-    if (command && !target.m_bNew && (command->m_cTable != table || !dialogOf(command->m_cKind).create))
-        target.m_bNew = 1;
-}
-
 void RegisterChooserTemplate(uint16_t id)
 {
     DialogTemplate chooser;
@@ -310,14 +293,43 @@ uint16_t CommandButtonOfRow(int32_t row)
 
 // ---------------------------------------------------------------- chooser
 
+namespace {
+
+const CommandChooserKinds kCharaKinds{IDD_CMD_SELECT,
+                                      RegisterCommandTemplates,
+                                      0,
+                                      [](int32_t kind) { return CommandDialogOf(kind); },
+                                      KindName,
+                                      nullptr,
+                                      true};
+
+}  // namespace
+
 cDlgCmdSelect::cDlgCmdSelect(cDialog* parent, const cListEditContext& target, cWindowRegistry* registry,
                              cCtrl* owner, int32_t centre)
-    : cBoundDialog((RegisterCommandTemplates(), IDD_CMD_SELECT), parent, 1, registry, owner, centre),
+    : cDlgCmdSelect(kCharaKinds, parent, target, registry, owner, centre)
+{
+}
+
+cDlgCmdSelect::cDlgCmdSelect(const CommandChooserKinds& kinds, cDialog* parent, const cListEditContext& target,
+                             cWindowRegistry* registry, cCtrl* owner, int32_t centre)
+    : cBoundDialog((kinds.registerTemplates(), kinds.dialogId), parent, 1, registry, owner, centre), m_Kinds(kinds),
       m_Target(target), m_pOwnerList(owner)
 {
     m_bLiveReadBack = 0;
-    SetUpChooserRows(m_Rows, m_ButtonCtrls, &m_pKindDialog, m_Target, 0,
-                     [](int32_t kind) { return CommandDialogOf(kind); });
+    m_Rows.resize(kCmdSelectRows);
+    for (int32_t row = 1; row < kCmdSelectRows; ++row) {
+        const CommandDialogEntry entry = m_Kinds.dialogOf(row);
+        m_Rows[static_cast<size_t>(row)].Set(CommandButtonOfRow(row), entry.create ? entry.dialogId : 0,
+                                             &m_pKindDialog, 0);
+    }
+    m_ButtonCtrls.resize(kCmdSelectRows - 1);
+    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i)
+        m_ButtonCtrls[static_cast<size_t>(i)].m_Bind.Set(CommandButtonOfRow(i + 1));
+    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
+    if (command && !m_Target.m_bNew &&
+        (command->m_cTable != m_Kinds.table || !m_Kinds.dialogOf(command->m_cKind).create))
+        m_Target.m_bNew = 1;
 }
 
 void cDlgCmdSelect::OnInitDialog()
@@ -328,7 +340,7 @@ void cDlgCmdSelect::OnInitDialog()
         const DlgButtonEntry& row = m_Rows[static_cast<size_t>(i + 1)];
         auto& button = m_ButtonCtrls[static_cast<size_t>(i)].m_Ctrl;
         if (row.m_nTemplateId)
-            button.SetText(KindName(i + 1));
+            button.SetText(m_Kinds.nameOf(i + 1));
         else
             button.Show(0);
     }
@@ -345,7 +357,9 @@ void cDlgCmdSelect::OnInitDialog()
 
 int32_t cDlgCmdSelect::OpenCmdDlg(int32_t kind)
 {
-    const CommandDialogEntry& entry = CommandDialogOf(kind);
+    if (m_Kinds.canOpen && !m_Kinds.canOpen())
+        return 0;
+    const CommandDialogEntry entry = m_Kinds.dialogOf(kind);
     if (!entry.create)
         return 0;
     cDlgCmd* dialog = entry.create(entry.dialogId, this, m_Target, m_pWindowRegistry, m_pOwnerList);
@@ -375,7 +389,7 @@ void cDlgCmdSelect::Choose(int32_t kind)
         Close(0);
         return;
     }
-    command->m_cTable = 0;
+    command->m_cTable = static_cast<int8_t>(m_Kinds.table);
     command->m_cKind = static_cast<int8_t>(kind);
     Close(OpenCmdDlg(kind));
 }
@@ -394,7 +408,7 @@ LRESULT cDlgCmdSelect::DialogProc(HWND window, uint32_t message, WPARAM wParam, 
         return 1;
     }
     LRESULT result = cBoundDialog::DialogProc(window, message, wParam, lParam);
-    if (m_pParentDialog)
+    if (m_Kinds.redrawParent && m_pParentDialog)
         m_pParentDialog->RedrawList();
     return result;
 }
@@ -437,6 +451,7 @@ void cDlgCmd::OnInitDialog()
     AttachCtrls(this, m_Checks);
     AttachCtrls(this, m_ChecksSigned);
     AttachCtrlsUnlisted(this, m_Texts);
+    AttachMoreCtrls();
     DataToControls();
     UpdateCtrls();
     m_bInitialized = 1;

@@ -42,26 +42,39 @@ constexpr int32_t kCmdSelectRows = 46;
 uint16_t CommandButtonOfRow(int32_t row);
 // A chooser template: one button per row in three columns of fifteen.
 void RegisterChooserTemplate(uint16_t id);
-// A chooser's rows and buttons for one command table: a row opens `dialogOf(row)`'s dialog
-// into `kindDialog` when it is built. A stored command of another table, or of a kind no
-// dialog of this one edits, is chosen again as for a new command.
-void SetUpChooserRows(std::vector<DlgButtonEntry>& rows, cCtrlEntryVector<cCtrlButton, ItemBind>& buttons,
-                      cDialog** kindDialog, cListEditContext& target, int32_t table,
-                      const std::function<CommandDialogEntry(int32_t)>& dialogOf);
 
-// The command chooser: one button per kind with a built dialog. A new command takes the
-// chosen kind; an existing one opens its kind's dialog at once, the chooser unseen.
+// What a command chooser offers: its template, the command table its kinds belong to, the
+// dialog and the button name of each kind, whether a chosen kind's dialog may open now
+// (null: always) and whether the parent page redraws its lists after every message.
+struct CommandChooserKinds {
+    uint16_t dialogId;
+    void (*registerTemplates)();
+    int32_t table;
+    CommandDialogEntry (*dialogOf)(int32_t kind);
+    const char* (*nameOf)(int32_t kind);
+    bool (*canOpen)();
+    bool redrawParent;
+};
+
+// A command chooser: one button per kind with a built dialog. A new command takes the
+// chosen kind; an existing one opens its kind's dialog at once, the chooser unseen. A
+// stored command of another table, or of a kind no dialog edits, is chosen again as for
+// a new command.
 class cDlgCmdSelect : public cBoundDialog {
 public:
+    // The character command chooser.
     cDlgCmdSelect(cDialog* parent, const cListEditContext& target, cWindowRegistry* registry, cCtrl* owner,
                   int32_t centre);
+    cDlgCmdSelect(const CommandChooserKinds& kinds, cDialog* parent, const cListEditContext& target,
+                  cWindowRegistry* registry, cCtrl* owner, int32_t centre);
     void OnInitDialog() override;
     LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
-    // Writes the kind into the command, runs its dialog and closes with its result.
+    // Writes the table and the kind into the command, runs its dialog and closes with its result.
     void Choose(int32_t kind);
-    // Runs the dialog of a kind modally; its result.
+    // Runs the dialog of a kind modally: its result; 0 when it may not open now.
     int32_t OpenCmdDlg(int32_t kind);
 
+    const CommandChooserKinds& m_Kinds;
     cListEditContext m_Target;
     cCtrl* m_pOwnerList = nullptr;
     std::vector<DlgButtonEntry> m_Rows;
@@ -118,6 +131,8 @@ public:
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCtrlChanged(uint16_t id) override { UpdateCtrls(); }
+    // A derived dialog's own control vectors, attached before the record is shown.
+    virtual void AttachMoreCtrls() {}
     void EnableId(uint16_t id, bool enable);
     // Binding helpers: each adds one entry.
     void BindValue(uint16_t id, int16_t* field, int16_t minimum, int16_t maximum, uint16_t spin);

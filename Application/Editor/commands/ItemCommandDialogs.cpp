@@ -1,12 +1,7 @@
 #include "commands/ItemCommandDialogs.h"
 
 #include "data/ItemCommands.h"
-#include "framework/MessageBox.h"
 #include "palette/EditModel.h"
-
-#include <QWidget>
-
-#include <new>
 
 namespace {
 
@@ -69,79 +64,23 @@ CommandDialogEntry ItemCommandDialogOf(int32_t kind)
 
 // ---------------------------------------------------------------- chooser
 
+namespace {
+
+// 1 here would keep a new command whose parameters no dialog sized to its kind.
+const CommandChooserKinds kItemKinds{IDD_ITEM_CMD_SELECT,
+                                     RegisterTemplates,
+                                     1,
+                                     ItemCommandDialogOf,
+                                     ItemKindName,
+                                     [] { return lpCurItemData != nullptr; },
+                                     false};
+
+}  // namespace
+
 cDlgItemCmdSelect::cDlgItemCmdSelect(cDialog* parent, const cListEditContext& target, cWindowRegistry* registry,
                                      cCtrl* owner)
-    : cBoundDialog((RegisterTemplates(), IDD_ITEM_CMD_SELECT), parent, 1, registry, owner, 1), m_Target(target),
-      m_pOwnerList(owner)
+    : cDlgCmdSelect(kItemKinds, parent, target, registry, owner, 1)
 {
-    m_bLiveReadBack = 0;
-    SetUpChooserRows(m_Rows, m_ButtonCtrls, &m_pKindDialog, m_Target, 1, ItemCommandDialogOf);
-}
-
-void cDlgItemCmdSelect::OnInitDialog()
-{
-    cBoundDialog::OnInitDialog();
-    if (HWND picture = GetDlgItem(m_hWnd, 1006))
-        ShowWindow(picture, 0);
-    AttachCtrls(this, m_ButtonCtrls);
-    for (int32_t i = 0; i + 1 < kCmdSelectRows; ++i) {
-        auto& button = m_ButtonCtrls[static_cast<size_t>(i)].m_Ctrl;
-        if (m_Rows[static_cast<size_t>(i + 1)].m_nTemplateId)
-            button.SetText(ItemKindName(i + 1));
-        else
-            button.Show(0);
-    }
-    DataToControls();
-    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
-    if (command && !m_Target.m_bNew) {
-        // The kind's dialog opens at once; the chooser stays unseen.
-        m_hWnd->setWindowOpacity(0.0);
-        PostMessage(m_hWnd, WM_COMMAND, MakeWParam(CommandButtonOfRow(command->m_cKind), 0), 0);
-    }
-    m_bInitialized = 1;
-}
-
-int32_t cDlgItemCmdSelect::Launch(int32_t kind)
-{
-    // Without an item window there is nothing to edit for: no change.
-    if (!lpCurItemData)
-        return 0;
-    const CommandDialogEntry entry = ItemCommandDialogOf(kind);
-    if (!entry.create)
-        return 0;
-    cDlgCmd* dialog = entry.create(entry.dialogId, this, m_Target, m_pWindowRegistry, m_pOwnerList);
-    if (!dialog) {
-        ReportOutOfMemory();
-        return 0;
-    }
-    m_pKindDialog = dialog;
-    const int32_t result = dialog->DoModal(0);
-    SafeDelete(&m_pKindDialog);
-    return result;
-}
-
-void cDlgItemCmdSelect::OnOwnCommand(WPARAM wParam, LPARAM)
-{
-    const int32_t row = DlgButtonRowOf(m_Rows, LoWord(wParam));
-    if (row <= 0 || !m_Rows[static_cast<size_t>(row)].m_nTemplateId)
-        return;
-    auto* command = static_cast<cEdCommand*>(m_Target.m_pElement);
-    if (!command) {
-        Close(0);
-        return;
-    }
-    command->m_cTable = 1;
-    command->m_cKind = static_cast<int8_t>(row);
-    Close(Launch(row));
-}
-
-LRESULT cDlgItemCmdSelect::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == WM_CLOSE) {
-        Close(0);
-        return 1;
-    }
-    return cBoundDialog::DialogProc(window, message, wParam, lParam);
 }
 
 // ---------------------------------------------------------------- flow change

@@ -26,23 +26,11 @@ std::function<int32_t(cDialog* parent)>& FlowChangePageRunner();
 // character command kind it runs as; none for a kind outside the table or not built.
 CommandDialogEntry ItemCommandDialogOf(int32_t kind);
 
-// The item command chooser: one button per item command kind with a built dialog.
-class cDlgItemCmdSelect : public cBoundDialog {
+// The item command chooser: the command chooser over the item command kinds. Without an
+// item data window current a chosen kind opens nothing and the chooser closes with 0.
+class cDlgItemCmdSelect : public cDlgCmdSelect {
 public:
     cDlgItemCmdSelect(cDialog* parent, const cListEditContext& target, cWindowRegistry* registry, cCtrl* owner);
-    void OnInitDialog() override;
-    LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
-    // The kind's dialog, run modally: its result; 0 when no item window is current.
-    int32_t Launch(int32_t kind);
-
-    cListEditContext m_Target;
-    cCtrl* m_pOwnerList = nullptr;
-    std::vector<DlgButtonEntry> m_Rows;
-    cCtrlEntryVector<cCtrlButton, ItemBind> m_ButtonCtrls;
-    cDialog* m_pKindDialog = nullptr;
-
-protected:
-    void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
 };
 
 // "フローの変更": the operation, the flow id, and the command's own flows.

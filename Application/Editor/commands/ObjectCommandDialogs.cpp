@@ -305,12 +305,15 @@ cDlgCmdObject::cDlgCmdObject(uint16_t dialogId, cDialog* parent, const cListEdit
     MakeDbNameList(m_SwordTypeNames, database.m_SwordTypes, nullptr, 0, 2, 0);
 }
 
+void cDlgCmdObject::AttachMoreCtrls()
+{
+    AttachCtrls(this, m_Values8);
+    AttachCtrls(this, m_Checks32);
+}
+
 void cDlgCmdObject::OnInitDialog()
 {
     cDlgCmd::OnInitDialog();
-    AttachCtrls(this, m_Values8);
-    AttachCtrls(this, m_Checks32);
-    UpdateCtrls();
     UpdateFormation();
     AfterInit();
 }

@@ -41,6 +41,7 @@ public:
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCtrlChanged(uint16_t id) override;
+    void AttachMoreCtrls() override;
     // Runs after the base initialisation (the dialog's own updates).
     virtual void AfterInit() {}
     void BindValue8(uint16_t id, int8_t* field, int8_t minimum, int8_t maximum, uint16_t spin);

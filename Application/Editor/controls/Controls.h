@@ -153,11 +153,15 @@ public:
         SetValue(*m_pValue);
     }
 
-    // The value read back is brought into the range before it is stored.
+    // The value read back is brought into the range before it is stored. With
+    // m_bKeepStored, a stored value outside the range that the field shows clamped stays.
     void CtrlToData() override
     {
-        if (m_pValue)
-            *m_pValue = ClampValue(GetValue(), m_Min, m_Max);
+        if (!m_pValue)
+            return;
+        const T shown = ClampValue(GetValue(), m_Min, m_Max);
+        if (!m_bKeepStored || shown != ClampValue(*m_pValue, m_Min, m_Max))
+            *m_pValue = shown;
     }
 
     void OnChange() override
@@ -245,6 +249,7 @@ public:
     T m_Min{};
     T m_Max{};
     T m_Step{};
+    int32_t m_bKeepStored = 0;
 
 protected:
     void Reread() override { GetValue(); }
@@ -377,12 +382,11 @@ public:
         else if (value > largest)
             SelectData(static_cast<T>(largest));
     }
-    // A new value for position 0; a field below it is raised to it.
+    // A new value for position 0. The field is left alone: the selection, kept at or
+    // above the new first value, is what the dialog stores on OK.
     void SetMin(int32_t first)
     {
         m_nFirst = first;
-        if (m_pValue && static_cast<int32_t>(*m_pValue) < first)
-            *m_pValue = static_cast<T>(first);
         Refill();
     }
 

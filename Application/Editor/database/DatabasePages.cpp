@@ -367,6 +367,15 @@ void PickSampleCell(Page& page)
         page.m_cgNumber.m_Ctrl.SetValue(cell);
 }
 
+// The stored sample number and start frame stay as they are while the fields show them
+// clamped to the kind's range (a new animation stores number 0 and shows 1).
+template <typename Page>
+void KeepStoredSample(Page& page)
+{
+    page.m_cgNumber.m_Ctrl.m_bKeepStored = 1;
+    page.m_cgStart.m_Ctrl.m_bKeepStored = 1;
+}
+
 void SetSampleAnime(cSheetDatabase* sheet, const cEdAnime& anime)
 {
     sheet->m_AnimePlayer.SetTable(SampleSteps(anime));
@@ -391,6 +400,7 @@ cPageAnime::cPageAnime(cDatabase& database, cWindowRegistry* registry, cSheetDat
     m_cgStart.m_Bind.Set(kSampleStart, &m_Edit.m_wSampleStart, 0, 19, 1039, 1);
     m_cgSample.m_Bind.Set(kSamplePicture, 32, 32);
     AddButtons({1226, kSamplePicker});
+    KeepStoredSample(*this);
 }
 
 void cPageAnime::AttachPage()
@@ -447,20 +457,15 @@ cPageAnimeSet::cPageAnimeSet(cDatabase& database, cWindowRegistry* registry, cSh
     m_cgAnimes.m_Bind.Set(1160, nullptr, &m_Edit.m_Animes, nullptr, 0,
                           RowOf<cEdAnime>([](const cEdAnime& a) { return AnimeSetAnimeRow(a); }), 0, kAnimeSetCount,
                           kAnimeSetCount, 0, 0, 0);
+    m_cgKind.m_Bind.Set(kSampleKind, nullptr, GraphicKindNames, 0);
+    m_cgNumber.m_Bind.Set(kSampleNumber, nullptr, 1, 119, 1037, 1);
+    m_cgStart.m_Bind.Set(kSampleStart, nullptr, 0, 19, 1039, 1);
+    m_cgKind.m_Ctrl.Locate(&m_Edit, &cEdAnime::m_bySampleKind);
+    m_cgNumber.m_Ctrl.Locate(&m_Edit, &cEdAnime::m_wSampleNo);
+    m_cgStart.m_Ctrl.Locate(&m_Edit, &cEdAnime::m_wSampleStart);
     m_cgSample.m_Bind.Set(kSamplePicture, 32, 32);
     AddButtons({1067, kSamplePicker});
-    m_Edit.m_Animes.reserve(16);  // the sample fields are bound into its first animation
-    RebindSample();
-}
-
-void cPageAnimeSet::RebindSample()
-{
-    if (m_Edit.m_Animes.empty())
-        m_Edit.m_Animes.resize(kAnimeSetCount);
-    cEdAnime& first = m_Edit.m_Animes[0];
-    m_cgKind.m_Bind.Set(kSampleKind, &first.m_bySampleKind, GraphicKindNames, 0);
-    m_cgNumber.m_Bind.Set(kSampleNumber, &first.m_wSampleNo, 1, 119, 1037, 1);
-    m_cgStart.m_Bind.Set(kSampleStart, &first.m_wSampleStart, 0, 19, 1039, 1);
+    KeepStoredSample(*this);
 }
 
 void cPageAnimeSet::AttachPage()

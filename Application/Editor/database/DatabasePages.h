@@ -94,6 +94,52 @@ protected:
 
 class cPageAnimeSet;
 
+// A sample control of the set page, bound to a field of the edit buffer's first animation.
+// That animation moves whenever a set is copied into the buffer, and a set may have none:
+// the field is found anew for every read and write.
+template <typename Ctrl, typename T>
+class cFirstAnimeCtrl : public Ctrl {
+public:
+    template <typename Bind>
+    void Attach(cWindow* dialog, const Bind& bind)
+    {
+        WithField([&] {
+            Bind located = bind;
+            located.m_pValue = this->m_pValue;
+            Ctrl::Attach(dialog, located);
+        });
+    }
+    void DataToCtrl() override
+    {
+        WithField([this] { Ctrl::DataToCtrl(); });
+    }
+    void CtrlToData() override
+    {
+        WithField([this] { Ctrl::CtrlToData(); });
+    }
+
+    // The field: `member` of the first animation of `set`.
+    void Locate(cEdAnimeSet* set, T cEdAnime::*member)
+    {
+        m_pSet = set;
+        m_pMember = member;
+    }
+
+private:
+    template <typename F>
+    void WithField(F use)
+    {
+        this->m_pValue = m_pSet && !m_pSet->m_Animes.empty() ? &(m_pSet->m_Animes[0].*m_pMember) : nullptr;
+        use();
+        this->m_pValue = nullptr;
+    }
+
+    cEdAnimeSet* m_pSet = nullptr;
+    T cEdAnime::*m_pMember = nullptr;
+};
+template <typename Ctrl, typename Bind, typename T>
+using FirstAnimeEntry = cCtrlEntry<cFirstAnimeCtrl<Ctrl, T>, Bind>;
+
 class cPageAnime : public cDbPage<cEdAnime> {
 public:
     cPageAnime(cDatabase& database, cWindowRegistry* registry, cSheetDatabase* sheet);
@@ -124,9 +170,9 @@ public:
     ValEntry<int32_t> m_cgInvincible;
     ValEntry<int32_t> m_cgBlock;
     ListEntry<cEdAnime> m_cgAnimes;
-    ComboEntry<uint8_t> m_cgKind;
-    ValEntry<int16_t> m_cgNumber;
-    ValEntry<int16_t> m_cgStart;
+    FirstAnimeEntry<cCtrlCombo<uint8_t>, ComboBind<uint8_t>, uint8_t> m_cgKind;
+    FirstAnimeEntry<cCtrlEditVal<int16_t>, EditValBind<int16_t>, int16_t> m_cgNumber;
+    FirstAnimeEntry<cCtrlEditVal<int16_t>, EditValBind<int16_t>, int16_t> m_cgStart;
     PictureEntry m_cgSample;
     int32_t m_bReshow = 0;
 
@@ -134,7 +180,6 @@ protected:
     void AttachPage() override;
     bool PageCommand(uint16_t id, uint16_t code) override;
     void DisplayUpdate() override;
-    void RebindSample();
 };
 
 class cPageBmpCharaExc : public cDbPage<cEdBmpCharaExc> {

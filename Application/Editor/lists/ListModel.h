@@ -766,9 +766,9 @@ public:
     int32_t m_bAllowNoSel = 0;
     int32_t m_nFirstIndex = 0;
     int32_t m_bEndRow = 0;
-    // An unconfigured list has no commands.
-    ListCommandIds m_AccelIds{};
-    ListCommandIds m_MenuIds{};
+    // What a list that its owner never configures keeps.
+    ListCommandIds m_AccelIds{40009, 40001, 40007, 40002, 40033, 40008, 40032};
+    ListCommandIds m_MenuIds{40038, 40039, 40040, 0, 40042, 40041, 40043};
     ListItemText<T> m_pfnItemText;
     std::string m_strEndRow;
     // Set while an element editor works on an element of the working vector: the

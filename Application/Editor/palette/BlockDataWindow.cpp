@@ -129,13 +129,9 @@ bool HasDistanceCondition(const CheckedVector<cEdCondition>& conditions)
 // ---------------------------------------------------------------- page
 
 cPageBlock::cPageBlock(cSheetBlockData& sheet, PaletteProject& project, cWindowRegistry* registry)
-    : cBoundDialog((RegisterBlockTemplate(), IDD_PAGE_BLOCK), nullptr, 1, registry), m_Sheet(sheet),
-      m_Project(project)
+    : cDefinitionPage((RegisterBlockTemplate(), IDD_PAGE_BLOCK), nullptr, 1, registry, project), m_Sheet(sheet)
 {
-    if (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette)
-        m_ListCopy = TakeListCopy<cEdBlock>(project, nEditSource);
-    if (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette)
-        lpEditBlock = &m_ListCopy.CheckedAt(project.state.m_nSelIndex);
+    TakeEntryList(m_ListCopy);
     SetRecord(lpEditBlock ? *lpEditBlock : cEdBlock());
 }
 
@@ -235,9 +231,7 @@ void cPageBlock::OnInitDialog()
         EnableId(1268, false);
         EnableId(1269, false);
     }
-    const bool stepping = nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette;
-    for (uint16_t id : {uint16_t(1021), uint16_t(1022), uint16_t(1023)})
-        ShowWindow(GetDlgItem(m_hWnd, id), stepping);
+    ShowStepping();
     ShowNumber();
     if (QWidget* label = GetDlgItem(m_hWnd, 1070))
         label->resize(32, 32);
@@ -252,23 +246,11 @@ void cPageBlock::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const uint16_t id = LoWord(wParam);
     const bool initialized = m_bInitialized;
+    m_bNothingChanged = false;
     cBoundDialog::OnCommand(wParam, lParam);
-    if (initialized && m_hWnd && id != ID_SHEET_OK && id != ID_SHEET_CANCEL && id != ID_SHEET_APPLY)
+    if (initialized && m_hWnd && !m_bNothingChanged && id != ID_SHEET_OK && id != ID_SHEET_CANCEL &&
+        id != ID_SHEET_APPLY)
         EnableWindow(GetDlgItem(m_hWnd, ID_SHEET_APPLY), true);
-}
-
-bool cPageBlock::IsEnabled(uint16_t id) const
-{
-    HWND control = m_hWnd ? GetDlgItem(m_hWnd, id) : nullptr;
-    return control && control->isEnabled();
-}
-
-cCtrlEditVal<int16_t>* cPageBlock::Value16(uint16_t id)
-{
-    for (size_t i = 0; i < m_Values16.size(); ++i)
-        if (m_Values16[i].m_Ctrl.m_wId == id)
-            return &m_Values16[i].m_Ctrl;
-    return nullptr;
 }
 
 void cPageBlock::EnableId(uint16_t id, bool enable)
@@ -279,12 +261,6 @@ void cPageBlock::EnableId(uint16_t id, bool enable)
         m_cgActionX.m_Ctrl.Enable(enable);
     else
         EnableWindow(GetDlgItem(m_hWnd, id), enable);
-}
-
-void cPageBlock::ShowNumber()
-{
-    if (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette)
-        SetWindowTextSjis(GetDlgItem(m_hWnd, 1023), FormatString("No.%d", m_Project.state.m_nSelIndex));
 }
 
 void cPageBlock::EnableGroups()
@@ -412,23 +388,30 @@ void cPageBlock::Step(int32_t step)
     OnPaint();
 }
 
-bool cPageBlock::PasteConditions()
+bool PasteWithoutDistance(cCtrlList<cEdCondition>& list, HWND owner)
 {
-    if (HasDistanceCondition(m_cgConditions.m_Ctrl.m_Clipboard)) {
-        MesBoxTo(m_hWnd, kDistancePaste, kError, MB_OK);
+    if (HasDistanceCondition(list.m_Clipboard)) {
+        MesBoxTo(owner, kDistancePaste, kError, MB_OK);
         return false;
     }
-    m_cgConditions.m_Ctrl.Paste();
+    list.Paste();
     return true;
+}
+
+bool cPageBlock::PasteConditions()
+{
+    const bool pasted = PasteWithoutDistance(m_cgConditions.m_Ctrl, m_hWnd);
+    m_bNothingChanged = !pasted;
+    return pasted;
 }
 
 void cPageBlock::EditCondition(int32_t isNew)
 {
-    EditConditionRow(m_cgConditions.m_Ctrl, m_WorkConditions, &m_pChooser, m_pWindowRegistry, isNew);
+    EditConditionRow(m_cgConditions.m_Ctrl, m_WorkConditions, &m_pChooser, m_pWindowRegistry, isNew, 0);
 }
 
 void EditConditionRow(cCtrlList<cEdCondition>& list, CheckedVector<cEdCondition>& work, cDialog** chooser,
-                      cWindowRegistry* registry, int32_t isNew)
+                      cWindowRegistry* registry, int32_t isNew, int32_t centred)
 {
     if (isNew && !list.InsertNew())
         return;
@@ -439,7 +422,7 @@ void EditConditionRow(cCtrlList<cEdCondition>& list, CheckedVector<cEdCondition>
     cListEditContext context;
     context.m_pElement = &work.CheckedAt(index);
     context.m_bNew = isNew;
-    const int32_t result = list.EditCurrent(chooser, IDD_COND_SELECT, &context, registry, 0, 0, nullptr);
+    const int32_t result = list.EditCurrent(chooser, IDD_COND_SELECT, &context, registry, 0, centred, nullptr);
     if (isNew) {
         if (!result)
             list.Delete(list.m_nCurRow, 1);

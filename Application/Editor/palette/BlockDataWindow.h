@@ -1,9 +1,7 @@
 #pragma once
-#include "controls/BoundDialog.h"
-#include "controls/CtrlEntry.h"
 #include "data/Block.h"
 #include "lists/CtrlList.h"
-#include "palette/EditModel.h"
+#include "palette/DefinitionPage.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,14 +18,15 @@ class cSheetBlockData;
 
 // The block page: one block definition's working copy with its controls, inheritance
 // boxes, appearance conditions and previews.
-class cPageBlock : public cBoundDialog {
+class cPageBlock : public cDefinitionPage<cEdBlock> {
 public:
     cPageBlock(cSheetBlockData& sheet, PaletteProject& project, cWindowRegistry* registry);
     ~cPageBlock() override;
 
     void OnInitDialog() override;
     // After each command of the initialised page "適用" is offered, as a sheet page's
-    // change notice does; it is off from the opening and after an apply.
+    // change notice does; it is off from the opening, after an apply and after a
+    // refused paste.
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -38,16 +37,12 @@ public:
     void ReapplyInherit();
     void EnableGroups();
     void RunChangeHandlers(uint16_t except = 0);
-    bool IsEnabled(uint16_t id) const;
-    cCtrlEditVal<int16_t>* Value16(uint16_t id);
     // The paste of the condition list, refused when the clipboard holds a distance condition.
     bool PasteConditions();
     // Steps to the previous (-1) or next (+1) entry of the list copy.
     void Step(int32_t step);
 
     cSheetBlockData& m_Sheet;
-    PaletteProject& m_Project;
-    cEdBlock m_Work;
     CheckedVector<cEdBlock> m_ListCopy;
     CheckedVector<cEdCondition> m_WorkConditions;
     cEdCondition m_EditCondition;
@@ -55,16 +50,12 @@ public:
     int32_t m_nLastAction = 255;
     int32_t m_nSpecialCount = 1;
 
-    cCtrlEntryVector<cCtrlCombo<int8_t>, ComboBind<int8_t>> m_Combos8;
-    cCtrlEntryVector<cCtrlCombo<int16_t>, ComboBind<int16_t>> m_Combos16;
-    cCtrlEntryVector<cCtrlEditVal<int16_t>, EditValBind<int16_t>> m_Values16;
     cCtrlEntry<cCtrlEditVal<int32_t>, EditValBind<int32_t>> m_cgActionX;
-    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_Checks;
-    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_InheritChecks;
     cCtrlEntry<cTextEdit, TextBind> m_cgName;
     cCtrlEntry<cCtrlList<cEdCondition>, ListBind<cEdCondition>> m_cgConditions;
-    cCtrlEntryVector<cCtrlButton, ItemBind> m_Buttons;
     cDialog* m_pChooser = nullptr;
+    // The command ended without a change: no change notice.
+    bool m_bNothingChanged = false;
 
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
@@ -78,7 +69,6 @@ private:
     void OnActionChanged();
     void OnItemSourceChanged();
     void EditCondition(int32_t isNew);
-    void ShowNumber();
     void DrawPreview(uint16_t pictureId);
 };
 
@@ -115,8 +105,12 @@ cSheetBlockData* OpenBlockWindow(PaletteProject& project, cWindowRegistry* regis
 // The shared condition clipboard of the definition windows.
 CheckedVector<cEdCondition>& SharedConditionClipboard();
 // Inserts (isNew 1) or edits the current condition of a definition page's list through
-// the condition chooser; a cancelled insert removes the new row again.
+// the condition chooser (`centred` on the list, or where it stood last); a cancelled
+// insert removes the new row again.
 void EditConditionRow(cCtrlList<cEdCondition>& list, CheckedVector<cEdCondition>& work, cDialog** chooser,
-                      cWindowRegistry* registry, int32_t isNew);
+                      cWindowRegistry* registry, int32_t isNew, int32_t centred);
 // True when a list of conditions holds a distance condition.
 bool HasDistanceCondition(const CheckedVector<cEdCondition>& conditions);
+// The paste of a block or item condition list: refused with a box when the clipboard
+// holds a distance condition (false, nothing changed).
+bool PasteWithoutDistance(cCtrlList<cEdCondition>& list, HWND owner);

@@ -299,9 +299,8 @@ CheckedVector<cEdCommand>& SharedCommandClipboard()
 
 cPageCharaBase::cPageCharaBase(uint16_t templateId, int32_t index, cSheetCharaData* sheet, PaletteProject& project,
                                cWindowRegistry* registry, cDialog* host)
-    : cBoundDialog((RegisterCharaTemplates(), templateId), host, host ? 1 : 2, registry), m_nIndex(index),
-      m_pOwnerSheet(host ? nullptr : sheet),
-      m_Project(project)
+    : cDefinitionPage((RegisterCharaTemplates(), templateId), host, host ? 1 : 2, registry, project), m_nIndex(index),
+      m_pOwnerSheet(host ? nullptr : sheet)
 {
 }
 
@@ -361,9 +360,7 @@ void cPageCharaBase::AttachAndShow()
     static const std::vector<uint16_t> kUnused[4] = {{}, {}, {1073, 1074, 1075, 1076}, {1046, 1000, 1001}};
     for (uint16_t id : kUnused[m_nIndex & 3])
         ShowWindow(GetDlgItem(m_hWnd, id), false);
-    const bool stepping = nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette;
-    for (uint16_t id : {uint16_t(1021), uint16_t(1022), uint16_t(1023)})
-        ShowWindow(GetDlgItem(m_hWnd, id), stepping);
+    ShowStepping();
     DataToControls();
     DataToLists();
     ShowNumber();
@@ -497,16 +494,8 @@ void cPageCharaBase::OnCtrlChanged(uint16_t id)
     PageChanged(id);
 }
 
-bool cPageCharaBase::IsEnabled(uint16_t id) const
-{
-    HWND control = m_hWnd ? GetDlgItem(m_hWnd, id) : nullptr;
-    return control && control->isEnabled();
-}
-
 cCtrlEditVal<int8_t>* cPageCharaBase::Value8(uint16_t id) { return CtrlWithId(m_Values8, id); }
-cCtrlEditVal<int16_t>* cPageCharaBase::Value16(uint16_t id) { return CtrlWithId(m_Values16, id); }
 cCtrlEditVal<int32_t>* cPageCharaBase::Value32(uint16_t id) { return CtrlWithId(m_Values32, id); }
-cCtrlCombo<int8_t>* cPageCharaBase::Combo8(uint16_t id) { return CtrlWithId(m_Combos8, id); }
 cCtrlCheck<uint8_t>* cPageCharaBase::Check(uint16_t id) { return CtrlWithId(m_Checks, id); }
 
 cCtrlCheck<uint8_t>* cPageCharaBase::InheritBox(int32_t flag)
@@ -526,12 +515,6 @@ void cPageCharaBase::EnableId(uint16_t id, bool enable)
         v32->Enable(enable);
     else
         EnableWindow(GetDlgItem(m_hWnd, id), enable);
-}
-
-void cPageCharaBase::ShowNumber()
-{
-    if (m_hWnd && (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette))
-        SetWindowTextSjis(GetDlgItem(m_hWnd, 1023), FormatString("No.%d", m_Project.state.m_nSelIndex));
 }
 
 void cPageCharaBase::DrawPicture(uint16_t id, const cEdChara& shown)
@@ -611,10 +594,7 @@ void cPageCharaBase::Buttons(std::initializer_list<uint16_t> ids)
 cPageChara1::cPageChara1(cSheetCharaData& sheet, PaletteProject& project, cWindowRegistry* registry)
     : cPageCharaBase(IDD_PAGE_CHARA1, 0, &sheet, project, registry)
 {
-    if (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette) {
-        m_ListCopy = TakeListCopy<cEdChara>(project, nEditSource);
-        lpEditChara = &m_ListCopy.CheckedAt(project.state.m_nSelIndex);
-    }
+    TakeEntryList(m_ListCopy);
     Refresh(lpEditChara ? *lpEditChara : cEdChara());
 }
 
@@ -733,23 +713,7 @@ cEdChara cPageChara1::Shown()
 
 void cPageChara1::EditCondition(int32_t isNew)
 {
-    auto& list = m_cgConditions.m_Ctrl;
-    if (isNew && !list.InsertNew())
-        return;
-    const int32_t index = list.GetCurIndex();
-    if (index < 0)
-        return;
-    cListEditContext context;
-    context.m_pElement = &m_WorkConditions.CheckedAt(index);
-    context.m_bNew = isNew;
-    const int32_t result = list.EditCurrent(&m_pChooser, IDD_COND_SELECT, &context, m_pWindowRegistry, 0, 1, nullptr);
-    if (isNew) {
-        if (!result)
-            list.Delete(list.m_nCurRow, 1);
-        else
-            list.SelectNext(1);
-    }
-    list.CtrlToData();
+    EditConditionRow(m_cgConditions.m_Ctrl, m_WorkConditions, &m_pChooser, m_pWindowRegistry, isNew, 1);
 }
 
 bool cPageChara1::PageCommand(uint16_t id, uint16_t code)

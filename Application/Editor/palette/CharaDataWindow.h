@@ -1,12 +1,10 @@
 #pragma once
 #include "PropSheet.h"
-#include "controls/BoundDialog.h"
-#include "controls/CtrlEntry.h"
 #include "controls/SheetButtons.h"
 #include "data/Chara.h"
 #include "data/Palette.h"
 #include "lists/CtrlList.h"
-#include "palette/EditModel.h"
+#include "palette/DefinitionPage.h"
 
 #include <QCursor>
 #include <QObject>
@@ -24,10 +22,10 @@ constexpr uint16_t IDD_PAGE_CHARA4 = 201;
 
 class cSheetCharaData;
 
-// What every page of the character window has: its own copy of the definition, bound
-// controls by kind, the "継承→" boxes of its groups, stepping through the palette list,
-// sharing its copy when the user leaves it.
-class cPageCharaBase : public cBoundDialog {
+// What every page of the character window has besides a definition page's share: the
+// "継承→" boxes of its own groups, stepping through the palette list, sharing its copy
+// when the user leaves it.
+class cPageCharaBase : public cDefinitionPage<cEdChara> {
 public:
     // `host` set: a modal dialog of that window instead of a page of `sheet` (null then).
     cPageCharaBase(uint16_t templateId, int32_t index, cSheetCharaData* sheet, PaletteProject& project,
@@ -50,29 +48,18 @@ public:
     // The controls read back into the copy, the lists included.
     void ReadBack();
 
-    bool IsEnabled(uint16_t id) const;
     cCtrlEditVal<int8_t>* Value8(uint16_t id);
-    cCtrlEditVal<int16_t>* Value16(uint16_t id);
     cCtrlEditVal<int32_t>* Value32(uint16_t id);
-    cCtrlCombo<int8_t>* Combo8(uint16_t id);
     cCtrlCheck<uint8_t>* Check(uint16_t id);
     cCtrlCheck<uint8_t>* InheritBox(int32_t flag);
 
     int32_t m_nIndex;
     cSheetCharaData* m_pOwnerSheet;
-    PaletteProject& m_Project;
-    cEdChara m_Work;
 
-    cCtrlEntryVector<cCtrlCombo<int8_t>, ComboBind<int8_t>> m_Combos8;
-    cCtrlEntryVector<cCtrlCombo<int16_t>, ComboBind<int16_t>> m_Combos16;
     cCtrlEntryVector<cCtrlEditVal<int8_t>, EditValBind<int8_t>> m_Values8;
-    cCtrlEntryVector<cCtrlEditVal<int16_t>, EditValBind<int16_t>> m_Values16;
     cCtrlEntryVector<cCtrlEditVal<int32_t>, EditValBind<int32_t>> m_Values32;
-    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_Checks;
     cCtrlEntryVector<cCtrlCheck<int8_t>, CheckBind<int8_t>> m_ChecksSigned;
-    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_InheritChecks;
     cCtrlEntryVector<cTextEdit, TextBind> m_Texts;
-    cCtrlEntryVector<cCtrlButton, ItemBind> m_Buttons;
 
 protected:
     // Fills the binding of every control from the copy.
@@ -110,7 +97,6 @@ protected:
     void EnableId(uint16_t id, bool enable);
     // Attaches every control, shows the copy and derives the enabled states.
     void AttachAndShow();
-    void ShowNumber();
     void DrawPicture(uint16_t id, const cEdChara& shown);
     void BindInheritBoxes();
     // The copy takes the ticked groups from its source and shows them.

@@ -36,7 +36,7 @@ cDlgCharaGroup::cDlgCharaGroup(cWindowRegistry* registry, cStage& stage, cEditCo
 {
     const cWindowPlacement& place = m_Config.m_Placements[cEditConfig::kGroupWindow];
     m_nReqX = place.m_bValid ? place.m_nX : mainLeft + 8;
-    m_nReqY = place.m_bValid ? place.m_nY : mainTop - 80;
+    m_nReqY = place.m_bValid ? place.m_nY : mainTop - kGroupWindowRise;
 }
 
 void cDlgCharaGroup::OnInitDialog()

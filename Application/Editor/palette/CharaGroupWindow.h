@@ -9,6 +9,8 @@
 #include <functional>
 
 constexpr uint16_t IDD_CHARA_GROUP = 271;
+// Without a stored placement the window opens this far above the main window's top.
+constexpr int32_t kGroupWindowRise = 80;
 
 // "キャラのグループ情報": which group numbers the placed characters use. It edits nothing.
 class cDlgCharaGroup : public cDialog {

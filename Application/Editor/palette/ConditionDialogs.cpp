@@ -454,8 +454,9 @@ void cDlgCond::OnStatusChanged(bool left)
 
 void cDlgCond::FillState2Lists()
 {
-    const bool system = Combo8(11174) && m_hWnd ? Combo8(11174)->GetSelData() == kSubjectSystem
-                                                : m_Cond.m_cSubject == kSubjectSystem;
+    // The lists follow the shown choices, and the condition's own before they are shown.
+    const bool shown = m_bInitialized != 0;
+    const bool system = (shown ? Combo8(11174)->GetSelData() : m_Cond.m_cSubject) == kSubjectSystem;
     m_States.clear();
     if (system)
         for (const StateDescriptor& state : ScrollStateTable)
@@ -466,7 +467,7 @@ void cDlgCond::FillState2Lists()
     cCtrlCombo<int8_t>* states = Combo8(1173);
     states->SetMin(system ? 0 : 1);
     states->SetItemList(&m_States);
-    const int32_t index = states->GetSelData();
+    const int32_t index = shown ? states->GetSelData() : m_Cond.m_cLeftIndex;
     const StateDescriptor& state = system ? ScrollStateTable[static_cast<size_t>(std::clamp(index, 0, 1))]
                                           : CharaStateTable[static_cast<size_t>(std::clamp(index, 1, 6))];
     m_StateValues.assign(state.options.begin(), state.options.end());

@@ -33,8 +33,6 @@ constexpr uint16_t kCondList = 1044;
 constexpr uint16_t kCommandList = 1095;
 constexpr uint16_t kFirstBox = 1024;
 constexpr uint32_t kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
-const char* const kDistancePaste = "\x81u\x8B\x97\x97\xA3\x8F\xF0\x8C\x8F\x81v\x82\xCC\x93\x5C\x82\xE8\x95t\x82\xAF\x82\xCD\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81I" /* 「距離条件」の貼り付けはできません！ */;
-const char* const kError = "\x83G\x83\x89\x81[" /* エラー */;
 
 // The controls of the thirteen inherited groups (flags 0 to 7 on page 1, 8 to 12 on page 2).
 const std::vector<uint16_t> kGroups[cEdItem::kInheritGroupCount] = {
@@ -157,19 +155,10 @@ CheckedVector<cEdCommand>& SharedItemCommandClipboard()
 
 cPageItemBase::cPageItemBase(uint16_t templateId, int32_t firstFlag, int32_t flagCount, cSheetItemData& sheet,
                              PaletteProject& project, cWindowRegistry* registry)
-    : cBoundDialog((RegisterTemplates(), templateId), nullptr, 2, registry), m_Sheet(sheet), m_Project(project),
+    : cDefinitionPage((RegisterTemplates(), templateId), nullptr, 2, registry, project), m_Sheet(sheet),
       m_nFirstFlag(firstFlag), m_nFlagCount(flagCount)
 {
 }
-
-bool cPageItemBase::IsEnabled(uint16_t id) const
-{
-    HWND control = m_hWnd ? GetDlgItem(m_hWnd, id) : nullptr;
-    return control && control->isEnabled();
-}
-
-cCtrlEditVal<int16_t>* cPageItemBase::Value16(uint16_t id) { return CtrlWithId(m_Values16, id); }
-cCtrlCombo<int8_t>* cPageItemBase::Combo8(uint16_t id) { return CtrlWithId(m_Combos8, id); }
 
 cCtrlCheck<uint8_t>* cPageItemBase::InheritBox(int32_t flag)
 {
@@ -214,9 +203,7 @@ void cPageItemBase::AttachAll()
     AttachCtrls(this, m_Buttons);
     AttachLists();
     ShowWindow(GetDlgItem(m_hWnd, 1006), false);
-    const bool stepping = nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette;
-    for (uint16_t id : {uint16_t(1021), uint16_t(1022), uint16_t(1023)})
-        ShowWindow(GetDlgItem(m_hWnd, id), stepping);
+    ShowStepping();
     ShowData();
     m_bInitialized = 1;
     OnPaint();
@@ -258,12 +245,6 @@ void cPageItemBase::EnableGroups()
         for (uint16_t id : kGroups[m_nFirstFlag + i])
             EnableId(id, !inherited);
     }
-}
-
-void cPageItemBase::ShowNumber()
-{
-    if (m_hWnd && (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette))
-        SetWindowTextSjis(GetDlgItem(m_hWnd, 1023), FormatString("No.%d", m_Project.state.m_nSelIndex));
 }
 
 void cPageItemBase::DrawItem(uint16_t pictureId, const cEdItem& shown)
@@ -323,10 +304,7 @@ bool cPageItemBase::InheritBoxChanged(uint16_t id)
 cPageItem1::cPageItem1(cSheetItemData& sheet, PaletteProject& project, cWindowRegistry* registry)
     : cPageItemBase(IDD_PAGE_ITEM1, 0, 8, sheet, project, registry)
 {
-    if (nEditSource == kEditStagePalette || nEditSource == kEditCommonPalette) {
-        m_ListCopy = TakeListCopy<cEdItem>(project, nEditSource);
-        lpEditItem = &m_ListCopy.CheckedAt(project.state.m_nSelIndex);
-    }
+    TakeEntryList(m_ListCopy);
     if (project.database)
         m_nSpecialCount = static_cast<int32_t>(project.database->m_BmpCharaExcs.size());
     SetRecord(lpEditItem ? *lpEditItem : cEdItem());
@@ -488,7 +466,7 @@ void cPageItem1::OnPaint()
 
 void cPageItem1::EditCondition(int32_t isNew)
 {
-    EditConditionRow(m_cgConditions.m_Ctrl, m_WorkConditions, &m_pChooser, m_pWindowRegistry, isNew);
+    EditConditionRow(m_cgConditions.m_Ctrl, m_WorkConditions, &m_pChooser, m_pWindowRegistry, isNew, 0);
 }
 
 void cPageItem1::OnOwnCommand(WPARAM wParam, LPARAM)
@@ -512,10 +490,7 @@ void cPageItem1::OnOwnCommand(WPARAM wParam, LPARAM)
     case 40033: EditCondition(1); return;
     case 40007:
     case 40040:
-        if (HasDistanceCondition(list.m_Clipboard))
-            MesBoxTo(m_hWnd, kDistancePaste, kError, MB_OK);
-        else
-            list.Paste();
+        PasteWithoutDistance(list, m_hWnd);
         list.CtrlToData();
         return;
     case 1446: {

@@ -1,12 +1,10 @@
 #pragma once
 #include "PropSheet.h"
-#include "controls/BoundDialog.h"
-#include "controls/CtrlEntry.h"
 #include "controls/SheetButtons.h"
 #include "data/Item.h"
 #include "data/Palette.h"
 #include "lists/CtrlList.h"
-#include "palette/EditModel.h"
+#include "palette/DefinitionPage.h"
 
 #include <QObject>
 
@@ -21,16 +19,13 @@ constexpr uint16_t IDD_PAGE_ITEM2 = 203;
 
 class cSheetItemData;
 
-// What both item pages share: the working copy, the bound controls by kind, the
-// inheritance boxes of the page's groups, stepping and the entry number.
-class cPageItemBase : public cBoundDialog {
+// What both item pages share besides a definition page's share: the inheritance boxes of
+// the page's groups and stepping.
+class cPageItemBase : public cDefinitionPage<cEdItem> {
 public:
     cPageItemBase(uint16_t templateId, int32_t firstFlag, int32_t flagCount, cSheetItemData& sheet,
                   PaletteProject& project, cWindowRegistry* registry);
 
-    bool IsEnabled(uint16_t id) const;
-    cCtrlEditVal<int16_t>* Value16(uint16_t id);
-    cCtrlCombo<int8_t>* Combo8(uint16_t id);
     cCtrlCheck<uint8_t>* InheritBox(int32_t flag);
     // The definition becomes the working copy; the controls are bound again.
     void SetRecord(const cEdItem& item);
@@ -42,18 +37,10 @@ public:
     virtual void ShowData();
 
     cSheetItemData& m_Sheet;
-    PaletteProject& m_Project;
-    cEdItem m_Work;
     int32_t m_nFirstFlag;
     int32_t m_nFlagCount;
 
-    cCtrlEntryVector<cCtrlCombo<int8_t>, ComboBind<int8_t>> m_Combos8;
-    cCtrlEntryVector<cCtrlCombo<int16_t>, ComboBind<int16_t>> m_Combos16;
-    cCtrlEntryVector<cCtrlEditVal<int16_t>, EditValBind<int16_t>> m_Values16;
     cCtrlEntryVector<cCtrlEditVal<int8_t>, EditValBind<int8_t>> m_Values8;
-    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_Checks;
-    cCtrlEntryVector<cCtrlCheck<uint8_t>, CheckBind<uint8_t>> m_InheritChecks;
-    cCtrlEntryVector<cCtrlButton, ItemBind> m_Buttons;
 
 protected:
     virtual void Bind() = 0;
@@ -61,7 +48,6 @@ protected:
     virtual void ListsToData() = 0;
     void EnableId(uint16_t id, bool enable);
     void AttachAll();
-    void ShowNumber();
     void DrawItem(uint16_t pictureId, const cEdItem& shown);
     void ReapplyInherit();
     void Step(int32_t step);

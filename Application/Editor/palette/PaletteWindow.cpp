@@ -120,23 +120,25 @@ cDlgPlt::cDlgPlt(cWindowRegistry* registry, PaletteProject& project, cEditConfig
     const cWindowPlacement& place = Placement();
     SetFrameParams(kClientWidth, kMaxClientHeight, kClientWidth, 32, kClientWidth, kMaxClientHeight,
                    WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 2, 1, 2);
-    FitHeight();
-    const int32_t height = place.m_bValid ? std::clamp(place.m_nHeight, 32, m_nMaxDrawHeight) : m_nMaxDrawHeight;
-    SetFrameParams(kClientWidth, height, kClientWidth, 32, kClientWidth, m_nMaxDrawHeight,
-                   WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 2, 1, 2);
     if (place.m_bValid) {
         m_nReqX = place.m_nX;
         m_nReqY = place.m_nY;
     } else {
-        // Beside the main window; the stage palette below the common one.
+        // Beside the main window; the stage palette below the common one (its whole frame).
         const QRect main = m_Host.MainWindowRect();
         m_nReqX = main.left() + main.width() + 8;
         m_nReqY = main.top() + 8;
         if (palette == kStagePalette)
-            if (cDlgPlt* common = m_Host.PaletteWindow(kCommonPalette, kind))
-                m_nReqY = main.top() +
-                          (common->m_hWnd ? common->m_hWnd->frameGeometry().height() : common->m_rcWindowSize.bottom) + 8;
+            if (cDlgPlt* common = m_Host.PaletteWindow(kCommonPalette, kind); common && common->m_hWnd)
+                m_nReqY = main.top() + OuterRectOf(common->m_hWnd).height() + 8;
     }
+    FitHeight();
+    int32_t height = place.m_bValid ? std::clamp(place.m_nHeight, 32, m_nMaxDrawHeight) : m_nMaxDrawHeight;
+    // Without a stored size the common palette leaves the lower half of its room to the stage one.
+    if (!place.m_bValid && palette == kCommonPalette)
+        height = std::max(std::min(height, (DrawRoomBelow(m_nReqY) - ChromeHeight()) / 2), kPaletteCellDots);
+    SetFrameParams(kClientWidth, height, kClientWidth, 32, kClientWidth, m_nMaxDrawHeight,
+                   WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 2, 1, 2);
 }
 
 cDlgPlt::~cDlgPlt()
@@ -222,13 +224,25 @@ int32_t cDlgPlt::CellAtCursor() const
     return PaletteCellAt(m_Mouse.x, m_Mouse.y, m_nTopRow);
 }
 
+int32_t cDlgPlt::ChromeHeight() const
+{
+    const QMargins frame = FrameMarginsOf(m_hWnd);
+    return frame.top() + frame.bottom() + 2 * ToolbarRowHeight + StatusBarHeight;
+}
+
+int32_t cDlgPlt::DrawRoomBelow(int32_t top) const
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    return work.bottom() + 1 - std::max(top, static_cast<int32_t>(work.top())) - ChromeHeight();
+}
+
 void cDlgPlt::FitHeight()
 {
     const int32_t rows = (GetCount() - 1) / kPaletteColumns + 1;
-    int32_t height = rows * kPaletteCellDots;
-    if (QScreen* screen = QGuiApplication::primaryScreen())
-        height = std::min(height, screen->availableGeometry().height() - m_nFrameTop - m_nFrameBottom -
-                                      2 * ToolbarRowHeight - StatusBarHeight);
+    // The window ends at the bottom of the work area at most.
+    const int32_t top = m_hWnd ? m_hWnd->y() : m_nReqY;
+    const int32_t height = std::min(rows * kPaletteCellDots, DrawRoomBelow(top));
     m_nMaxDrawHeight = std::max(height, kPaletteCellDots);
     m_nMaxHeight = m_nMaxDrawHeight;
     m_rcMaxSize.bottom = m_nMaxDrawHeight + 2 * ToolbarRowHeight + StatusBarHeight;

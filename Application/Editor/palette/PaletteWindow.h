@@ -92,6 +92,10 @@ public:
     int32_t Palette() const { return m_Model.Palette(); }
     int32_t Kind() const { return m_Model.Kind(); }
     cWindowPlacement& Placement();
+    // The frame, toolbars and status bar around the drawing area.
+    int32_t ChromeHeight() const;
+    // The drawing height a window whose top is at `top` has down to the bottom of the work area.
+    int32_t DrawRoomBelow(int32_t top) const;
 
     int32_t m_nTopRow = 0;
     int32_t m_bInitialized = 0;

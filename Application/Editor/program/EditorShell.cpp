@@ -17,6 +17,7 @@
 #include "view/EditorImages.h"
 
 #include "QtDialogs.h"
+#include "Translations.h"
 #include "WindowRegistry.h"
 #include "data/EditorGlobals.h"
 #include "framework/Log.h"
@@ -162,6 +163,9 @@ int RunEditorProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellicor");
+    InstallQtTranslations();
+    // SIGTERM (a logout sends it) ends the editor.
+    SdlAudioOutput::LeaveSignalsAlone();
     QtMessageBoxes qtBoxes;
     std::unique_ptr<IMessageBoxes> hook = MessageBoxHookFromEnvironment();
     SetMessageBoxes(hook ? hook.get() : &qtBoxes);

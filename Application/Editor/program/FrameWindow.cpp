@@ -2,6 +2,7 @@
 
 #include "program/MainWindow.h"
 #include "view/EditorImages.h"
+#include "worldmap/WorldMapWindow.h"
 
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
@@ -105,6 +106,8 @@ void cFrameWindow::RestoreEditor()
             m_pMainWindow->m_hWnd->showNormal();
         m_pMainWindow->ShowWindows();
         m_pMainWindow->m_bMinimized = 0;
+    } else if (nFocusTarget == 1 && WorldMapWindow() && WorldMapWindow()->Minimised()) {
+        WorldMapWindow()->Restore();
     }
 }
 
@@ -155,6 +158,8 @@ LRESULT cFrameWindow::MessageHook(HWND window, uint32_t message, WPARAM wParam, 
                 RestoreEditor();
             else if (nFocusTarget == 0 && m_pMainWindow->Initialised() && m_pMainWindow->m_bMinimized)
                 m_pMainWindow->Minimize();
+            else if (nFocusTarget == 1 && WorldMapWindow() && WorldMapWindow()->Minimised())
+                WorldMapWindow()->ShowPalette(false);
         }
         return 0;
     case WM_WINDOWPOSCHANGING:
@@ -195,6 +200,8 @@ int32_t EditorIdle()
         bFocusRequest = 0;
         if (nFocusTarget == 0)
             main->FocusView();
+        else if (nFocusTarget == 1 && WorldMapWindow())
+            WorldMapWindow()->Focus();
     }
     main->OnFrame();
     if (lpMainWindow)

@@ -1,6 +1,8 @@
 #include "program/MainWindow.h"
 
+#include "data/ValidationSetup.h"
 #include "dialogs/InputDialogs.h"
+#include "palette/CharaGroupWindow.h"
 #include "program/FrameWindow.h"
 #include "stage/StageDraw.h"
 #include "view/EditorImages.h"
@@ -208,14 +210,16 @@ cMainWindow::cMainWindow(cFrameWindow& frame, EditorProject& project, cWindowReg
         m_nReqX = placement.m_nX;
         m_nReqY = placement.m_nY;
     } else {
+        // 80 dots lower than (50, 50): the character group window opens that far above it.
         m_nReqX = 50;
-        m_nReqY = 50;
+        m_nReqY = 50 + kGroupWindowRise;
     }
     SetFrameParams(width, height, 384, 160, 640, 480, WS_CAPTION | WS_THICKFRAME, 1, 1, 1, 3);
 
     m_Context.project = &m_Project;
     m_Context.registry = registry;
     m_Context.images = &EditorBitmaps();
+    m_Context.progress = this;
     m_Context.saveUndo = [this](int32_t mask) { SaveUndo(mask); };
     m_Context.stageModified = [this] {
         m_Project.state.bStageModified = 1;
@@ -582,6 +586,7 @@ void cMainWindow::OnItemEdited() { ClosedCallback(); }
 
 void cMainWindow::OnDatabaseClosed()
 {
+    FillValidationContext(CurrentValidationContext(), m_Project.database);
     m_Project.commonPalette.Validate();
     m_Project.stage.Validate();
     ClosedCallback();
@@ -725,7 +730,11 @@ void cMainWindow::OnKey(uint32_t key)
             UpdateTitle();
         break;
     case VK_F5:
-        SendMessage(m_hWnd, WM_COMMAND, MakeWParam(kCmdTestPlayKey, 0), 0);
+        // A press the accelerator table has already turned into a test play starts none more.
+        if (m_bF5Accelerated)
+            m_bF5Accelerated = false;
+        else
+            SendMessage(m_hWnd, WM_COMMAND, MakeWParam(kCmdTestPlayKey, 0), 0);
         break;
     case VK_F7:
         SendMessage(m_hWnd, WM_COMMAND, MakeWParam(kCmdTestPlayAllKey, 0), 0);
@@ -890,6 +899,11 @@ void cMainWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         if (StageOpen())
             m_Files.SaveStagePalette();
         break;
+    case kCmdTestPlayF5:
+        // The key message of the same press is already queued; it comes before this reset.
+        m_bF5Accelerated = true;
+        QMetaObject::invokeMethod(m_hWnd, [this] { m_bF5Accelerated = false; }, Qt::QueuedConnection);
+        [[fallthrough]];
     default: {
         // The windows of later issues; with none registered the command does nothing.
         static const uint16_t kNeedStage[] = {kCmdStageSettings, kCmdStageOptions, kCmdTestPlay, kCmdTestPlayKey,

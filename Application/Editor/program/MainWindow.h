@@ -143,6 +143,8 @@ private:
     QMenuBar* m_pMenuBar = nullptr;
     QImage m_Back;
     int32_t m_bInitialised = 0;
+    // F5 comes as accelerator 40165 and as a key: one press, one test play.
+    bool m_bF5Accelerated = false;
 };
 
 extern cMainWindow* lpMainWindow;

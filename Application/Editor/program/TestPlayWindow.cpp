@@ -87,10 +87,9 @@ bool cTestPlayWindow::SaveStage()
     return lpMainWindow && lpMainWindow->SaveStage(1) != 0;
 }
 
-void cTestPlayWindow::SaveCommonPalette()
+bool cTestPlayWindow::SaveCommonPalette()
 {
-    if (lpMainWindow)
-        lpMainWindow->Files().SaveCommonPalette();
+    return lpMainWindow && lpMainWindow->Files().SaveCommonPalette() != 0;
 }
 
 void cTestPlayWindow::ClearUndo()

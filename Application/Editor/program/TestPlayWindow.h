@@ -24,7 +24,7 @@ public:
     bool StageOpen() override;
     bool HasHero() override;
     bool SaveStage() override;
-    void SaveCommonPalette() override;
+    bool SaveCommonPalette() override;
     void ClearUndo() override;
     void GameEnded() override;
     void Deactivate() override;

@@ -44,35 +44,33 @@ bool ApplyNewStagePalette(cStage& stage, const NewStageRequest& request, const c
         CopyInheriting(stage.m_PaletteCharas, common.m_Charas, options, kInheritTypeChara);
         CopyInheriting(stage.m_PaletteItems, common.m_Items, options, kInheritTypeItem);
         return true;
-    case kNewPaletteFile:
-        if (stage.LoadPaletteFile(request.paletteFile.c_str(), 0))
-            return true;
-        // ステージパレットファイル %s の読み込みに失敗しました！
-        ErrMesBoxF("%s", Utf8ToSjis("ステージパレットファイル " + SjisToUtf8(request.paletteFile) + " の読み込みに失敗しました！")
-                             .c_str());
-        return false;
+    case kNewPaletteFile: return stage.LoadPaletteFile(request.paletteFile.c_str(), 0);
     default: return true;
     }
 }
 
 bool BuildNewStage(const NewStageRequest& request, const cPalette& common, const cPrjOption& options,
-                   cThread& loader, cStage& out)
+                   cThread& loader, cStage& out, IProgressHost* progress)
 {
-    if (request.paletteChoice == kNewPaletteFile && !PathExists(request.paletteFile)) {
-        ErrMesBoxF("%s", Utf8ToSjis("ステージパレットファイル " + SjisToUtf8(request.paletteFile) + " が見つかりません！").c_str());
+    cProgressNotice notice(progress, Utf8ToSjis("ステージを作成しています...").c_str(),
+                           Utf8ToSjis("ステージの新規作成").c_str());
+    // A failure closes the notice before its box.
+    auto fail = [&notice](const std::string& sjisPath, const char* before, const char* after) {
+        notice.Close();
+        ErrMesBoxF("%s", Utf8ToSjis(before + SjisToUtf8(sjisPath) + after).c_str());
         return false;
-    }
+    };
+    if (request.paletteChoice == kNewPaletteFile && !PathExists(request.paletteFile))
+        return fail(request.paletteFile, "ステージパレットファイル ", " が見つかりません！");
     if (!request.templatePath.empty()) {
-        if (!LoadStageFile(out, loader, request.templatePath, 1, nullptr)) {
-            ErrMesBoxF("%s", Utf8ToSjis("ステージファイル " + SjisToUtf8(request.templatePath) + " が見つかりません！").c_str());
-            return false;
-        }
+        if (!LoadStageFile(out, loader, request.templatePath, 1, nullptr))
+            return fail(request.templatePath, "ステージファイル ", " が見つかりません！");
     } else {
         out.Reset();
         out.Validate();
     }
     if (!ApplyNewStagePalette(out, request, common, options))
-        return false;
+        return fail(request.paletteFile, "ステージパレットファイル ", " の読み込みに失敗しました！");
     out.Validate();
     return true;
 }

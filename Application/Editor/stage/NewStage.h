@@ -3,6 +3,7 @@
 #include "data/PrjOption.h"
 #include "data/Stage.h"
 #include "framework/Thread.h"
+#include "stage/Progress.h"
 
 #include <string>
 
@@ -20,11 +21,13 @@ struct NewStageRequest {
     std::string paletteFile;  // for kNewPaletteFile
 };
 
-// Builds the new stage into `out` (a stage apart from the one edited) and reports any
-// failure in a box; the stage being edited is never touched. True when `out` is complete.
+// Builds the new stage into `out` (a stage apart from the one edited) under the notice
+// "ステージを作成しています..." of `progress`, closed before a failure is reported in a box;
+// the stage being edited is never touched. True when `out` is complete.
 bool BuildNewStage(const NewStageRequest& request, const cPalette& common, const cPrjOption& options,
-                   cThread& loader, cStage& out);
+                   cThread& loader, cStage& out, IProgressHost* progress = nullptr);
 
-// The palette choice applied to a stage already made.
+// The palette choice applied to a stage already made; false when the stage palette file
+// cannot be read.
 bool ApplyNewStagePalette(cStage& stage, const NewStageRequest& request, const cPalette& common,
                           const cPrjOption& options);

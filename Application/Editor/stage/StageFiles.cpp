@@ -132,7 +132,7 @@ int cStageFiles::OpenStage()
     ClearUndo();
     m_Host.ShowProgress(kLoadingText, kLoadingTitle);
     std::string path = chosen;
-    if (!MakeRelativePath(path))
+    if (!MakeProjectPath(path))
         ErrMesBox(kOtherDrive);
     // The loader names the file in its own box; the stage in memory stays as it was.
     if (!LoadStageFile(m_Stage, m_Loader, path, 0, nullptr)) {
@@ -212,7 +212,7 @@ int cStageFiles::SaveAs(int32_t overwrite)
         m_Host.CloseProgress();
         return 0;
     }
-    if (!MakeRelativePath(path))
+    if (!MakeProjectPath(path))
         ErrMesBox(kOtherDrive);
     m_State.m_strStagePath = path;
     if (!oldPath.empty() && overwrite)

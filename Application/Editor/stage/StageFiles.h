@@ -5,6 +5,7 @@
 #include "data/Stage.h"
 #include "framework/MessageBox.h"
 #include "framework/Thread.h"
+#include "stage/Progress.h"
 
 #include <string>
 
@@ -14,12 +15,9 @@
 // would be lost. Boxes and file dialogs go through the framework's interfaces.
 
 // What the stage files ask of the main window.
-class IStageFilesHost {
+class IStageFilesHost : public IProgressHost {
 public:
-    virtual ~IStageFilesHost() = default;
     virtual WindowRef Owner() { return nullptr; }
-    virtual void ShowProgress(const char* text, const char* title) {}
-    virtual void CloseProgress() {}
     virtual void UpdateTitle() {}
     // The undo and redo buttons and menu items follow the counts.
     virtual void UpdateUndoControls() {}

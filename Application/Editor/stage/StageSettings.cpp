@@ -41,7 +41,7 @@ MemoryDisplay StageMemoryDisplay(const cStage& stage, int32_t w, int32_t h, uint
 }
 
 ResizeResult ResizeStage(cStage& stage, cStageEditState& state, int32_t& width, int32_t& height, int32_t expandLeft,
-                         int32_t expandUp, uint64_t freeMemory)
+                         int32_t expandUp, uint64_t freeMemory, IProgressHost* progress)
 {
     width = std::max(width, 20);
     height = std::max(height, 15);
@@ -54,6 +54,8 @@ ResizeResult ResizeStage(cStage& stage, cStageEditState& state, int32_t& width, 
         ErrMesBox(Utf8ToSjis("メモリ不足により、サイズの変更に失敗しました！").c_str());
         return ResizeResult::NoMemory;
     }
+    cProgressNotice notice(progress, Utf8ToSjis("サイズを変更しています...").c_str(),
+                           Utf8ToSjis("ステージサイズの変更").c_str());
     // Resized as a copy, so that a failure leaves the stage whole.
     try {
         cStage resized = stage;
@@ -63,6 +65,7 @@ ResizeResult ResizeStage(cStage& stage, cStageEditState& state, int32_t& width, 
         }
     } catch (const std::bad_alloc&) {
     }
+    notice.Close();
     ErrMesBox(Utf8ToSjis("サイズの変更に失敗しました！").c_str());
     return ResizeResult::Failed;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "data/EditState.h"
 #include "data/Stage.h"
+#include "stage/Progress.h"
 
 #include <array>
 #include <cstdint>
@@ -23,10 +24,11 @@ MemoryDisplay StageMemoryDisplay(const cStage& stage, int32_t w, int32_t h, uint
 
 enum class ResizeResult { Same, Resized, NoMemory, Failed };
 // The size of the sheet applied: below 20 x 15 raised to it; a larger stage needs free
-// memory for two snapshots of the new size. The history is emptied when the size changes.
-// A resize that cannot be done says so in a box and the stage keeps its size.
+// memory for two snapshots of the new size. The history is emptied when the size changes;
+// the resize runs under the notice "サイズを変更しています..." of `progress`. A resize that
+// cannot be done says so in a box and the stage keeps its size.
 ResizeResult ResizeStage(cStage& stage, cStageEditState& state, int32_t& width, int32_t& height, int32_t expandLeft,
-                         int32_t expandUp, uint64_t freeMemory);
+                         int32_t expandUp, uint64_t freeMemory, IProgressHost* progress = nullptr);
 
 // A new undo count for the stage: the history is resized when the count changed (a
 // larger one only when free memory holds twice the added snapshots). False, with the

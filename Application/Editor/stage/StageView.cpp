@@ -424,6 +424,7 @@ bool cStageView::OnSelectionKey(int32_t key)
         CopySelection();
         DeleteSelection();
         m_State.SetPenTool(m_State.m_nPenTool);
+        m_State.m_bDragging = 0;  // the pick is over: the release has nothing left to end
         break;
     case 'Q':
         SaveUndoForEdit();

@@ -19,7 +19,10 @@ cEditorSheet::~cEditorSheet()
         delete page;
     m_Pages.clear();
     if (m_pWindowRegistry) {
-        m_pWindowRegistry->ShowAll(1);
+        // The call-back shows only the windows that belong on screen: showing them all
+        // first would flash the hidden ones.
+        if (!m_Closed)
+            m_pWindowRegistry->ShowAll(1);
         m_pWindowRegistry->EnableAll(1);
     }
     if (m_Closed)

@@ -10,7 +10,8 @@
 // disabled while it is open; OK and Apply run Apply, OK then closes, Cancel closes.
 class cEditorSheet : public cPropSheet {
 public:
-    // `closed` runs when the sheet goes, after the other windows came back.
+    // `closed` runs when the sheet goes, after the other windows were enabled again; it
+    // shows those that belong on screen (without it, every registered window is shown).
     cEditorSheet(QWidget* parent, cWindowRegistry* registry, std::function<void()> closed);
     ~cEditorSheet() override;
 

@@ -182,7 +182,7 @@ void cDlgNewStage::Browse(uint16_t textId, const char* folder, const char* title
     if (!OpenFileDialog(m_hWnd, chosen, sizeof chosen, filter, folder, title, pattern, 0))
         return;
     std::string path = chosen;
-    if (!MakeRelativePath(path))
+    if (!MakeProjectPath(path))
         return;
     SetWindowTextSjis(GetDlgItem(m_hWnd, textId), path);
 }
@@ -196,12 +196,9 @@ int32_t cDlgNewStage::Create()
     ControlsToData();
     const cEditConfig& config = m_Project.config;
     NewStageRequest request{config.m_strTemplateStage, config.m_nPaletteChoice, config.m_strPaletteFile};
-    ::SetWaitCursor();
     auto made = std::make_unique<cStage>(StageForm::Editor);
     made->m_nWheelDirection = m_Project.stage.m_nWheelDirection;
-    const bool built = BuildNewStage(request, m_Project.commonPalette, m_Project.options, m_Project.stageLoader, *made);
-    ::SetArrowCursor();
-    if (!built)
+    if (!BuildNewStage(request, m_Project.commonPalette, m_Project.options, m_Project.stageLoader, *made, m_pProgress))
         return 0;
     m_Project.state.ClearUndo();
     m_Project.stage.TakeLoaded(std::move(*made));
@@ -311,6 +308,7 @@ public:
         int32_t made = 0;
         {
             cDlgNewStage dialog(owner, context.registry, project);
+            dialog.m_pProgress = context.progress;
             made = dialog.DoModal(4);
         }
         if (made != 1)

@@ -44,6 +44,8 @@ public:
     int32_t Create();
     void Ok() override { Close(Create()); }
 
+    IProgressHost* m_pProgress = nullptr;  // shows the notice while the stage is made
+
 protected:
     void OnButton(uint16_t id) override;
     void OnCtrlChanged(uint16_t) override { UpdateEnables(); }

@@ -492,7 +492,7 @@ void cPageStage1::Apply()
         project.stage.m_RankingFlags[i] = m_Ranking[i];
     const uint64_t free = project.state.freeMemory ? project.state.freeMemory() : GetFreePhysMemory();
     ResizeStage(project.stage, project.state, m_nWorkWidth, m_nWorkHeight, project.config.m_nAnchorX,
-                project.config.m_nAnchorY, free);
+                project.config.m_nAnchorY, free, m_pStageSheet->m_pProgress);
     m_nWorkWidth = project.stage.m_nWidth;
     m_nWorkHeight = project.stage.m_nHeight;
     DataToControls();
@@ -733,5 +733,6 @@ void OpenStageSheet(EditorContext& context, std::function<void()> closed, std::f
         return;
     }
     lpSheetStage = sheet;
+    sheet->m_pProgress = context.progress;
     sheet->CreatePages();
 }

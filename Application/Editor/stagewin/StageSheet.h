@@ -118,6 +118,7 @@ public:
     bool Apply() override;
 
     EditorProject& m_Project;
+    IProgressHost* m_pProgress = nullptr;  // shows the notice while the stage is resized
 
 private:
     std::function<void()> m_Applied;

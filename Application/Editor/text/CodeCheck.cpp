@@ -2,6 +2,7 @@
 
 #include "framework/FormatString.h"
 #include "framework/MessageBox.h"
+#include "framework/TextField.h"
 
 #include <algorithm>
 #include <array>
@@ -106,88 +107,83 @@ void cCodeCheck::Error(const std::string& message)
         hooks_.errorBox(message);
 }
 
-int32_t cCodeCheck::EvalCodeExpression(const std::string& source, int32_t context)
+int32_t cCodeCheck::EvalCodeExpression(const std::string& text, int32_t context)
 {
-    std::string text = source;
-    size_t start = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
+    return EvalPart(text, MatchParentheses(text), 0, text.size(), context, 0);
+}
+
+// The part [begin, end) of the text is one level: its groups and calls are evaluated one
+// level deeper and written back as decimal numbers, in one pass. Parts of deeper levels
+// are balanced, so the whole text's matching parentheses hold in them.
+int32_t cCodeCheck::EvalPart(const std::string& text, const std::vector<size_t>& closes, size_t begin, size_t end,
+                             int32_t context, int depth)
+{
+    if (depth > kMaxCodeNesting) {
+        Error(FormatString("\x8A\x87\x8C\xCA\x82\xCC\x93\xFC\x82\xEA\x8E\x71\x82\xAA %d \x92\x69\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49" /* 括弧の入れ子が %d 段を超えています！ */, kMaxCodeNesting));
+        return 0;
+    }
+    std::string rewritten;
+    size_t start = 0;  // of the current token in `rewritten`
+    for (size_t pos = begin; pos < end;) {
         const char c = text[pos];
-        if (c == ' ') {
-            start = ++pos;
-            continue;
-        }
-        if (c != '(') {
+        if (c != '(' || (rewritten.size() != start && rewritten.compare(start, std::string::npos, "rand") != 0)) {
+            // A "(" after any other name stays in the token, which fails as a constant.
+            rewritten += c;
+            if (c == ' ')
+                start = rewritten.size();
             ++pos;
             continue;
         }
-        if (pos == start) {
+        if (rewritten.size() == start) {
             // A group: the text up to its matching parenthesis.
-            int depth = 0;
-            size_t close = pos;
-            for (; close < text.size(); ++close) {
-                if (text[close] == '(')
-                    ++depth;
-                else if (text[close] == ')' && --depth == 0)
-                    break;
-            }
-            if (close >= text.size()) {
+            if (closes[pos] == std::string::npos) {
                 Error("\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* \")\"が見つかりません！ */);
                 return 0;
             }
-            const int32_t value = EvalCodeExpression(text.substr(pos + 1, close - pos - 1), context);
-            text.replace(start, close - start + 1, std::to_string(value));
-            pos = start;
+            rewritten += std::to_string(EvalPart(text, closes, pos + 1, closes[pos], context, depth + 1));
+            pos = closes[pos] + 1;
             continue;
         }
-        const std::string name = text.substr(start, text.find('(', start) - start);
-        if (IndexOf(kFunctionNames, name) < 0) {
-            ++pos;
-            continue;
-        }
-        // A call: its arguments up to the closing parenthesis at depth 0.
+        // A call of rand: its arguments, separated by commas outside inner parentheses,
+        // up to its closing parenthesis; an empty argument is dropped.
         std::vector<int32_t> args;
-        std::string arg;
-        int depth = 0;
-        size_t end = pos + 1;
+        size_t arg = pos + 1;
+        size_t at = arg;
         bool closed = false;
-        for (; end < text.size(); ++end) {
-            const char a = text[end];
+        while (at < end) {
+            const char a = text[at];
             if (a == '(') {
-                ++depth;
-                arg += a;
-            } else if (a == ')' && depth > 0) {
-                --depth;
-                arg += a;
-            } else if (a == ')' || (a == ',' && depth == 0)) {
-                if (!arg.empty())
-                    args.push_back(EvalCodeExpression(arg, context));
-                arg.clear();
+                at = closes[at] == std::string::npos ? end : closes[at] + 1;
+                continue;
+            }
+            if (a == ',' || a == ')') {
+                if (at > arg)
+                    args.push_back(EvalPart(text, closes, arg, at, context, depth + 1));
                 if (a == ')') {
                     closed = true;
                     break;
                 }
-            } else {
-                arg += a;
+                arg = at + 1;
             }
+            ++at;
         }
         if (!closed) {
-            Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xC5\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* 関数 %s で\")\"が見つかりません！ */, name.c_str()));
+            Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xC5\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* 関数 %s で\")\"が見つかりません！ */, "rand"));
             return 0;
         }
         if (args.size() != 2) {
-            Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xCC\x88\xF8\x90\x94\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7\x81\x49" /* 関数 %s の引数が不正です！ */, name.c_str()));
+            Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xCC\x88\xF8\x90\x94\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7\x81\x49" /* 関数 %s の引数が不正です！ */, "rand"));
             return 0;
         }
         const int64_t lo = std::min(args[0], args[1]);
         const int64_t hi = std::max(args[0], args[1]);
         const int64_t range = hi - lo + 1;
         const int64_t drawn = static_cast<int64_t>(hooks_.nextRandom ? hooks_.nextRandom() : 0);
-        const int32_t value = Wrap32(drawn % range + lo);
-        text.replace(start, end - start + 1, std::to_string(value));
-        pos = start;
+        rewritten.resize(start);
+        rewritten += std::to_string(Wrap32(drawn % range + lo));
+        pos = at + 1;
     }
-    return EvalFlatExpression(text);
+    return EvalFlatExpression(rewritten);
 }
 
 int32_t cCodeCheck::EvalFlatExpression(const std::string& text)
@@ -237,26 +233,28 @@ int32_t cCodeCheck::EvalFlatExpression(const std::string& text)
         object = -1;
     }
 
+    // Each level in one pass from the left: an operator of the level takes the operand
+    // before it (already reduced) and the one after it.
     bool operated = false;
     int32_t result = 0;
     for (int level = 0; level <= 2; ++level) {
-        for (;;) {
-            size_t at = 0;
-            while (at < tokens.size() &&
-                   !(tokens[at].kind == kTokenOperator && kOperatorLevels[static_cast<size_t>(tokens[at].op)] == level))
-                ++at;
-            if (at == tokens.size())
-                break;
+        std::vector<CodeToken> reduced;
+        reduced.reserve(tokens.size());
+        for (size_t at = 0; at < tokens.size(); ++at) {
             const CodeToken& op = tokens[at];
+            if (op.kind != kTokenOperator || kOperatorLevels[static_cast<size_t>(op.op)] != level) {
+                reduced.push_back(op);
+                continue;
+            }
             const std::string opName = kOperatorNames[static_cast<size_t>(op.op)];
-            if (at == 0 || at + 1 == tokens.size() || !IsOperand(tokens[at - 1]) || !IsOperand(tokens[at + 1]) ||
-                (op.op == kOpAssign && tokens[at - 1].kind == kTokenConstant)) {
+            if (reduced.empty() || at + 1 == tokens.size() || !IsOperand(reduced.back()) || !IsOperand(tokens[at + 1]) ||
+                (op.op == kOpAssign && reduced.back().kind == kTokenConstant)) {
                 Error(FormatString("\x89\x89\x8E\x5A\x8E\x71 \"%s\" \x82\xCC\x8E\x67\x82\xA2\x95\xFB\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7\x81\x49" /* 演算子 \"%s\" の使い方が不正です！ */, opName.c_str()));
                 return 0;
             }
-            const CodeToken& left = tokens[at - 1];
+            const CodeToken& left = reduced.back();
             const int32_t l = left.value;
-            const int32_t r = tokens[at + 1].value;
+            const int32_t r = tokens[++at].value;
             switch (op.op) {
             case kOpAdd: result = Wrap32(static_cast<int64_t>(l) + r); break;
             case kOpSub: result = Wrap32(static_cast<int64_t>(l) - r); break;
@@ -278,9 +276,9 @@ int32_t cCodeCheck::EvalFlatExpression(const std::string& text)
             operated = true;
             CodeToken constant;
             constant.value = result;
-            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.begin() + static_cast<std::ptrdiff_t>(at + 2));
-            tokens[at - 1] = constant;
+            reduced.back() = constant;
         }
+        tokens.swap(reduced);
     }
     if (operated)
         return result;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The editor's check of a code statement (the text of a "コードの実行" command): the
 // statement is evaluated with the grammar of the game's evaluator but without game state;
@@ -21,6 +22,9 @@ const CodeCheckHooks& EditorCodeCheckHooks();
 // handed down the evaluation and not used.
 int CheckCodeExpression(const std::string& text, int32_t context, const CodeCheckHooks& hooks = EditorCodeCheckHooks());
 
+// Groups and calls nested deeper than this fail the check with an error box.
+constexpr int kMaxCodeNesting = 256;
+
 // The evaluation steps of the check, for tests: one check's state and hooks.
 class cCodeCheck {
 public:
@@ -34,6 +38,8 @@ public:
     bool Failed() const { return failed_; }
 
 private:
+    int32_t EvalPart(const std::string& text, const std::vector<size_t>& closes, size_t begin, size_t end,
+                     int32_t context, int depth);
     void Error(const std::string& message);
 
     CodeCheckHooks hooks_;

@@ -12,7 +12,6 @@
 #include <filesystem>
 
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <unistd.h>
 
@@ -28,7 +27,6 @@ const char* const kOpenFailed = "%s \x82\xCC\x83I\x81[\x83v\x83\x93\x82\xC9\x8E\
 constexpr size_t kFileHeader = 14;
 constexpr size_t kInfoHeader = 40;
 constexpr size_t kTableBytes = 256 * 4;
-constexpr std::streamoff kMaxFileBytes = std::streamoff{1} << 28;
 
 uint32_t Read16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
 uint32_t Read32(const uint8_t* p)
@@ -51,19 +49,6 @@ int32_t MapNearest(int32_t n)
     if ((n >= 1 && n <= 15) || (n >= 208 && n <= 254))
         return 16;
     return n;
-}
-
-bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes)
-{
-    std::ifstream in(linuxPath, std::ios::binary | std::ios::ate);
-    if (!in)
-        return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0 || size > kMaxFileBytes)
-        return false;
-    in.seekg(0);
-    bytes.resize(static_cast<size_t>(size));
-    return static_cast<bool>(in.read(reinterpret_cast<char*>(bytes.data()), size));
 }
 
 bool WriteReplacing(const std::string& linuxPath, const std::vector<uint8_t>& bytes)
@@ -192,7 +177,7 @@ int ConvertBitmap(const std::string& outputPath, const std::string& inputPath, c
         return 0;
     };
     std::vector<uint8_t> input, output;
-    if (!ReadWholeFile(ResolvePath(inputPath), input))
+    if (!ReadWholeFile(ResolvePath(inputPath), input, kMaxBmpFileBytes))
         return fail(kLoadFailed, inputPath);
     switch (ConvertBitmapBytes(input, settings, mainTable, secondTable, output)) {
     case BitmapConvertError::None:

@@ -7,10 +7,10 @@
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "lists/ListResources.h"
 
 #include <QApplication>
 #include <QDropEvent>
-#include <QListWidget>
 #include <QMimeData>
 #include <QUrl>
 
@@ -137,11 +137,15 @@ cDlgBmpConvert::cDlgBmpConvert(QWidget* parent, cWindowRegistry* registry, cEdit
     m_cgLineIn.m_Bind.Set(kLineIn, &m_Config.m_nConvLineIn, 0, 255, 1340, 1);
     m_cgLineOut.m_Bind.Set(kLineOut, &m_Config.m_nConvLineOut, 0, 255, 1342, 1);
     m_cgFolder.m_Bind.Set(kFolder, &m_Config.m_strConvFolder, kMaxPath, 0);
+    SetListBinding<std::string>(m_cgFiles.m_Bind, *FindListInstance(IDD_BMP_CONVERT, kList), nullptr, &m_Files,
+                                nullptr, PathRowText);
 }
 
 void cDlgBmpConvert::OnInitDialog()
 {
     cBoundDialog::OnInitDialog();
+    RegisterListResources();
+    AttachCtrl(this, m_cgFiles);
     AttachCtrl(this, m_cgUseTrans);
     AttachCtrl(this, m_cgReplaceLine);
     AttachCtrl(this, m_cgSame);
@@ -160,7 +164,6 @@ void cDlgBmpConvert::OnInitDialog()
         }
     }
     DataToControls();
-    FillList();
     UpdateEnables();
     m_bInitialized = 1;
 }
@@ -176,13 +179,10 @@ void cDlgBmpConvert::UpdateEnables()
 
 void cDlgBmpConvert::FillList()
 {
-    auto* list = m_hWnd ? qobject_cast<QListWidget*>(GetDlgItem(m_hWnd, kList)) : nullptr;
-    if (!list)
-        return;
-    list->clear();
-    for (const std::string& name : m_Files)
-        list->addItem(QString::fromStdString(SjisToUtf8(name)));
-    list->addItem(QString(64, QLatin1Char('-')));  // the end row
+    cCtrlList<std::string>& list = m_cgFiles.m_Ctrl;
+    list.OnSelChange();
+    list.Fill();
+    list.Refresh();
 }
 
 void cDlgBmpConvert::AddFiles()
@@ -251,13 +251,13 @@ void cDlgBmpConvert::OnOwnCommand(WPARAM wParam, LPARAM)
         return;
     switch (LoWord(wParam)) {
     case kAdd: AddFiles(); break;
-    case kClear:
-        m_Files.clear();
-        FillList();
-        break;
+    case kClear: m_cgFiles.m_Ctrl.ResetItems(); break;
     case kBrowse: BrowseOutput(); break;
     case kConvert: ConvertAll(); break;
-    default: break;
+    default:
+        if (!m_cgFiles.m_Ctrl.OnAccelCommand(wParam))
+            m_cgFiles.m_Ctrl.OnMenuCommand(wParam);
+        break;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "controls/BoundDialog.h"
 #include "controls/CtrlEntry.h"
 #include "data/EditConfig.h"
+#include "lists/CtrlList.h"
 #include "worldmap/BitmapConvert.h"
 
 #include <string>
@@ -21,6 +22,7 @@ public:
     LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
 
     void UpdateEnables();
+    // Shows the file list after names were added to it.
     void FillList();
     void AddFiles();
     void AddDropped(const std::vector<std::string>& linuxPaths);
@@ -28,7 +30,8 @@ public:
     // Converts every listed file; false with an empty list.
     bool ConvertAll();
 
-    std::vector<std::string> m_Files;
+    CheckedVector<std::string> m_Files;
+    cCtrlEntry<cCtrlList<std::string>, ListBind<std::string>> m_cgFiles;
 
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;

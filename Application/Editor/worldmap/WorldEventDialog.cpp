@@ -251,7 +251,7 @@ void cDlgWorldEvent::BrowseStage()
         return;
     // A file outside the project cannot be reached from it, like one on another drive.
     std::string path = name;
-    if (!MakeRelativePath(path) || !IsProjectPath(path))
+    if (!MakeProjectPath(path) || !IsProjectPath(path))
         return;
     m_cgStage.m_Ctrl.SetText(path);
     m_cgStage.m_Ctrl.CtrlToData();

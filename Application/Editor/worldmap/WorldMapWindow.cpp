@@ -812,10 +812,40 @@ void cWorldMapWindow::OnFrame()
         Repaint();
 }
 
+cDialog* cWorldMapWindow::Palette() const
+{
+    return m_pChipPalette ? static_cast<cDialog*>(m_pChipPalette) : WorldEventPaletteWindow();
+}
+
+bool cWorldMapWindow::Minimised() const
+{
+    return m_bInitialised && m_hWnd && m_hWnd->isMinimized();
+}
+
+void cWorldMapWindow::ShowPalette(bool show)
+{
+    if (cDialog* palette = Palette())
+        palette->Show(show ? 1 : 0);
+}
+
+void cWorldMapWindow::Restore()
+{
+    if (m_hWnd)
+        m_hWnd->showNormal();
+    ShowPalette(true);
+}
+
+void cWorldMapWindow::Focus()
+{
+    if (m_hWnd) {
+        m_hWnd->activateWindow();
+        m_hWnd->setFocus();
+    }
+}
+
 void cWorldMapWindow::RunSettings()
 {
-    cDialog* events = WorldEventPaletteWindow();
-    cDialog* palette = m_pChipPalette ? static_cast<cDialog*>(m_pChipPalette) : events;
+    cDialog* palette = Palette();
     Show(0);
     Enable(0);
     if (palette) {
@@ -841,7 +871,7 @@ void cWorldMapWindow::RunSettings()
     }
     Show(1);
     Enable(1);
-    palette = m_pChipPalette ? static_cast<cDialog*>(m_pChipPalette) : WorldEventPaletteWindow();
+    palette = Palette();
     if (palette) {
         palette->Show(1);
         palette->Enable(1);
@@ -1007,10 +1037,7 @@ void OpenWorldMapWindow(EditorContext& context)
     g_worldMapWindow->PlaceChipPalette();
     if (context.worldMapMode)
         context.worldMapMode(true);
-    if (g_worldMapWindow->m_hWnd) {
-        g_worldMapWindow->m_hWnd->activateWindow();
-        g_worldMapWindow->m_hWnd->setFocus();
-    }
+    g_worldMapWindow->Focus();
 }
 
 namespace {

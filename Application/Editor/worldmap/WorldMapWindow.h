@@ -124,6 +124,13 @@ public:
     QMenu* Popup() { return m_pPopup; }
     int32_t& Modified();
     bool Initialised() const { return m_bInitialised != 0; }
+    // The window refuses to be minimised, but a window manager may minimise it all the
+    // same: the editor then hides and shows its palette with it.
+    bool Minimised() const;
+    void ShowPalette(bool show);
+    // Back from minimised, with its palette.
+    void Restore();
+    void Focus();
 
 private:
     void BuildMenu();
@@ -137,6 +144,7 @@ private:
     void DestroyPalettes();
     void Closed();
     void CheckToolbar(uint16_t id, bool check);
+    cDialog* Palette() const;
 
     EditorContext m_Context;
     EditorProject& m_Project;

@@ -7,6 +7,7 @@
 #include "framework/SingleInstance.h"
 #include "app/SingleStage.h"
 #include "data/DefaultData.h"
+#include "data/ProjectFolders.h"
 #include "data/GameDatabase.h"
 #include "data/SystemDataHelpers.h"
 #include "draw/DrawContext.h"
@@ -19,19 +20,20 @@
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
-#include "framework/TempFile.h"
 #include "framework/audio/MidiSynth.h"
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
 #include "input/KeyConfig.h"
 #include "play/GameFonts.h"
 #include "play/StageDraw.h"
+#include "play/StageResources.h"
 #include "sound/FrameTiming.h"
 #include "sound/GameReport.h"
 #include "sound/SoundEffects.h"
 
 #include <csignal>
 #include <cstdlib>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -94,13 +96,6 @@ const char kStageMissing[] =
     "\x81u%s\x81v\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
 const char kFailed[] = "\x8E\xB8\x94s";     // "失敗"
 const char kSucceeded[] = "\x90\xAC\x8C\xF7";  // "成功"
-
-const char* const kFolders[] = {
-    "user_data", "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\vekr", "data",
-    "data\\database", "data\\vekm", "data\\vekm\\old_ver", "data\\work", "data\\vekp", "bmp", "bmp\\back",
-    "bmp\\chara_sp", "bmp\\effect", "bmp\\picture", "bmp\\sword", "bmp\\convert", "bmp\\plt", "bmp\\hbt", "wave",
-    "bgm",
-};
 
 const int32_t kVolumeSteps[11] = {-10000, -3000, -2000, -1300, -800, -500, -300, -150, -80, -30, 0};
 
@@ -250,6 +245,8 @@ bool StartDrawingLayer(const ScreenModeResult& mode, int32_t showCommand)
     if (lpDTCon) {
         lpDTCon->strTextureErr = kTextureError;
         InitGlobalPointers();
+        // A plain copy borrows its source's texture through the link made just now.
+        BuildUserSurfaceParams(SysSurfaceParams, Off_Sys, g_SysSurfaceDDParams, kSysSurfaceCount);
     }
     InstallGameDrawingLayer(true);
     WriteDisplayReport(1);
@@ -424,12 +421,9 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         WriteLogAll("%s", kNoDataFolder);
         return false;
     }
-    // Temporary files that a save cut short left behind go with the folders' making.
-    RemoveLeftoverTemporaries(".");
-    for (const char* folder : kFolders) {
-        CreateFolder(folder);
-        RemoveLeftoverTemporaries(ResolvePath(folder));
-    }
+    for (size_t i = kEditorOnlyFolders; i < std::size(kProjectFolders); ++i)
+        CreateFolder(kProjectFolders[i]);
+    RemoveProjectLeftovers();
     Note("database");
     if (!LoadDatabaseStep())
         return false;
@@ -512,6 +506,7 @@ void UnInitGame()
     DS_UnInit();
     BgmManager.Release();
     TheSceneManager.DeleteScenes();
+    ReleaseStagePictureSets();
     for (int32_t i = 0; i < kFontCount; ++i) {
         GameFonts[i] = nullptr;
         Fonts[i].Release();

@@ -114,10 +114,7 @@ void WaitForVerticalBlank()
         return;
     }
     ++ticks;
-    for (;;) {
-        const uint64_t elapsed = static_cast<uint64_t>(timeGetTime() - start) * static_cast<uint64_t>(rate);
-        if (elapsed >= ticks * 1000)
-            return;
-        PaceWait(1);
-    }
+    // The first millisecond at which (time - start) x rate reaches ticks x 1000.
+    const uint64_t rateU = static_cast<uint64_t>(rate);
+    PaceUntil(start + static_cast<uint32_t>((ticks * 1000 + rateU - 1) / rateU));
 }

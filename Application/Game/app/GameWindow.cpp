@@ -201,6 +201,14 @@ bool cGameWindow::SendAndWait(const std::shared_ptr<PendingSend>& pending)
     return true;
 }
 
+void cGameWindow::Activate()
+{
+    Call([this] {
+        if (m_pHost)
+            m_pHost->Display().Activate();
+    });
+}
+
 void cGameWindow::ServeSends()
 {
     for (;;) {

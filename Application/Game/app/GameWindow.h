@@ -56,6 +56,9 @@ public:
     // Any thread: runs `work` on the window thread as a sent message does; false when it
     // could not run (no window, or the window is closing).
     bool Call(const std::function<void()>& work);
+    // Any thread: the window is raised and given the keyboard again, after a dialog or a
+    // box of the program had it.
+    void Activate();
     LRESULT SendRequest(uint32_t message, WPARAM wParam, LPARAM lParam) override
     {
         return SendMessage(message, wParam, lParam);

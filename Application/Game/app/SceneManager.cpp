@@ -18,6 +18,7 @@
 #include "sound/FrameTiming.h"
 #include "sound/GameReport.h"
 
+#include <algorithm>
 #include <array>
 #include <new>
 
@@ -173,7 +174,7 @@ void SceneManager::PaceFrame()
     if (lpDTCon || !lpDD)
         return;
     while (!CheckFrameTime(static_cast<uint32_t>(m_nFrameRate)))
-        PaceWait(1);
+        WaitForFrameDue();
 }
 
 int SceneManager::RestoreLostSurfaces()
@@ -257,12 +258,17 @@ void SceneManager::DrawFps()
             sum += t;
         g_FrameTimes.mean = sum >> 4;
     }
-    if (showFps == 2)
-        Fonts[0].DrawF(&BackBuffer, 549, 469, "FPS%2d(%2d)", static_cast<int>(g_nFps),
-                       static_cast<int>(g_FrameTimes.mean));
-    else
-        Fonts[1].DrawWrappedF(&BackBuffer, 495, 463, 0, 0, "FPS%2d(%2d)", static_cast<int>(g_nFps),
-                              static_cast<int>(g_FrameTimes.mean));
+    const std::string text =
+        FormatString("FPS%2d(%2d)", static_cast<int>(g_nFps), static_cast<int>(g_FrameTimes.mean));
+    if (showFps == 2) {
+        Fonts[0].Draw(&BackBuffer, 549, 469, text);
+        return;
+    }
+    // The box is sized to its text; a text wider than the corner (three digits after a
+    // long frame) moves left so that it stays whole on the screen.
+    int32_t width = 0, height = 0;
+    Fonts[1].MeasureForWork(text, width, height);
+    Fonts[1].DrawWrapped(&BackBuffer, std::min(495, nDDWidth - width), 463, 0, 0, text, 0);
 }
 
 int SceneManager::Frame()

@@ -62,7 +62,7 @@ void SetSystemSettingDefaults(SystemSettings& settings, const CheckedVector<cSys
 
 int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys)
 {
-    FILE* fp = std::fopen(ResolvePath(path).c_str(), "rb");
+    FILE* fp = OpenProjectFile(path);
     if (!fp)
         return 0;
     int result = 1;

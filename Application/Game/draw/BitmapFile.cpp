@@ -1,9 +1,9 @@
 #include "draw/BitmapFile.h"
 
+#include "framework/BmpLayout.h"
 #include "framework/Path.h"
 #include <cstring>
 
-#include <fstream>
 #include <iterator>
 
 namespace {
@@ -17,7 +17,6 @@ constexpr uint32_t BI_ALPHABITFIELDS = 6;
 // Larger pictures are refused before anything is allocated.
 constexpr int64_t kMaxDimension = 16384;
 constexpr int64_t kMaxPixels = int64_t{1} << 25;
-constexpr std::streamoff kMaxFileBytes = std::streamoff{1} << 28;
 
 uint32_t Read16(const uint8_t* p) { return static_cast<uint32_t>(p[0] | p[1] << 8); }
 uint32_t Read32(const uint8_t* p)
@@ -261,18 +260,8 @@ bool LoadBitmapFile(const std::string& storedPath, cBitmapFile& bitmap, std::str
     bitmap = cBitmapFile();
     if (storedPath.empty())
         return Fail(error, storedPath, "no file name");
-    const std::string path = ResolveProjectFile(storedPath);
-    if (path.empty())
-        return Fail(error, storedPath, "cannot be opened");
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    if (!file)
-        return Fail(error, storedPath, "cannot be opened");
-    std::streamoff length = file.tellg();
-    if (length < 0 || length > kMaxFileBytes)
-        return Fail(error, storedPath, "bad file size");
-    std::vector<uint8_t> bytes(static_cast<size_t>(length));
-    file.seekg(0);
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), length))
+    std::vector<uint8_t> bytes;
+    if (!ReadProjectFile(storedPath, bytes, kMaxBmpFileBytes))
         return Fail(error, storedPath, "cannot be read");
     return ReadBitmapBytes(bytes.data(), bytes.size(), bitmap, error, storedPath);
 }

@@ -35,6 +35,8 @@ public:
 
     virtual void Minimise() = 0;    // shown minimised, not activated
     virtual void ShowNormal() = 0;
+    // Raised and given the keyboard again (after a dialog of the program had it).
+    virtual void Activate() {}
     virtual int32_t ShowCursor(bool show) = 0;  // the new display count
     virtual void SetWindowStyle(bool popupTopmost) = 0;
     // The window that owns message boxes shown over the game (a widget of the dialog

@@ -265,8 +265,7 @@ int32_t DDSetPalette_UnPal(PALETTEENTRY* lpPalEntries, DDSURFACEDATA* lpSrcSD) {
 bool LoadBlendTable(uint8_t* lpTable, const std::string& szFileName) {
     if (lpDTCon)
         return true;
-    const std::string path = ResolveProjectFile(szFileName);
-    FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    FILE* file = OpenProjectFile(szFileName);
     if (!file)
         return false;
     const size_t got = std::fread(lpTable, 1, kBlendTableSize, file);

@@ -624,10 +624,7 @@ void Font::DrawWrapped(DDSURFACEDATA* target, int32_t x, int32_t y, int32_t w, i
 {
     if (w == 0 || h == 0) {
         int32_t mw = 0, mh = 0;
-        if (m_nPitch == 0)
-            MeasureLinesGdi(text, mw, mh);
-        else
-            MeasureLines(text, mw, mh);
+        MeasureForWork(text, mw, mh);
         if (w == 0)
             w = indent + mw;
         if (h == 0)

@@ -85,6 +85,8 @@ public:
     static void DrawDigitSheet(DDSURFACEDATA* sheet, Font& font);
     // Size of the text in the fixed-pitch layout.
     void MeasureLines(const std::string& text, int32_t& width, int32_t& height) const;
+    // Size of the text as the font draws it (fixed pitch, or the system font's).
+    void MeasureForWork(const std::string& text, int32_t& width, int32_t& height) const;
     // Rebuilds the glyph caches after surface or device loss.
     void Restore();
     void Release();
@@ -127,7 +129,6 @@ private:
     void DrawBox(DDSURFACEDATA* target, int32_t& x, int32_t& y, int32_t w, int32_t h);
     bool DrawFullIntoCache(const char* ch, const cFastFont::Entry& entry);
     void DrawTextLines(DDSURFACEDATA* surface, int32_t x, int32_t y, const std::string& text);
-    void MeasureForWork(const std::string& text, int32_t& width, int32_t& height) const;
 };
 
 // Every created font, in creation order (the device restore walks it).

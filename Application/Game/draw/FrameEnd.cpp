@@ -47,7 +47,7 @@ bool DDFlip(uint32_t nRate, int nDisplay, DDSURFACEDATA* lpSheet) {
         DDCopyVirtualBackBuffer(&BackBuffer, &VirBackBuffer);
     if (!bDDVSync)
         while (!PaceFrame(nRate, nDisplay, lpSheet))
-            PaceWait(1);
+            WaitForFrameDue();
     DDEndScene();
     const HRESULT hr = lpDevice ? lpDevice->Present() : D3DERR_DEVICELOST;
     if (hr == D3DERR_DEVICELOST) {

@@ -2,8 +2,6 @@
 // order and released in the reverse order, so the order here is the program's.
 #include "globals/GameGlobals.h"
 
-#include "WindowRegistry.h"
-
 #include "data/GameSaveLinks.h"
 #include "data/Inherit.h"
 #include "data/SaveDataLinks.h"
@@ -31,8 +29,6 @@ const std::vector<std::string>& GlobalConstructionOrder()
     return BuiltNames();
 }
 
-cWindowRegistry WindowRegistry;
-BUILT(WindowRegistry);
 cGameWindow MainWindow;
 BUILT(MainWindow);
 cThread thGame;

@@ -31,10 +31,6 @@
 // GameGlobals.cpp, in the order listed here, and so are built in this order before
 // main and released in the reverse order after it.
 
-class cWindowRegistry;
-
-// The registry the game's dialogs open with (no modeless windows or sheets).
-extern cWindowRegistry WindowRegistry;
 extern cGameWindow MainWindow;  // the main window (app/GameWindow.h)
 extern cThread thGame;     // the game thread
 extern cThread thPause;    // the modal waits of the play

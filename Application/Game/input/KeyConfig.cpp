@@ -67,7 +67,8 @@ void FormatKeyConfig(const cKeyConfig& config, unsigned char* bytes)
 
 int ReadKeyConfig(const char* path, cKeyConfig& config)
 {
-    FILE* fp = std::fopen(ResolvePath(path ? path : "").c_str(), "rb");
+    // The game names the file by the project's layout, the round-trip tool by its command line.
+    FILE* fp = OpenRegularStream(ResolvePath(path ? path : ""));
     if (!fp)
         return 0;
     unsigned char bytes[kKeyConfigBytes];

@@ -3,6 +3,7 @@
 #include "data/Command.h"
 #include "framework/CheckedVector.h"
 #include "framework/MessageBox.h"
+#include "framework/TextField.h"
 #include "framework/ShiftJis.h"
 #include "globals/GameGlobals.h"
 #include "play/CharaObj.h"
@@ -15,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -248,75 +250,144 @@ int32_t Assign(const CodeToken& left, int32_t right, cCharaObj& chara)
     return value;
 }
 
-// The position of the ")" that closes a group opened before `from`; npos when missing.
-size_t FindClose(const std::string& text, size_t from)
-{
-    int32_t depth = 0;
-    for (size_t i = from; i < text.size(); ++i) {
-        if (text[i] == '(') {
-            ++depth;
-        } else if (text[i] == ')') {
-            if (depth == 0)
-                return i;
-            --depth;
-        }
-    }
-    return std::string::npos;
-}
-
-// The function named by the word starting at `start`: at each "(" the characters
-// collected so far (without the "(") are looked up. Gives the position of the call's
-// "(" or npos.
-size_t FindFunctionCall(const std::string& text, size_t start, std::string& name)
+// The "(" of a call in the token that starts at `start` of `rewritten` and goes on at
+// `pos` of `text` (up to `end`): the first "(" at which the characters collected since
+// the token's start (without "(") are a function name, before any ")". Its position in
+// `text`, or npos; `name` is the name.
+size_t FindFunctionCall(const std::string& rewritten, size_t start, const std::string& text, size_t pos, size_t end,
+                        std::string& name)
 {
     name.clear();
-    for (size_t i = start; i < text.size() && text[i] != ')'; ++i) {
-        if (text[i] == '(') {
-            if (FindWord(kFunctions, name) >= 0)
-                return i;
-            continue;
-        }
-        name += text[i];
+    // Names only grow: once no function name starts with it, none follows.
+    auto mayCall = [&name] {
+        for (const char* function : kFunctions)
+            if (std::string_view(function).substr(0, name.size()) == name)
+                return true;
+        return false;
+    };
+    for (size_t i = start; i < rewritten.size(); ++i) {
+        if (rewritten[i] == ')')
+            return std::string::npos;
+        name += rewritten[i];  // the token's rewritten part holds no "("
+    }
+    for (size_t i = pos; i < end && text[i] != ')' && mayCall(); ++i) {
+        if (text[i] != '(')
+            name += text[i];
+        else if (FindWord(kFunctions, name) >= 0)
+            return i;
     }
     return std::string::npos;
 }
 
+int32_t ParseLevel(const std::string& text, const std::vector<size_t>& closes, size_t begin, size_t end,
+                   cCharaObj& chara);
+
 // Evaluates the arguments after the call's "(" at `open`; false when the text ends
-// before the call's ")". `end` is the position of that ")".
-bool ReadArguments(const std::string& text, size_t open, cCharaObj& chara, std::vector<int32_t>& args, size_t& end)
+// before the call's ")". `close` is the position of that ")".
+bool ReadArguments(const std::string& text, const std::vector<size_t>& closes, size_t open, size_t end,
+                   cCharaObj& chara, std::vector<int32_t>& args, size_t& close)
 {
-    std::string arg;
-    int32_t depth = 0;
-    for (size_t i = open + 1; i < text.size(); ++i) {
+    size_t arg = open + 1;
+    for (size_t i = arg; i < end;) {
         const char c = text[i];
-        if (depth == 0 && (c == ',' || c == ')')) {
-            if (!arg.empty())
-                args.push_back(ParseCodeStatement(arg, chara));
-            arg.clear();
-            if (c == ')') {
-                end = i;
-                return true;
-            }
+        if (c == '(') {
+            // An inner "(" without its ")" runs to the end of the text.
+            i = closes[i] == std::string::npos ? end : closes[i] + 1;
             continue;
         }
-        if (c == '(')
-            ++depth;
-        else if (c == ')')
-            --depth;
-        arg += c;
+        if (c == ',' || c == ')') {
+            if (i > arg)
+                args.push_back(ParseLevel(text, closes, arg, i, chara));
+            if (c == ')') {
+                close = i;
+                return true;
+            }
+            arg = i + 1;
+        }
+        ++i;
     }
     return false;
 }
 
-// Replaces text[start .. last] by the value in decimal; false when the result no
-// longer fits the work buffer.
-bool ReplaceByValue(std::string& text, size_t start, size_t last, int32_t value)
+// Replaces the token at `start` by the value in decimal; false when the text, with the
+// `rest` bytes still to come, no longer fits the work buffer.
+bool ReplaceByValue(std::string& rewritten, size_t start, int32_t value, size_t rest)
 {
-    text = text.substr(0, start) + std::to_string(value) + text.substr(last + 1);
-    if (text.size() < kCodeBufferSize)
+    rewritten.resize(start);
+    rewritten += std::to_string(value);
+    if (rewritten.size() + rest < kCodeBufferSize)
         return true;
     Fail();
     return false;
+}
+
+// Resolves the groups and calls of text[begin, end) in one pass, rewriting them into
+// `rewritten` as they are evaluated. What lies after the current position is the text
+// as it came, so the matching parentheses of the whole statement hold there; a group or
+// an argument is balanced, so they hold inside it too.
+int32_t ParseLevel(const std::string& text, const std::vector<size_t>& closes, size_t begin, size_t end,
+                   cCharaObj& chara)
+{
+    std::string rewritten;
+    size_t start = 0;  // of the current token in `rewritten`
+    // The call of the current token, looked up at its first "(": a later "(" of the same
+    // token finds the same.
+    bool callKnown = false;
+    size_t open = std::string::npos;
+    std::string name;
+    for (size_t pos = begin; pos < end;) {
+        const char c = text[pos];
+        if (c != '(') {
+            rewritten += c;
+            if (c == ' ') {
+                start = rewritten.size();
+                callKnown = false;
+            }
+            ++pos;
+            continue;
+        }
+        const size_t close = closes[pos];
+        if (close == std::string::npos) {
+            ErrMesBoxF("%s", kMsgNoClose);
+            Fail();
+            return 0;
+        }
+        if (rewritten.size() == start) {
+            const int32_t value = ParseLevel(text, closes, pos + 1, close, chara);
+            if (!ReplaceByValue(rewritten, start, value, end - close - 1))
+                return 0;
+            pos = close + 1;
+            callKnown = false;
+            continue;
+        }
+        if (!callKnown) {
+            open = FindFunctionCall(rewritten, start, text, pos, end, name);
+            callKnown = true;
+        }
+        if (open == std::string::npos) {
+            rewritten += c;
+            ++pos;
+            continue;
+        }
+        std::vector<int32_t> args;
+        size_t callClose = 0;
+        if (!ReadArguments(text, closes, open, end, chara, args, callClose)) {
+            ErrMesBoxF(kMsgCallNoClose, name.c_str());
+            Fail();
+            return 0;
+        }
+        if (args.size() != 2) {
+            ErrMesBoxF(kMsgBadArgs, name.c_str());
+            Fail();
+            return 0;
+        }
+        const int32_t value = RandomInRange(std::min(args[0], args[1]), std::max(args[0], args[1]));
+        if (!ReplaceByValue(rewritten, start, value, end - callClose - 1))
+            return 0;
+        pos = callClose + 1;
+        callKnown = false;
+    }
+    return EvalCodeExpression(rewritten, chara);
 }
 
 }  // namespace
@@ -365,51 +436,7 @@ int32_t ParseCodeStatement(const std::string& source, cCharaObj& chara)
     }
     std::string text = source;
     CutAtNul(text);
-    size_t start = 0;
-    size_t p = 0;
-    while (p <= text.size()) {
-        const char c = p < text.size() ? text[p] : '\0';
-        if (c == ' ') {
-            start = p + 1;
-        } else if (c == '(') {
-            const size_t close = FindClose(text, p + 1);
-            if (close == std::string::npos) {
-                ErrMesBoxF("%s", kMsgNoClose);
-                Fail();
-                return 0;
-            }
-            if (p == start) {
-                const int32_t value = ParseCodeStatement(text.substr(p + 1, close - p - 1), chara);
-                if (!ReplaceByValue(text, start, close, value))
-                    return 0;
-                p = start;
-                continue;
-            }
-            std::string name;
-            const size_t open = FindFunctionCall(text, start, name);
-            if (open != std::string::npos) {
-                std::vector<int32_t> args;
-                size_t end = 0;
-                if (!ReadArguments(text, open, chara, args, end)) {
-                    ErrMesBoxF(kMsgCallNoClose, name.c_str());
-                    Fail();
-                    return 0;
-                }
-                if (args.size() != 2) {
-                    ErrMesBoxF(kMsgBadArgs, name.c_str());
-                    Fail();
-                    return 0;
-                }
-                const int32_t value = RandomInRange(std::min(args[0], args[1]), std::max(args[0], args[1]));
-                if (!ReplaceByValue(text, start, end, value))
-                    return 0;
-                p = start;
-                continue;
-            }
-        }
-        ++p;
-    }
-    return EvalCodeExpression(text, chara);
+    return ParseLevel(text, MatchParentheses(text), 0, text.size(), chara);
 }
 
 int32_t EvalCodeExpression(const std::string& source, cCharaObj& chara)
@@ -459,24 +486,26 @@ int32_t EvalCodeExpression(const std::string& source, cCharaObj& chara)
         }
     }
 
+    // Each level in one pass from the left: an operator of the level takes the operand
+    // before it (already reduced) and the one after it.
     bool reduced = false;
     int32_t result = 0;
     for (int32_t level = 0; level < 3; ++level) {
-        for (;;) {
-            size_t at = 0;
-            while (at < tokens.size() &&
-                   !(tokens[at].kind == CodeToken::kOperator && OperatorLevel(tokens[at].op) == level))
-                ++at;
-            if (at == tokens.size())
-                break;
-            if (at == 0 || at + 1 >= tokens.size()) {
+        std::vector<CodeToken> rest;
+        rest.reserve(tokens.size());
+        for (size_t at = 0; at < tokens.size(); ++at) {
+            if (tokens[at].kind != CodeToken::kOperator || OperatorLevel(tokens[at].op) != level) {
+                rest.push_back(tokens[at]);
+                continue;
+            }
+            if (rest.empty() || at + 1 >= tokens.size()) {
                 // An operator without an operand on one side.
-                ReportBadIndex('V', at == 0 ? -1 : static_cast<int32_t>(tokens.size()),
-                               static_cast<int32_t>(tokens.size()), static_cast<int32_t>(sizeof(CodeToken)));
+                const auto size = static_cast<int32_t>(rest.size() + tokens.size() - at);
+                ReportBadIndex('V', rest.empty() ? -1 : size, size, static_cast<int32_t>(sizeof(CodeToken)));
                 Fail();
                 return 0;
             }
-            const CodeToken& left = tokens[at - 1];
+            const CodeToken& left = rest.back();
             const int32_t a = left.value;
             const int32_t b = tokens[at + 1].value;
             switch (tokens[at].op) {
@@ -502,10 +531,11 @@ int32_t EvalCodeExpression(const std::string& source, cCharaObj& chara)
                 result = Assign(left, b, chara);
                 break;
             }
-            tokens[at - 1] = CodeToken::Number(result);
-            tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens.begin() + static_cast<std::ptrdiff_t>(at + 2));
+            rest.back() = CodeToken::Number(result);
+            ++at;
             reduced = true;
         }
+        tokens.swap(rest);
     }
     if (reduced)
         return result;

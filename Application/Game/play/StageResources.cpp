@@ -96,6 +96,12 @@ void ResizePictureSet(DDSurfaceArray& set, size_t count)
     set.params.assign(count, DDSURFACEPARAM());
 }
 
+void ReleaseStagePictureSets()
+{
+    for (DDSurfaceArray* set : {&CharaSpecialSurfaces, &SwordImages, &EffectSurfaces})
+        ResizePictureSet(*set, 0);
+}
+
 void LoadCharaSpecialImages()
 {
     // "専用bmp %s 読み込み失敗！"

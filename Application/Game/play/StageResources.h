@@ -24,6 +24,8 @@ void BuildShotSheets();
 void LoadCharaSpecialImages();
 void LoadSwordImages();
 void LoadEffectImages();
+// Releases the three picture sets above; they live until the game ends.
+void ReleaseStagePictureSets();
 
 // Releases a picture set and makes it `count` empty surfaces.
 void ResizePictureSet(DDSurfaceArray& set, size_t count);

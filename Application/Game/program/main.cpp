@@ -1,4 +1,5 @@
 // The game program: the SDL devices around the game's start-up, run and shutdown.
+#include "DialogLoader.h"
 #include "app/EditorNotice.h"
 #include "app/GameApp.h"
 #include "app/ScenesB.h"
@@ -8,7 +9,6 @@
 #include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
 #include "framework/audio/MidiSynth.h"
-#include "game/QtGameDialogs.h"
 #include "globals/GameGlobals.h"
 #include "headless/drive/TestDrive.h"
 #include "input/InputBackend.h"
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return 0;
-    // The sound font loads while the devices and the game start (GameMain waits for it).
+    // The sound font loads while the devices and the game start; the music waits for it.
     MidiOutput::Instance().Preload();
     // A key script for end-to-end tests replaces the keyboard and the sound card.
     cTestDrive drive;
@@ -60,18 +60,16 @@ int main(int argc, char** argv)
     InstallScenesB();
 
     // The start and name-entry dialogs and the file dialogs, where there is a display to
-    // answer them on; message boxes through SDL, else the toolkit; a test hook in their
-    // place when the environment names one.
-    cQtGameDialogs dialogs(&WindowRegistry);
-    cQtGameFileDialogs fileDialogs(dialogs);
+    // answer them on; message boxes through the toolkit, else SDL's; a test hook in their
+    // place when the environment names one. The toolkit is loaded with the first of them.
+    cSdlMessageBoxes sdlBoxes(&UnshownMessageBoxes());
+    cDialogLoader dialogs(sdlBoxes);
     if (DialogDisplayAvailable()) {
         SetGameDialogs(&dialogs);
-        SetFileDialogs(&fileDialogs);
+        SetFileDialogs(&dialogs);
     }
-    cQtGameMessageBoxes toolkitBoxes(dialogs);
-    cSdlMessageBoxes boxes(&toolkitBoxes);
     const std::unique_ptr<IMessageBoxes> boxHook = MessageBoxHookFromEnvironment();
-    SetMessageBoxes(boxHook ? boxHook.get() : &boxes);
+    SetMessageBoxes(boxHook ? boxHook.get() : &dialogs);
 
     int exitCode;
     {

@@ -5,6 +5,7 @@
 #include "sound/DrawingLayerInfo.h"
 
 #include <cinttypes>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -65,8 +66,10 @@ bool cFramePacer::CheckFrameTimeAvg(uint32_t rate, int display, DDSURFACEDATA* s
     }
     // Compared as the time since the window began, so the clock may wrap.
     const double due = static_cast<double>(nFrameCt_OneSec) * 1000.0 / rate;
-    if (due > static_cast<double>(now - dwTime_OneSec))
+    if (due > static_cast<double>(now - dwTime_OneSec)) {
+        NoteFrameDue(dwTime_OneSec + static_cast<uint32_t>(std::ceil(due)));
         return false;
+    }
     if (++nFrameCt_OneSec >= rate) {
         nFrameCt_OneSec = 0;
         dwTime_OneSec = now;

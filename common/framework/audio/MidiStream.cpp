@@ -49,7 +49,8 @@ uint32_t cMidiStream::Open(MidiStreamCallback callback)
 {
     MidiOutput& output = MidiOutput::Instance();
     std::string error;
-    if (!output.Acquire(error))
+    // The music waits for a synthesiser still being made; the caller does not.
+    if (!output.Acquire(error, false))
         return MMSYSERR_NODRIVER;
     std::lock_guard lock(output.Lock());
     if (open_)

@@ -1,6 +1,7 @@
 #include "framework/audio/MidiSynth.h"
 
 #include <algorithm>
+#include <chrono>
 #include <dlfcn.h>
 #include <fluidsynth.h>
 #include <sys/stat.h>
@@ -204,13 +205,12 @@ MidiOutput& MidiOutput::Instance()
     return *output;
 }
 
-bool MidiOutput::Acquire(std::string& error)
+bool MidiOutput::Acquire(std::string& error, bool wait)
 {
     {
         std::lock_guard lock(mutex_);
-        if (!synth_ && preload_.valid())
-            synth_ = preload_.get();
-        if (!synth_) {
+        TakePreloadLocked(wait || alwaysWait_);
+        if (!synth_ && !preload_.valid()) {
             synth_ = CreateFluidMidiSynth(error);
             if (!synth_)
                 return false;
@@ -223,21 +223,32 @@ bool MidiOutput::Acquire(std::string& error)
     return true;
 }
 
+void MidiOutput::TakePreloadLocked(bool wait)
+{
+    if (synth_ || !preload_.valid())
+        return;
+    if (wait || preload_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+        synth_ = preload_.get();
+    }
+}
+
 void MidiOutput::UseSynth(std::unique_ptr<IMidiSynth> synth)
 {
     std::lock_guard lock(mutex_);
     synth_ = std::move(synth);
 }
 
-void MidiOutput::Preload()
+void MidiOutput::Preload(std::function<std::unique_ptr<IMidiSynth>()> make)
 {
     std::lock_guard lock(mutex_);
     if (synth_ || preload_.valid())
         return;
-    preload_ = std::async(std::launch::async, [] {
-        std::string ignored;
-        return CreateFluidMidiSynth(ignored);
-    });
+    if (!make)
+        make = [] {
+            std::string ignored;
+            return CreateFluidMidiSynth(ignored);
+        };
+    preload_ = std::async(std::launch::async, std::move(make));
 }
 
 void MidiOutput::FinishPreload()
@@ -245,6 +256,12 @@ void MidiOutput::FinishPreload()
     std::lock_guard lock(mutex_);
     if (preload_.valid())
         preload_.wait();
+}
+
+void MidiOutput::WaitForPreload(bool always)
+{
+    std::lock_guard lock(mutex_);
+    alwaysWait_ = always;
 }
 
 void MidiOutput::AttachLocked(IMidiSequence* sequence)
@@ -261,6 +278,7 @@ void MidiOutput::DetachLocked(IMidiSequence* sequence)
 void MidiOutput::MixInto(float* stereo, int frames)
 {
     std::lock_guard lock(mutex_);
+    TakePreloadLocked(false);
     if (!synth_ || (sequences_.empty() && !synth_->Active()))
         return;
     for (IMidiSequence* s : sequences_) {

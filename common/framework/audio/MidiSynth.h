@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -51,15 +52,20 @@ public:
     static MidiOutput& Instance();
 
     // Makes the synthesiser on first use and joins the mixer; false with `error` set
-    // when no synthesiser can be had. Must not be called with Lock() held.
-    bool Acquire(std::string& error);
+    // when no synthesiser can be had. Must not be called with Lock() held. With `wait`
+    // false a Preload still at work is not waited for: the sequences stand still until
+    // the mixer finds the synthesiser made (see WaitForPreload).
+    bool Acquire(std::string& error, bool wait = true);
     // Replaces the synthesiser (null: FluidSynth is made again at the next Acquire).
     void UseSynth(std::unique_ptr<IMidiSynth> synth);
-    // Starts making FluidSynth on another thread, so that the first Acquire finds it
-    // made; a failure there leaves Acquire to try again and report.
-    void Preload();
+    // Starts making the synthesiser (FluidSynth by default) on another thread, so that
+    // the first Acquire finds it made; a failure there leaves Acquire to try again and
+    // report.
+    void Preload(std::function<std::unique_ptr<IMidiSynth>()> make = nullptr);
     // Waits for a Preload still at work.
     void FinishPreload();
+    // Every Acquire waits for a Preload at work (a recording that must keep its order).
+    void WaitForPreload(bool always);
 
     std::mutex& Lock() { return mutex_; }
     // With Lock() held:
@@ -71,10 +77,13 @@ public:
 
 private:
     MidiOutput() = default;
+    // Takes the preloaded synthesiser once it is made (with `wait`, when it is made).
+    void TakePreloadLocked(bool wait);
 
     std::mutex mutex_;
     std::unique_ptr<IMidiSynth> synth_;
     std::future<std::unique_ptr<IMidiSynth>> preload_;
     std::vector<IMidiSequence*> sequences_;
     bool inMixer_ = false;
+    bool alwaysWait_ = false;
 };

@@ -13,17 +13,6 @@ namespace {
 std::mutex g_pathLock;
 std::string g_libraryPath;
 
-std::string ProgramFolder()
-{
-    char buffer[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    if (n <= 0)
-        return ".";
-    std::string path(buffer, static_cast<size_t>(n));
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
-}
-
 // "oggの初期化に失敗！"
 const char kVoxInitFailed[] = "ogg\x82\xCC\x8F\x89\x8A\xFA\x89\xBB\x82\xC9\x8E\xB8\x94s\x81I";
 

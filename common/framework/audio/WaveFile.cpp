@@ -19,32 +19,6 @@ uint32_t Le32(const uint8_t* p)
 
 } // namespace
 
-bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes)
-{
-    bytes.clear();
-    // Only a regular file: a device or a pipe could be read without end or block.
-    int fd = ::open(linuxPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st{};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return false;
-    }
-    FILE* fp = ::fdopen(fd, "rb");
-    if (!fp) {
-        ::close(fd);
-        return false;
-    }
-    uint8_t block[65536];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, fp)) > 0)
-        bytes.insert(bytes.end(), block, block + n);
-    bool ok = !std::ferror(fp);
-    std::fclose(fp);
-    return ok;
-}
-
 bool FindWaveChunks(const std::vector<uint8_t>& bytes, WaveFormat& format, size_t& dataOffset, uint32_t& dataSize,
                     std::string& error)
 {
@@ -135,7 +109,7 @@ bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& 
 bool ReadWave(const std::string& storedPath, WaveFormat& format, PcmSound& sound, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(ResolveProjectFile(storedPath), bytes)) {
+    if (!ReadProjectFile(storedPath, bytes)) {
         error = "cannot open the file";
         return false;
     }

@@ -36,6 +36,3 @@ bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& 
 
 // Reads the file at a stored project path.
 bool ReadWave(const std::string& storedPath, WaveFormat& format, PcmSound& sound, std::string& error);
-
-// Reads a whole file into memory; false when it cannot be opened or read.
-bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes);

@@ -2,6 +2,7 @@
 
 #include "framework/Timer.h"
 #include "framework/WinMessages.h"
+#include "framework/audio/MidiSynth.h"
 #include "framework/audio/Mixer.h"
 
 #include <cstdlib>
@@ -65,6 +66,7 @@ public:
     int32_t DirectXVersion() const override { return m_Real.DirectXVersion(); }
     void Minimise() override { m_Real.Minimise(); }
     void ShowNormal() override { m_Real.ShowNormal(); }
+    void Activate() override { m_Real.Activate(); }
     int32_t ShowCursor(bool show) override { return m_Real.ShowCursor(show); }
     void SetWindowStyle(bool popupTopmost) override { m_Real.SetWindowStyle(popupTopmost); }
     void* DialogOwner() const override { return m_Real.DialogOwner(); }
@@ -129,6 +131,9 @@ cTestDrive::cTestDrive()
     }
     m_bActive = true;
     UseSteppedClock(true, kClockStart);
+    // The recording keeps its order: music starts when it is asked for, not when the
+    // sound font happens to be ready.
+    MidiOutput::Instance().WaitForPreload(true);
     m_pSound = std::make_unique<HeadlessSoundDevice>(TheMixer());
     m_pAudio = std::fopen((m_strOutput + "/audio.wav").c_str(), "wb");
     if (m_pAudio)

@@ -48,13 +48,22 @@ void SetItemText(HWND dialog, uint16_t id, const char* text)
 }
 
 // The right edge a control may reach: the inside of the group box it stands in, else
-// the dialog's.
+// the dialog's, and short of a control that stands to its right on the same line.
 int RightLimit(HWND dialog, const QWidget* child)
 {
     int limit = dialog->width() - 4;
-    for (const QGroupBox* group : dialog->findChildren<QGroupBox*>())
-        if (group != child && group->geometry().contains(child->geometry().topLeft()))
-            limit = std::min(limit, group->geometry().right() - 4);
+    const QRect own = child->geometry();
+    for (const QWidget* other : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QRect rect = other->geometry();
+        if (other == child)
+            continue;
+        if (qobject_cast<const QGroupBox*>(other)) {
+            if (rect.contains(own.topLeft()))
+                limit = std::min(limit, rect.right() - 4);
+        } else if (rect.left() > own.left() && rect.top() <= own.bottom() && rect.bottom() >= own.top()) {
+            limit = std::min(limit, rect.left() - 4);
+        }
+    }
     return limit;
 }
 

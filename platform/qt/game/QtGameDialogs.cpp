@@ -2,6 +2,7 @@
 
 #include "game/GameDialogs.h"
 #include "QtDialogs.h"
+#include "Translations.h"
 #include "WindowRegistry.h"
 #include "app/GameApp.h"
 #include "globals/GameGlobals.h"
@@ -9,12 +10,11 @@
 #include "app/SceneManager.h"
 #include "draw/DrawContext.h"
 #include "framework/Log.h"
-#include "framework/ShiftJis.h"
 #include "play/PlayScene.h"
 
 #include <QApplication>
+#include <xcb/xcb.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -24,21 +24,21 @@ char g_szName[] = "pellicor-game";
 char* g_pArgv[] = {g_szName, nullptr};
 QApplication* g_pApp = nullptr;
 
-bool IsSet(const char* name)
+// The toolkit ends the program when it cannot reach the X display it is given: try first.
+bool XDisplayAnswers()
 {
-    const char* value = std::getenv(name);
-    return value && *value;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform && std::string(platform) != "xcb")
+        return true;  // another platform reports for itself
+    if (!std::getenv("DISPLAY"))
+        return true;  // Wayland
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const bool answers = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return answers;
 }
 
 }  // namespace
-
-bool DialogDisplayAvailable()
-{
-    if (const char* platform = std::getenv("QT_QPA_PLATFORM"))
-        if (std::string(platform) == "offscreen" || std::string(platform) == "minimal")
-            return false;
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
-}
 
 cQtGameDialogs::~cQtGameDialogs()
 {
@@ -52,12 +52,13 @@ bool cQtGameDialogs::EnsureToolkit()
 {
     if (qApp)
         return true;
-    if (!DialogDisplayAvailable()) {
+    if (!DialogDisplayAvailable() || !XDisplayAnswers()) {
         WriteLog("dialogs: no display for the dialog toolkit");
         return false;
     }
     g_pApp = new QApplication(g_nArgc, g_pArgv);
     m_bOwnApp = true;
+    InstallQtTranslations();
     return true;
 }
 
@@ -91,11 +92,7 @@ int cQtGameMessageBoxes::Show(WindowRef, const std::string& text, const std::str
     // Boxes of the start-up and the shutdown come on the window thread with no window.
     if (!MainWindow.Call(show) && !MainWindow.Exists() && std::this_thread::get_id() == m_WindowThread)
         show();
-    if (answer != 0)
-        return answer;
-    std::fprintf(stderr, "%s: %s\n", SjisToUtf8(caption).c_str(), SjisToUtf8(text).c_str());
-    WriteLog("%s : %s", caption.c_str(), text.c_str());
-    return SafeButton(type);
+    return answer;
 }
 
 bool cQtGameFileDialogs::Open(const FileDialogRequest& request, std::vector<std::string>& chosen)

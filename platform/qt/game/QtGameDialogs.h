@@ -1,7 +1,5 @@
 #pragma once
-#include "app/GamePlatform.h"
-#include "framework/FileDialog.h"
-#include "framework/MessageBox.h"
+#include "game/DialogModule.h"
 
 #include <cstdint>
 #include <string>
@@ -14,9 +12,6 @@ class cOptionData;
 // The string the name-entry dialog edits: the option record's registered name while the
 // options scene runs (game mode 5), else the running play scene's ranking name, else none.
 std::string* NameEntryBinding(int32_t gameMode, cOptionData& options, PlayScene* play);
-
-// A display the dialogs can be shown on and answered (not an off-screen toolkit platform).
-bool DialogDisplayAvailable();
 
 // The game's start and name-entry dialogs on the toolkit. The toolkit's application
 // object is made on first use, on the window thread.
@@ -38,13 +33,11 @@ private:
 };
 
 // Message boxes on the toolkit, shown on the window thread whichever thread asks. A box
-// that cannot be shown (no display, the window closing) is written to stderr and the
-// report log and answered as no one could (SafeButton).
+// that cannot be shown (no display, the window closing) is answered 0.
 class cQtGameMessageBoxes : public IMessageBoxes {
 public:
-    // Made on the window thread.
-    explicit cQtGameMessageBoxes(cQtGameDialogs& toolkit)
-        : m_Toolkit(toolkit), m_WindowThread(std::this_thread::get_id()) {}
+    cQtGameMessageBoxes(cQtGameDialogs& toolkit, std::thread::id windowThread)
+        : m_Toolkit(toolkit), m_WindowThread(windowThread) {}
     int Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type) override;
 
 private:

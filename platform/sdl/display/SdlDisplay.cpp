@@ -137,8 +137,15 @@ void cSdlDisplay::ShowNormal()
     if (!m_pWindow)
         return;
     SDL_RestoreWindow(m_pWindow);
-    // Without a window manager no one gives the window the keyboard (after the start
-    // dialog had it, say), and the game runs only while it is active.
+    Activate();
+}
+
+void cSdlDisplay::Activate()
+{
+    // Without a window manager, or when a closed dialog leaves the focus elsewhere, no
+    // one gives the window the keyboard back, and the game runs only while it is active.
+    if (!m_pWindow)
+        return;
     SDL_RaiseWindow(m_pWindow);
     SDL_SetWindowInputFocus(m_pWindow);
 }

@@ -31,6 +31,7 @@ public:
     int32_t DirectXVersion() const override { return 9; }
     void Minimise() override;
     void ShowNormal() override;  // restored, raised and given the keyboard
+    void Activate() override;
     int32_t ShowCursor(bool show) override;
     void SetWindowStyle(bool popupTopmost) override;
     // The window's caption (UTF-8); kept for a window made later.

@@ -1,6 +1,8 @@
 #include "app/EditorStartup.h"
 #include "app/ProjectLoad.h"
+#include "data/ProjectFolders.h"
 #include "data/EditorGlobals.h"
+#include "data/ValidationSetup.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -13,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -128,38 +131,45 @@ TEST_F(ProjectFolderTest, ATemplateProjectLoads)
     EXPECT_EQ(images.specialSlots, 2 * globals.database.m_BmpCharaExcs.size());
     EXPECT_EQ(globals.stageEditState.m_bStageOpen, 0);
     for (const char* folder : kProjectFolders)
-        EXPECT_TRUE(!folder || PathExists(folder)) << folder;
+        EXPECT_TRUE(PathExists(folder)) << folder;
 }
 
 TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
 {
+    enum Spoil { kRemoved, kCutShort, kPipe };  // a pipe without a writer: never waited on
     struct Case {
         const char* file;     // Linux path below the project folder
-        bool damage;          // cut short rather than removed
+        Spoil spoil;
         const char* message;  // a part of the box shown
     };
     const Case cases[] = {
-        {"data/GValInfo.dat", false, "data\\GValInfo.dat"},
-        {"data/database/Anime.dat", false, "Anime.dat"},
-        {"data/database/Sound.dat", true, "Sound.dat"},
-        {"data/System.dat", true, "data\\System.dat"},
-        {"data/CommonPalette.vekc", false, "data\\CommonPalette.vekc"},
-        {"data/PrjOption.dat", true, "data\\PrjOption.dat"},
-        {"data/WorldMap.dat", false, "data\\WorldMap.dat"},
-        {"bmp/plt/Palette.bmp", false, "bmp\\plt\\Palette.bmp"},
-        {"bmp/plt/Palette2.bmp", true, "bmp\\plt\\Palette2.bmp"},
+        {"data/GValInfo.dat", kRemoved, "data\\GValInfo.dat"},
+        {"data/database/Anime.dat", kRemoved, "Anime.dat"},
+        {"data/database/Sound.dat", kCutShort, "Sound.dat"},
+        {"data/System.dat", kCutShort, "data\\System.dat"},
+        {"data/System.dat", kPipe, "data\\System.dat"},
+        {"data/CommonPalette.vekc", kRemoved, "data\\CommonPalette.vekc"},
+        {"data/PrjOption.dat", kCutShort, "data\\PrjOption.dat"},
+        {"data/WorldMap.dat", kRemoved, "data\\WorldMap.dat"},
+        {"bmp/plt/Palette.bmp", kRemoved, "bmp\\plt\\Palette.bmp"},
+        {"bmp/plt/Palette.bmp", kPipe, "bmp\\plt\\Palette.bmp"},
+        {"bmp/plt/Palette2.bmp", kCutShort, "bmp\\plt\\Palette2.bmp"},
+        {"bmp/plt/Palette2.bmp", kPipe, "bmp\\plt\\Palette2.bmp"},
     };
     for (const Case& c : cases) {
         fs::remove_all("data");
         MakeData();
-        if (c.damage)
+        if (c.spoil == kCutShort)
             fs::resize_file(c.file, fs::file_size(c.file) / 2);
         else
             fs::remove(c.file);
+        if (c.spoil == kPipe)
+            ASSERT_EQ(::mkfifo(c.file, 0600), 0) << c.file;
         EXPECT_FALSE(Load()) << c.file;
         EXPECT_TRUE(Shown(c.message)) << c.file;
         const bool paletteFile = std::string(c.file).find("plt") != std::string::npos;
         EXPECT_TRUE(Shown(paletteFile ? kPaletteFailed : kCopyHint)) << c.file;
+        fs::remove(c.file);
     }
 }
 
@@ -237,10 +247,38 @@ TEST_F(ProjectFolderTest, TheLastStageReopensOrAnEmptyOneTakesItsPlace)
     EXPECT_EQ(globals.stage.m_nHeight, 32);
     EXPECT_EQ(globals.stageEditState.m_strStagePath, "");
 
-    EXPECT_TRUE(ReopenLastStage(project, "data\\vekm\\Default.vekm_680"));
+    // A path stored in the form of a relative path below the project comes back in the
+    // project's own form.
+    EXPECT_TRUE(ReopenLastStage(project, ".\\data\\vekm\\Default.vekm_680"));
     EXPECT_EQ(globals.stageEditState.m_bStageOpen, 1);
     EXPECT_EQ(globals.stageEditState.m_strStagePath, "data\\vekm\\Default.vekm_680");
     EXPECT_EQ(globals.stageEditState.UndoLimit(), globals.stage.m_nUndoCount);
+}
+
+// The palettes read after the database are checked against its list sizes: a sound the
+// project's list holds stays, whatever the size of a list no file was read into.
+TEST_F(ProjectFolderTest, ThePaletteKeepsReferencesToEveryEntryOfTheDatabase)
+{
+    MakeData();
+    const ValidationContext saved = CurrentValidationContext();
+    {
+        cDatabase database;
+        ASSERT_EQ(database.LoadDatabases(), 1);
+        database.m_Sounds.resize(4);
+        ASSERT_EQ(database.SaveList(kDbSound, DatabaseFileNames[kDbSound]), 1);
+        FillValidationContext(CurrentValidationContext(), database);
+        cPalette palette;
+        ASSERT_EQ(palette.Load(kCommonPaletteFile), 1);
+        cEdItem item;
+        item.m_wSound = 3;
+        palette.m_Items.push_back(item);
+        ASSERT_EQ(palette.Save(kCommonPaletteFile), 1);
+    }
+    CurrentValidationContext() = ValidationContext();
+    ASSERT_TRUE(Load());
+    ASSERT_EQ(globals.commonPalette.m_Items.size(), 3u);
+    EXPECT_EQ(globals.commonPalette.m_Items[2].m_wSound, 3);
+    CurrentValidationContext() = saved;
 }
 
 class FakeShell : public IEditorShell {

@@ -7,7 +7,7 @@
 namespace {
 
 struct FakeEditor : ITestPlayHost, ITestPlayLauncher {
-    bool stageOpen = true, hero = true, saves = true, launches = true;
+    bool stageOpen = true, hero = true, saves = true, paletteSaves = true, launches = true;
     int saved = 0, paletteSaved = 0, undoCleared = 0, ended = 0, deactivated = 0;
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
     int32_t nextPid = 100;
@@ -15,7 +15,7 @@ struct FakeEditor : ITestPlayHost, ITestPlayLauncher {
     bool StageOpen() override { return stageOpen; }
     bool HasHero() override { return hero; }
     bool SaveStage() override { return ++saved, saves; }
-    void SaveCommonPalette() override { ++paletteSaved; }
+    bool SaveCommonPalette() override { return ++paletteSaved, paletteSaves; }
     void ClearUndo() override { ++undoCleared; }
     void GameEnded() override { ++ended; }
     void Deactivate() override { ++deactivated; }
@@ -74,6 +74,16 @@ TEST_F(TestPlayTest, StageTestPlaySavesAndPassesThePathAsOneArgument)
     EXPECT_EQ(state_.bStageModified, 0);
     EXPECT_EQ(state_.bCommonPaletteModified, 0);
     EXPECT_TRUE(boxes_.Boxes().empty());
+}
+
+TEST_F(TestPlayTest, ACommonPaletteThatWasNotSavedStaysUnsaved)
+{
+    editor_.paletteSaves = false;
+    play_.TestPlay(0);
+    EXPECT_EQ(editor_.paletteSaved, 1);
+    EXPECT_EQ(editor_.started.size(), 1u) << "the game still starts";
+    EXPECT_EQ(state_.bStageModified, 0);
+    EXPECT_EQ(state_.bCommonPaletteModified, 1) << "asked for again when the editor closes";
 }
 
 TEST_F(TestPlayTest, WholeGameSavesTheOpenStageButPassesNoPath)

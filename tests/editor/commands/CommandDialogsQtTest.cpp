@@ -1,9 +1,15 @@
 #include "commands/CommandDialogs.h"
+#include "commands/CommandDialogsMore.h"
+#include "commands/ItemCommandDialogs.h"
 #include "commands/KeyCondDialog.h"
+#include "data/Block.h"
+#include "data/Chara.h"
 #include "data/Database.h"
+#include "data/Inherit.h"
 #include "framework/MessageBox.h"
 #include "qt/QtTestApp.h"
 #include "qt/DialogDrive.h"
+#include "support/TempDir.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -306,6 +312,77 @@ TEST_F(CommandDialogs, KeyConditionTimesAndCancel)
     EXPECT_EQ(keyCond.m_cJudge, 2);
     EXPECT_EQ(keyCond.m_bUnlimited, 1);
     EXPECT_EQ(keyCond.m_wHeldMax, 100) << "kept while 1～∞ is ticked";
+}
+
+// Every dialog of both command tables writes the command only on "OK": an existing command
+// whose every control was changed and then cancelled keeps its bytes.
+TEST_F(CommandDialogs, CancelAfterChangingEveryControlKeepsTheCommandsBytes)
+{
+    TempDir dir;
+    database.m_AnimeSets.resize(3);
+    database.m_BmpCharaExcs.resize(3);
+    database.m_SwordTypes.resize(3);
+    database.m_Effects.resize(3);
+    database.m_CharaEffects.resize(3);
+    database.m_ScrEffects.resize(3);
+    database.m_Pictures.resize(3);
+    database.m_Bgms.resize(3);
+    GValInfoList common(4, cGValInfo()), stageVars(4, cGValInfo());
+    CheckedVector<cEdBlock> blocks(3);
+    CheckedVector<cEdChara> charas(3);
+    CheckedVector<cEdItem> items(3);
+    CommandProjectEnv& project = CommandProjectEnvironment();
+    project.commonVariables = &common;
+    project.stageVariables = &stageVars;
+    project.commonItems = &items;
+    project.stageItems = &items;
+    project.playMusic = [](const std::string&) { return true; };
+    project.stopMusic = [] {};
+    const PaletteLists savedCommon = CommonPaletteLists(), savedStage = StagePaletteLists();
+    CommonPaletteLists() = StagePaletteLists() = PaletteLists{&blocks, &charas, &items};
+
+    const auto bytes = [](cEdCommand& command) {
+        EXPECT_EQ(command.Save("command.dat"), 1);
+        return ReadBytes("command.dat");
+    };
+    // Runs the command's dialog: when `change`, every control changed twice over (a change
+    // can enable others or offer other rows); then `button`, and a refused "OK" is cancelled.
+    const auto run = [this](cEdCommand& command, int32_t isNew, bool change, uint16_t button) {
+        const CommandDialogEntry entry =
+            command.m_cTable == 0 ? CommandDialogOf(command.m_cKind) : ItemCommandDialogOf(command.m_cKind);
+        cListEditContext target;
+        target.m_pElement = &command;
+        target.m_bNew = isNew;
+        cDlgCmd* dialog = entry.create(entry.dialogId, nullptr, target, &registry, nullptr);
+        WhenModal(entry.dialogId, [change, button](cDialog& d) {
+            for (int round = 0; change && round < 2; ++round)
+                ChangeEveryControl(d, round == 1);
+            SendCommand(d, button);
+            if (d.m_hWnd->isVisible())
+                SendCommand(d, 1001);
+        });
+        dialog->DoModal(0);
+        delete dialog;
+    };
+    for (int32_t table : {0, 1}) {
+        for (int32_t kind = 1; kind < (table == 0 ? kCommandKindCount : kFlowCommandKindCount); ++kind) {
+            if (!(table == 0 ? CommandDialogOf(kind) : ItemCommandDialogOf(kind)).create)
+                continue;
+            // The new command's defaults, then the values of a user's changes.
+            for (bool changed : {false, true}) {
+                cEdCommand command;
+                command.m_cTable = static_cast<int8_t>(table);
+                command.m_cKind = static_cast<int8_t>(kind);
+                run(command, 1, changed, 1000);
+                const std::vector<unsigned char> stored = bytes(command);
+                run(command, 0, true, 1001);
+                EXPECT_EQ(bytes(command), stored) << "table " << table << " kind " << kind << " changed " << changed;
+            }
+        }
+    }
+    project = CommandProjectEnv();
+    CommonPaletteLists() = savedCommon;
+    StagePaletteLists() = savedStage;
 }
 
 }  // namespace

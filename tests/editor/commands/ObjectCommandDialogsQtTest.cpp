@@ -13,6 +13,7 @@
 
 #include "Bitmap.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
@@ -281,6 +282,25 @@ TEST_F(ObjectCommandDialogs, StageClearFromAnItemListStoresItsNineParameters)
     EXPECT_EQ(Run(wait, 1, 244, [](cDlgCmdObject& d) { SendCommand(d, 1000); }), 1);
     EXPECT_EQ(wait.m_params[0], 20);
     EXPECT_EQ(wait.m_wTime, 0);
+}
+
+TEST_F(ObjectCommandDialogs, AnExistingStageClearShowsItsChecksAndOkKeepsThem)
+{
+    const std::vector<int32_t> params = {0, 1, 1, 12, 34, 1, 5, 6, 1};
+    for (const auto& [table, kind] : {std::pair{0, int32_t(CMD_STAGE_CLEAR)}, std::pair{1, 2}}) {
+        cEdCommand command = Command(table, kind);
+        command.m_params.assign(params.begin(), params.end());
+        EXPECT_EQ(Run(command, 0, 245,
+                      [](cDlgCmdObject& d) {
+                          for (uint16_t id : {1437, 1438})
+                              EXPECT_TRUE(qobject_cast<QAbstractButton*>(GetDlgItem(d.m_hWnd, id))->isChecked()) << id;
+                          for (uint16_t id : {1316, 1318, 1320, 1322, 1324})
+                              EXPECT_TRUE(Enabled(d, id)) << id;
+                          SendCommand(d, 1000);
+                      }),
+                  1);
+        EXPECT_EQ(std::vector<int32_t>(command.m_params.begin(), command.m_params.end()), params) << table;
+    }
 }
 
 }  // namespace

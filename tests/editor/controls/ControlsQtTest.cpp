@@ -301,12 +301,15 @@ TEST_F(BoundControls, ComboPositionsStandForValues)
     kind.SetItemList(&fewer);
     EXPECT_EQ(kind.GetSelData(), 2);
 
-    // ...and SetMin raises the field and renumbers the items.
+    // ...and SetMin renumbers the items but leaves the field to the read-back, which
+    // stores the selection: never below the new first value.
     record.kind = 1;
+    kind.SelectData(1);
     kind.SetMin(2);
-    EXPECT_EQ(record.kind, 2);
-    kind.DataToCtrl();
+    EXPECT_EQ(record.kind, 1);
     EXPECT_EQ(combo->currentIndex(), 0);
+    kind.CtrlToData();
+    EXPECT_EQ(record.kind, 2);
 
     // A value without an item shows no selection.
     kind.SelectData(40);

@@ -380,6 +380,34 @@ TEST_F(DatabaseWindow, ThePatternDialogFromTheSetPageCopiesTheSampleAndCancelKee
     EXPECT_EQ(page->m_Edit.m_Animes[2].m_Frames.size(), 1u) << "cancel keeps the frames";
 }
 
+// The set page's sample controls edit the first animation of the shown set however many
+// animations the sets hold (a file may hold none, or more than four).
+TEST_F(DatabaseWindow, TheSetSampleFollowsTheShownSetWhateverItsAnimationCount)
+{
+    for (size_t count : {size_t(0), size_t(4), size_t(40)}) {
+        database.m_AnimeSets.assign(2, cEdAnimeSet());
+        for (cEdAnimeSet& set : database.m_AnimeSets)
+            set.m_Animes.resize(count);
+        Reopen({});
+        ShowPage(kDbAnimeSet);
+        ClickRow(kDbAnimeSet, 1159, 1);
+        Type(kDbAnimeSet, 1036, "7");
+        ClickRow(kDbAnimeSet, 1159, 0);
+        Type(kDbAnimeSet, 1038, "3");
+        ClickSheet(IDC_SHEET_APPLY);
+        for (const cEdAnimeSet& set : database.m_AnimeSets)
+            EXPECT_EQ(set.m_Animes.size(), count);
+        if (count > 0) {
+            EXPECT_EQ(database.m_AnimeSets[1].m_Animes[0].m_wSampleNo, 7) << count;
+            EXPECT_EQ(database.m_AnimeSets[1].m_Animes[0].m_wSampleStart, 0) << count;
+            EXPECT_EQ(database.m_AnimeSets[0].m_Animes[0].m_wSampleStart, 3) << count;
+        }
+        ClickSheet(IDC_SHEET_CANCEL);
+        LetRegistryClose();
+        EXPECT_EQ(lpSheetDatabase, nullptr);
+    }
+}
+
 TEST_F(DatabaseWindow, ThePickerOpensOnTheSampleKindsSheetAndStoresThePickedCell)
 {
     struct Case {
@@ -499,10 +527,15 @@ TEST_F(DatabaseWindow, PlayPreviewsTheSoundAndTheMusicWhichStopsWithTheWindow)
     services.music = &music;
     services.closed = [this] { ++closes; };
     Reopen(services);
-    const auto render = [](int frames) {
+    // Each block of sound waits for the music's refills, which the player's own thread
+    // makes in the time a device takes to play the block.
+    const auto render = [&music](int frames) {
         std::vector<float> out(2 * static_cast<size_t>(frames));
-        for (int done = 0; done < frames; done += 512)
+        for (int done = 0; done < frames; done += 512) {
             TheMixer().Render(out.data() + 2 * done, std::min(512, frames - done));
+            if (cMidiPlayer* player = music.MidiSet().Player(0))
+                player->WaitCallbacks();
+        }
         return Rms(out, 0, static_cast<size_t>(frames));
     };
     render(4410);  // nothing left over from before

@@ -155,9 +155,11 @@ TEST(ListRowTexts, ADatabaseInstanceNumbersItsNamesFromEntryOne)
 
 // Every configured list carries, under each of its command ids, the key of that slot in
 // the accelerator table it registers and an item in the popup menu it loads; a list
-// that its owner does not configure has no command at all.
+// that its owner does not configure keeps the ids it was built with, with no table and no menu.
 TEST(ListInstanceCommands, IdsMatchTheirTablesAndMenus)
 {
+    const ListCommandIds kUnconfiguredAccelIds{40009, 40001, 40007, 40002, 40033, 40008, 40032};
+    const ListCommandIds kUnconfiguredMenuIds{40038, 40039, 40040, 0, 40042, 40041, 40043};
     RegisterListResources();
     size_t count = 0;
     const ListInstance* instances = ListInstances(count);
@@ -173,8 +175,8 @@ TEST(ListInstanceCommands, IdsMatchTheirTablesAndMenus)
         EXPECT_EQ(ConfigureListCommands(list, instance), 1);
         const ListCommandConfig& config = instance.commands;
         if (config.setup == ListCommandSetup::None) {
-            EXPECT_EQ(list.m_AccelIds, ListCommandIds{});
-            EXPECT_EQ(list.m_MenuIds, ListCommandIds{});
+            EXPECT_EQ(list.m_AccelIds, kUnconfiguredAccelIds);
+            EXPECT_EQ(list.m_MenuIds, kUnconfiguredMenuIds);
             EXPECT_TRUE(box.m_Accelerators.empty());
             EXPECT_EQ(box.m_nMenu, 0);
             continue;

@@ -243,6 +243,11 @@ TYPED_TEST(ListModelTest, RowsAreNumberedToTheWidthOfTheCount)
     EXPECT_EQ(ten.box.m_Rows.front(), "01 v10");
     EXPECT_EQ(ten.box.m_Rows[9], "10 v100");
 
+    // The width counts the data rows, not the hidden first element.
+    Harness<T> nineRows(kFirst1, 10);
+    EXPECT_EQ(nineRows.box.m_Rows.front(), "1 v20");
+    EXPECT_EQ(nineRows.box.m_Rows[8], "9 v100");
+
     Harness<T> database(kFirst1, 120);
     ASSERT_EQ(database.box.m_Rows.size(), 120u);
     EXPECT_EQ(database.box.m_Rows.front(), "001 v20");
@@ -534,7 +539,9 @@ TEST(ListCommandIds, Presets)
     cListModel<int32_t> list;
     list.m_pBox = &box;
     EXPECT_EQ(list.SetupCommands(105, 112, 2, 1), 0);
-    EXPECT_EQ(list.m_AccelIds, ListCommandIds{});
+    EXPECT_EQ(list.m_AccelIds, (ListCommandIds{40009, 40001, 40007, 40002, 40033, 40008, 40032}))
+        << "the ids stay as they were built";
+    EXPECT_EQ(list.m_MenuIds, (ListCommandIds{40038, 40039, 40040, 0, 40042, 40041, 40043}));
     EXPECT_EQ(box.m_Accelerators, std::vector<int32_t>{105}) << "the table is registered all the same";
     EXPECT_EQ(box.m_nMenu, 112);
 }
@@ -557,8 +564,10 @@ TEST(ListCommandIds, KeysOfModalOwners)
         {"DeleteKey", 1, VK_DELETE, 0, {40032}},
         {"CutNeedsCtrl", 1, 'X', 0, {}},
         {"Cut", 1, 'X', 1, {40009}},
-        {"UnconfiguredSendsNothing", -1, 'I', 1, {}},
-        {"UnconfiguredDelete", -1, VK_DELETE, 0, {}},
+        {"UnconfiguredAppendsAndInserts", -1, 'I', 1, {40002, 40033}},
+        {"UnconfiguredClearsAndDeletes", -1, VK_DELETE, 0, {40008, 40032}},
+        {"UnconfiguredCut", -1, 'X', 1, {40009}},
+        {"UnconfiguredPasteNeedsCtrl", -1, 'V', 0, {}},
         {"BothSlotsSendInOrder", -2, 'I', 1, {40002, 40033}},
     };
     for (const KeyCase& c : cases) {

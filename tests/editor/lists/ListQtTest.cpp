@@ -63,6 +63,8 @@ public:
         AttachCtrl(this, m_cgList);
         AttachCtrl(this, m_cgFiles);
         m_cgList.m_Ctrl.SetupCommands(108, 115, 1, 1);
+        // A modal owner hands its keys to every list: only the list under test answers them.
+        m_cgFiles.m_Ctrl.SetAccelIds({});
         m_bInitialized = 1;
     }
     void OnOwnCommand(WPARAM wParam, LPARAM) override

@@ -125,13 +125,16 @@ TEST_F(BlockWindowTest, DistanceConditionsAreNeverPasted)
     distance.m_cKind = 7;
     cEdCondition variable;
     variable.m_cKind = 1;
+    QWidget* apply = GetDlgItem(page.m_hWnd, ID_SHEET_APPLY);
     page.m_cgConditions.m_Ctrl.m_Clipboard = {variable, distance};
     Command(page, 40040);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_FALSE(apply->isEnabled()) << "a refused paste changes nothing";
     Command(page, ID_SHEET_APPLY);
     EXPECT_TRUE(stage.m_PaletteBlocks[1].m_conditions.empty());
     page.m_cgConditions.m_Ctrl.m_Clipboard = {variable};
     Command(page, 40040);
+    EXPECT_TRUE(apply->isEnabled());
     Command(page, ID_SHEET_APPLY);
     EXPECT_EQ(stage.m_PaletteBlocks[1].m_conditions.size(), 1u);
 }

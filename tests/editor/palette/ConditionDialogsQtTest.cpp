@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -153,6 +154,41 @@ TEST_F(ConditionDialogs, CharaVariableStatusOffersTheEightVariablesWithoutRename
     dialog.DoModal(0);
 }
 
+TEST_F(ConditionDialogs, AnExistingStateConditionShowsItsOwnRowsAndOkKeepsIt)
+{
+    struct Case {
+        int8_t subject, state;
+        int16_t value;
+        int stateRow, stateRows, valueRow, valueRows;
+    };
+    const Case cases[] = {
+        {2, 0, 1, 0, 2, 1, 2},   // システム 横スクロール: オートスクロール
+        {0, 5, 3, 4, 6, 2, 10},  // 自分 巨大化: ×9
+    };
+    for (const Case& c : cases) {
+        cEdCondition condition;
+        condition.m_cKind = 5;
+        condition.m_cSubject = c.subject;
+        condition.m_cLeftIndex = c.state;
+        condition.m_wLeftNumber = c.value;
+        const cEdCondition stored = condition;
+        cListEditContext target;
+        target.m_pElement = &condition;
+        cDlgCond dialog(nullptr, target, &registry, 5);
+        WhenModal(ConditionDialogId(5), [&c](cDialog& d) {
+            auto* states = qobject_cast<QComboBox*>(GetDlgItem(d.m_hWnd, 1173));
+            auto* values = qobject_cast<QComboBox*>(GetDlgItem(d.m_hWnd, 1397));
+            EXPECT_EQ(states->currentIndex(), c.stateRow);
+            EXPECT_EQ(states->count(), c.stateRows);
+            EXPECT_EQ(values->currentIndex(), c.valueRow);
+            EXPECT_EQ(values->count(), c.valueRows);
+            Click(d, 1000);
+        });
+        EXPECT_EQ(dialog.DoModal(0), 1);
+        EXPECT_TRUE(condition == stored) << int(c.subject);
+    }
+}
+
 TEST_F(ConditionDialogs, CommonVariableRenameIsWrittenAndAFailedWriteIsReported)
 {
     TempDir dir;
@@ -183,6 +219,42 @@ TEST_F(ConditionDialogs, CommonVariableRenameIsWrittenAndAFailedWriteIsReported)
             EXPECT_TRUE(boxes.Boxes().empty());
         } else {
             EXPECT_EQ(boxes.Boxes().size(), 1u) << "a failed write is reported";
+        }
+    }
+}
+
+// Each condition dialog writes the condition only on "OK": an existing condition whose every
+// control was changed and then cancelled keeps its bytes.
+TEST_F(ConditionDialogs, CancelAfterChangingEveryControlKeepsTheConditionsBytes)
+{
+    TempDir dir;
+    const auto bytes = [](cEdCondition& condition) {
+        EXPECT_EQ(condition.Save("condition.dat"), 1);
+        return ReadBytes("condition.dat");
+    };
+    // Runs the kind's dialog: when `change`, every control changed twice over (a change can
+    // enable others or offer other rows); then `button`.
+    const auto run = [this](cEdCondition& condition, int32_t isNew, bool change, uint16_t button) {
+        cListEditContext target;
+        target.m_pElement = &condition;
+        target.m_bNew = isNew;
+        cDlgCond dialog(nullptr, target, &registry, condition.m_cKind);
+        WhenModal(ConditionDialogId(condition.m_cKind), [change, button](cDialog& d) {
+            for (int round = 0; change && round < 2; ++round)
+                ChangeEveryControl(d, round == 1);
+            Click(d, button);
+        });
+        dialog.DoModal(0);
+    };
+    for (int8_t kind = 1; kind <= 7; ++kind) {
+        // The new condition's defaults, then the values of a user's changes.
+        for (bool changed : {false, true}) {
+            cEdCondition condition;
+            condition.m_cKind = kind;
+            run(condition, 1, changed, 1000);
+            const std::vector<unsigned char> stored = bytes(condition);
+            run(condition, 0, true, 1001);
+            EXPECT_EQ(bytes(condition), stored) << "kind " << int(kind) << " changed " << changed;
         }
     }
 }

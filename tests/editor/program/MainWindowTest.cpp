@@ -2,12 +2,14 @@
 #include "program/MainWindow.h"
 
 #include "data/EditorGlobals.h"
+#include "data/ValidationContext.h"
 #include "palette/PaletteWindows.h"
 #include "qt/QtTestApp.h"
 #include "worldmap/WorldMapWindow.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QMenuBar>
 #include <QToolBar>
 
@@ -216,6 +218,43 @@ TEST_F(MainWindowTest, TheWorldMapWindowTakesTheEditorOverUntilItCloses)
     EditorWindows().CloseAll(lpMainWindow->Context());
 }
 
+// While the world map window is open, the editor's deactivation, restore and focus step
+// work on it and its palette instead of the hidden main window.
+TEST_F(MainWindowTest, TheWorldMapWindowIsTheOneRestoredAndFocused)
+{
+    std::filesystem::create_directories("data");
+    ASSERT_TRUE(globals.worldMap.Save(kWorldMapFileName));
+    RegisterWorldMapWindows(EditorWindows());
+    Command(kCmdWorldMap);
+    cWorldMapWindow* map = WorldMapWindow();
+    ASSERT_TRUE(map && map->m_hWnd && map->ChipPalette() && map->ChipPalette()->m_hWnd);
+    QWidget* palette = map->ChipPalette()->m_hWnd;
+    ASSERT_TRUE(palette->isVisible());
+
+    map->m_hWnd->showMinimized();  // a window manager's minimise, though the window refuses it
+    SendMessage(hFrameWnd, WM_ACTIVATEAPP, 0, 1);
+    EXPECT_FALSE(palette->isVisible()) << "the palette goes with its minimised window";
+    EXPECT_FALSE(IsWindowVisible(lpMainWindow->m_hWnd));
+
+    bFocusRequest = 0;
+    SendMessage(hFrameWnd, WM_ACTIVATEAPP, 1, 1);
+    EXPECT_FALSE(map->m_hWnd->isMinimized());
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_FALSE(IsWindowVisible(lpMainWindow->m_hWnd)) << "the main window stays hidden";
+    EXPECT_EQ(bFocusRequest, 1);
+
+    QWidget elsewhere;  // another program's window had the focus
+    elsewhere.show();
+    elsewhere.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    EditorIdle();
+    EXPECT_EQ(bFocusRequest, 0);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(map->m_hWnd)) << "the focus step goes to the world map window";
+
+    SendMessage(map->m_hWnd, WM_CLOSE, 0, 0);
+    EditorWindows().CloseAll(lpMainWindow->Context());
+}
+
 // The windows opened from the main window are owned by it, and the palette windows
 // without stored placements are placed from its rectangle (not the screen corner).
 TEST_F(MainWindowTest, OpenedWindowsKnowTheMainWindow)
@@ -233,4 +272,19 @@ TEST_F(MainWindowTest, OpenedWindowsKnowTheMainWindow)
     QWidget* common = family->PaletteWindow(kCommonPalette, 0)->m_hWnd;
     ASSERT_TRUE(common);
     EXPECT_EQ(common->y(), main->y() + 8);
+}
+
+// When the database window closes, the palettes and the stage are checked against the
+// database's new list sizes: a sound added there can be given to a definition.
+TEST_F(MainWindowTest, TheDatabaseWindowsListSizesHoldWhenItCloses)
+{
+    const ValidationContext saved = CurrentValidationContext();
+    globals.database.m_Sounds.resize(5);
+    cEdItem item;
+    item.m_wSound = 4;
+    globals.commonPalette.m_Items.push_back(item);
+    lpMainWindow->OnDatabaseClosed();
+    EXPECT_EQ(CurrentValidationContext().nSounds, 5);
+    EXPECT_EQ(globals.commonPalette.m_Items.back().m_wSound, 4);
+    CurrentValidationContext() = saved;
 }

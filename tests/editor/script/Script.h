@@ -19,7 +19,7 @@ enum class ScriptAction {
     AnswerFile,  // answer-file PATH|cancel
     Wait,        // wait MS
     Close,       // close [WINDOW]
-    Dump,        // dump WINDOW|menu
+    Dump,        // dump WINDOW|menu|frames
     Drop,        // drop WINDOW CONTROL PATH
 };
 
@@ -52,6 +52,7 @@ struct ScriptLine {
     int32_t value = 0;      // command id, wait milliseconds, box answer (IDYES ...)
     bool cancel = false;    // answer-file cancel
     bool menu = false;      // dump menu
+    bool frames = false;    // dump frames
 };
 
 struct ScriptParseResult {

@@ -36,7 +36,10 @@ int main(int argc, char** argv)
     if (!script.error.empty())
         return Refuse(argv[2], script.error);
 
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    // Offscreen always; the caller's offscreen options (a screen configuration) are kept.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (!platform || std::string(platform).rfind("offscreen", 0) != 0)
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     ScriptPlayer player(std::move(script.lines), argv[2]);

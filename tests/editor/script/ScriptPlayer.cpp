@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSlider>
 #include <QTimer>
@@ -748,6 +749,19 @@ void ScriptPlayer::Dump(const ScriptLine& line)
         for (const std::string& menu : MenuLines())
             log_ << menu << '\n';
         log_.flush();
+        return;
+    }
+    if (line.frames) {
+        const auto numbers = [](const QRect& r) {
+            return std::to_string(r.x()) + " " + std::to_string(r.y()) + " " + std::to_string(r.width()) + " " +
+                   std::to_string(r.height());
+        };
+        if (QScreen* screen = QGuiApplication::primaryScreen())
+            Log({"screen", numbers(screen->availableGeometry())});
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !qobject_cast<QMenu*>(window))
+                Log({"frame", std::to_string(DialogNumberOf(window)), numbers(window->frameGeometry()),
+                     Text(window->windowTitle())});
         return;
     }
     QWidget* window = WindowOf(line, line.window);

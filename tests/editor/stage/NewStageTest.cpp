@@ -4,6 +4,7 @@
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
 #include "stage/NewStage.h"
+#include "ProgressRecorder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +43,7 @@ protected:
 
     bool Build(const std::string& templatePath, int32_t choice, const std::string& paletteFile = "")
     {
-        return BuildNewStage({templatePath, choice, paletteFile}, common_, options_, loader_, out_);
+        return BuildNewStage({templatePath, choice, paletteFile}, common_, options_, loader_, out_, &progress_);
     }
     std::string Box(size_t i = 0) const
     {
@@ -51,6 +52,7 @@ protected:
 
     TempDir dir_;
     ScriptedMessageBoxes boxes_;
+    ProgressRecorder progress_{boxes_};
     PaletteLists saved_;
     cPalette common_;
     cPrjOption options_;
@@ -92,7 +94,10 @@ TEST_F(NewStageTest, EachPaletteChoiceMakesItsStagePalette)
     };
     for (const auto& c : cases) {
         out_ = cStage();
+        progress_.shown.clear();
         ASSERT_TRUE(Build(kTemplate, c.choice, c.file)) << c.choice;
+        EXPECT_EQ(progress_.shown, std::vector<std::string>{"ステージを作成しています... / ステージの新規作成"});
+        EXPECT_EQ(progress_.open, 0) << c.choice;
         ASSERT_GE(out_.m_PaletteBlocks.size(), 2u) << c.choice;
         EXPECT_EQ(out_.m_PaletteBlocks[1].m_strName, c.entry1) << c.choice;
         EXPECT_EQ(out_.m_PaletteBlocks[1].m_cInheritKind, c.inheritKind) << c.choice;
@@ -124,9 +129,13 @@ TEST_F(NewStageTest, FailuresAreReportedAndBuildNothing)
     };
     for (const auto& c : cases) {
         boxes_.Clear();
+        progress_.shown.clear();
         EXPECT_FALSE(Build(c.templatePath, c.choice, c.file)) << c.file;
         ASSERT_FALSE(boxes_.Boxes().empty()) << c.file;
         EXPECT_EQ(Box(boxes_.Boxes().size() - 1), c.text);
+        EXPECT_EQ(progress_.shown.size(), 1u) << c.file;
+        EXPECT_EQ(progress_.open, 0) << c.file;
+        EXPECT_EQ(progress_.boxesAtClose, boxes_.Boxes().size() - 1) << "the notice goes before the box: " << c.file;
     }
 }
 

@@ -115,8 +115,30 @@ TEST_F(ObjectImageTest, ACharacterFacingRightUsesTheMirroredCopyWithItsShifts)
     ASSERT_EQ(blits.size(), 1u);
     EXPECT_EQ(blits[0].slot, kSlotChara + 3);
     EXPECT_EQ(blits[0].source, (ViewRect{32 * 11, 32 * 5, 32, 32}));
-    chara.m_cFacingRight = 0;
-    EXPECT_EQ(CharaImageBlits(0, 0, chara, false, database)[0].slot, kSlotChara + 2);
+    struct Case {
+        int8_t graphicKind;
+        int16_t graphic;
+        uint8_t facingRight;
+        bool half;
+        ImageBlit expected;  // which sheet: special bitmap and slot
+    };
+    const Case cases[] = {
+        {1, 20, 0, false, {false, kSlotChara + 2}},
+        {3, 20, 1, false, {false, kSlotShotMirrored}},
+        {3, 20, 0, false, {false, kSlotShot}},
+        {3, 20, 1, true, {false, kSlotShot}},  // halved: always the plain sheet
+        {4, 1, 1, false, {true, 3}},
+        {4, 1, 0, false, {true, 2}},
+    };
+    for (const Case& c : cases) {
+        chara.m_cGraphicKind = c.graphicKind;
+        chara.m_wGraphic = c.graphic;
+        chara.m_cFacingRight = c.facingRight;
+        blits = CharaImageBlits(0, 0, chara, c.half, database);
+        ASSERT_EQ(blits.size(), 1u);
+        EXPECT_EQ(blits[0].specialBitmap, c.expected.specialBitmap) << int(c.graphicKind) << int(c.facingRight);
+        EXPECT_EQ(blits[0].slot, c.expected.slot) << int(c.graphicKind) << int(c.facingRight) << c.half;
+    }
     // Without its definition a character object draws nothing from the character sheets.
     EXPECT_TRUE(ObjectImageBlits(0, 0, 1, 1, 20, 0, nullptr, 0, 0, false, database).empty());
 }

@@ -2,6 +2,7 @@
 // undo count, each with its memory check.
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
+#include "ProgressRecorder.h"
 #include "stage/StageSettings.h"
 
 #include <gtest/gtest.h>
@@ -31,6 +32,7 @@ protected:
     }
 
     ScriptedMessageBoxes boxes;
+    ProgressRecorder progress{boxes};
     cStage stage;
     cStageEditState state;
 };
@@ -74,7 +76,9 @@ TEST_F(StageSettingsTest, ResizeRaisesTheMinimumAndKeepsTheChosenSide)
     hero.m_cControl = 0;
     stage.PutCharaAt(39 - 25, 3, hero);  // on a 40-wide stage, 25 columns from the right edge
     int32_t width = 40, height = 15;
-    ASSERT_EQ(ResizeStage(stage, state, width, height, 0, 0, kPlenty), ResizeResult::Resized);
+    ASSERT_EQ(ResizeStage(stage, state, width, height, 0, 0, kPlenty, &progress), ResizeResult::Resized);
+    EXPECT_EQ(progress.shown, std::vector<std::string>{"サイズを変更しています... / ステージサイズの変更"});
+    EXPECT_EQ(progress.open, 0);
     EXPECT_EQ(state.m_nUndoCount, 0) << "the history goes with the size";
     stage.FindHero(width, height);
     ASSERT_EQ(width, 14);
@@ -98,10 +102,11 @@ TEST_F(StageSettingsTest, ResizeRaisesTheMinimumAndKeepsTheChosenSide)
 TEST_F(StageSettingsTest, ResizeWithoutMemoryOrToTheSameSizeKeepsTheStage)
 {
     int32_t width = 20, height = 15;
-    EXPECT_EQ(ResizeStage(stage, state, width, height, 0, 0, 0), ResizeResult::Same);
+    EXPECT_EQ(ResizeStage(stage, state, width, height, 0, 0, 0, &progress), ResizeResult::Same);
     EXPECT_EQ(state.m_nUndoCount, 1);
     width = 100;
-    EXPECT_EQ(ResizeStage(stage, state, width, height, 0, 0, 1024), ResizeResult::NoMemory);
+    EXPECT_EQ(ResizeStage(stage, state, width, height, 0, 0, 1024, &progress), ResizeResult::NoMemory);
+    EXPECT_TRUE(progress.shown.empty()) << "no notice for a size kept";
     EXPECT_EQ(stage.m_nWidth, 20);
     EXPECT_EQ(Texts(), std::vector<std::string>{"メモリ不足により、サイズの変更に失敗しました！"});
     // Smaller needs no memory check.
@@ -112,9 +117,12 @@ TEST_F(StageSettingsTest, ResizeWithoutMemoryOrToTheSameSizeKeepsTheStage)
     // Beyond what a stage may be: refused with a box, the stage as it was.
     boxes.Clear();
     width = 100000;
-    EXPECT_EQ(ResizeStage(stage, state, width, height, 0, 0, kPlenty), ResizeResult::Failed);
+    EXPECT_EQ(ResizeStage(stage, state, width, height, 0, 0, kPlenty, &progress), ResizeResult::Failed);
     EXPECT_EQ(stage.m_nWidth, 25);
     EXPECT_EQ(Texts(), std::vector<std::string>{"サイズの変更に失敗しました！"});
+    EXPECT_EQ(progress.shown.size(), 1u);
+    EXPECT_EQ(progress.open, 0);
+    EXPECT_EQ(progress.boxesAtClose, 0u) << "the notice goes before the box";
 }
 
 TEST_F(StageSettingsTest, UndoCountChangesEmptyTheHistoryOnlyWhenItChanged)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -42,6 +43,13 @@ protected:
         state.m_bStageOpen = 1;
     }
     void Resize(int32_t width, int32_t height) { ASSERT_TRUE(stage.SetSize(width, height, 0, 0)); }
+    // Undo steps on, so that the tests see the snapshots the tools take.
+    void KeepUndoSteps()
+    {
+        stage.m_nUndoCount = 10;
+        state.freeMemory = [] { return uint64_t(1) << 40; };
+        state.InitUndo(stage);
+    }
     // A pattern of blocks numbered 1, 2, ... row by row.
     void BlockPattern(int32_t width, int32_t height)
     {
@@ -89,12 +97,15 @@ protected:
 
 TEST_F(StageToolsTest, PenPaintsOnlyThePartOfThePatternInsideTheStage)
 {
+    KeepUndoSteps();
     BlockPattern(3, 2);
     Left(WM_LBUTTONDOWN, 18, 14);  // two columns before the right edge, on the last row
     EXPECT_EQ(BlockAt(18, 14), 1);
     EXPECT_EQ(BlockAt(19, 14), 2);
     EXPECT_EQ(PaintedBlocks(), 2);
     EXPECT_EQ(state.bStageModified, 1);
+    ASSERT_EQ(state.m_nUndoCount, 1);
+    EXPECT_EQ(state.m_UndoSteps[0].mask, kMaskAll) << "the pen keeps all three layers, Shift or not";
 }
 
 TEST_F(StageToolsTest, LineStepsCycleThePatternColumns)
@@ -149,18 +160,19 @@ TEST_F(StageToolsTest, RectangleTilesFromItsTopLeftWhicheverWayItIsDragged)
         SetUp();
         BlockPattern(2, 2);
         state.SetPenTool(2);
-        const CellPoint from = backwards ? CellPoint{6, 5} : CellPoint{3, 2};
-        const CellPoint to = backwards ? CellPoint{3, 2} : CellPoint{6, 5};
+        // Three columns wide: each row starts again at pattern column 0.
+        const CellPoint from = backwards ? CellPoint{5, 5} : CellPoint{3, 2};
+        const CellPoint to = backwards ? CellPoint{3, 2} : CellPoint{5, 5};
         Left(WM_LBUTTONDOWN, from.x, from.y);
         Left(WM_MOUSEMOVE, to.x, to.y);
-        EXPECT_EQ(view.m_nRectWidth, 4);
+        EXPECT_EQ(view.m_nRectWidth, 3);
         EXPECT_EQ(view.m_nRectHeight, 4);
         Left(WM_LBUTTONUP, to.x, to.y);
         for (int32_t row = 2; row <= 5; ++row)
-            for (int32_t column = 3; column <= 6; ++column)
+            for (int32_t column = 3; column <= 5; ++column)
                 EXPECT_EQ(BlockAt(column, row), 1 + ((column - 3) % 2) + 2 * ((row - 2) % 2))
                     << column << "," << row << (backwards ? " backwards" : "");
-        EXPECT_EQ(PaintedBlocks(), 16);
+        EXPECT_EQ(PaintedBlocks(), 12);
     }
 }
 
@@ -274,23 +286,35 @@ TEST_F(StageToolsTest, CursorCellFollowsTheMouseAndClampsOutsideTheView)
         int32_t x, y;
         int32_t column, row;
     };
-    const Case cases[] = {
-        {0, 0, 10, 3},       {70, 40, 12, 4},      {639, 479, 29, 17},
-        {-50, 100, 10, 6},   {900, -4, 29, 3},     {2000, 2000, 29, 17},
+    struct Scrolled {
+        int32_t x, y;
+        Case c;
     };
-    for (const Case& c : cases) {
+    // The view scrolled near the stage's right and bottom edges: outside the view, the
+    // cell is held to the last column and row.
+    const Scrolled cases[] = {
+        {10, 3, {0, 0, 10, 3}},     {10, 3, {70, 40, 12, 4}},  {10, 3, {639, 479, 29, 17}},
+        {10, 3, {-50, 100, 10, 6}}, {10, 3, {900, -4, 29, 3}}, {10, 3, {2000, 2000, 29, 17}},
+        {30, 25, {900, 2000, 39, 29}}, {30, 25, {-5, 2000, 30, 29}}, {30, 25, {900, -5, 39, 25}},
+    };
+    for (const Scrolled& s : cases) {
+        const Case& c = s.c;
+        view.m_nScrollX = s.x;
+        view.m_nScrollY = s.y;
         view.m_Mouse.x = c.x;
         view.m_Mouse.y = c.y;
         view.UpdateCursorCell();
         EXPECT_EQ(view.m_nCursorColumn, c.column) << c.x << "," << c.y;
         EXPECT_EQ(view.m_nCursorRow, c.row) << c.x << "," << c.y;
-        EXPECT_EQ(view.m_nCursorX, (c.column - 10) * 32);
+        EXPECT_EQ(view.m_nCursorX, (c.column - s.x) * 32);
+        EXPECT_EQ(view.m_nCursorY, (c.row - s.y) * 32);
     }
     // Inside the view but beyond the stage: the cursor stays where it was.
-    view.m_nScrollX = 30;
+    view.m_Mouse = ViewMouse{5, 5};
+    view.UpdateCursorCell();
     view.m_Mouse = ViewMouse{20 * 32 - 1, 0};
     view.UpdateCursorCell();
-    EXPECT_EQ(view.m_nCursorColumn, 29);
+    EXPECT_EQ(view.m_nCursorColumn, 30);
 }
 
 TEST_F(StageToolsTest, RightDragPicksOnlyTheCurrentLayerWithoutShift)
@@ -313,25 +337,42 @@ TEST_F(StageToolsTest, RightDragPicksOnlyTheCurrentLayerWithoutShift)
 
 TEST_F(StageToolsTest, SelectionKeysDuringAPick)
 {
+    KeepUndoSteps();
     const size_t cell = static_cast<size_t>(CellIndex(1, 1, stage.m_nPitchShift));
+    const size_t inheriting = static_cast<size_t>(CellIndex(2, 1, stage.m_nPitchShift));
     stage.BlockCells().Set(cell, Block(5));
     stage.CharaCells().Set(cell, Chara(4, false));
+    stage.CharaCells().Set(inheriting, Chara(6, false));
+    cEdChara& follower = stage.CharaCells().Edit(inheriting);
+    follower.m_bbInherit.resize(std::max<size_t>(follower.m_bbInherit.size(), 6));
+    follower.m_bbInherit[5] = 1;  // its facing comes from its palette entry
+    // Each key takes an undo step first: of every layer with Shift, else of the current one.
+    const auto lastStep = [this](int32_t steps, int32_t mask) {
+        ASSERT_EQ(state.m_nUndoCount, steps);
+        EXPECT_EQ(state.m_UndoSteps[0].mask, mask) << "step " << steps;
+    };
 
-    // R in the block layer without Shift turns nothing.
+    // R in the block layer without Shift turns nothing; with Shift, only the character
+    // whose facing is its own.
     Right(WM_RBUTTONDOWN, 1, 1);
+    Right(WM_MOUSEMOVE, 2, 1);
     EXPECT_TRUE(view.OnSelectionKey('R'));
     EXPECT_EQ(stage.CharaCells()[cell].m_cFacingRight, 0);
+    lastStep(1, kMaskBlocks);
     host.shift = true;
     EXPECT_TRUE(view.OnSelectionKey('R'));
     EXPECT_EQ(stage.CharaCells()[cell].m_cFacingRight, 1);
+    EXPECT_EQ(stage.CharaCells()[inheriting].m_cFacingRight, 0);
+    lastStep(2, kMaskAll);
     host.shift = false;
 
-    // Q clears the block layer; the release then picks the empty cell: an eraser.
+    // Q clears the block layer; the release then picks the empty cells: an eraser.
     EXPECT_TRUE(view.OnSelectionKey('Q'));
     EXPECT_EQ(stage.BlockCells()[cell].m_wGraphic, 0);
     EXPECT_EQ(stage.CharaCells()[cell].m_wGraphic, 4);
-    Right(WM_RBUTTONUP, 1, 1);
-    ASSERT_EQ(state.m_PenBlocks.size(), 1u);
+    lastStep(3, kMaskBlocks);
+    Right(WM_RBUTTONUP, 2, 1);
+    ASSERT_EQ(state.m_PenBlocks.size(), 2u);
     EXPECT_EQ(state.m_PenBlocks[0].m_wGraphic, 0);
 
     // D cuts: the pattern takes the cell, the cell empties and the pick ends.
@@ -340,8 +381,13 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
     EXPECT_TRUE(view.OnSelectionKey('D'));
     EXPECT_EQ(state.m_PenCharas[0].m_wGraphic, 4);
     EXPECT_TRUE(stage.CharaCells()[cell].IsEmpty());
+    lastStep(4, kMaskCharas);
     EXPECT_NE(state.m_nViewMode, 5);
+    EXPECT_EQ(state.m_bDragging, 0) << "no drag left for the idle loop to follow";
     EXPECT_FALSE(view.OnSelectionKey('Q'));
+    Right(WM_RBUTTONUP, 1, 1);
+    EXPECT_EQ(state.m_bDragging, 0);
+    EXPECT_EQ(state.m_PenCharas[0].m_wGraphic, 4) << "no second copy on release";
 }
 
 TEST_F(StageToolsTest, RightDoubleClickOpensAnotherLayersObject)

@@ -240,7 +240,7 @@ TEST_F(UndoTest, ClearCommandsEmptyTheMaskedLayersAndUndoBringsThemBack)
     EXPECT_EQ(Cell(3, 3).m_wGraphic, 0);
 }
 
-TEST(StageEditStateTest, ARebuildKeepsTheStageAndResetsTheRest)
+TEST(StageEditStateTest, ARebuildKeepsTheStageAndTheCommonPalettesChangeAndResetsTheRest)
 {
     cStageEditState state;
     state.m_strStagePath = "data\\vekm\\A.vekm_680";
@@ -254,7 +254,7 @@ TEST(StageEditStateTest, ARebuildKeepsTheStageAndResetsTheRest)
     EXPECT_EQ(state.m_strStagePath, "data\\vekm\\A.vekm_680");
     EXPECT_EQ(state.m_bStageOpen, 1);
     EXPECT_EQ(state.bStageModified, 1);
-    EXPECT_EQ(state.bCommonPaletteModified, 0);
+    EXPECT_EQ(state.bCommonPaletteModified, 1) << "the common palette is still unsaved";
     EXPECT_EQ(state.m_nLayer, 0);
     EXPECT_EQ(state.m_nPenTool, 0);
     EXPECT_EQ(state.m_PenBlocks.size(), 1u);

@@ -162,6 +162,51 @@ TEST(CodeCheckTest, ArithmeticWrapsAt32BitsWithoutTrapping)
     }
 }
 
+TEST(CodeCheckTest, NestingPastTheBoundFailsWithOneBox)
+{
+    auto nested = [](int depth, const std::string& open) {
+        std::string text = "v1 = ";
+        for (int i = 0; i < depth; ++i)
+            text += open;
+        return text + "1" + std::string(static_cast<size_t>(depth), ')');
+    };
+    const std::string tooDeep = "括弧の入れ子が " + std::to_string(kMaxCodeNesting) + " 段を超えています！";
+    // Groups, and the arguments of rand, are levels.
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {nested(kMaxCodeNesting, "("), {}},
+        {nested(kMaxCodeNesting, "rand(1,"), {}},
+        {nested(kMaxCodeNesting + 1, "rand(1,"), {tooDeep, tooDeep}},
+        {nested(kMaxCodeNesting + 1, "("), {tooDeep}},
+        {nested(100000, "("), {tooDeep}},
+    };
+    for (const auto& [statement, boxes] : cases) {
+        Recorder recorder;
+        EXPECT_EQ(recorder.Check(statement), boxes.empty() ? 1 : 0) << statement.size();
+        EXPECT_EQ(recorder.boxes, boxes) << statement.size();
+    }
+}
+
+TEST(CodeCheckTest, LongStatementsOfEveryShapeAreEvaluated)
+{
+    auto repeat = [](const std::string& term, int count) {
+        std::string text = "v1 = " + term;
+        for (int i = 1; i < count; ++i)
+            text += " + " + term;
+        return text;
+    };
+    const std::pair<std::string, int32_t> cases[] = {
+        {repeat("1", 20000), 20000},
+        {repeat("(1)", 10000), 10000},
+        {repeat("rand(1,1)", 5000), 5000},
+        {repeat("(2 * (3 - 2))", 5000), 10000},
+    };
+    for (const auto& [statement, value] : cases) {
+        Recorder recorder;
+        EXPECT_EQ(recorder.Eval(statement), value) << statement.size();
+        EXPECT_TRUE(recorder.boxes.empty()) << statement.size();
+    }
+}
+
 TEST(CodeCheckTest, EditorHooksDrawFromTheRuntimeGenerator)
 {
     // The runtime generator seeded with 1 gives 41 first.

@@ -2,6 +2,7 @@
 // does with the stage reaches its files, and the prompts keep unsaved work.
 #include "data/Database.h"
 #include "data/EditConfig.h"
+#include "data/Palette.h"
 #include "data/PrjOption.h"
 #include "data/Stage.h"
 #include "data/SystemData.h"
@@ -14,9 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -74,8 +77,9 @@ protected:
         fs::copy(PELLICOR_EDITOR_SAMPLE, dir_.Path(), fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
 
-    // Runs the drive in the project folder (the current directory) with its own lock folder.
-    Played Play(const std::string& script)
+    // Starts the drive in the project folder (the current directory) with its own lock
+    // folder; its process id, or 0.
+    pid_t Start(const std::string& script)
     {
         {
             std::ofstream out("script.txt", std::ios::binary);
@@ -83,7 +87,7 @@ protected:
         }
         ::chmod(dir_.Path().c_str(), 0700);
         const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor-script";
-        std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
+        std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform_, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                         "XDG_RUNTIME_DIR=" + dir_.Path(), "HOME=" + dir_.Path()};
         for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
@@ -98,11 +102,18 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
-        Played played;
         const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
         EXPECT_TRUE(started) << program;
-        if (!started)
+        return started ? pid : 0;
+    }
+
+    // Runs the drive to its end.
+    Played Play(const std::string& script)
+    {
+        Played played;
+        const pid_t pid = Start(script);
+        if (pid == 0)
             return played;
         played.code = Wait(pid);
         std::istringstream log(ReadText("log.txt"));
@@ -186,7 +197,16 @@ protected:
         return stage.BlockCells()[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
     }
 
+    // The offscreen screen made 1280 x 1024, its windows framed.
+    void UseLargeScreen()
+    {
+        std::ofstream("screen.json") << R"({"windowFrameMargins": true, "screens": [{"name": "large", "x": 0, "y": 0,
+            "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+        platform_ = "offscreen:configfile=" + dir_.Path() + "/screen.json";
+    }
+
     TempDir dir_;
+    std::string platform_ = "offscreen";
 };
 
 // ステージが変更された可能性があります。\n保存しますか？ (the box's text as the log writes it)
@@ -466,7 +486,7 @@ TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
                           "close 188\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1);
-    EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t-1/3")) << p.Last("control\t188\t1328");
+    EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t0/3 bmp\\drop\\one.bmp")) << p.Last("control\t188\t1328");
     EXPECT_TRUE(p.Has("box\t変換完了\t変換完了！\tOK"));
     for (const char* name : {"bmp/convert/one.bmp", "bmp/convert/two.bmp"}) {
         const auto out = ReadBytes(name);
@@ -474,6 +494,26 @@ TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
         EXPECT_GE(out[54 + 1024], 16) << name;
     }
     EXPECT_FALSE(fs::exists("bmp/convert/note.txt"));
+}
+
+// The tool's file list is left with the list's own keys: Delete clears and deletes the
+// name of the row clicked.
+TEST_F(EditorScript, TheBitmapToolsFileListTakesTheDeleteKey)
+{
+    CopySample();
+    fs::create_directories("bmp/drop");
+    WriteBytes("bmp/drop/one.bmp", GreyBmp8(100));
+    WriteBytes("bmp/drop/two.bmp", GreyBmp8(200));
+
+    const Played p = Play("command 40061\n"
+                          "drop 188 0 bmp/drop\n"
+                          "click 188 1328 20 5 left\n"
+                          "key 188 Delete\n"
+                          "dump 188\n"
+                          "close 188\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Last("control\t188\t1328"), "control\t188\t1328\tlist\tenabled\tshown\t0/2 bmp\\drop\\two.bmp");
 }
 
 TEST_F(EditorScript, TheSystemSheetSavesItsPagesOnOk)
@@ -555,6 +595,113 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
         reopened.push_back(p.log[static_cast<size_t>(i)].substr(0, p.log[static_cast<size_t>(i)].rfind('\t')));
     EXPECT_EQ(reopened, (std::vector<std::string>{"window\topen\t104", "window\topen\t103", "window\topen\t103"}));
     EXPECT_NE(p.Find("window\topen\t103\t[コモン]ブロックパレット", ok), -1);
+}
+
+namespace {
+
+// Every file below `folder`, by its path relative to it, with its bytes.
+std::map<std::string, std::string> FilesBelow(const fs::path& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).generic_string()] = ReadText(entry.path().string());
+    return files;
+}
+
+// The positions at which two files differ (sizes compared first).
+std::vector<size_t> Differences(const std::string& a, const std::string& b)
+{
+    std::vector<size_t> at;
+    if (a.size() != b.size())
+        return {std::min(a.size(), b.size())};
+    for (size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i])
+            at.push_back(i);
+    return at;
+}
+
+}  // namespace
+
+// Opening a stage, saving the common palette and the stage under a new name, OK in the
+// database window and in the system settings without a change, and the end of the editor
+// (which writes the project options and the variable names) write the bytes that were
+// read: of the sample, and of a new project made from the template.
+struct UneditedProject {
+    bool fromTemplate;
+    const char* stage;
+};
+
+void PrintTo(const UneditedProject& project, std::ostream* out)
+{
+    *out << (project.fromTemplate ? "template " : "sample ") << project.stage;
+}
+
+class EditorScriptUnedited : public EditorScript, public ::testing::WithParamInterface<UneditedProject> {};
+
+INSTANTIATE_TEST_SUITE_P(SampleAndTemplate, EditorScriptUnedited,
+                         ::testing::Values(UneditedProject{false, "Stage1.vekm_680"},
+                                           UneditedProject{true, "Default.vekm_680"}),
+                         [](const auto& info) { return std::string(info.param.fromTemplate ? "Template" : "Sample"); });
+
+TEST_P(EditorScriptUnedited, SavesWithoutAnEditWriteTheBytesThatWereRead)
+{
+    const UneditedProject c = GetParam();
+    CopySample();
+    if (c.fromTemplate) {
+        fs::remove_all("data");
+        fs::copy(PELLICOR_DEFAULT_DIR, "data", fs::copy_options::recursive);
+        fs::remove("e_data/EditConfig.dat");  // no last stage to reopen
+    }
+    const auto before = FilesBelow("data");
+    const Played p = Play(std::string("answer-file data/vekm/") + c.stage + "\n"
+                          "command 40074\n"
+                          "answer-file data/vekm/Copy.vekm_680\n"
+                          "command 40076\n"
+                          "command 40063\n"
+                          "key 212 Enter\n"
+                          "command 40122\n"
+                          "key 248 Enter\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    EXPECT_EQ(p.Find("box"), -1);
+    // Each window closed with OK: the main window came back after it.
+    for (const char* ok : {"run\t6\tkey 212 Enter", "run\t8\tkey 248 Enter"}) {
+        const int line = p.Find(ok);
+        ASSERT_GE(line, 0) << ok;
+        EXPECT_GT(p.Find("window\topen\t104\t", line), line) << ok;
+    }
+    auto after = FilesBelow("data");
+    EXPECT_EQ(after["vekm/Copy.vekm_680"], before.at(std::string("vekm/") + c.stage)) << "the stage saved anew";
+    after.erase("vekm/Copy.vekm_680");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Differences(after[name], bytes), std::vector<size_t>{}) << name;
+}
+
+// One field changed in the database window: OK writes all ten files, and only that field's
+// bytes differ ("飛行時のコマのズレ" of the first animation set, whose sample number 0 is
+// shown as 1).
+TEST_F(EditorScript, ADatabaseFieldChangedOnOkChangesOnlyItsBytes)
+{
+    CopySample();
+    const auto before = FilesBelow("data/database");
+    cDatabase database;
+    ASSERT_TRUE(database.LoadDatabases());
+    ASSERT_EQ(database.m_AnimeSets[0].m_nFlyShift, 0);
+    const Played p = Play("command 40063\n"
+                          "type 212 1201 1\n"
+                          "key 212 Enter\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+    const auto after = FilesBelow("data/database");
+    ASSERT_EQ(after.size(), before.size());
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(Differences(after.at(name), bytes),
+                  name == "AnimeSet.dat" ? std::vector<size_t>{0x14} : std::vector<size_t>{})
+            << name;
+    ASSERT_TRUE(database.LoadDatabases());
+    EXPECT_EQ(database.m_AnimeSets[0].m_nFlyShift, 1);
 }
 
 // The sword type page (222): the name follows the left bitmap only, and "新規" at 99
@@ -708,7 +855,7 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
                           "key F5\n"
                           "wait 200\n");
     EXPECT_EQ(p.code, 0) << p.errors;
-    const std::string stored = ".\\data\\vekm\\" + name;  // as the open dialog made it relative
+    const std::string stored = "data\\vekm\\" + name;  // as the open dialog made it relative
     EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
     EXPECT_TRUE(p.Has("process\t./fakegame\t" + stored));
     EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
@@ -735,6 +882,39 @@ TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
         << p.log[static_cast<size_t>(box)];
     EXPECT_EQ(p.Find("process"), -1);
     EXPECT_EQ(FakeGameRuns(false), "");
+}
+
+// A stage path has one form: in the titles after a start, an open and a save under a new
+// name, as the test play's argument and as the last stage of EditConfig.
+TEST_F(EditorScript, AStagePathHasOneFormInTitlesTestPlayAndTheSettings)
+{
+    CopySample();
+    InstallProgram("pellicor-fake-game", "fakegame");
+    cEditConfig config;
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    config.m_strLastStage = ".\\data\\vekm\\Stage2.vekm_680";
+    ASSERT_TRUE(config.Save(kEditConfigFile));
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "answer-file data/vekm/Stage3.vekm_680\n"
+                          "command 40076\n"
+                          "command 40060\n"
+                          "wait 200\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    std::vector<std::string> titles;
+    for (const std::string& line : p.log)
+        if (line.rfind("window\topen\t104\t", 0) == 0 || line.rfind("window\ttitle\t104\t", 0) == 0)
+            titles.push_back(line.substr(line.rfind('\t') + 1));
+    for (const char* stage : {"Stage2", "Stage1", "Stage3"}) {
+        const std::string path = std::string("data\\vekm\\") + stage + ".vekm_680";
+        EXPECT_TRUE(std::any_of(titles.begin(), titles.end(), [&](const std::string& t) { return t.ends_with("  " + path); }))
+            << path;
+    }
+    for (const std::string& title : titles)
+        EXPECT_EQ(title.find(".\\"), std::string::npos) << title;
+    EXPECT_EQ(FakeGameRuns(true), "run\narg\tdata\\vekm\\Stage3.vekm_680\n");
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    EXPECT_EQ(config.m_strLastStage, "data\\vekm\\Stage3.vekm_680");
 }
 
 namespace {
@@ -783,10 +963,35 @@ TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
     ASSERT_GE(dump, 0);
     EXPECT_EQ(p.log[static_cast<size_t>(dump)], "dump\t104\tPellicor") << "a new stage has no path";
     EXPECT_EQ(p.Find("box\tエラー"), -1);
+    EXPECT_GE(p.Find("window\topen\t132\tステージの新規作成"), 0);
     cEditConfig saved;
     ASSERT_TRUE(saved.Load(kEditConfigFile));
     EXPECT_EQ(saved.m_strTemplateStage, "data\\vekm\\Stage1.vekm_***");
     EXPECT_EQ(saved.m_nPaletteChoice, 1);
+}
+
+// A common palette entry renamed before a new stage replaces the open one is still asked
+// for when the editor closes, and Yes writes it.
+TEST_F(EditorScript, ACommonPaletteChangeOutlivesANewStageAndIsAskedForAtTheEnd)
+{
+    CopySample();
+    StoreNewStageChoices(1, "");
+    cPalette before, after;
+    ASSERT_TRUE(before.Load("data\\CommonPalette.vekc"));
+    ASSERT_GT(before.m_Blocks.size(), 1u);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "click 103.1 1006 48 16 right\n" +
+                          RenameInBlockWindow("Edited", 1) +
+                          "command 40079\n"
+                          "answer-box YES\n"
+                          "click 247 1000 5 5 left\n"
+                          "answer-box YES\n"
+                          "close\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_GE(p.Find("box\t保存確認\tコモンパレットが変更された可能性があります。\\n保存しますか？\tYES"), 0);
+    ASSERT_TRUE(after.Load("data\\CommonPalette.vekc"));
+    EXPECT_EQ(after.m_Blocks[1].m_strName, "Edited");
 }
 
 // A right double click on a placed character opens its window; on the flow page a new
@@ -1011,4 +1216,186 @@ TEST_F(EditorScript, EscapeClosesTheItemWindowAndTheEditorGoesOn)
                           "answer-box NO\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1);
+}
+
+namespace {
+
+struct Frame {
+    std::string window;
+    int x = 0, y = 0, w = 0, h = 0;
+    bool Overlaps(const Frame& o) const { return x < o.x + o.w && o.x < x + w && y < o.y + o.h && o.y < y + h; }
+    bool Inside(const Frame& o) const { return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h; }
+};
+
+// The work area and the window frames of the `dump frames` after log line `from`.
+std::vector<Frame> FramesAfter(const Played& p, int from, Frame& screen)
+{
+    std::vector<Frame> frames;
+    const int at = p.Find("screen\t", from);
+    if (at < 0)
+        return frames;
+    std::sscanf(p.log[static_cast<size_t>(at)].c_str(), "screen\t%d %d %d %d", &screen.x, &screen.y, &screen.w, &screen.h);
+    for (size_t i = static_cast<size_t>(at) + 1; i < p.log.size() && p.log[i].rfind("frame\t", 0) == 0; ++i) {
+        Frame f;
+        char window[16] = {};
+        std::sscanf(p.log[i].c_str(), "frame\t%15[0-9]\t%d %d %d %d", window, &f.x, &f.y, &f.w, &f.h);
+        f.window = p.log[i];
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+void ExpectSideBySideOnScreen(const Played& p, int from, size_t windows)
+{
+    Frame screen;
+    const std::vector<Frame> frames = FramesAfter(p, from, screen);
+    EXPECT_EQ(screen.w, 1280);
+    EXPECT_EQ(screen.h, 1024);
+    EXPECT_EQ(frames.size(), windows) << "after line " << from;
+    for (size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_TRUE(frames[i].Inside(screen)) << frames[i].window;
+        for (size_t j = i + 1; j < frames.size(); ++j)
+            EXPECT_FALSE(frames[i].Overlaps(frames[j])) << frames[i].window << "\n" << frames[j].window;
+    }
+}
+
+}  // namespace
+
+// A first start (no stored placements) on a 1280 x 1024 screen: the main window, the two
+// palettes of each layer and the group window lie side by side, wholly on the screen; the
+// stage settings sheet and the new-stage dialog open on the screen over the main window.
+TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
+{
+    CopySample();
+    UseLargeScreen();
+    const Played p = Play("dump frames\n"
+                          "key 104 Space\n"
+                          "dump frames\n"
+                          "key 104 Space\n"
+                          "dump frames\n"
+                          "command 40013\n"
+                          "dump frames\n"
+                          "close 144\n"
+                          "command 40079\n"
+                          "dump frames\n"
+                          "click 247 1001 5 5 left\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    ExpectSideBySideOnScreen(p, p.Find("run\t1\t"), 3);  // blocks
+    ExpectSideBySideOnScreen(p, p.Find("run\t3\t"), 4);  // characters and their group window
+    ExpectSideBySideOnScreen(p, p.Find("run\t5\t"), 3);  // items
+    Frame screen;
+    const std::vector<Frame> sheet = FramesAfter(p, p.Find("run\t7\t"), screen);
+    ASSERT_EQ(sheet.size(), 1u) << "the other windows are hidden";
+    EXPECT_TRUE(sheet[0].Inside(screen)) << sheet[0].window;
+    for (const Frame& frame : FramesAfter(p, p.Find("run\t10\t"), screen))
+        if (frame.window.rfind("frame\t247\t", 0) == 0)
+            EXPECT_TRUE(frame.Inside(screen)) << frame.window;
+}
+
+// Closing the stage settings shows the windows of the current layer again, and no other
+// window on the way; a larger stage is made under the progress window "サイズを変更しています...".
+TEST_F(EditorScript, TheStageSettingsCloseWithoutAFlashAndAResizeShowsItsProgress)
+{
+    CopySample();
+    const Played p = Play("command 40013\n"
+                          "close 144\n"
+                          "command 40013\n"
+                          "type 144 11210 70\n"
+                          "key 144 Enter\n"
+                          "answer-box NO\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int closed = p.Find("run\t2\t");
+    ASSERT_GE(closed, 0);
+    EXPECT_GT(p.Find("window\topen\t103\t[コモン]ブロックパレット", closed), closed);
+    EXPECT_GT(p.Find("window\topen\t104", closed), closed);
+    for (const char* other : {"window\topen\t103\t[コモン]キャラパレット", "window\topen\t103\t[ステージ]アイテムパレット",
+                              "window\topen\t271"})
+        EXPECT_EQ(p.Find(other, closed), -1) << other;
+    EXPECT_GT(p.Find("window\topen\t132\tステージサイズの変更", closed), closed);
+}
+
+// With no game program, one press of F5 (both its accelerator and its key) gives one box.
+TEST_F(EditorScript, F5WithoutAGameProgramShowsOneBox)
+{
+    CopySample();
+    const Played p = Play("key 104 F5\n"
+                          "wait 200\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int box = p.Find("box\t");
+    ASSERT_GE(box, 0);
+    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos);
+    EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
+}
+
+TEST_F(EditorScript, SigtermEndsTheRunningEditorAtOnce)
+{
+    CopySample();
+    const pid_t pid = Start("wait 60000\n");
+    ASSERT_NE(pid, 0);
+    // The first line runs once the start-up is over: sound and all.
+    const auto started = std::chrono::steady_clock::now();
+    while (ReadText("log.txt").find("run\t1\twait 60000") == std::string::npos &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const auto sent = std::chrono::steady_clock::now();
+    int status = 0;
+    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const bool ended = WIFSIGNALED(status) || WIFEXITED(status);
+    if (!ended) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+    }
+    EXPECT_TRUE(ended) << "still running 2 s after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+}
+
+TEST_F(EditorScript, PicturesThatProjectDataNamesOutsideTheProjectAreNotOpened)
+{
+    CopySample();
+    // A picture beside the project folder, named by a special bitmap of the database.
+    const fs::path outside = dir_.Path() + "-outside";
+    fs::create_directories(outside);
+    fs::copy_file("bmp/Block.bmp", outside / "secret.bmp");
+    const std::string named = "..\\" + outside.filename().string() + "\\secret.bmp";
+    {
+        cDatabase database;
+        ASSERT_EQ(database.LoadDatabases(), 1);
+        if (database.m_BmpCharaExcs.size() < 2)
+            database.m_BmpCharaExcs.resize(2);
+        database.m_BmpCharaExcs[1].m_strFileName = named;
+        ASSERT_EQ(database.SaveDatabases(), 1);
+    }
+    const Played p = Play("wait 100\n");
+    fs::remove_all(outside);
+    // The start-up stops as for a picture that cannot be read, and the log says why.
+    EXPECT_EQ(p.code, 1) << p.errors;
+    EXPECT_NE(p.Find("box\tエラー\t" + named + " の読み込みに失敗！"), -1);
+    EXPECT_NE(ReadText("Report_Editor.txt").find(named + ": not opened, the path does not stay inside the project folder"),
+              std::string::npos);
+}
+
+TEST_F(EditorScript, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsStay)
+{
+    CopySample();
+    // A child that has ended gives a process id that no longer runs.
+    const pid_t dead = ::fork();
+    if (dead == 0)
+        ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
+    const std::string deadName = "~pellicor-" + std::to_string(dead) + "-AbC123";
+    const std::string liveName = "~pellicor-" + std::to_string(::getpid()) + "-AbC123";
+    for (const char* folder : {".", "e_data", "data", "data/vekm", "user_data"}) {
+        fs::create_directories(folder);
+        std::ofstream(std::string(folder) + "/" + deadName) << "half a save";
+        std::ofstream(std::string(folder) + "/" + liveName) << "a save in progress";
+    }
+    Play("wait 100\n");
+    for (const char* folder : {".", "e_data", "data", "data/vekm", "user_data"}) {
+        EXPECT_FALSE(fs::exists(std::string(folder) + "/" + deadName)) << folder;
+        EXPECT_TRUE(fs::exists(std::string(folder) + "/" + liveName)) << folder;
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -67,6 +68,40 @@ TEST_F(BitmapConvertDialog, ADroppedFileIsListedOnceAndConverted)
     const auto out = ReadBytes("bmp/convert/in.bmp");
     ASSERT_EQ(out.size(), 54u + 1024u + 4u);
     EXPECT_EQ(out[54 + 1024], 100);
+    dialog.Destroy();
+}
+
+// The file list is left with the ids it was built with: the keys of the modal tool cut,
+// copy, paste, append, insert, clear and delete its names.
+TEST_F(BitmapConvertDialog, TheFileListTakesTheListKeys)
+{
+    cDlgBmpConvert dialog(nullptr, nullptr, config, main, second);
+    dialog.Create(0, 1);
+    ASSERT_TRUE(dialog.m_hWnd);
+    dialog.m_bModeless = 0;  // as DoModal runs it
+    dialog.m_Files = {"a.bmp", "b.bmp"};
+    dialog.FillList();
+    auto* list = qobject_cast<QListWidget*>(GetDlgItem(dialog.m_hWnd, 1328));
+    ASSERT_TRUE(list);
+    dialog.m_hWnd->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.m_hWnd));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    auto key = [&](uint32_t code, bool ctrl) {
+        if (ctrl)
+            cHook::HookProc(0, VK_CONTROL, 0);
+        SendMessage(dialog.m_hWnd, WM_KEYDOWN, code, 0);
+        if (ctrl)
+            cHook::HookProc(0, VK_CONTROL, 0x80000000u);
+        return std::vector<std::string>(dialog.m_Files.begin(), dialog.m_Files.end());
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(key('X', true), (Names{"b.bmp"}));
+    EXPECT_EQ(key('V', true), (Names{"a.bmp", "b.bmp"}));
+    EXPECT_EQ(key('C', true), (Names{"a.bmp", "b.bmp"}));
+    EXPECT_EQ(key('V', false), (Names{"a.bmp", "b.bmp"})) << "paste needs Ctrl";
+    EXPECT_EQ(key('I', true), (Names{"a.bmp", "b.bmp", "", ""})) << "append, then insert";
+    EXPECT_EQ(key(VK_DELETE, false), (Names{"a.bmp", "b.bmp", ""})) << "clear, then delete";
+    EXPECT_EQ(list->count(), 4);
     dialog.Destroy();
 }
 

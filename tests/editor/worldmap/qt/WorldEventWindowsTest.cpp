@@ -312,10 +312,10 @@ TEST_F(WorldEventWindows, TheStageIsChosenInsideTheProjectOnly)
     cDlgWorldEvent dialog(nullptr, target, env, nullptr);
     dialog.Create(0, 1);
     Click(dialog, 1248);
-    EXPECT_EQ(Text(dialog, 1247), ".\\data\\vekm\\Stage2.vekm_680");
-    EXPECT_EQ(dialog.m_WorkPages[0].m_strStartStage, ".\\data\\vekm\\Stage2.vekm_680");
+    EXPECT_EQ(Text(dialog, 1247), "data\\vekm\\Stage2.vekm_680");
+    EXPECT_EQ(dialog.m_WorkPages[0].m_strStartStage, "data\\vekm\\Stage2.vekm_680");
     Click(dialog, 1248);
-    EXPECT_EQ(dialog.m_WorkPages[0].m_strStartStage, ".\\data\\vekm\\Stage2.vekm_680") << "outside the project";
+    EXPECT_EQ(dialog.m_WorkPages[0].m_strStartStage, "data\\vekm\\Stage2.vekm_680") << "outside the project";
     ASSERT_EQ(files.Requests().size(), 2u);
     const FileDialogRequest& request = files.Requests()[0];
     EXPECT_EQ(request.title, Utf8ToSjis("ステージファイルの選択"));

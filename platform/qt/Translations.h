@@ -1,0 +1,6 @@
+#pragma once
+
+// Qt's own texts (the message boxes' standard buttons, the file dialogs) in Japanese:
+// "qtbase_ja" from Qt's translations folder, installed on the running application once.
+// False when there is no application or the translation is not installed.
+bool InstallQtTranslations();
