@@ -443,6 +443,55 @@ TEST_F(EditorScript, AnApplyOnAPlacedBlockIsSavedAndUndoTakesItBack)
     EXPECT_TRUE(applied.m_PaletteBlocks == before.m_PaletteBlocks) << "the palette is untouched";
 }
 
+// A fill in each layer in turn (blocks, a character, an item over the same empty region),
+// all undone, then all redone: the saves give the stage as it was and as it was edited.
+TEST_F(EditorScript, FillsInEveryLayerUndoneAndRedoneSaveTheStagesBytes)
+{
+    CopySample();
+    cStage before;
+    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    const ViewCell chara = FindChara(before), item = FindItem(before);
+    ASSERT_GE(chara.column, 0);
+    ASSERT_GE(item.column, 0);
+    const size_t region = static_cast<size_t>(CellIndex(empty.column, empty.row, before.m_nPitchShift));
+    ASSERT_TRUE(before.CharaCells()[region].IsEmpty() && before.ItemCells()[region].IsEmpty());
+    const auto fillWith = [&](const ViewCell& picked) {
+        return "press 104 1006 " + picked.At() + " right\n"
+               "release 104 1006 " + picked.At() + " right\n"
+               "click 104 1006 " + empty.At() + " left\n";
+    };
+    const auto saveAs = [](const char* name) {
+        return std::string("answer-file data/vekm/") + name + ".vekm_680\ncommand 40076\n";
+    };
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40085\n"
+                          "type 195 1036 5\n"
+                          "click 195 1000 5 5 left\n" +
+                          saveAs("Base") +
+                          "click 103 40047 5 5 left\n" +
+                          fillWith(block) + "key 104 Space\n" + fillWith(chara) + "key 104 Space\n" + fillWith(item) +
+                          saveAs("Edited") +
+                          "command 40052\ncommand 40052\ncommand 40052\n" + saveAs("Undone") +
+                          "command 40053\ncommand 40053\ncommand 40053\n" + saveAs("Redone"));
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+
+    const std::string base = ReadText("data/vekm/Base.vekm_680"), edited = ReadText("data/vekm/Edited.vekm_680");
+    ASSERT_FALSE(base.empty());
+    EXPECT_TRUE(ReadText("data/vekm/Undone.vekm_680") == base) << "undoing every step gives the bytes back";
+    EXPECT_TRUE(ReadText("data/vekm/Redone.vekm_680") == edited) << "redoing every step gives the edit back";
+    cStage filled;
+    LoadStage(filled, "data\\vekm\\Edited.vekm_680");
+    EXPECT_TRUE(filled.BlockCells()[region] == BlockAt(before, block));
+    EXPECT_EQ(filled.CharaCells()[region].m_wGraphic, before.CharaCells()[static_cast<size_t>(
+                                                          CellIndex(chara.column, chara.row, before.m_nPitchShift))].m_wGraphic);
+    EXPECT_EQ(filled.ItemCells()[region].m_wGraphic, before.ItemCells()[static_cast<size_t>(
+                                                         CellIndex(item.column, item.row, before.m_nPitchShift))].m_wGraphic);
+}
+
 TEST_F(EditorScript, TheBitmapToolConvertsAListedFileIntoTheOutputFolder)
 {
     CopySample();
