@@ -101,9 +101,11 @@ void DatabaseRow()
 
 }  // namespace
 
+// The bytes malloc holds, in its heap and in mappings of their own.
 double HeapBytes()
 {
-    return static_cast<double>(mallinfo2().uordblks);
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 // The editor's memory of the stage in `name`, against the file's bytes.
