@@ -45,6 +45,16 @@ inline void Row(const std::string& work, double ms, const std::string& anchor, d
     std::fflush(stdout);
 }
 
+// A row of memory: the bytes taken, the anchor's bytes, the ratio and the goal.
+inline void BytesRow(const std::string& work, double bytes, const std::string& anchor, double anchorBytes,
+                     const std::string& goal)
+{
+    double ratio = anchorBytes > 0 ? bytes / anchorBytes : 0;
+    std::printf("| %s | %.3f MB | %s %.3f MB | %.2fx | %s |\n", work.c_str(), bytes / 1e6, anchor.c_str(),
+                anchorBytes / 1e6, ratio, goal.c_str());
+    std::fflush(stdout);
+}
+
 // A fresh folder under the temporary directory, removed when the program ends.
 class ScratchDir {
 public:

@@ -1,15 +1,18 @@
 // Loading and saving a 512 x 512 stage with a block in every cell (editor and game
 // forms), against reading the same bytes with fread and writing them with fwrite,
-// fsync and rename.
+// fsync and rename; the editor's memory of that stage against the file's bytes; undo
+// steps on it against a frame of 16 ms.
 #include "BenchSupport.h"
 
 #include "data/Database.h"
+#include "data/EditState.h"
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "framework/DataRecord.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -101,6 +104,73 @@ void DatabaseRow()
 
 }  // namespace
 
+// The bytes malloc holds, in its heap and in mappings of their own.
+double HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
+// The editor's memory of the stage in `name`, against the file's bytes.
+void EditorMemoryRow(const char* name, size_t fileBytes)
+{
+    const double before = HeapBytes();
+    cStage loaded(StageForm::Editor);
+    if (loaded.Load(name) != 1)
+        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+    bench::BytesRow("the editor's memory of that stage", HeapBytes() - before, "the file", static_cast<double>(fileBytes),
+                    "<= 3x");
+}
+
+// An undo step on `stage` (its time with the edit, the undo's time and the memory the
+// history holds afterwards) against a frame.
+void UndoRows(cStage& stage)
+{
+    constexpr double kFrameMs = 16.0;
+    cStageEditState state;
+    stage.m_nUndoCount = 3;
+    state.freeMemory = [] { return uint64_t(1) << 40; };
+    state.InitUndo(stage);
+    cEdBlock block;
+    block.m_wGraphic = 41;
+    block.m_strName = "painted";
+    const size_t cells = stage.BlockCells().size();
+    struct Edit {
+        const char* name;
+        size_t count;
+    };
+    // A stroke of 20 cells along a row; every cell of the layer.
+    for (const Edit& edit : {Edit{"pen stroke of 20 cells", 20}, Edit{"fill of the whole block layer", cells}}) {
+        std::vector<double> stepMs, undoMs;
+        double stepBytes = 0, undoBytes = 0;
+        for (int run = 0; run < 3; ++run) {
+            double start = bench::NowMs();
+            state.SaveUndo(kMaskBlocks, stage);
+            for (size_t i = 0; i < edit.count; ++i)
+                stage.BlockCells().Set(i, block);
+            stepMs.push_back(bench::NowMs() - start);
+            stepBytes = static_cast<double>(state.HistoryBytes());
+            start = bench::NowMs();
+            state.Undo(stage);
+            undoMs.push_back(bench::NowMs() - start);
+            undoBytes = static_cast<double>(state.HistoryBytes());
+            state.InitUndo(stage);
+        }
+        std::sort(stepMs.begin(), stepMs.end());
+        std::sort(undoMs.begin(), undoMs.end());
+        const double changed = static_cast<double>(edit.count) * sizeof(cEdBlock);
+        char work[160];
+        std::snprintf(work, sizeof work, "undo step, %s: the edit with its step", edit.name);
+        bench::Row(work, stepMs[1], "a frame", kFrameMs, "<= 1x");
+        std::snprintf(work, sizeof work, "undo step, %s: its undo", edit.name);
+        bench::Row(work, undoMs[1], "a frame", kFrameMs, "<= 1x");
+        std::snprintf(work, sizeof work, "undo step, %s: its memory", edit.name);
+        bench::BytesRow(work, stepBytes, "the changed cells' records", changed, "in proportion");
+        std::snprintf(work, sizeof work, "undo step, %s: the redo step after the undo", edit.name);
+        bench::BytesRow(work, undoBytes, "the changed cells' records", changed, "in proportion");
+    }
+}
+
 // `bench-files database` runs the database row alone; `bench-files game` the game-form
 // stage load alone.
 int main(int argc, char** argv)
@@ -117,7 +187,7 @@ int main(int argc, char** argv)
     stage.SetSize(kSide, kSide, 0, 0);
     for (int32_t y = 0; y < kSide; ++y)
         for (int32_t x = 0; x < kSide; ++x) {
-            cEdBlock& block = stage.m_Blocks[static_cast<size_t>(CellIndex(x, y, stage.m_nPitchShift))];
+            cEdBlock& block = stage.BlockCells().Edit(static_cast<size_t>(CellIndex(x, y, stage.m_nPitchShift)));
             block.m_wGraphic = static_cast<uint16_t>(1 + (x + y) % 40);
             block.m_strName = "block";
         }
@@ -152,6 +222,8 @@ int main(int argc, char** argv)
     bench::Row(work, loadEditor, "fread", fread, "<= 3x");
     bench::Row("the same stage, game form", loadGame, "fread", fread, "<= 3x");
     bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
+    EditorMemoryRow(name, bytes.size());
+    UndoRows(stage);
     DatabaseRow();
     return 0;
 }

@@ -5,7 +5,7 @@
 #include "framework/MessageBox.h"
 
 #include <algorithm>
-#include <new>
+#include <type_traits>
 
 cStageEditState::cStageEditState()
 {
@@ -124,78 +124,53 @@ void cStageEditState::ClearPaletteCopy()
 
 // ---------------------------------------------------------------- undo and redo
 
-// Slot i of a stack is element i of each of its lists; the lists hold the slots
-// allocated so far, the valid ones first (newest at 0).
-struct cStageEditState::Stack {
-    CheckedVector<CheckedVector<cEdBlock>>& blocks;
-    CheckedVector<CheckedVector<cEdChara>>& charas;
-    CheckedVector<CheckedVector<cEdItem>>& items;
-    CheckedVector<int32_t>& masks;
-    int32_t& count;
-
-    size_t Allocated() const { return masks.size(); }
-    // Slot `last` moves to 0, slots 0 .. last - 1 one place up.
-    void RotateToFront(size_t last)
-    {
-        std::rotate(blocks.begin(), blocks.begin() + last, blocks.begin() + last + 1);
-        std::rotate(charas.begin(), charas.begin() + last, charas.begin() + last + 1);
-        std::rotate(items.begin(), items.begin() + last, items.begin() + last + 1);
-        std::rotate(masks.begin(), masks.begin() + last, masks.begin() + last + 1);
-    }
-    // Slot 0 moves to `last`, slots 1 .. last one place down.
-    void RotateToBack(size_t last)
-    {
-        std::rotate(blocks.begin(), blocks.begin() + 1, blocks.begin() + last + 1);
-        std::rotate(charas.begin(), charas.begin() + 1, charas.begin() + last + 1);
-        std::rotate(items.begin(), items.begin() + 1, items.begin() + last + 1);
-        std::rotate(masks.begin(), masks.begin() + 1, masks.begin() + last + 1);
-    }
-    void Release()
-    {
-        CheckedVector<CheckedVector<cEdBlock>>().swap(blocks);
-        CheckedVector<CheckedVector<cEdChara>>().swap(charas);
-        CheckedVector<CheckedVector<cEdItem>>().swap(items);
-        CheckedVector<int32_t>().swap(masks);
-        count = 0;
-    }
-};
-
 namespace {
 
 // Bytes per cell of the three layers: blocks, characters, items.
 constexpr uint64_t kSnapshotCellBytes = 459 + 1381 + 453;
 
-// Copies the visible cells of one layer; an empty source cell only empties the target.
 template <typename T>
-void CopyLayer(CheckedVector<T>& to, const CheckedVector<T>& from, const GridShape& shape)
+std::shared_ptr<CellChanges<T>> ChangesFor(int32_t mask, int32_t bit)
 {
-    for (int32_t row = 0; row < shape.height; ++row)
-        for (int32_t column = 0; column < shape.width; ++column) {
-            const size_t index = static_cast<size_t>(CellIndex(column, row, shape.exponent));
-            if (index >= to.size() || index >= from.size())
-                continue;
-            if (from[index].m_wGraphic != 0)
-                to[index] = from[index];
-            else
-                to[index].m_wGraphic = 0;
-        }
+    return (mask & bit) ? std::make_shared<CellChanges<T>>() : nullptr;
 }
 
+// The cells a step changed go back to how they were; then every placed cell of the
+// layer takes the current inheritance.
 template <typename T>
-void ApplyInheritCells(CheckedVector<T>& cells)
+void RestoreCells(CellLayer<T>& cells, const CellChanges<T>* changes)
 {
-    for (T& cell : cells)
+    if (!changes)
+        return;
+    for (int32_t index : changes->wasEmpty)
+        if (static_cast<size_t>(index) < cells.size())
+            cells.Clear(static_cast<size_t>(index));
+    changes->wasHeld.ForEach([&](const std::pair<int32_t, T>& held) {
+        if (static_cast<size_t>(held.first) < cells.size())
+            cells.Set(static_cast<size_t>(held.first), held.second);
+    });
+    cells.ForEachRecord([](T& cell) {
         if (!cell.IsEmpty())
             cell.ApplyInherit();
+    });
 }
 
 } // namespace
 
-cStageEditState::Stack cStageEditState::StackOf(SnapshotStack which)
+uint64_t cUndoStep::Bytes() const
 {
-    if (which == SnapshotStack::Undo)
-        return Stack{m_UndoBlocks, m_UndoCharas, m_UndoItems, m_UndoMasks, m_nUndoCount};
-    return Stack{m_RedoBlocks, m_RedoCharas, m_RedoItems, m_RedoMasks, m_nRedoCount};
+    return sizeof(*this) + (blocks ? blocks->Bytes() : 0) + (charas ? charas->Bytes() : 0) +
+           (items ? items->Bytes() : 0);
+}
+
+CheckedVector<cUndoStep>& cStageEditState::StepsOf(SnapshotStack which)
+{
+    return which == SnapshotStack::Undo ? m_UndoSteps : m_RedoSteps;
+}
+
+int32_t& cStageEditState::CountOf(SnapshotStack which)
+{
+    return which == SnapshotStack::Undo ? m_nUndoCount : m_nRedoCount;
 }
 
 uint64_t cStageEditState::SnapshotBytes(int32_t pitch, int32_t height)
@@ -204,10 +179,21 @@ uint64_t cStageEditState::SnapshotBytes(int32_t pitch, int32_t height)
            kSnapshotCellBytes;
 }
 
+uint64_t cStageEditState::HistoryBytes() const
+{
+    uint64_t bytes = 0;
+    for (const CheckedVector<cUndoStep>* steps : {&m_UndoSteps, &m_RedoSteps})
+        for (const cUndoStep& step : *steps)
+            bytes += step.Bytes();
+    return bytes;
+}
+
 void cStageEditState::ClearUndo()
 {
-    StackOf(SnapshotStack::Undo).Release();
-    StackOf(SnapshotStack::Redo).Release();
+    CheckedVector<cUndoStep>().swap(m_UndoSteps);
+    CheckedVector<cUndoStep>().swap(m_RedoSteps);
+    m_nUndoCount = 0;
+    m_nRedoCount = 0;
     m_nUndoLimit = 0;
 }
 
@@ -232,89 +218,83 @@ void cStageEditState::InitUndo(cStage& stage)
     m_nUndoLimit = count;
 }
 
-bool cStageEditState::AllocateSlot(Stack& stack, const cStage& stage)
+cUndoStep* cStageEditState::PushStep(int32_t mask, SnapshotStack which, const cStage& stage)
 {
-    const uint64_t snapshot = SnapshotBytes(stage.m_nPitch, stage.m_nHeight);
-    const uint64_t free = freeMemory ? freeMemory() : GetFreePhysMemory();
-    if (free < snapshot)
-        return false;
-    const size_t cells = static_cast<size_t>(std::max(stage.m_nPitch, 0)) * static_cast<size_t>(std::max(stage.m_nHeight, 0));
-    try {
-        stack.blocks.emplace_back(cells, cEdBlock());
-        stack.charas.emplace_back(cells, cEdChara());
-        stack.items.emplace_back(cells, cEdItem());
-        stack.masks.push_back(0);
-    } catch (const std::bad_alloc&) {
-        // Keep the lists of equal length: drop a half-built slot.
-        const size_t slots = stack.masks.size();
-        stack.blocks.resize(std::min(stack.blocks.size(), slots));
-        stack.charas.resize(std::min(stack.charas.size(), slots));
-        stack.items.resize(std::min(stack.items.size(), slots));
-        return false;
-    }
-    return true;
+    const int32_t limit = std::min(stage.m_nUndoCount, m_nUndoLimit);
+    if (limit <= 0 || bTestPlayRunning)
+        return nullptr;
+    CheckedVector<cUndoStep>& steps = StepsOf(which);
+    int32_t& count = CountOf(which);
+    // Steps past the count are out of reach; at the limit the oldest falls off.
+    const size_t kept = static_cast<size_t>(std::clamp(std::min(count, limit - 1), 0, limit));
+    if (steps.size() > kept)
+        steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end());
+    cUndoStep step;
+    step.mask = mask;
+    step.blocks = ChangesFor<cEdBlock>(mask, kMaskBlocks);
+    step.charas = ChangesFor<cEdChara>(mask, kMaskCharas);
+    step.items = ChangesFor<cEdItem>(mask, kMaskItems);
+    steps.insert(steps.begin(), std::move(step));
+    count = static_cast<int32_t>(steps.size());
+    return &steps[0];
 }
 
-void cStageEditState::PushSnapshot(int32_t mask, SnapshotStack which, cStage& stage)
+void cStageEditState::Attach(cStage& stage, const cUndoStep* only)
 {
-    int32_t limit = std::min(stage.m_nUndoCount, m_nUndoLimit);
-    if (limit <= 0 || bTestPlayRunning)
-        return;
-    Stack stack = StackOf(which);
-    stack.count = std::min(stack.count, limit);
-    size_t slot = static_cast<size_t>(stack.count);  // the slot that becomes the newest
-    bool grows = stack.count < limit;
-    if (!grows) {
-        slot = static_cast<size_t>(limit - 1);  // the oldest falls off
-    } else if (slot >= stack.Allocated() && !AllocateSlot(stack, stage)) {
-        // The history held so far is what memory allows: the undo count comes down to it.
-        const Stack other = StackOf(which == SnapshotStack::Undo ? SnapshotStack::Redo : SnapshotStack::Undo);
-        limit = std::max(stack.count, other.count);
-        stage.m_nUndoCount = limit;
-        m_nUndoLimit = limit;
-        WriteLog("undo steps lowered to %d", limit);
-        if (stack.count == 0)
+    // Per layer the newest reachable step of a stack that holds it.
+    auto newest = [this](SnapshotStack which, int32_t bit) -> const cUndoStep* {
+        const CheckedVector<cUndoStep>& steps = StepsOf(which);
+        const size_t count = std::min(steps.size(), static_cast<size_t>(std::max(CountOf(which), 0)));
+        for (size_t i = 0; i < count; ++i)
+            if (steps[i].mask & bit)
+                return &steps[i];
+        return nullptr;
+    };
+    auto attach = [&](auto& cells, int32_t bit, auto member) {
+        const std::remove_cvref_t<decltype(cUndoStep().*member)> none;
+        if (only) {
+            cells.RecordInto(0, (only->mask & bit) ? only->*member : none);
+            cells.RecordInto(1, none);
             return;
-        slot = static_cast<size_t>(stack.count - 1);
-        grows = false;
-    }
-    stack.RotateToFront(slot);
-    stack.masks[0] = mask;
-    const GridShape shape = stage.Shape();
-    if (mask & kMaskBlocks)
-        CopyLayer(stack.blocks[0], stage.m_Blocks, shape);
-    if (mask & kMaskCharas)
-        CopyLayer(stack.charas[0], stage.m_Charas, shape);
-    if (mask & kMaskItems)
-        CopyLayer(stack.items[0], stage.m_Items, shape);
-    if (grows)
-        ++stack.count;
+        }
+        const cUndoStep* undo = newest(SnapshotStack::Undo, bit);
+        const cUndoStep* redo = newest(SnapshotStack::Redo, bit);
+        cells.RecordInto(0, undo ? undo->*member : none);
+        cells.RecordInto(1, redo ? redo->*member : none);
+    };
+    attach(stage.BlockCells(), kMaskBlocks, &cUndoStep::blocks);
+    attach(stage.CharaCells(), kMaskCharas, &cUndoStep::charas);
+    attach(stage.ItemCells(), kMaskItems, &cUndoStep::items);
+}
+
+void cStageEditState::SaveUndo(int32_t mask, cStage& stage)
+{
+    PushStep(mask, SnapshotStack::Undo, stage);
+    // An edit leaves nothing to redo.
+    m_nRedoCount = 0;
+    CheckedVector<cUndoStep>().swap(m_RedoSteps);
+    Attach(stage, nullptr);
 }
 
 void cStageEditState::Restore(SnapshotStack from, cStage& stage)
 {
     const int32_t limit = std::min(stage.m_nUndoCount, m_nUndoLimit);
-    Stack stack = StackOf(from);
-    if (limit <= 0 || stack.count <= 0)
+    CheckedVector<cUndoStep>& steps = StepsOf(from);
+    int32_t& count = CountOf(from);
+    if (limit <= 0 || count <= 0 || steps.empty())
         return;
-    const int32_t mask = stack.masks[0];
-    PushSnapshot(mask, from == SnapshotStack::Undo ? SnapshotStack::Redo : SnapshotStack::Undo, stage);
-    // The push may have lowered the undo count; the newest snapshot is still slot 0.
-    const GridShape shape = stage.Shape();
-    if (mask & kMaskBlocks) {
-        CopyLayer(stage.m_Blocks, stack.blocks[0], shape);
-        ApplyInheritCells(stage.m_Blocks);
-    }
-    if (mask & kMaskCharas) {
-        CopyLayer(stage.m_Charas, stack.charas[0], shape);
-        ApplyInheritCells(stage.m_Charas);
-    }
-    if (mask & kMaskItems) {
-        CopyLayer(stage.m_Items, stack.items[0], shape);
-        ApplyInheritCells(stage.m_Items);
-    }
-    stack.RotateToBack(static_cast<size_t>(stack.count - 1));
-    --stack.count;
+    const cUndoStep step = steps[0];
+    steps.erase(steps.begin());
+    --count;
+    // The cells about to change are kept in a new step of the other stack, and only there.
+    static const cUndoStep kNoStep;
+    const SnapshotStack to = from == SnapshotStack::Undo ? SnapshotStack::Redo : SnapshotStack::Undo;
+    const cUndoStep* other = PushStep(step.mask, to, stage);
+    Attach(stage, other ? other : &kNoStep);
+    RestoreCells(stage.BlockCells(), step.blocks.get());
+    RestoreCells(stage.CharaCells(), step.charas.get());
+    RestoreCells(stage.ItemCells(), step.items.get());
+    Attach(stage, nullptr);
 }
 
 void cStageEditState::Undo(cStage& stage)

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Block.h"
+#include "data/CellLayer.h"
 #include "data/Chara.h"
 #include "data/Item.h"
 #include "data/WorldMap.h"
@@ -8,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 class cStage;
@@ -29,6 +31,17 @@ struct cSelectRect {
 enum LayerMask : int32_t { kMaskBlocks = 1, kMaskCharas = 2, kMaskItems = 4, kMaskAll = 7 };
 
 enum class SnapshotStack { Undo, Redo };
+
+// One undo or redo step: the layers of its mask, each with the cells changed since the
+// step was taken, as they were then.
+struct cUndoStep {
+    int32_t mask = 0;
+    std::shared_ptr<CellChanges<cEdBlock>> blocks;
+    std::shared_ptr<CellChanges<cEdChara>> charas;
+    std::shared_ptr<CellChanges<cEdItem>> items;
+
+    uint64_t Bytes() const;
+};
 
 class cStageEditState {
 public:
@@ -86,12 +99,9 @@ public:
     // The free memory that the undo history stays below (GetFreePhysMemory by default).
     std::function<uint64_t()> freeMemory;
 
-    // Snapshots of whole cell layers; masks say which layers a snapshot holds (bit 0
-    // blocks, bit 1 characters, bit 2 items).
-    CheckedVector<CheckedVector<cEdBlock>> m_UndoBlocks, m_RedoBlocks;
-    CheckedVector<CheckedVector<cEdChara>> m_UndoCharas, m_RedoCharas;
-    CheckedVector<CheckedVector<cEdItem>> m_UndoItems, m_RedoItems;
-    CheckedVector<int32_t> m_UndoMasks, m_RedoMasks;
+    // The steps of each stack, newest first; a step's mask says which layers it holds
+    // (bit 0 blocks, bit 1 characters, bit 2 items).
+    CheckedVector<cUndoStep> m_UndoSteps, m_RedoSteps;
 
     cStageEditState();
     cStageEditState(const cStageEditState&) = delete;
@@ -115,27 +125,39 @@ public:
     void SetPaletteClickMode(int32_t mode);
     void ClearPaletteCopy();
 
-    // Estimated bytes of one snapshot of all three layers.
+    // Estimated bytes of one snapshot of all three layers: what the undo count is
+    // measured against.
     static uint64_t SnapshotBytes(int32_t pitch, int32_t height);
-    // Empties both stacks and lets them hold the stage's undo count of snapshots each,
-    // lowering that count when free memory cannot hold them. Snapshots are allocated as
-    // they are pushed.
+    // The memory the steps of both stacks take.
+    uint64_t HistoryBytes() const;
+    // Empties both stacks and lets them hold the stage's undo count of steps each,
+    // lowering that count when free memory cannot hold that many snapshots.
     void InitUndo(cStage& stage);
-    // Releases every snapshot; pushes store nothing until the next InitUndo.
+    // Releases every step; pushes store nothing until the next InitUndo.
     void ClearUndo();
-    // Stores the masked layers of the stage's cells as the newest snapshot. A snapshot
-    // that cannot be allocated lowers the stage's undo count to the snapshots held.
-    void PushSnapshot(int32_t mask, SnapshotStack stack, cStage& stage);
-    // Restore the newest snapshot of a stack, pushing the current cells onto the other.
+    // The step before an edit: the newest undo step for the masked layers, which from now
+    // on keeps each cell of them that changes, as it was before; nothing is left to redo.
+    void SaveUndo(int32_t mask, cStage& stage);
+    // Restore the newest step of a stack, keeping the cells it changes in a new step of
+    // the other.
     void Undo(cStage& stage);
     void Redo(cStage& stage);
-    // Snapshots each stack may hold; 0 while released.
+    // Steps each stack may hold; 0 while released.
     int32_t UndoLimit() const { return m_nUndoLimit; }
 
 private:
-    struct Stack;
-    Stack StackOf(SnapshotStack which);
-    bool AllocateSlot(Stack& stack, const cStage& stage);
+    CheckedVector<cUndoStep>& StepsOf(SnapshotStack which);
+    const CheckedVector<cUndoStep>& StepsOf(SnapshotStack which) const
+    {
+        return const_cast<cStageEditState*>(this)->StepsOf(which);
+    }
+    int32_t& CountOf(SnapshotStack which);
+    int32_t CountOf(SnapshotStack which) const { return const_cast<cStageEditState*>(this)->CountOf(which); }
+    // The new step, none when the stack stores nothing now.
+    cUndoStep* PushStep(int32_t mask, SnapshotStack which, const cStage& stage);
+    // Points each layer of the stage at the steps its changes are kept in: the newest
+    // reachable step of each stack holding it, or with `only` that step alone.
+    void Attach(cStage& stage, const cUndoStep* only);
     void Restore(SnapshotStack from, cStage& stage);
 
     int32_t m_nUndoLimit = 0;

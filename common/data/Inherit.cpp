@@ -85,15 +85,27 @@ void SetInheritOf(T* lpData, int32_t type, int32_t kind, int32_t index, CheckedV
 }
 
 template <typename T>
-void ApplyWhereSource(CheckedVector<T>& list, int32_t kind)
+void ApplyWhere(T& def, int32_t kind)
 {
-    for (T& def : list)
-        if (!def.IsEmpty() && def.m_cInheritKind == kind)
-            def.ApplyInherit();
+    if (!def.IsEmpty() && def.m_cInheritKind == kind)
+        def.ApplyInherit();
 }
 
 template <typename T>
-void FullPass(CheckedVector<T>& palette, CheckedVector<T>& cells)
+void ApplyWhereSource(CheckedVector<T>& list, int32_t kind)
+{
+    for (T& def : list)
+        ApplyWhere(def, kind);
+}
+
+template <typename T>
+void ApplyWhereSource(CellLayer<T>& cells, int32_t kind)
+{
+    cells.ForEachRecord([kind](T& def) { ApplyWhere(def, kind); });
+}
+
+template <typename T>
+void FullPass(CheckedVector<T>& palette, CellLayer<T>& cells)
 {
     ApplyWhereSource(palette, kInheritCommon);
     ApplyWhereSource(cells, kInheritCommon);
@@ -117,32 +129,32 @@ void SetInherit(cEdItem* lpData, int32_t type, int32_t kind, int32_t index, Chec
     SetInheritOf(lpData, type, kind, index, std::move(DefInheritCheck));
 }
 
-void ApplyInheritPass(CheckedVector<cEdBlock>& palette, CheckedVector<cEdBlock>& cells)
+void ApplyInheritPass(CheckedVector<cEdBlock>& palette, CellLayer<cEdBlock>& cells)
 {
     FullPass(palette, cells);
 }
 
-void ApplyInheritPass(CheckedVector<cEdChara>& palette, CheckedVector<cEdChara>& cells)
+void ApplyInheritPass(CheckedVector<cEdChara>& palette, CellLayer<cEdChara>& cells)
 {
     FullPass(palette, cells);
 }
 
-void ApplyInheritPass(CheckedVector<cEdItem>& palette, CheckedVector<cEdItem>& cells)
+void ApplyInheritPass(CheckedVector<cEdItem>& palette, CellLayer<cEdItem>& cells)
 {
     FullPass(palette, cells);
 }
 
-void RefreshStageInherit(CheckedVector<cEdBlock>& cells)
+void RefreshStageInherit(CellLayer<cEdBlock>& cells)
 {
     ApplyWhereSource(cells, kInheritStage);
 }
 
-void RefreshStageInherit(CheckedVector<cEdChara>& cells)
+void RefreshStageInherit(CellLayer<cEdChara>& cells)
 {
     ApplyWhereSource(cells, kInheritStage);
 }
 
-void RefreshStageInherit(CheckedVector<cEdItem>& cells)
+void RefreshStageInherit(CellLayer<cEdItem>& cells)
 {
     ApplyWhereSource(cells, kInheritStage);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/CellLayer.h"
 #include "data/ValidationContext.h"
 #include "framework/CheckedVector.h"
 
@@ -89,11 +90,11 @@ void SetInherit(cEdItem* lpData, int32_t type, int32_t kind, int32_t index, Chec
 // Full pass, after the common palette changed: palette entries inheriting from the
 // common palette, then placed definitions inheriting from it, then placed definitions
 // inheriting from the stage palette.
-void ApplyInheritPass(CheckedVector<cEdBlock>& palette, CheckedVector<cEdBlock>& cells);
-void ApplyInheritPass(CheckedVector<cEdChara>& palette, CheckedVector<cEdChara>& cells);
-void ApplyInheritPass(CheckedVector<cEdItem>& palette, CheckedVector<cEdItem>& cells);
+void ApplyInheritPass(CheckedVector<cEdBlock>& palette, CellLayer<cEdBlock>& cells);
+void ApplyInheritPass(CheckedVector<cEdChara>& palette, CellLayer<cEdChara>& cells);
+void ApplyInheritPass(CheckedVector<cEdItem>& palette, CellLayer<cEdItem>& cells);
 // Stage-palette refresh, after the stage palette changed or was loaded: the placed
 // definitions inheriting from the stage palette.
-void RefreshStageInherit(CheckedVector<cEdBlock>& cells);
-void RefreshStageInherit(CheckedVector<cEdChara>& cells);
-void RefreshStageInherit(CheckedVector<cEdItem>& cells);
+void RefreshStageInherit(CellLayer<cEdBlock>& cells);
+void RefreshStageInherit(CellLayer<cEdChara>& cells);
+void RefreshStageInherit(CellLayer<cEdItem>& cells);

@@ -124,11 +124,9 @@ void Release(CheckedVector<T>& list)
     CheckedVector<T>().swap(list);
 }
 
-// `loaded` gets a mark for every cell the file fills.
 template <typename T>
-void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shape, std::vector<uint8_t>& loaded)
+void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
 {
-    loaded.assign(cells.size(), 0);
     // A cell index and the smallest record.
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
@@ -140,18 +138,33 @@ void LoadCellList(CheckedVector<T>& cells, DataFile& file, const GridShape& shap
                                    shape.height));
             return;
         }
-        cells[static_cast<size_t>(index)].Load(file);
-        loaded[static_cast<size_t>(index)] = 1;
+        cells.Edit(static_cast<size_t>(index)).Load(file);
     }
 }
 
-// The marked cells run the validation of a whole pass.
-template <typename T>
-void ValidateMarked(CheckedVector<T>& cells, const std::vector<uint8_t>& marks, const ValidationContext& context)
+// Visits the visible cells that hold a record in row-major order, as (record, index,
+// column, row); changes made there are not noted in any undo step.
+template <typename T, typename Visit>
+void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 {
-    for (size_t i = 0; i < cells.size() && i < marks.size(); ++i)
-        if (marks[i])
-            ValidateDefinition(cells[i], context, true);
+    for (int32_t row = 0; row < shape.height; ++row)
+        for (int32_t column = 0; column < shape.width; ++column) {
+            const int32_t index = CellIndex(column, row, shape.exponent);
+            if (static_cast<size_t>(index) >= cells.size())
+                continue;
+            if (T* record = cells.Record(static_cast<size_t>(index)))
+                visit(*record, index, column, row);
+        }
+}
+
+// ForEachHeld for the non-empty cells.
+template <typename T, typename Visit>
+void ForEachPlaced(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
+{
+    ForEachHeld(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row) {
+        if (!def.IsEmpty())
+            visit(def, index, column, row);
+    });
 }
 
 // An empty cell as a validation pass leaves it; that needs no context.
@@ -187,22 +200,6 @@ void LoadPlainList(CheckedVector<T>& list, DataFile& file)
     list.resize(static_cast<size_t>(count), empty);
 }
 
-// ResizeCells; a layer that holds no cells yet is made in memory advised for huge pages.
-template <typename T>
-void ResizeLayer(CheckedVector<T>& cells, const GridShape& before, const GridShape& after, int32_t expandLeft,
-                 int32_t expandUp, const T& empty)
-{
-    if (!cells.empty()) {
-        ResizeCells(cells, before, after, expandLeft, expandUp, empty);
-        return;
-    }
-    CheckedVector<T> fresh;
-    fresh.reserve(static_cast<size_t>(after.CellCount()));
-    AdviseHugePages(fresh.data(), fresh.capacity() * sizeof(T));
-    fresh.assign(static_cast<size_t>(after.CellCount()), empty);
-    cells.swap(fresh);
-}
-
 // Every record of a list, each after a cell index of 0.
 template <typename T>
 void SaveWholeList(CheckedVector<T>& list, DataFile& file)
@@ -211,47 +208,6 @@ void SaveWholeList(CheckedVector<T>& list, DataFile& file)
     for (T& record : list) {
         file.WriteInt32(0);
         record.Save(file);
-    }
-}
-
-// The non-empty visible cells in row-major order.
-template <typename T, typename Visit>
-void ForEachPlaced(CheckedVector<T>& cells, const GridShape& shape, Visit&& visit)
-{
-    for (int32_t row = 0; row < shape.height; ++row)
-        for (int32_t column = 0; column < shape.width; ++column) {
-            int32_t index = CellIndex(column, row, shape.exponent);
-            if (index < static_cast<int32_t>(cells.size()) && !cells[static_cast<size_t>(index)].IsEmpty())
-                visit(cells[static_cast<size_t>(index)], index, column, row);
-        }
-}
-
-// Whether each cell of a layer can be checked where the writer visits it: a grid whose
-// pitch fits its width, each cell an index of its own.
-bool CheckedWhereVisited(const GridShape& shape, size_t cells)
-{
-    return shape.IsConsistent() && cells <= static_cast<size_t>(INT32_MAX);
-}
-
-// Visits every cell of a layer in index order, checking each first; `visit` gets the
-// non-empty visible ones (the same cells in the same order as ForEachPlaced).
-template <typename T, typename Visit>
-void CheckEachCell(CheckedVector<T>& cells, const GridShape& shape, Visit&& visit)
-{
-    const ValidationContext& context = CurrentValidationContext();
-    for (size_t i = 0; i < cells.size(); ++i) {
-        T& def = cells[i];
-        // Most cells are checked and left: their memory is asked for a few cells ahead.
-        if (i + 8 < cells.size()) {
-            const char* ahead = reinterpret_cast<const char*>(&cells[i + 8]);
-            for (size_t line = 0; line < sizeof(T); line += 64)
-                __builtin_prefetch(ahead + line);
-        }
-        ValidateDefinition(def, context, true);
-        const int32_t index = static_cast<int32_t>(i);
-        const int32_t row = CellRow(index, shape.exponent), column = CellColumn(index, shape.pitch);
-        if (row < shape.height && column < shape.width && !def.IsEmpty())
-            visit(def, index, column, row);
     }
 }
 
@@ -455,6 +411,9 @@ void cStage::Reset()
     Release(m_Blocks);
     Release(m_Charas);
     Release(m_Items);
+    m_BlockCells.Release();
+    m_CharaCells.Release();
+    m_ItemCells.Release();
     m_PaletteBlocks.assign(1, cEdBlock());
     m_PaletteCharas.assign(1, cEdChara());
     m_PaletteItems.assign(1, cEdItem());
@@ -480,13 +439,6 @@ GridShape cStage::Shape() const
 
 // ---------------------------------------------------------------- file body
 
-// The cells of each layer a load filled, one mark per cell.
-struct cStage::LoadedCells {
-    std::vector<uint8_t> blocks;
-    std::vector<uint8_t> charas;
-    std::vector<uint8_t> items;
-};
-
 void cStage::Load(DataFile& file)
 {
     OwnStagePalette own(*this);
@@ -497,8 +449,7 @@ void cStage::Load(DataFile& file)
     if (file.Failed())
         return;
     ResetDefaultEntries(Palette());
-    LoadedCells loaded;
-    LoadCells(file, loaded);
+    LoadCells(file);
     ReadRecordVector(m_Backgrounds, file, RecordListForm::Empty);
     ReadRecordVector(m_VarNames, file, RecordListForm::Empty);
     if (nFileVersion >= kFirstMarkedStageVersion) {
@@ -512,10 +463,10 @@ void cStage::Load(DataFile& file)
     if (m_form == StageForm::Game)
         Validate();
     else
-        ValidateLoaded(loaded);
+        ValidateLoaded();
 }
 
-void cStage::LoadCells(DataFile& file, LoadedCells& loaded)
+void cStage::LoadCells(DataFile& file)
 {
     // The grid is built from the size read: a size no editor makes is refused before
     // anything is allocated.
@@ -530,17 +481,16 @@ void cStage::LoadCells(DataFile& file, LoadedCells& loaded)
         LoadPlainList(m_Items, file);
         return;
     }
-    Release(m_Blocks);
-    Release(m_Charas);
-    Release(m_Items);
-    // The cells the file leaves empty are made as the closing validation would leave
-    // them, and that pass then runs on the filled cells only.
-    ResizeGrid(m_nWidth, m_nHeight, 0, 0, ValidatedEmpty<cEdBlock>(), ValidatedEmpty<cEdChara>(),
-               ValidatedEmpty<cEdItem>());
+    // The cells the file leaves empty read as the closing validation would leave them,
+    // and that pass then runs on the filled cells only.
+    m_BlockCells.Assign(0, ValidatedEmpty<cEdBlock>());
+    m_CharaCells.Assign(0, ValidatedEmpty<cEdChara>());
+    m_ItemCells.Assign(0, ValidatedEmpty<cEdItem>());
+    ResizeGrid(m_nWidth, m_nHeight, 0, 0);
     const GridShape shape = Shape();
-    LoadCellList(m_Blocks, file, shape, loaded.blocks);
-    LoadCellList(m_Charas, file, shape, loaded.charas);
-    LoadCellList(m_Items, file, shape, loaded.items);
+    LoadCellList(m_BlockCells, file, shape);
+    LoadCellList(m_CharaCells, file, shape);
+    LoadCellList(m_ItemCells, file, shape);
 }
 
 void cStage::Migrate(int32_t version)
@@ -611,50 +561,40 @@ void cStage::Save(DataFile& file)
 // may be checked just before it is written, while it is at hand) and writes them.
 void cStage::SaveCells(DataFile& file)
 {
-    const GridShape shape = Shape();
-    const bool check = m_form == StageForm::Editor && CheckedWhereVisited(shape, m_Blocks.size()) &&
-                       CheckedWhereVisited(shape, m_Charas.size()) && CheckedWhereVisited(shape, m_Items.size());
-    if (!check)
-        ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, true);
     if (m_form == StageForm::Game) {
+        ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, true);
         SaveWholeList(m_Blocks, file);
         SaveWholeList(m_Charas, file);
         SaveWholeList(m_Items, file);
         return;
     }
-    // The cells of a layer that are placed, each checked first with `check`.
+    const GridShape shape = Shape();
+    const ValidationContext& context = CurrentValidationContext();
+    // The cells of a layer that are placed, each checked first.
     auto placed = [&](auto& cells) {
-        return [&cells, &shape, check](auto&& visit) {
-            if (check)
-                CheckEachCell(cells, shape, visit);
-            else
-                ForEachPlaced(cells, shape, visit);
+        return [&cells, &shape, &context](auto&& visit) {
+            ForEachHeld(cells, shape, [&](auto& def, int32_t index, int32_t column, int32_t row) {
+                ValidateDefinition(def, context, true);
+                if (!def.IsEmpty())
+                    visit(def, index, column, row);
+            });
         };
     };
     // The position of each placed item among the items written, -1 for the other cells.
-    CheckedVector<int32_t> itemOrder(m_Items.size(), -1);
+    CheckedVector<int32_t> itemOrder(m_ItemCells.size(), -1);
     int32_t written = 0;
-    placed(m_Items)([&](cEdItem&, int32_t index, int32_t, int32_t) { itemOrder[static_cast<size_t>(index)] = written++; });
-    SavePlaced<cEdBlock>(file, placed(m_Blocks), [](cEdBlock&, int32_t) {});
-    SavePlaced<cEdChara>(file, placed(m_Charas), [&](cEdChara& chara, int32_t index) {
+    placed(m_ItemCells)([&](cEdItem&, int32_t index, int32_t, int32_t) {
+        itemOrder[static_cast<size_t>(index)] = written++;
+    });
+    SavePlaced<cEdBlock>(file, placed(m_BlockCells), [](cEdBlock&, int32_t) {});
+    SavePlaced<cEdChara>(file, placed(m_CharaCells), [&](cEdChara& chara, int32_t index) {
         int32_t carried = -1;
         if (chara.m_cControl == 1 && chara.m_bCarryItem && static_cast<size_t>(index) < itemOrder.size())
             carried = itemOrder[static_cast<size_t>(index)];
         chara.m_nCarriedItem = carried;
     });
-    // The placed items again; on a grid of distinct cells found by their positions
-    // rather than by a look at every cell.
-    SavePlaced<cEdItem>(file, [&](auto&& visit) {
-        if (!check) {
-            ForEachPlaced(m_Items, shape, visit);
-            return;
-        }
-        for (size_t i = 0; i < itemOrder.size(); ++i)
-            if (itemOrder[i] >= 0) {
-                const int32_t index = static_cast<int32_t>(i);
-                visit(m_Items[i], index, CellColumn(index, shape.pitch), CellRow(index, shape.exponent));
-            }
-    }, [](cEdItem&, int32_t) {});
+    SavePlaced<cEdItem>(file, [&](auto&& visit) { ForEachPlaced(m_ItemCells, shape, visit); },
+                        [](cEdItem&, int32_t) {});
 }
 
 void cStage::SaveWithSettingsOf(DataFile& file, cStage& settings)
@@ -705,23 +645,33 @@ void cStage::Validate()
 }
 
 // Validate, for a stage just loaded in editor form.
-void cStage::ValidateLoaded(const LoadedCells& loaded)
+void cStage::ValidateLoaded()
 {
     OwnStagePalette own(*this);
     ValidateSettings();
     CompleteStagePalette(Palette());
     ValidatePaletteLists(Palette(), true);
     const ValidationContext& context = CurrentValidationContext();
-    ValidateMarked(m_Blocks, loaded.blocks, context);
-    ValidateMarked(m_Charas, loaded.charas, context);
-    ValidateMarked(m_Items, loaded.items, context);
+    auto check = [&context](auto& def, int32_t, int32_t, int32_t) { ValidateDefinition(def, context, true); };
+    const GridShape shape = Shape();
+    ForEachHeld(m_BlockCells, shape, check);
+    ForEachHeld(m_CharaCells, shape, check);
+    ForEachHeld(m_ItemCells, shape, check);
 }
 
 void cStage::ValidateAll(int32_t flag)
 {
     OwnStagePalette own(*this);
     ValidatePaletteLists(Palette(), flag != 0);
-    ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, flag != 0);
+    if (m_form == StageForm::Game) {
+        ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, flag != 0);
+        return;
+    }
+    const ValidationContext& context = CurrentValidationContext();
+    auto check = [&context, flag](auto& def) { ValidateDefinition(def, context, flag != 0); };
+    m_BlockCells.ForEachRecord(check);
+    m_CharaCells.ForEachRecord(check);
+    m_ItemCells.ForEachRecord(check);
 }
 
 void cStage::SetHitLevel(int32_t level)
@@ -747,37 +697,37 @@ void cStage::SetHitLevel(int32_t level)
 void cStage::ApplyInheritBlocks()
 {
     OwnStagePalette own(*this);
-    ApplyInheritPass(m_PaletteBlocks, m_Blocks);
+    ApplyInheritPass(m_PaletteBlocks, m_BlockCells);
 }
 
 void cStage::ApplyInheritCharas()
 {
     OwnStagePalette own(*this);
-    ApplyInheritPass(m_PaletteCharas, m_Charas);
+    ApplyInheritPass(m_PaletteCharas, m_CharaCells);
 }
 
 void cStage::ApplyInheritItems()
 {
     OwnStagePalette own(*this);
-    ApplyInheritPass(m_PaletteItems, m_Items);
+    ApplyInheritPass(m_PaletteItems, m_ItemCells);
 }
 
 void cStage::RefreshStageInheritBlocks()
 {
     OwnStagePalette own(*this);
-    RefreshStageInherit(m_Blocks);
+    RefreshStageInherit(m_BlockCells);
 }
 
 void cStage::RefreshStageInheritCharas()
 {
     OwnStagePalette own(*this);
-    RefreshStageInherit(m_Charas);
+    RefreshStageInherit(m_CharaCells);
 }
 
 void cStage::RefreshStageInheritItems()
 {
     OwnStagePalette own(*this);
-    RefreshStageInherit(m_Items);
+    RefreshStageInherit(m_ItemCells);
 }
 
 // ---------------------------------------------------------------- settings and palette
@@ -794,6 +744,9 @@ void cStage::AssignSettings(cStage& other, int32_t releaseCells)
     Release(m_Blocks);
     Release(m_Charas);
     Release(m_Items);
+    m_BlockCells.Release();
+    m_CharaCells.Release();
+    m_ItemCells.Release();
     Release(m_PaletteBlocks);
     Release(m_PaletteCharas);
     Release(m_PaletteItems);
@@ -804,9 +757,9 @@ int cStage::LoadPaletteFile(const char* path, int32_t stripCR)
     OwnStagePalette own(*this);
     if (!LoadStagePaletteFile(path, Palette(), stripCR))
         return 0;
-    RefreshStageInherit(m_Blocks);
-    RefreshStageInherit(m_Charas);
-    RefreshStageInherit(m_Items);
+    RefreshStageInherit(m_BlockCells);
+    RefreshStageInherit(m_CharaCells);
+    RefreshStageInherit(m_ItemCells);
     return 1;
 }
 
@@ -832,11 +785,10 @@ void cStage::TakeLoaded(cStage&& loaded)
 
 int cStage::SetSize(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp)
 {
-    return ResizeGrid(width, height, expandLeft, expandUp, cEdBlock(), cEdChara(), cEdItem());
+    return ResizeGrid(width, height, expandLeft, expandUp);
 }
 
-int cStage::ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp,
-                       const cEdBlock& emptyBlock, const cEdChara& emptyChara, const cEdItem& emptyItem)
+int cStage::ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp)
 {
     WriteECLog("SetSize In");
     const GridShape after = GridShape::OfSize(width, height);
@@ -860,12 +812,12 @@ int cStage::ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_
         int32_t newColumn = column, newRow = row;
         if (!MapCellOnResize(before, after, expandLeft, expandUp, newColumn, newRow)) {
             heroCut = true;
-            hero = m_Charas[static_cast<size_t>(CellIndex(column, row, before.exponent))];
+            hero = m_CharaCells[static_cast<size_t>(CellIndex(column, row, before.exponent))];
         }
     }
-    ResizeLayer(m_Blocks, before, after, expandLeft, expandUp, emptyBlock);
-    ResizeLayer(m_Charas, before, after, expandLeft, expandUp, emptyChara);
-    ResizeLayer(m_Items, before, after, expandLeft, expandUp, emptyItem);
+    m_BlockCells.Resize(before, after, expandLeft, expandUp);
+    m_CharaCells.Resize(before, after, expandLeft, expandUp);
+    m_ItemCells.Resize(before, after, expandLeft, expandUp);
     m_nWidth = width;
     m_nHeight = height;
     m_nWidthDots = width * 32;
@@ -873,7 +825,7 @@ int cStage::ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_
     m_nPitch = after.pitch;
     m_nPitchShift = after.exponent;
     if (heroCut)
-        m_Charas[0] = hero;
+        m_CharaCells.Set(0, hero);
     ClampScrollLimits();
     return 1;
 }
@@ -888,7 +840,7 @@ void cStage::FindHero(int32_t& column, int32_t& row) const
     for (int32_t y = 0; y < shape.height; ++y)
         for (int32_t x = 0; x < shape.width; ++x) {
             int32_t index = CellIndex(x, y, shape.exponent);
-            if (index < static_cast<int32_t>(m_Charas.size()) && IsHero(m_Charas[static_cast<size_t>(index)])) {
+            if (index < static_cast<int32_t>(m_CharaCells.size()) && IsHero(m_CharaCells[static_cast<size_t>(index)])) {
                 column = x;
                 row = y;
                 return;
@@ -915,15 +867,15 @@ bool cStage::HasHero() const
 
 void cStage::PutChara(int32_t index, const cEdChara& definition)
 {
-    if (index < 0 || static_cast<size_t>(index) >= m_Charas.size()) {
-        m_Charas.CheckedAt(index);  // reports the bad index
+    if (index < 0 || static_cast<size_t>(index) >= m_CharaCells.size()) {
+        m_CharaCells.At(index);  // reports the bad index
         return;
     }
     cEdChara copy = definition;
     // The control is the cell's own, never inherited.
     if (copy.m_bbInherit.size() > 1)
         copy.m_bbInherit[1] = 0;
-    cEdChara& target = m_Charas[static_cast<size_t>(index)];
+    const cEdChara& target = m_CharaCells[static_cast<size_t>(index)];
     const GridShape shape = Shape();
     if (!IsHero(copy) && IsHero(target)) {
         int32_t to = 0;
@@ -931,23 +883,20 @@ void cStage::PutChara(int32_t index, const cEdChara& definition)
         for (int32_t y = 0; y < shape.height && !found; ++y)
             for (int32_t x = 0; x < shape.width && !found; ++x) {
                 int32_t cell = CellIndex(x, y, shape.exponent);
-                if (cell != index && cell < static_cast<int32_t>(m_Charas.size()) &&
-                    m_Charas[static_cast<size_t>(cell)].IsEmpty()) {
+                if (cell != index && cell < static_cast<int32_t>(m_CharaCells.size()) &&
+                    m_CharaCells[static_cast<size_t>(cell)].IsEmpty()) {
                     to = cell;
                     found = true;
                 }
             }
-        m_Charas[static_cast<size_t>(to)] = target;
+        m_CharaCells.Set(static_cast<size_t>(to), cEdChara(target));
     } else if (IsHero(copy) && !IsHero(target)) {
         int32_t column = -1, row = -1;
         FindHero(column, row);
-        if (column >= 0) {
-            cEdChara empty;
-            m_Charas[static_cast<size_t>(CellIndex(column, row, shape.exponent))] =
-                m_PaletteCharas.empty() ? empty : m_PaletteCharas[0];
-        }
+        if (column >= 0)
+            m_CharaCells.Clear(static_cast<size_t>(CellIndex(column, row, shape.exponent)));
     }
-    m_Charas[static_cast<size_t>(index)] = std::move(copy);
+    m_CharaCells.Set(static_cast<size_t>(index), copy);
 }
 
 void cStage::PutCharaAt(int32_t column, int32_t row, const cEdChara& definition)
@@ -971,12 +920,11 @@ void cStage::EnsureHero(const cEdChara& definition, int32_t sourceIndex)
 void cStage::RemoveExtraHeroes()
 {
     const GridShape shape = Shape();
-    int32_t last = -1;
-    ForEachPlaced(m_Charas, shape, [&](cEdChara& chara, int32_t index, int32_t, int32_t) {
-        if (!IsHero(chara))
-            return;
-        if (last >= 0)
-            m_Charas[static_cast<size_t>(last)].Clear();
-        last = index;
+    std::vector<int32_t> heroes;
+    ForEachPlaced(m_CharaCells, shape, [&](cEdChara& chara, int32_t index, int32_t, int32_t) {
+        if (IsHero(chara))
+            heroes.push_back(index);
     });
+    for (size_t i = 0; i + 1 < heroes.size(); ++i)
+        m_CharaCells.Clear(static_cast<size_t>(heroes[i]));
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Block.h"
+#include "data/CellLayer.h"
 #include "data/Chara.h"
 #include "data/GValInfo.h"
 #include "data/Inherit.h"
@@ -15,9 +16,9 @@
 // One stage: its settings, its own palette, the blocks, characters and items placed on
 // it, its backgrounds and the names of its stage variables ("data\vekm\*.vekm_NNN").
 
-// Which program holds the stage. The editor keeps placed objects on a cell grid (one
-// record per cell, cell index = column + (row << exponent)); the game keeps them as
-// plain lists in file order, each record carrying its own column and row.
+// Which program holds the stage. The editor keeps placed objects on a cell grid (cell
+// index = column + (row << exponent); only placed cells hold a record); the game keeps
+// them as plain lists in file order, each record carrying its own column and row.
 enum class StageForm { Editor, Game };
 
 constexpr const char* kStageExtension = "vekm";
@@ -42,7 +43,7 @@ enum RankingFlag : int32_t {
 class cStage : public DataRecord {
 public:
     std::string m_strName;
-    // Placed objects: cells (editor) or plain lists (game).
+    // Placed objects of the game form: plain lists in file order.
     CheckedVector<cEdBlock> m_Blocks;
     CheckedVector<cEdChara> m_Charas;
     CheckedVector<cEdItem> m_Items;
@@ -163,6 +164,14 @@ public:
 
     StageForm Form() const { return m_form; }
 
+    // The cell layers of the editor form; every reader and writer of a cell goes through them.
+    CellLayer<cEdBlock>& BlockCells() { return m_BlockCells; }
+    CellLayer<cEdChara>& CharaCells() { return m_CharaCells; }
+    CellLayer<cEdItem>& ItemCells() { return m_ItemCells; }
+    const CellLayer<cEdBlock>& BlockCells() const { return m_BlockCells; }
+    const CellLayer<cEdChara>& CharaCells() const { return m_CharaCells; }
+    const CellLayer<cEdItem>& ItemCells() const { return m_ItemCells; }
+
     void RegisterFields(int32_t version) override;
     // The stage file body after the version.
     void Load(DataFile& file) override;
@@ -227,15 +236,16 @@ private:
     void SetDefaults();
     void ClampScrollLimits();
     void Migrate(int32_t version);
-    struct LoadedCells;
-    void LoadCells(DataFile& file, LoadedCells& loaded);
+    void LoadCells(DataFile& file);
     void SaveCells(DataFile& file);
     void ValidateSettings();
-    void ValidateLoaded(const LoadedCells& loaded);
-    int ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp, const cEdBlock& emptyBlock,
-                   const cEdChara& emptyChara, const cEdItem& emptyItem);
+    void ValidateLoaded();
+    int ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp);
 
     StageForm m_form;
+    CellLayer<cEdBlock> m_BlockCells;
+    CellLayer<cEdChara> m_CharaCells;
+    CellLayer<cEdItem> m_ItemCells;
 };
 
 // A placed character that is the hero (the player controls it).

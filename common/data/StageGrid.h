@@ -63,25 +63,34 @@ ResizeShift ShiftOnResize(const GridShape& before, const GridShape& after, int32
 bool MapCellOnResize(const GridShape& before, const GridShape& after, int32_t expandLeft, int32_t expandUp,
                      int32_t& column, int32_t& row);
 
-// Rebuilds `cells` (a list of `before`'s shape) at `after`'s shape: every cell that both
-// grids hold is carried over to its new place, all others become `empty`. `after` must
-// be consistent; nothing is carried over from a `before` that is not.
-template <typename T>
-void ResizeCells(CheckedVector<T>& cells, const GridShape& before, const GridShape& after, int32_t expandLeft,
-                 int32_t expandUp, const T& empty)
+// Calls `carry(from, to)` with the old and new index of every cell below `count` in the
+// old grid that both grids hold. `after` must be consistent; nothing is carried over
+// from a `before` that is not.
+template <typename Carry>
+void ForEachCarriedCell(const GridShape& before, const GridShape& after, int32_t expandLeft, int32_t expandUp,
+                        size_t count, Carry&& carry)
 {
-    CheckedVector<T> resized(static_cast<size_t>(after.CellCount()), empty);
     int32_t rows = before.IsConsistent() ? before.height : 0;
     for (int32_t row = 0; row < rows; ++row) {
         for (int32_t column = 0; column < before.width; ++column) {
             int32_t from = CellIndex(column, row, before.exponent);
             int32_t newColumn = column, newRow = row;
-            if (from >= static_cast<int32_t>(cells.size()) ||
+            if (static_cast<size_t>(from) >= count ||
                 !MapCellOnResize(before, after, expandLeft, expandUp, newColumn, newRow))
                 continue;
-            resized[static_cast<size_t>(CellIndex(newColumn, newRow, after.exponent))] =
-                cells[static_cast<size_t>(from)];
+            carry(static_cast<size_t>(from), static_cast<size_t>(CellIndex(newColumn, newRow, after.exponent)));
         }
     }
+}
+
+// Rebuilds `cells` (a list of `before`'s shape) at `after`'s shape: every cell that both
+// grids hold is carried over to its new place, all others become `empty`.
+template <typename T>
+void ResizeCells(CheckedVector<T>& cells, const GridShape& before, const GridShape& after, int32_t expandLeft,
+                 int32_t expandUp, const T& empty)
+{
+    CheckedVector<T> resized(static_cast<size_t>(after.CellCount()), empty);
+    ForEachCarriedCell(before, after, expandLeft, expandUp, cells.size(),
+                       [&](size_t from, size_t to) { resized[to] = cells[from]; });
     cells.swap(resized);
 }

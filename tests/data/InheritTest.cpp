@@ -88,8 +88,9 @@ TEST_F(InheritTest, APlacedCharacterTakesOnlyItsTickedGroupAndFollowsLaterChange
     common.m_Charas[3].m_nSp = 40;
     stageCharas.resize(2);
     stageCharas[1] = Drawn<cEdChara>();  // not a source here
-    CheckedVector<cEdChara> cells(3);
-    cEdChara& placed = cells[1];
+    CellLayer<cEdChara> cells;
+    cells.Assign(3, cEdChara());
+    cEdChara& placed = cells.Edit(1);
     placed = Drawn<cEdChara>(2, "placed");
     placed.m_cInheritKind = 1;
     placed.m_wInheritIndex = 3;
@@ -227,15 +228,15 @@ TEST_F(InheritTest, OneFullPassBringsAChainUpToDateAndTheRefreshTakesOnlyStageSo
     stageCharas[2].m_cInheritKind = 2;
     stageCharas[2].m_wInheritIndex = 1;
     stageCharas[2].m_bbInherit[0] = 1;
-    CheckedVector<cEdChara> cells(2);
-    cells[0] = Drawn<cEdChara>(6);
-    cells[0].m_cInheritKind = 2;
-    cells[0].m_wInheritIndex = 1;
-    cells[0].m_bbInherit[0] = 1;
-    cells[1] = Drawn<cEdChara>(7);
-    cells[1].m_cInheritKind = 1;
-    cells[1].m_wInheritIndex = 1;
-    cells[1].m_bbInherit[0] = 1;
+    CellLayer<cEdChara> cells;
+    cells.Assign(2, cEdChara());
+    for (int i : {0, 1}) {
+        cEdChara& cell = cells.Edit(static_cast<size_t>(i));
+        cell = Drawn<cEdChara>(static_cast<int16_t>(6 + i));
+        cell.m_cInheritKind = static_cast<int8_t>(2 - i);
+        cell.m_wInheritIndex = 1;
+        cell.m_bbInherit[0] = 1;
+    }
 
     ApplyInheritPass(stageCharas, cells);
     EXPECT_EQ(stageCharas[1].m_strName, "root");

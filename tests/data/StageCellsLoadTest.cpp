@@ -13,11 +13,13 @@ bool Alike(T& a, T& b)
 }
 
 template <typename T>
-void ExpectAlike(CheckedVector<T>& loaded, CheckedVector<T>& validated, const char* layer)
+void ExpectAlike(const CellLayer<T>& loaded, const CellLayer<T>& validated, const char* layer)
 {
     ASSERT_EQ(loaded.size(), validated.size()) << layer;
-    for (size_t i = 0; i < loaded.size(); ++i)
-        EXPECT_TRUE(Alike(loaded[i], validated[i])) << layer << " cell " << i;
+    for (size_t i = 0; i < loaded.size(); ++i) {
+        T a = loaded[i], b = validated[i];
+        EXPECT_TRUE(Alike(a, b)) << layer << " cell " << i;
+    }
 }
 
 } // namespace
@@ -34,19 +36,19 @@ TEST_F(StageTest, AnEditorLoadLeavesEveryCellAsAWholeValidationPassWould)
     stage.PutCharaAt(39, 6, enemy);
     cEdBlock block = Drawn<cEdBlock>(4, "floor");
     block.m_conditions.resize(1);
-    stage.m_Blocks[static_cast<size_t>(CellIndex(39, 0, stage.m_nPitchShift))] = block;
-    stage.m_Items[static_cast<size_t>(CellIndex(0, 6, stage.m_nPitchShift))] = Drawn<cEdItem>(2, "coin");
+    stage.BlockCells().Set(static_cast<size_t>(CellIndex(39, 0, stage.m_nPitchShift)), block);
+    stage.ItemCells().Set(static_cast<size_t>(CellIndex(0, 6, stage.m_nPitchShift)), Drawn<cEdItem>(2, "coin"));
     ASSERT_EQ(stage.Save("cells.vekm"), 1);
 
     cStage loaded;
     ASSERT_EQ(loaded.Load("cells.vekm"), 1);
     cStage validated = loaded;
     validated.Validate();
-    ExpectAlike(loaded.m_Blocks, validated.m_Blocks, "block");
-    ExpectAlike(loaded.m_Charas, validated.m_Charas, "chara");
-    ExpectAlike(loaded.m_Items, validated.m_Items, "item");
+    ExpectAlike(loaded.BlockCells(), validated.BlockCells(), "block");
+    ExpectAlike(loaded.CharaCells(), validated.CharaCells(), "chara");
+    ExpectAlike(loaded.ItemCells(), validated.ItemCells(), "item");
     // An empty block cell loses the block type of a fresh definition.
     EXPECT_EQ(cEdBlock().m_cBlockType, 1);
-    EXPECT_EQ(loaded.m_Blocks[1].m_cBlockType, 0);
-    EXPECT_EQ(loaded.m_Charas[static_cast<size_t>(CellIndex(39, 6, loaded.m_nPitchShift))].m_wAnimeSet, 0);
+    EXPECT_EQ(loaded.BlockCells()[1].m_cBlockType, 0);
+    EXPECT_EQ(loaded.CharaCells()[static_cast<size_t>(CellIndex(39, 6, loaded.m_nPitchShift))].m_wAnimeSet, 0);
 }

@@ -34,8 +34,8 @@ protected:
     {
         cStage stage;
         stage.PutCharaAt(2, 12, Hero());
-        stage.m_Blocks[static_cast<size_t>(CellIndex(3, 14, stage.m_nPitchShift))] = Drawn<cEdBlock>(4, "floor");
-        stage.m_Items[static_cast<size_t>(CellIndex(5, 10, stage.m_nPitchShift))] = Drawn<cEdItem>(2, "coin");
+        stage.BlockCells().Set(static_cast<size_t>(CellIndex(3, 14, stage.m_nPitchShift)), Drawn<cEdBlock>(4, "floor"));
+        stage.ItemCells().Set(static_cast<size_t>(CellIndex(5, 10, stage.m_nPitchShift)), Drawn<cEdItem>(2, "coin"));
         stage.m_VarNames.resize(3);
         stage.m_VarNames[1].m_strName = "v1";
         ASSERT_EQ(stage.Save(name), 1);
@@ -47,15 +47,15 @@ protected:
         cStage stage;
         stage.SetSize(3, 1, 0, 0);
         stage.PutCharaAt(0, 0, Hero());
-        stage.m_Blocks[1] = Drawn<cEdBlock>(4, "floor");
-        stage.m_Items[2] = Drawn<cEdItem>(2, "coin");
+        stage.BlockCells().Set(1, Drawn<cEdBlock>(4, "floor"));
+        stage.ItemCells().Set(2, Drawn<cEdItem>(2, "coin"));
         stage.m_VarNames.resize(3);
         stage.m_VarNames[1].m_strName = "v1";
         ASSERT_EQ(stage.Save(name), 1);
     }
 };
 
-inline std::vector<int> Cells(const CheckedVector<cEdBlock>& cells, const cStage& stage)
+inline std::vector<int> Cells(const CellLayer<cEdBlock>& cells, const cStage& stage)
 {
     std::vector<int> graphics;
     for (int32_t row = 0; row < stage.m_nHeight; ++row)

@@ -64,7 +64,7 @@ TEST_F(StageLoaderTest, TheEditorLoadsIntoItsStageAndGivesTheSettingsToATarget)
     EXPECT_TRUE(boxes.Boxes().empty());
     EXPECT_EQ(stage.m_bLoaded, 1);
     EXPECT_EQ(stage.m_strLoadPath, kPath);
-    EXPECT_TRUE(IsHero(stage.m_Charas[386]));
+    EXPECT_TRUE(IsHero(stage.CharaCells()[386]));
     EXPECT_EQ(stage.m_VarNames[1].m_strName, "v1");
     EXPECT_EQ(Context().stagePalette.nBlocks, 2);
     EXPECT_EQ(target.m_VarNames.size(), 3u);

@@ -36,7 +36,7 @@ TEST_F(StageTest, AResetStageWithAHeroIsStoredFieldByField)
     std::vector<unsigned char> file = ReadBytes("s.vekm_680");
 
     ASSERT_EQ(stage.m_PaletteBlocks.size(), 2u);  // completed by the save
-    const cEdChara& hero = stage.m_Charas[386];
+    const cEdChara& hero = stage.CharaCells()[386];
     EXPECT_EQ(hero.m_wCol, 2);
     EXPECT_EQ(hero.m_wRow, 12);
     EXPECT_EQ(hero.m_nCarriedItem, -1);
@@ -57,7 +57,7 @@ TEST_F(StageTest, AResetStageWithAHeroIsStoredFieldByField)
         f.WriteInt32(0);
         f.WriteInt32(1);
         f.WriteInt32(386);
-        stage.m_Charas[386].Save(f);
+        stage.CharaCells().Edit(386).Save(f);
         f.WriteInt32(0);
         WriteRecordVector(stage.m_Backgrounds, f);
     });
@@ -104,16 +104,16 @@ cStage BusyStage()
     stage.m_PaletteItems = {cEdItem(), Drawn<cEdItem>(2, "coin")};
     stage.m_PaletteCharas[1].m_nHp = 44;
     cEdBlock block = Drawn<cEdBlock>(3, "placed wall");
-    stage.m_Blocks[static_cast<size_t>(CellIndex(39, 19, stage.m_nPitchShift))] = block;
-    stage.m_Blocks[static_cast<size_t>(CellIndex(0, 0, stage.m_nPitchShift))] = block;
+    stage.BlockCells().Set(static_cast<size_t>(CellIndex(39, 19, stage.m_nPitchShift)), block);
+    stage.BlockCells().Set(static_cast<size_t>(CellIndex(0, 0, stage.m_nPitchShift)), block);
     cEdChara slime = Drawn<cEdChara>(5, "placed slime");
     slime.m_cInheritKind = kInheritStage;  // takes the palette entry's HP
     slime.m_wInheritIndex = 1;
     slime.m_bbInherit[23] = 1;
     stage.PutCharaAt(10, 5, slime);
     stage.PutCharaAt(2, 18, Hero());
-    stage.m_Items[static_cast<size_t>(CellIndex(1, 1, stage.m_nPitchShift))] = Drawn<cEdItem>(2, "first");
-    stage.m_Items[static_cast<size_t>(CellIndex(10, 5, stage.m_nPitchShift))] = Drawn<cEdItem>(2, "carried");
+    stage.ItemCells().Set(static_cast<size_t>(CellIndex(1, 1, stage.m_nPitchShift)), Drawn<cEdItem>(2, "first"));
+    stage.ItemCells().Set(static_cast<size_t>(CellIndex(10, 5, stage.m_nPitchShift)), Drawn<cEdItem>(2, "carried"));
     return stage;
 }
 
@@ -121,7 +121,7 @@ TEST_F(StageTest, AStageWithEveryPartSetRoundTripsThroughTheTool)
 {
     cStage stage = BusyStage();
     ASSERT_EQ(stage.Save("busy.vekm_680"), 1);
-    const cEdChara& slime = stage.m_Charas[static_cast<size_t>(CellIndex(10, 5, stage.m_nPitchShift))];
+    const cEdChara& slime = stage.CharaCells()[static_cast<size_t>(CellIndex(10, 5, stage.m_nPitchShift))];
     EXPECT_EQ(slime.m_nHp, 44);
     EXPECT_EQ(slime.m_nCarriedItem, 1);  // the second item written
     EXPECT_EQ(stage.m_nScrollRight, 30);
@@ -135,8 +135,8 @@ TEST_F(StageTest, AStageWithEveryPartSetRoundTripsThroughTheTool)
     EXPECT_EQ(loaded.m_Slots[kSlotItems].m_nBottomMargin, 6);
     EXPECT_EQ(loaded.m_Backgrounds[1].m_strPicture, "bmp\\back\\sky.bmp");
     EXPECT_EQ(loaded.m_VarNames[7].m_strName, Utf8ToSjis("残機"));
-    EXPECT_EQ(loaded.m_Blocks[static_cast<size_t>(CellIndex(39, 19, 6))].m_strName, "placed wall");
-    EXPECT_TRUE(IsHero(loaded.m_Charas[static_cast<size_t>(CellIndex(2, 18, 6))]));
+    EXPECT_EQ(loaded.BlockCells()[static_cast<size_t>(CellIndex(39, 19, 6))].m_strName, "placed wall");
+    EXPECT_TRUE(IsHero(loaded.CharaCells()[static_cast<size_t>(CellIndex(2, 18, 6))]));
     EXPECT_EQ(loaded.m_RankingFlags, (CheckedVector<int32_t>{1, 0, 1, 0, 1}));
 }
 
@@ -150,15 +150,15 @@ TEST_F(StageTest, TheCarriedItemIsThePositionOfTheItemInItsCell)
     for (const Case& c : cases) {
         cStage stage;
         for (int column : {0, 4, 9, 15})
-            stage.m_Items[static_cast<size_t>(column + 32 * 3)] = Drawn<cEdItem>(2);
+            stage.ItemCells().Set(static_cast<size_t>(column + 32 * 3), Drawn<cEdItem>(2));
         if (!c.itemInCell)
-            stage.m_Items[static_cast<size_t>(9 + 32 * 3)] = cEdItem();
+            stage.ItemCells().Set(static_cast<size_t>(9 + 32 * 3), cEdItem());
         cEdChara chara = Drawn<cEdChara>(1);
         chara.m_cControl = static_cast<int8_t>(c.control);
         chara.m_bCarryItem = static_cast<uint8_t>(c.carry);
-        stage.m_Charas[static_cast<size_t>(9 + 32 * 3)] = chara;
+        stage.CharaCells().Set(static_cast<size_t>(9 + 32 * 3), chara);
         ASSERT_EQ(stage.Save("c.vekm_680"), 1);
-        EXPECT_EQ(stage.m_Charas[static_cast<size_t>(9 + 32 * 3)].m_nCarriedItem, c.expected)
+        EXPECT_EQ(stage.CharaCells()[static_cast<size_t>(9 + 32 * 3)].m_nCarriedItem, c.expected)
             << c.control << c.carry << c.itemInCell;
     }
 }
@@ -171,13 +171,13 @@ TEST_F(StageTest, ABlockThatInheritanceEmptiesIsNeitherWrittenNorCounted)
     emptied.m_cInheritKind = kInheritStage;
     emptied.m_wInheritIndex = 1;
     emptied.m_bbInherit[2] = 1;  // the graphic
-    stage.m_Blocks[40] = emptied;
-    stage.m_Blocks[41] = Drawn<cEdBlock>(7);
+    stage.BlockCells().Set(40, emptied);
+    stage.BlockCells().Set(41, Drawn<cEdBlock>(7));
     ASSERT_EQ(stage.Save("e.vekm_680"), 1);
     cStage loaded;
     ASSERT_EQ(loaded.Load("e.vekm_680"), 1) << LastDataFileError();
-    EXPECT_TRUE(loaded.m_Blocks[40].IsEmpty());
-    EXPECT_EQ(loaded.m_Blocks[41].m_wGraphic, 7);
+    EXPECT_TRUE(loaded.BlockCells()[40].IsEmpty());
+    EXPECT_EQ(loaded.BlockCells()[41].m_wGraphic, 7);
 }
 
 TEST_F(StageTest, ValidationClampsAndCompletes)
@@ -423,12 +423,12 @@ TEST_F(StageTest, SetSizeKeepsTheContentAndTheHero)
         ASSERT_EQ(stage.SetSize(c.fromWidth, c.fromHeight, 0, 0), 1);
         int16_t graphic = 1;
         for (const CellPoint& p : c.blocks)
-            stage.m_Blocks[static_cast<size_t>(CellIndex(p.x, p.y, stage.m_nPitchShift))] = Drawn<cEdBlock>(graphic++);
+            stage.BlockCells().Set(static_cast<size_t>(CellIndex(p.x, p.y, stage.m_nPitchShift)), Drawn<cEdBlock>(graphic++));
         stage.PutCharaAt(c.hero.x, c.hero.y, Hero());
         stage.m_nScrollRight = c.fromWidth - 1;
         ASSERT_EQ(stage.SetSize(c.toWidth, c.toHeight, c.expandLeft, c.expandUp), 1);
         EXPECT_EQ(stage.m_nWidthDots, c.toWidth * 32);
-        EXPECT_EQ(stage.m_Blocks.size(), static_cast<size_t>(stage.m_nPitch * c.toHeight));
+        EXPECT_EQ(stage.BlockCells().size(), static_cast<size_t>(stage.m_nPitch * c.toHeight));
         EXPECT_EQ(stage.m_nScrollRight, std::min(c.fromWidth, c.toWidth) - 1);
         std::vector<int> expected(static_cast<size_t>(c.toWidth * c.toHeight), 0);
         graphic = 1;
@@ -437,7 +437,7 @@ TEST_F(StageTest, SetSizeKeepsTheContentAndTheHero)
                 expected[static_cast<size_t>(p.x + p.y * c.toWidth)] = graphic;
             ++graphic;
         }
-        EXPECT_EQ(Cells(stage.m_Blocks, stage), expected);
+        EXPECT_EQ(Cells(stage.BlockCells(), stage), expected);
         int32_t column = 0, row = 0;
         stage.FindHero(column, row);
         EXPECT_EQ(column, c.heroAfter.x);
@@ -448,7 +448,7 @@ TEST_F(StageTest, SetSizeKeepsTheContentAndTheHero)
     for (auto size : {std::pair{0, 15}, std::pair{20, 0}, std::pair{-3, 15}}) {
         EXPECT_EQ(stage.SetSize(size.first, size.second, 0, 0), 0);
         EXPECT_EQ(stage.m_nWidth, 20);
-        EXPECT_EQ(stage.m_Blocks.size(), 32u * 15u);
+        EXPECT_EQ(stage.BlockCells().size(), 32u * 15u);
     }
 }
 
@@ -460,7 +460,7 @@ TEST_F(StageTest, AStageThatCannotBeLoadedCannotBeMadeOrSaved)
         SCOPED_TRACE(size.first);
         EXPECT_EQ(stage.SetSize(size.first, size.second, 0, 0), 0);
         EXPECT_EQ(stage.m_nWidth, 20);
-        EXPECT_EQ(stage.m_Blocks.size(), 32u * 15u);
+        EXPECT_EQ(stage.BlockCells().size(), 32u * 15u);
     }
     ASSERT_EQ(stage.SetSize(512, 15, 0, 0), 1);
     ASSERT_EQ(stage.Save("big.vekm_680"), 1);
@@ -494,37 +494,37 @@ TEST_F(StageTest, AtMostOneHeroIsPlaced)
     stage.PutCharaAt(7, 7, Hero(1, "second hero"));
     stage.FindHero(column, row);
     EXPECT_EQ(column, 7);
-    EXPECT_TRUE(stage.m_Charas[1].IsEmpty());
+    EXPECT_TRUE(stage.CharaCells()[1].IsEmpty());
     // The inheritance tick of the control is the cell's own.
     cEdChara ticked = Hero();
     ticked.m_bbInherit.Fill(1);
     stage.PutCharaAt(8, 8, ticked);
-    EXPECT_EQ(stage.m_Charas[static_cast<size_t>(CellIndex(8, 8, 5))].m_bbInherit[1], 0);
+    EXPECT_EQ(stage.CharaCells()[static_cast<size_t>(CellIndex(8, 8, 5))].m_bbInherit[1], 0);
 
     // Heroes copied in directly are thinned to the last in row-major order.
     for (CellPoint p : {CellPoint{3, 9}, CellPoint{19, 1}, CellPoint{0, 14}})
-        stage.m_Charas[static_cast<size_t>(CellIndex(p.x, p.y, 5))] = Hero();
+        stage.CharaCells().Set(static_cast<size_t>(CellIndex(p.x, p.y, 5)), Hero());
     stage.RemoveExtraHeroes();
     int heroes = 0;
-    for (const cEdChara& c : stage.m_Charas)
-        heroes += IsHero(c) ? 1 : 0;
+    for (size_t i = 0; i < stage.CharaCells().size(); ++i)
+        heroes += IsHero(stage.CharaCells()[i]) ? 1 : 0;
     EXPECT_EQ(heroes, 1);
-    EXPECT_TRUE(IsHero(stage.m_Charas[static_cast<size_t>(CellIndex(0, 14, 5))]));
+    EXPECT_TRUE(IsHero(stage.CharaCells()[static_cast<size_t>(CellIndex(0, 14, 5))]));
 
     // A hero in the always-empty columns beyond the width is not found.
     cStage padded;
-    padded.m_Charas[static_cast<size_t>(CellIndex(25, 0, 5))] = Hero();
+    padded.CharaCells().Set(static_cast<size_t>(CellIndex(25, 0, 5)), Hero());
     padded.FindHero(column, row);
     EXPECT_EQ(column, -1);
     EXPECT_FALSE(padded.HasHero());
 
     // With every cell taken, a displaced hero goes to cell 0.
     cStage full;
-    for (cEdChara& c : full.m_Charas)
-        c = Drawn<cEdChara>(2);
+    for (size_t i = 0; i < full.CharaCells().size(); ++i)
+        full.CharaCells().Set(i, Drawn<cEdChara>(2));
     full.PutCharaAt(6, 6, Hero());
     full.PutCharaAt(6, 6, Drawn<cEdChara>(3));
-    EXPECT_TRUE(IsHero(full.m_Charas[0]));
+    EXPECT_TRUE(IsHero(full.CharaCells()[0]));
 }
 
 TEST_F(StageTest, EnsureHeroPlacesOneWithTheProjectDefaults)
@@ -536,12 +536,12 @@ TEST_F(StageTest, EnsureHeroPlacesOneWithTheProjectDefaults)
     SetCurrentProjectOptions(&options);
     cStage stage;
     stage.EnsureHero(common[1], 1);
-    ASSERT_TRUE(IsHero(stage.m_Charas[0]));
-    EXPECT_EQ(stage.m_Charas[0].m_cInheritKind, kInheritCommon);
-    EXPECT_EQ(stage.m_Charas[0].m_wInheritIndex, 1);
-    EXPECT_EQ(stage.m_Charas[0].m_bbInherit[0], 1);
+    ASSERT_TRUE(IsHero(stage.CharaCells()[0]));
+    EXPECT_EQ(stage.CharaCells()[0].m_cInheritKind, kInheritCommon);
+    EXPECT_EQ(stage.CharaCells()[0].m_wInheritIndex, 1);
+    EXPECT_EQ(stage.CharaCells()[0].m_bbInherit[0], 1);
     stage.EnsureHero(Hero(9, "other"), 1);
-    EXPECT_EQ(stage.m_Charas[0].m_strName, "common hero");
+    EXPECT_EQ(stage.CharaCells()[0].m_strName, "common hero");
 }
 
 TEST_F(StageTest, StagePaletteChangesReachThePlacedDefinitions)
@@ -552,16 +552,16 @@ TEST_F(StageTest, StagePaletteChangesReachThePlacedDefinitions)
     placed.m_cInheritKind = kInheritStage;
     placed.m_wInheritIndex = 1;
     placed.m_bbInherit[0] = 1;  // the name
-    stage.m_Items[40] = placed;
+    stage.ItemCells().Set(40, placed);
     stage.m_PaletteItems[1].m_strName = "renamed";
     stage.RefreshStageInheritItems();
-    EXPECT_EQ(stage.m_Items[40].m_strName, "renamed");
+    EXPECT_EQ(stage.ItemCells()[40].m_strName, "renamed");
 
     ASSERT_EQ(stage.SavePaletteFile("p.vekp"), 1);
     cStage other;
-    other.m_Items[40] = placed;
+    other.ItemCells().Set(40, placed);
     ASSERT_EQ(other.LoadPaletteFile("p.vekp", 0), 1);
-    EXPECT_EQ(other.m_Items[40].m_strName, "renamed");
+    EXPECT_EQ(other.ItemCells()[40].m_strName, "renamed");
     EXPECT_EQ(other.LoadPaletteFile("missing.vekp", 0), 0);
     EXPECT_EQ(other.m_PaletteItems[1].m_strName, "renamed");
 }
@@ -594,17 +594,17 @@ cStage CrowdedStage()
                     block.m_wInheritIndex = 1;
                     block.m_bbInherit[n % cEdBlock::kInheritGroupCount] = 1;
                 }
-                stage.m_Blocks[cell] = block;
+                stage.BlockCells().Set(cell, block);
             }
-            if (n % 9 == 4 && !IsHero(stage.m_Charas[cell])) {
+            if (n % 9 == 4 && !IsHero(stage.CharaCells()[cell])) {
                 cEdChara chara = Drawn<cEdChara>(static_cast<int16_t>(5 + n % 7), "c" + std::to_string(n));
                 chara.m_nHp = n;
                 chara.m_cControl = 1;
                 chara.m_bCarryItem = static_cast<uint8_t>(n % 2);
-                stage.m_Charas[cell] = chara;
+                stage.CharaCells().Set(cell, chara);
             }
             if (n % 6 == 1)
-                stage.m_Items[cell] = Drawn<cEdItem>(static_cast<int16_t>(2 + n % 5), n % 4 ? "item" : "");
+                stage.ItemCells().Set(cell, Drawn<cEdItem>(static_cast<int16_t>(2 + n % 5), n % 4 ? "item" : ""));
         }
     return stage;
 }

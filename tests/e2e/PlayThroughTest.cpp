@@ -358,12 +358,13 @@ void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int t
     FillValidationContext(CurrentValidationContext(), database, common.Lists(), stage.Palette());
     const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
     const size_t from = cell(fromColumn, fromRow), to = cell(toColumn, toRow);
-    stage.m_Blocks[to] = stage.m_Blocks[from];
-    stage.m_Charas[to] = stage.m_Charas[from];
-    stage.m_Items[to] = stage.m_Items[from];
-    stage.m_Blocks[from] = cEdBlock();
-    stage.m_Charas[from] = cEdChara();
-    stage.m_Items[from] = cEdItem();
+    const auto move = [&](auto& cells) {
+        cells.Set(to, cells[from]);
+        cells.Clear(from);
+    };
+    move(stage.BlockCells());
+    move(stage.CharaCells());
+    move(stage.ItemCells());
     EXPECT_EQ(stage.Save(path), 1) << path;
     CurrentValidationContext() = saved;
 }
@@ -373,7 +374,7 @@ std::pair<int, int> ItemAt(const char* path, int column, int row)
 {
     cStage stage;
     EXPECT_EQ(stage.Load(path), 1) << path;
-    const cEdItem& item = stage.m_Items[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+    const cEdItem& item = stage.ItemCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
     return {item.m_cGraphicKind, item.m_wGraphic};
 }
 

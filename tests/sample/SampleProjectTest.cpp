@@ -267,12 +267,13 @@ TEST_F(SampleProjectTest, TheStagesDifferInBlocksEnemiesAndMusic)
         tunes.insert(stage.m_nBgm);
         std::set<int> blocks, enemies;
         bool walker = false, flyer = false, shooter = false;
-        for (const cEdBlock& block : stage.m_Blocks)
+        stage.BlockCells().ForEachRecord([&](const cEdBlock& block) {
             if (!block.IsEmpty())
                 blocks.insert(block.m_wGraphic);
-        for (const cEdChara& chara : stage.m_Charas) {
+        });
+        stage.CharaCells().ForEachRecord([&](const cEdChara& chara) {
             if (chara.IsEmpty() || IsHero(chara) || chara.m_cBlock)
-                continue;
+                return;
             enemies.insert(chara.m_wGraphic);
             for (const cEdFlow& flow : chara.m_flows)
                 for (const cEdCommand& command : flow.m_commands) {
@@ -280,7 +281,7 @@ TEST_F(SampleProjectTest, TheStagesDifferInBlocksEnemiesAndMusic)
                     flyer |= command.CharaKind() == CMD_MOVE_CIRCLE && chara.m_cFlight != 0;
                     shooter |= command.CharaKind() == CMD_SHOT;
                 }
-        }
+        });
         EXPECT_TRUE(walker && flyer) << n;
         EXPECT_EQ(shooter, n > 0) << n;
         blockSets.insert(blocks);

@@ -748,14 +748,14 @@ struct SampleProject {
             for (int32_t col = 0; col < width; ++col) {
                 const size_t index = static_cast<size_t>(CellIndex(col, row, stage.m_nPitchShift));
                 switch (map[static_cast<size_t>(row)][col]) {
-                case 'G': stage.m_Blocks[index] = theme.ground; break;
-                case 'E': stage.m_Blocks[index] = theme.earth; break;
-                case 'B': stage.m_Blocks[index] = theme.platform; break;
-                case 'o': stage.m_Items[index] = coin; break;
-                case 'T': stage.m_Items[index] = flag; break;
+                case 'G': stage.BlockCells().Set(index, theme.ground); break;
+                case 'E': stage.BlockCells().Set(index, theme.earth); break;
+                case 'B': stage.BlockCells().Set(index, theme.platform); break;
+                case 'o': stage.ItemCells().Set(index, coin); break;
+                case 'T': stage.ItemCells().Set(index, flag); break;
                 case 'g':
-                    stage.m_Blocks[index] = pole;
-                    stage.m_Items[index] = flagPole;
+                    stage.BlockCells().Set(index, pole);
+                    stage.ItemCells().Set(index, flagPole);
                     break;
                 case '?': stage.PutCharaAt(col, row, box); break;
                 case '@': stage.PutCharaAt(col, row, hero); break;

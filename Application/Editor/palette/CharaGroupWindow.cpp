@@ -58,7 +58,7 @@ void cDlgCharaGroup::OnInitDialog()
 
 void cDlgCharaGroup::Refresh()
 {
-    m_Flags = CharaGroupFlags(m_Stage.m_Charas);
+    m_Flags = CharaGroupFlags(m_Stage.CharaCells());
     if (!m_hWnd)
         return;
     for (int32_t group = 0; group < kCharaGroupCount; ++group)

@@ -1,6 +1,7 @@
 #include "palette/EditModel.h"
 
 int32_t nEditSource = kEditPlaced;
+int32_t nEditCell = -1;
 cEdBlock* lpEditBlock = nullptr;
 cEdChara* lpEditChara = nullptr;
 cEdItem* lpEditItem = nullptr;

@@ -16,6 +16,7 @@ enum EditOrigin : int32_t {
 };
 
 extern int32_t nEditSource;
+extern int32_t nEditCell;  // the stage cell of a placed object being edited
 extern cEdBlock* lpEditBlock;
 extern cEdChara* lpEditChara;
 extern cEdItem* lpEditItem;
@@ -46,6 +47,21 @@ template <>
 inline cEdChara*& EditTargetOf<cEdChara>() { return lpEditChara; }
 template <>
 inline cEdItem*& EditTargetOf<cEdItem>() { return lpEditItem; }
+
+// Sets the context for the object placed in `cell` of the stage; false when the cell
+// holds none.
+template <typename T>
+bool BeginPlacedEdit(cStage& stage, int32_t cell)
+{
+    CellLayer<T>& cells = CellsOf<T>(stage);
+    T* record = cell >= 0 && static_cast<size_t>(cell) < cells.size() ? cells.Record(static_cast<size_t>(cell)) : nullptr;
+    if (!record)
+        return false;
+    nEditSource = kEditPlaced;
+    nEditCell = cell;
+    EditTargetOf<T>() = record;
+    return true;
+}
 
 // The list copy a page of a palette entry works on; none for the other origins.
 template <typename T>
@@ -85,12 +101,15 @@ void ApplyEdit(PaletteProject& p, const T& working, CheckedVector<T>& listCopy)
 {
     T* target = EditTargetOf<T>();
     switch (nEditSource) {
-    case kEditPlaced:
+    case kEditPlaced: {
         p.SaveUndo(LayerMaskOfKind(KindOf<T>()));
-        if (target)
-            *target = working;
+        // Through the cells, so that the undo step keeps the cell as it was.
+        CellLayer<T>& cells = CellsOf<T>(p.stage);
+        if (target && nEditCell >= 0 && static_cast<size_t>(nEditCell) < cells.size())
+            cells.Edit(static_cast<size_t>(nEditCell)) = working;
         p.state.bStageModified = 1;
         break;
+    }
     case kEditStagePalette:
         listCopy.CheckedAt(p.state.m_nSelIndex) = working;
         StageListOf<T>(p.stage) = listCopy;

@@ -73,11 +73,11 @@ inline cEdItem& DefaultIn(cPrjOption& o, cEdItem*) { return o.m_DefItem; }
 template <typename T>
 T& DefaultDefinitionOf(cPrjOption& options) { return DefaultIn(options, static_cast<T*>(nullptr)); }
 
-inline CheckedVector<cEdBlock>& CellsIn(cStage& s, cEdBlock*) { return s.m_Blocks; }
-inline CheckedVector<cEdChara>& CellsIn(cStage& s, cEdChara*) { return s.m_Charas; }
-inline CheckedVector<cEdItem>& CellsIn(cStage& s, cEdItem*) { return s.m_Items; }
+inline CellLayer<cEdBlock>& CellsIn(cStage& s, cEdBlock*) { return s.BlockCells(); }
+inline CellLayer<cEdChara>& CellsIn(cStage& s, cEdChara*) { return s.CharaCells(); }
+inline CellLayer<cEdItem>& CellsIn(cStage& s, cEdItem*) { return s.ItemCells(); }
 template <typename T>
-CheckedVector<T>& CellsOf(cStage& stage) { return CellsIn(stage, static_cast<T*>(nullptr)); }
+CellLayer<T>& CellsOf(cStage& stage) { return CellsIn(stage, static_cast<T*>(nullptr)); }
 
 // Inheritance of the whole stage for the kind (after the common palette changed).
 inline void ApplyStageInheritOf(cStage& s, cEdBlock*) { s.ApplyInheritBlocks(); }

@@ -10,8 +10,7 @@ void PaletteProject::SaveUndo(int32_t mask)
         saveUndo(mask);
         return;
     }
-    state.PushSnapshot(mask, SnapshotStack::Undo, stage);
-    state.m_nRedoCount = 0;
+    state.SaveUndo(mask, stage);
 }
 
 void PaletteProject::Beep() const

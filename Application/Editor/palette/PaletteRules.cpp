@@ -125,12 +125,13 @@ uint16_t CharaGroupBoxId(int32_t group)
     return static_cast<uint16_t>(1413 + group);
 }
 
-std::array<uint8_t, kCharaGroupCount> CharaGroupFlags(const CheckedVector<cEdChara>& cells)
+std::array<uint8_t, kCharaGroupCount> CharaGroupFlags(const CellLayer<cEdChara>& cells)
 {
     std::array<uint8_t, kCharaGroupCount> flags{};
-    for (const cEdChara& chara : cells)
+    cells.ForEachRecord([&flags](const cEdChara& chara) {
         if (chara.m_bHasGroup && chara.m_wGroup >= 0 && chara.m_wGroup < kCharaGroupCount)
             flags[static_cast<size_t>(chara.m_wGroup)] = 1;
+    });
     return flags;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/CellLayer.h"
 #include "data/Condition.h"
 #include "data/Chara.h"
 #include "framework/CheckedVector.h"
@@ -89,7 +90,7 @@ constexpr int32_t kCharaGroupCount = 60;
 uint16_t CharaGroupBoxId(int32_t group);
 // The groups used by the placed characters that have "グループあり"; numbers outside
 // 0 .. 59 are ignored.
-std::array<uint8_t, kCharaGroupCount> CharaGroupFlags(const CheckedVector<cEdChara>& cells);
+std::array<uint8_t, kCharaGroupCount> CharaGroupFlags(const CellLayer<cEdChara>& cells);
 
 // ---- graphic cell picker
 

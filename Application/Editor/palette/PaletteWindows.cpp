@@ -66,8 +66,7 @@ void cPaletteWindows::Create(EditorContext& context)
                 m_pContext->saveUndo(mask);
                 return;
             }
-            m_pProject->state.PushSnapshot(mask, SnapshotStack::Undo, m_pProject->stage);
-            m_pProject->state.m_nRedoCount = 0;
+            m_pProject->state.SaveUndo(mask, m_pProject->stage);
         };
     m_pProject->database = &p.database;
     ConditionEnv& env = ConditionEnvironment();
@@ -126,23 +125,12 @@ bool cPaletteWindows::EditPlaced(int32_t layer, int32_t cellIndex)
 {
     if (!m_pProject || layer > kPaletteItems || !DefinitionOpenerOf(layer) || cellIndex < 0)
         return false;
-    if (layer == kPaletteBlocks) {
-        CheckedVector<cEdBlock>& cells = m_pProject->stage.m_Blocks;
-        if (static_cast<size_t>(cellIndex) >= cells.size())
-            return false;
-        lpEditBlock = &cells[static_cast<size_t>(cellIndex)];
-    } else if (layer == kPaletteItems) {
-        CheckedVector<cEdItem>& cells = m_pProject->stage.m_Items;
-        if (static_cast<size_t>(cellIndex) >= cells.size())
-            return false;
-        lpEditItem = &cells[static_cast<size_t>(cellIndex)];
-    } else {
-        CheckedVector<cEdChara>& cells = m_pProject->stage.m_Charas;
-        if (static_cast<size_t>(cellIndex) >= cells.size())
-            return false;
-        lpEditChara = &cells[static_cast<size_t>(cellIndex)];
-    }
-    nEditSource = kEditPlaced;
+    cStage& stage = m_pProject->stage;
+    const bool begun = layer == kPaletteBlocks  ? BeginPlacedEdit<cEdBlock>(stage, cellIndex)
+                       : layer == kPaletteItems ? BeginPlacedEdit<cEdItem>(stage, cellIndex)
+                                                : BeginPlacedEdit<cEdChara>(stage, cellIndex);
+    if (!begun)
+        return false;
     if (cDlgPlt* window = PaletteWindow(kStagePalette, layer))
         DefinitionOpenerOf(layer)(*window, *m_pProject);
     return true;

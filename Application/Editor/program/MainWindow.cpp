@@ -321,7 +321,7 @@ void cMainWindow::OnInitDialog()
     UpdateUndoMenu();
     UpdateUndoButtons();
     SendMessage(m_hWnd, WM_SIZE, 0, MakeLParam(m_hWnd->width(), m_hWnd->height()));
-    if (!m_Project.stage.m_Blocks.empty() && m_Project.stage.HasHero())
+    if (!m_Project.stage.BlockCells().empty() && m_Project.stage.HasHero())
         m_View.ScrollToHero();
     m_HScroll.SetPos(m_View.m_nScrollX);
     m_VScroll.SetPos(m_View.m_nScrollY);

@@ -126,12 +126,12 @@ void cStageView::PutCell(int32_t cell, int32_t k)
     const int32_t layer = m_State.m_nLayer;
     auto inside = [k](const auto& list) { return k >= 0 && static_cast<size_t>(k) < list.size(); };
     auto cellInside = [cell](const auto& list) { return cell >= 0 && static_cast<size_t>(cell) < list.size(); };
-    if ((all || layer == 0) && inside(m_State.m_PenBlocks) && cellInside(m_Stage.m_Blocks))
-        m_Stage.m_Blocks[static_cast<size_t>(cell)] = m_State.m_PenBlocks[static_cast<size_t>(k)];
+    if ((all || layer == 0) && inside(m_State.m_PenBlocks) && cellInside(m_Stage.BlockCells()))
+        m_Stage.BlockCells().Set(static_cast<size_t>(cell), m_State.m_PenBlocks[static_cast<size_t>(k)]);
     if ((all || layer == 1) && inside(m_State.m_PenCharas))
         m_Stage.PutChara(cell, m_State.m_PenCharas[static_cast<size_t>(k)]);
-    if ((all || layer == 2) && inside(m_State.m_PenItems) && cellInside(m_Stage.m_Items))
-        m_Stage.m_Items[static_cast<size_t>(cell)] = m_State.m_PenItems[static_cast<size_t>(k)];
+    if ((all || layer == 2) && inside(m_State.m_PenItems) && cellInside(m_Stage.ItemCells()))
+        m_Stage.ItemCells().Set(static_cast<size_t>(cell), m_State.m_PenItems[static_cast<size_t>(k)]);
 }
 
 void cStageView::PenTool(uint32_t message)
@@ -206,7 +206,7 @@ void cStageView::RectTool(uint32_t message)
 // The recursive fill of the original order (left, right, up, down; pattern column and
 // row wrapping with each step) on an explicit stack, nested at most 5000 steps deep.
 template <typename T>
-void cStageView::Fill(CheckedVector<T>& cells, const T& kind, const CheckedVector<T>& pattern,
+void cStageView::Fill(CellLayer<T>& cells, const T& kind, const CheckedVector<T>& pattern,
                       CheckedVector<int32_t>& visited, int32_t column, int32_t row)
 {
     struct Frame {
@@ -224,7 +224,7 @@ void cStageView::Fill(CheckedVector<T>& cells, const T& kind, const CheckedVecto
             return;
         const size_t k = static_cast<size_t>(pr * width + pc);
         if (k < pattern.size())
-            cells[index] = pattern[k];
+            cells.Set(index, pattern[k]);
         visited[index] = 1;
         frames.push_back(Frame{x, y, pc, pr, 0});
     };
@@ -274,16 +274,16 @@ void cStageView::FillTool(uint32_t message)
         m_Host.SetWaitCursor(false);
         return;
     }
-    if (layer == 0 && cell < m_Stage.m_Blocks.size()) {
-        m_FillBlock = m_Stage.m_Blocks[cell];
-        Fill(m_Stage.m_Blocks, m_FillBlock, m_State.m_PenBlocks, visited, m_nCursorColumn, m_nCursorRow);
-    } else if (layer == 1 && cell < m_Stage.m_Charas.size()) {
-        m_FillChara = m_Stage.m_Charas[cell];
-        Fill(m_Stage.m_Charas, m_FillChara, m_State.m_PenCharas, visited, m_nCursorColumn, m_nCursorRow);
+    if (layer == 0 && cell < m_Stage.BlockCells().size()) {
+        m_FillBlock = m_Stage.BlockCells()[cell];
+        Fill(m_Stage.BlockCells(), m_FillBlock, m_State.m_PenBlocks, visited, m_nCursorColumn, m_nCursorRow);
+    } else if (layer == 1 && cell < m_Stage.CharaCells().size()) {
+        m_FillChara = m_Stage.CharaCells()[cell];
+        Fill(m_Stage.CharaCells(), m_FillChara, m_State.m_PenCharas, visited, m_nCursorColumn, m_nCursorRow);
         m_Stage.RemoveExtraHeroes();
-    } else if (layer == 2 && cell < m_Stage.m_Items.size()) {
-        m_FillItem = m_Stage.m_Items[cell];
-        Fill(m_Stage.m_Items, m_FillItem, m_State.m_PenItems, visited, m_nCursorColumn, m_nCursorRow);
+    } else if (layer == 2 && cell < m_Stage.ItemCells().size()) {
+        m_FillItem = m_Stage.ItemCells()[cell];
+        Fill(m_Stage.ItemCells(), m_FillItem, m_State.m_PenItems, visited, m_nCursorColumn, m_nCursorRow);
     }
     m_Host.RedrawPalettes();
     m_Host.SetWaitCursor(false);
@@ -332,7 +332,7 @@ bool cStageView::SelectionRect(int32_t& left, int32_t& top, int32_t& right, int3
 namespace {
 
 template <typename T>
-void CopyToPattern(CheckedVector<T>& pattern, const CheckedVector<T>& cells, const cStage& stage, CellPoint origin,
+void CopyToPattern(CheckedVector<T>& pattern, const CellLayer<T>& cells, const cStage& stage, CellPoint origin,
                    int32_t width, int32_t height)
 {
     pattern.assign(static_cast<size_t>(width) * static_cast<size_t>(height), T());
@@ -348,13 +348,13 @@ void CopyToPattern(CheckedVector<T>& pattern, const CheckedVector<T>& cells, con
 }
 
 template <typename T>
-void ClearCells(CheckedVector<T>& cells, const cStage& stage, int32_t left, int32_t top, int32_t right, int32_t bottom)
+void ClearCells(CellLayer<T>& cells, const cStage& stage, int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     for (int32_t y = top; y <= bottom; ++y)
         for (int32_t x = left; x <= right; ++x) {
             const size_t cell = static_cast<size_t>(CellIndex(x, y, stage.m_nPitchShift));
             if (cell < cells.size())
-                cells[cell].Clear();
+                cells.Clear(cell);
         }
 }
 
@@ -372,11 +372,11 @@ void cStageView::CopySelection()
     const bool all = Shift();
     const int32_t layer = m_State.m_nLayer;
     if (all || layer == 0)
-        CopyToPattern(m_State.m_PenBlocks, m_Stage.m_Blocks, m_Stage, origin, width, height);
+        CopyToPattern(m_State.m_PenBlocks, m_Stage.BlockCells(), m_Stage, origin, width, height);
     if (all || layer == 1)
-        CopyToPattern(m_State.m_PenCharas, m_Stage.m_Charas, m_Stage, origin, width, height);
+        CopyToPattern(m_State.m_PenCharas, m_Stage.CharaCells(), m_Stage, origin, width, height);
     if (all || layer == 2)
-        CopyToPattern(m_State.m_PenItems, m_Stage.m_Items, m_Stage, origin, width, height);
+        CopyToPattern(m_State.m_PenItems, m_Stage.ItemCells(), m_Stage, origin, width, height);
 }
 
 void cStageView::DeleteSelection()
@@ -387,11 +387,11 @@ void cStageView::DeleteSelection()
     const bool all = Shift();
     const int32_t layer = m_State.m_nLayer;
     if (all || layer == 0)
-        ClearCells(m_Stage.m_Blocks, m_Stage, left, top, right, bottom);
+        ClearCells(m_Stage.BlockCells(), m_Stage, left, top, right, bottom);
     if (all || layer == 1)
-        ClearCells(m_Stage.m_Charas, m_Stage, left, top, right, bottom);
+        ClearCells(m_Stage.CharaCells(), m_Stage, left, top, right, bottom);
     if (all || layer == 2)
-        ClearCells(m_Stage.m_Items, m_Stage, left, top, right, bottom);
+        ClearCells(m_Stage.ItemCells(), m_Stage, left, top, right, bottom);
 }
 
 void cStageView::FlipSelection()
@@ -405,12 +405,12 @@ void cStageView::FlipSelection()
     for (int32_t y = top; y <= bottom; ++y)
         for (int32_t x = left; x <= right; ++x) {
             const size_t cell = static_cast<size_t>(Cell(x, y));
-            if (cell >= m_Stage.m_Charas.size())
+            if (cell >= m_Stage.CharaCells().size())
                 continue;
-            cEdChara& chara = m_Stage.m_Charas[cell];
+            const cEdChara& chara = m_Stage.CharaCells()[cell];
             const bool inherited = kFacingGroup < chara.m_bbInherit.size() && chara.m_bbInherit[kFacingGroup];
             if (!chara.IsEmpty() && !inherited)
-                chara.ToggleCellFlag();
+                m_Stage.CharaCells().Edit(cell).ToggleCellFlag();
         }
 }
 
@@ -448,9 +448,9 @@ int32_t cStageView::EditLayerAtCursor() const
     const size_t cell = static_cast<size_t>(Cell(m_nCursorColumn, m_nCursorRow));
     auto placed = [&](int32_t layer) {
         switch (layer) {
-        case 0: return cell < m_Stage.m_Blocks.size() && !m_Stage.m_Blocks[cell].IsEmpty();
-        case 1: return cell < m_Stage.m_Charas.size() && !m_Stage.m_Charas[cell].IsEmpty();
-        case 2: return cell < m_Stage.m_Items.size() && !m_Stage.m_Items[cell].IsEmpty();
+        case 0: return cell < m_Stage.BlockCells().size() && !m_Stage.BlockCells()[cell].IsEmpty();
+        case 1: return cell < m_Stage.CharaCells().size() && !m_Stage.CharaCells()[cell].IsEmpty();
+        case 2: return cell < m_Stage.ItemCells().size() && !m_Stage.ItemCells()[cell].IsEmpty();
         default: return false;
         }
     };
@@ -484,11 +484,11 @@ void cStageView::ClearLayers(int32_t mask)
     const int32_t last = std::max(m_Stage.m_nHeight - 1, 0);
     const int32_t right = std::max(m_Stage.m_nWidth - 1, 0);
     if (mask & kMaskBlocks)
-        ClearCells(m_Stage.m_Blocks, m_Stage, 0, 0, right, last);
+        ClearCells(m_Stage.BlockCells(), m_Stage, 0, 0, right, last);
     if (mask & kMaskCharas)
-        ClearCells(m_Stage.m_Charas, m_Stage, 0, 0, right, last);
+        ClearCells(m_Stage.CharaCells(), m_Stage, 0, 0, right, last);
     if (mask & kMaskItems)
-        ClearCells(m_Stage.m_Items, m_Stage, 0, 0, right, last);
+        ClearCells(m_Stage.ItemCells(), m_Stage, 0, 0, right, last);
     m_State.bStageModified = 1;
 }
 
@@ -517,8 +517,7 @@ void cStageView::RestoreCommand(SnapshotStack from)
 
 void cStageView::SaveUndo(int32_t mask)
 {
-    m_State.PushSnapshot(mask, SnapshotStack::Undo, m_Stage);
-    m_State.m_nRedoCount = 0;
+    m_State.SaveUndo(mask, m_Stage);
     m_Host.UpdateUndoControls();
 }
 
@@ -539,7 +538,7 @@ void cStageView::ScrollToHero()
 {
     m_nScrollX = 0;
     m_nScrollY = 0;
-    if (m_Stage.m_Blocks.empty())
+    if (m_Stage.BlockCells().empty())
         return;
     int32_t column = -1, row = -1;
     m_Stage.FindHero(column, row);

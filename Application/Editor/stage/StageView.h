@@ -127,7 +127,7 @@ private:
     // The pick rectangle, clipped to the stage; false when nothing of it lies inside.
     bool SelectionRect(int32_t& left, int32_t& top, int32_t& right, int32_t& bottom) const;
     template <typename T>
-    void Fill(CheckedVector<T>& cells, const T& kind, const CheckedVector<T>& pattern,
+    void Fill(CellLayer<T>& cells, const T& kind, const CheckedVector<T>& pattern,
               CheckedVector<int32_t>& visited, int32_t column, int32_t row);
 
     cStage& m_Stage;

@@ -5,8 +5,8 @@
 
 namespace {
 
-template <typename T>
-const T* PatternAt(const CheckedVector<T>& list, int32_t index)
+template <typename List>
+auto PatternAt(const List& list, int32_t index) -> decltype(&list[0])
 {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? &list[static_cast<size_t>(index)] : nullptr;
 }
@@ -44,13 +44,13 @@ void PaintStageView(QImage& back, const cStageView& view, const cStageEditState&
     QPainter painter(&back);
     const auto cells = VisibleCells(stage, view.m_nViewWidth, view.m_nViewHeight, view.m_nScrollX, view.m_nScrollY);
     for (const ViewCell& cell : cells)
-        if (const cEdBlock* block = PatternAt(stage.m_Blocks, cell.cell); block && block->m_wGraphic)
+        if (const cEdBlock* block = PatternAt(stage.BlockCells(), cell.cell); block && block->m_wGraphic)
             DrawBlockImage(painter, cell.x, cell.y, *block, false);
     for (const ViewCell& cell : cells)
-        if (const cEdChara* chara = PatternAt(stage.m_Charas, cell.cell); chara && chara->m_wGraphic)
+        if (const cEdChara* chara = PatternAt(stage.CharaCells(), cell.cell); chara && chara->m_wGraphic)
             DrawCharaImage(painter, cell.x, cell.y, *chara, false);
     for (const ViewCell& cell : cells)
-        if (const cEdItem* item = PatternAt(stage.m_Items, cell.cell); item && item->m_wGraphic)
+        if (const cEdItem* item = PatternAt(stage.ItemCells(), cell.cell); item && item->m_wGraphic)
             DrawItemImage(painter, cell.x, cell.y, *item, true);
     DrawGrid(painter, view.m_nViewWidth, view.m_nViewHeight);
     DrawLines(painter, CentreGuideLines(), kCentreGuideColour);

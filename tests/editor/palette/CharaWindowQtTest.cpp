@@ -127,10 +127,10 @@ protected:
     void SetUp() override
     {
         TestApp();
-        stage.m_Charas.assign(4, cEdChara());
-        stage.m_Charas[2].m_strName = "placed";
-        stage.m_Charas[2].m_wGraphic = 3;
-        stage.m_Charas[2].m_flows.clear();
+        stage.CharaCells().Assign(4, cEdChara());
+        stage.CharaCells().Edit(2).m_strName = "placed";
+        stage.CharaCells().Edit(2).m_wGraphic = 3;
+        stage.CharaCells().Edit(2).m_flows.clear();
     }
     void TearDown() override
     {
@@ -139,8 +139,7 @@ protected:
     }
     cSheetCharaData& OpenPlaced(int32_t cell)
     {
-        nEditSource = kEditPlaced;
-        lpEditChara = &stage.m_Charas[static_cast<size_t>(cell)];
+        BeginPlacedEdit<cEdChara>(stage, cell);
         return *OpenCharaWindow(project, &registry, &lastPage, [this] { ++closed; });
     }
     cSheetCharaData& OpenEntry(int32_t palette, int32_t index)
@@ -175,13 +174,13 @@ TEST_F(CharaWindowTest, EveryPageBindsItsControlsAndAFlowlessCharacterGetsOne)
     SendCommand(flows, 1067);
     EXPECT_EQ(flows.m_WorkFlows.size(), 1u) << "the last flow stays";
     SheetButton(sheet, "2");
-    EXPECT_TRUE(stage.m_Charas[2].m_flows.empty()) << "cancel writes nothing back";
+    EXPECT_TRUE(stage.CharaCells()[2].m_flows.empty()) << "cancel writes nothing back";
     EXPECT_EQ(closed, 1);
 }
 
 TEST_F(CharaWindowTest, NoInheritanceClearsEveryFlag)
 {
-    cEdChara& placed = stage.m_Charas[2];
+    cEdChara& placed = stage.CharaCells().Edit(2);
     placed.m_cInheritKind = 1;
     placed.m_wInheritIndex = 1;
     placed.m_bbInherit.assign(cEdChara::kInheritGroupCount, 0);
@@ -281,7 +280,7 @@ TEST_F(CharaWindowTest, AFlowGetsAKeyConditionAndAStraightMovement)
     EXPECT_NE(list->item(0)->text().indexOf(QString::fromUtf8("×1")), -1) << list->item(0)->text().toStdString();
 
     SheetButton(sheet, "1");
-    const cEdChara& placed = stage.m_Charas[2];
+    const cEdChara& placed = stage.CharaCells()[2];
     ASSERT_EQ(placed.m_flows.size(), 2u);
     ASSERT_EQ(placed.m_flows[0].m_keyConds.size(), 1u);
     EXPECT_EQ(placed.m_flows[0].m_keyConds[0].m_keyStates[2], 1);
@@ -297,7 +296,7 @@ namespace {
 
 TEST_F(CharaWindowTest, ARightClickOnAFlowPageListShowsItsMenuAndChangesNothing)
 {
-    stage.m_Charas[2].m_flows.assign(2, cEdFlow());
+    stage.CharaCells().Edit(2).m_flows.assign(2, cEdFlow());
     cSheetCharaData& sheet = OpenPlaced(2);
     sheet.SetCurPage(3);
     auto& flows = static_cast<cPageChara4&>(*sheet.Page(3));

@@ -32,9 +32,10 @@ TEST_F(EditModelTest, ApplyWritesBackByOrigin)
         f.stage.m_nUndoCount = 4;
         f.state.InitUndo(f.stage);
         f.state.m_nSelIndex = 2;
+        f.stage.BlockCells().Set(3, f.stage.m_PaletteBlocks[1]);
+        BeginPlacedEdit<cEdBlock>(f.stage, 3);
         nEditSource = c.origin;
-        cEdBlock* targets[] = {&f.stage.m_Blocks[3], &f.stage.m_PaletteBlocks[2], &f.common.m_Blocks[2],
-                               &f.options.m_DefBlock};
+        cEdBlock* targets[] = {lpEditBlock, &f.stage.m_PaletteBlocks[2], &f.common.m_Blocks[2], &f.options.m_DefBlock};
         lpEditBlock = targets[c.origin];
         CheckedVector<cEdBlock> listCopy = TakeListCopy<cEdBlock>(f.project, c.origin);
         cEdBlock working = *lpEditBlock;
@@ -50,8 +51,8 @@ TEST_F(EditModelTest, ApplyWritesBackByOrigin)
 
 TEST_F(EditModelTest, PlacedObjectAppliesPushOneSnapshotEach)
 {
-    nEditSource = kEditPlaced;
-    lpEditBlock = &stage.m_Blocks[0];
+    stage.BlockCells().Set(0, stage.m_PaletteBlocks[1]);
+    BeginPlacedEdit<cEdBlock>(stage, 0);
     CheckedVector<cEdBlock> none;
     cEdBlock working = stage.m_PaletteBlocks[1];
     ApplyEdit(project, working, none);
@@ -59,7 +60,7 @@ TEST_F(EditModelTest, PlacedObjectAppliesPushOneSnapshotEach)
     ApplyEdit(project, working, none);
     EXPECT_EQ(state.m_nUndoCount, 2);
     state.Undo(stage);
-    EXPECT_EQ(stage.m_Blocks[0].m_strName, "s1") << "undo takes the second apply back";
+    EXPECT_EQ(stage.BlockCells()[0].m_strName, "s1") << "undo takes the second apply back";
     lpEditBlock = nullptr;
 }
 

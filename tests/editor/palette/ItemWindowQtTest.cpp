@@ -27,9 +27,9 @@ protected:
         TestApp();
         Name(common.m_Items, "ci", 3);
         Name(stage.m_PaletteItems, "si", 4);
-        stage.m_Items.assign(4, cEdItem());
-        stage.m_Items[2].m_strName = "placed";
-        stage.m_Items[2].m_wGraphic = 3;
+        stage.ItemCells().Assign(4, cEdItem());
+        stage.ItemCells().Edit(2).m_strName = "placed";
+        stage.ItemCells().Edit(2).m_wGraphic = 3;
     }
     void TearDown() override
     {
@@ -38,8 +38,7 @@ protected:
     }
     cSheetItemData& OpenPlaced(int32_t cell)
     {
-        nEditSource = kEditPlaced;
-        lpEditItem = &stage.m_Items[static_cast<size_t>(cell)];
+        BeginPlacedEdit<cEdItem>(stage, cell);
         return *OpenItemWindow(project, &registry, &lastPage, [this] { ++closed; });
     }
     static std::string ComboText(cDialog& page, uint16_t id)
@@ -56,9 +55,9 @@ protected:
 
 TEST_F(ItemWindowTest, BothPagesBindTheirControlsAndShowTheItem)
 {
-    stage.m_Items[2].m_cGiant = 3;
+    stage.ItemCells().Edit(2).m_cGiant = 3;
     cEdCommand none;
-    stage.m_Items[2].m_commands.push_back(none);
+    stage.ItemCells().Edit(2).m_commands.push_back(none);
     cSheetItemData& sheet = OpenPlaced(2);
     EXPECT_EQ(lpCurItemData, &sheet);
     for (cPageItemBase* page : {static_cast<cPageItemBase*>(sheet.Page1()), static_cast<cPageItemBase*>(sheet.Page2())}) {
@@ -85,7 +84,7 @@ TEST_F(ItemWindowTest, NoInheritanceClearsThePageTwoFlagsAndASoundEditOnPageTwoI
 {
     database.m_Sounds.resize(3);
     project.database = &database;
-    cEdItem& placed = stage.m_Items[2];
+    cEdItem& placed = stage.ItemCells().Edit(2);
     placed.m_cInheritKind = 2;
     placed.m_wInheritIndex = 1;
     placed.m_bbInherit.assign(cEdItem::kInheritGroupCount, 0);
@@ -146,7 +145,7 @@ TEST_F(ItemWindowTest, InsertingACommandThatIsCancelledRemovesItAgain)
     EXPECT_EQ(std::vector<int32_t>(page2.m_WorkCommands[0].m_params.begin(), page2.m_WorkCommands[0].m_params.end()),
               (std::vector<int32_t>{2, 26}));
     sheet.Finish(true);
-    ASSERT_EQ(stage.m_Items[2].m_commands.size(), 1u);
+    ASSERT_EQ(stage.ItemCells()[2].m_commands.size(), 1u);
 }
 
 // "フローの設定" of the flow-change dialog: the flow page in item-flow mode on the command's
@@ -220,8 +219,8 @@ TEST_F(ItemWindowTest, FlowSettingEditsTheCommandsOwnFlows)
     }
     EXPECT_EQ(pages, 4);
     sheet.Finish(true);
-    ASSERT_EQ(stage.m_Items[2].m_commands.size(), 1u);
-    EXPECT_EQ(stage.m_Items[2].m_commands[0].m_flows.size(), 3u);
+    ASSERT_EQ(stage.ItemCells()[2].m_commands.size(), 1u);
+    EXPECT_EQ(stage.ItemCells()[2].m_commands[0].m_flows.size(), 3u);
     FlowChangePageRunner() = nullptr;
 }
 
@@ -248,8 +247,8 @@ TEST_F(ItemWindowTest, ChooserWithoutAnItemWindowOpensNothing)
 
 TEST_F(ItemWindowTest, ARightClickOnAnInnerListShowsItsMenuAndChangesNothing)
 {
-    stage.m_Items[2].m_conditions.assign(2, cEdCondition());
-    stage.m_Items[2].m_commands.assign(2, cEdCommand());
+    stage.ItemCells().Edit(2).m_conditions.assign(2, cEdCondition());
+    stage.ItemCells().Edit(2).m_commands.assign(2, cEdCommand());
     cSheetItemData& sheet = OpenPlaced(2);
     auto* apply = sheet.m_hSheetWnd->findChild<QPushButton*>("12321");
     ASSERT_TRUE(apply);

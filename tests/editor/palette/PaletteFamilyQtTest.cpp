@@ -24,8 +24,8 @@ protected:
         g.stageEditState.m_bStageOpen = 1;
         g.commonPalette.Reset();
         g.stage.m_PaletteBlocks.resize(3);
-        g.stage.m_Blocks[5].m_wGraphic = 2;
-        g.stage.m_Blocks[5].m_strName = "placed";
+        g.stage.BlockCells().Edit(5).m_wGraphic = 2;
+        g.stage.BlockCells().Edit(5).m_strName = "placed";
         context.project = &project;
         context.registry = &registry;
         context.redrawStage = [this] { ++redraws; };
@@ -74,12 +74,12 @@ TEST_F(PaletteFamily, APlacedBlockIsAppliedWithOneUndoSnapshotOfItsLayer)
     SetWindowTextSjis(GetDlgItem(page.m_hWnd, 1002), "edited");
     SendMessage(page.m_hWnd, WM_COMMAND, MakeWParam(1002, EN_CHANGE), 0);
     SendMessage(page.m_hWnd, WM_COMMAND, MakeWParam(ID_SHEET_OK, BN_CLICKED), 0);
-    EXPECT_EQ(g.stage.m_Blocks[5].m_strName, "edited");
+    EXPECT_EQ(g.stage.BlockCells()[5].m_strName, "edited");
     EXPECT_EQ(g.stageEditState.bStageModified, 1);
     EXPECT_EQ(g.stageEditState.m_nUndoCount, 1);
-    EXPECT_EQ(g.stageEditState.m_UndoMasks.CheckedAt(0), kMaskBlocks);
+    EXPECT_EQ(g.stageEditState.m_UndoSteps.CheckedAt(0).mask, kMaskBlocks);
     g.stageEditState.Undo(g.stage);
-    EXPECT_EQ(g.stage.m_Blocks[5].m_strName, "placed") << "undo takes the apply back";
+    EXPECT_EQ(g.stage.BlockCells()[5].m_strName, "placed") << "undo takes the apply back";
 }
 
 TEST_F(PaletteFamily, TheDefaultBlockIsEditedWithoutModifiedFlags)

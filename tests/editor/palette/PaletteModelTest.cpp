@@ -204,16 +204,16 @@ TEST(DataMove, MovesCopiesAndDeletesRanges)
 TEST_F(PaletteModelTest, DataMoveKeepsSelectionInsideAndSourcesUnrenumbered)
 {
     // A placed block inheriting the name of stage palette entry 5.
-    stage.m_Blocks[0] = stage.m_PaletteBlocks[5];
-    stage.m_Blocks[0].m_cInheritKind = kInheritStage;
-    stage.m_Blocks[0].m_wInheritIndex = 5;
-    stage.m_Blocks[0].m_bbInherit.assign(11, 0);
-    stage.m_Blocks[0].m_bbInherit[0] = 1;
+    stage.BlockCells().Set(0, stage.m_PaletteBlocks[5]);
+    stage.BlockCells().Edit(0).m_cInheritKind = kInheritStage;
+    stage.BlockCells().Edit(0).m_wInheritIndex = 5;
+    stage.BlockCells().Edit(0).m_bbInherit.assign(11, 0);
+    stage.BlockCells().Edit(0).m_bbInherit[0] = 1;
     state.m_nSelIndex = 9;
     stageBlocks.CopyCommand(2, 0);
 
     RunDataMove(stageBlocks, 5, 7, 2, kDataMove);
-    EXPECT_EQ(stage.m_Blocks[0].m_strName, "s2") << "entry 5 is now the former entry 2";
+    EXPECT_EQ(stage.BlockCells()[0].m_strName, "s2") << "entry 5 is now the former entry 2";
     EXPECT_EQ(state.m_bCopyHeld, 0);
     EXPECT_EQ(state.bStageModified, 1);
 

@@ -6,12 +6,13 @@ namespace {
 
 TEST(CharaGroups, MarksGroupsOfPlacedCharactersWithGroupsOnly)
 {
-    CheckedVector<cEdChara> cells(6);
+    CellLayer<cEdChara> cells;
+    cells.Assign(6, cEdChara());
     const int16_t groups[] = {5, 5, 59, 60, -1, 7};
     const uint8_t has[] = {1, 1, 1, 1, 1, 0};
     for (size_t i = 0; i < cells.size(); ++i) {
-        cells[i].m_wGroup = groups[i];
-        cells[i].m_bHasGroup = has[i];
+        cells.Edit(i).m_wGroup = groups[i];
+        cells.Edit(i).m_bHasGroup = has[i];
     }
     const auto flags = CharaGroupFlags(cells);
     std::vector<uint16_t> checked;

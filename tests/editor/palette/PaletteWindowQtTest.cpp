@@ -202,10 +202,10 @@ TEST(CharaGroupWindow, ChecksTheStagesGroupsAndClicksChangeNothing)
     window.Create(0, 1);
     for (int32_t group = 0; group < kCharaGroupCount; ++group)
         ASSERT_FALSE(window.IsChecked(group));
-    stage.m_Charas[0].m_bHasGroup = 1;
-    stage.m_Charas[0].m_wGroup = 5;
-    stage.m_Charas[1].m_bHasGroup = 1;
-    stage.m_Charas[1].m_wGroup = 59;
+    stage.CharaCells().Edit(0).m_bHasGroup = 1;
+    stage.CharaCells().Edit(0).m_wGroup = 5;
+    stage.CharaCells().Edit(1).m_bHasGroup = 1;
+    stage.CharaCells().Edit(1).m_wGroup = 59;
     window.Refresh();
     EXPECT_TRUE(window.IsChecked(5));
     EXPECT_TRUE(window.IsChecked(59));

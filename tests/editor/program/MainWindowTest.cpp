@@ -119,14 +119,14 @@ TEST_F(MainWindowTest, UndoAndRedoCommandsFollowTheCountsAndRestoreCells)
     ASSERT_NE(undo, nullptr);
     EXPECT_FALSE(undo->isEnabled());
     lpMainWindow->SaveUndo(kMaskBlocks);
-    stage.m_Blocks[cell].m_wGraphic = 5;
+    stage.BlockCells().Edit(cell).m_wGraphic = 5;
     EXPECT_TRUE(undo->isEnabled());
     Command(kCmdUndoKey);
-    EXPECT_EQ(stage.m_Blocks[cell].m_wGraphic, 0);
+    EXPECT_EQ(stage.BlockCells()[cell].m_wGraphic, 0);
     EXPECT_FALSE(undo->isEnabled());
     EXPECT_EQ(globals.stageEditState.bStageModified, 1);
     Command(kCmdRedo);
-    EXPECT_EQ(stage.m_Blocks[cell].m_wGraphic, 5);
+    EXPECT_EQ(stage.BlockCells()[cell].m_wGraphic, 5);
 }
 
 TEST_F(MainWindowTest, ClosingWithUnsavedChangesAsksAndCancelKeepsTheEditor)

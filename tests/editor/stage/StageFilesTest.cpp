@@ -46,7 +46,7 @@ protected:
     }
     void PaintBlock(int32_t column, int32_t row, int16_t graphic)
     {
-        stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].m_wGraphic = graphic;
+        stage.BlockCells().Edit(static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))).m_wGraphic = graphic;
         state.bStageModified = 1;
     }
     // Writes the stage under a name, as an earlier session did.
@@ -59,7 +59,7 @@ protected:
     {
         cStage loaded;
         EXPECT_TRUE(loaded.Load(path)) << path;
-        return loaded.m_Blocks[static_cast<size_t>(CellIndex(column, row, loaded.m_nPitchShift))].m_wGraphic;
+        return loaded.BlockCells()[static_cast<size_t>(CellIndex(column, row, loaded.m_nPitchShift))].m_wGraphic;
     }
     static size_t FilesIn(const char* folder)
     {
@@ -212,7 +212,7 @@ TEST_F(StageFilesTest, AnUnreadableStageKeepsTheCurrentOne)
     std::ofstream("data/vekm/Bad.vekm_680") << "not a stage";
     dialogs.Answer("data\\vekm\\Bad.vekm_680");
     EXPECT_EQ(files.OpenStage(), 0);
-    EXPECT_EQ(stage.m_Blocks[static_cast<size_t>(CellIndex(4, 4, stage.m_nPitchShift))].m_wGraphic, 3);
+    EXPECT_EQ(stage.BlockCells()[static_cast<size_t>(CellIndex(4, 4, stage.m_nPitchShift))].m_wGraphic, 3);
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_NE(boxes.Boxes().back().text.find("data\\vekm\\Bad.vekm_680"), std::string::npos);
 }
@@ -227,7 +227,7 @@ TEST_F(StageFilesTest, OpenStageLoadsTheChosenFile)
     EXPECT_EQ(files.OpenStage(), 1);
     EXPECT_EQ(state.m_bStageOpen, 1);
     EXPECT_EQ(state.m_strStagePath, "data\\vekm\\Saved.vekm_680");
-    EXPECT_EQ(stage.m_Blocks[static_cast<size_t>(CellIndex(2, 5, stage.m_nPitchShift))].m_wGraphic, 9);
+    EXPECT_EQ(stage.BlockCells()[static_cast<size_t>(CellIndex(2, 5, stage.m_nPitchShift))].m_wGraphic, 9);
 }
 
 TEST_F(StageFilesTest, CloseAndOpenAskFirst)

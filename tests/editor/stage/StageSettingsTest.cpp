@@ -20,7 +20,7 @@ protected:
         stage.m_nUndoCount = 3;
         state.freeMemory = [] { return kPlenty; };
         state.InitUndo(stage);
-        state.PushSnapshot(kMaskAll, SnapshotStack::Undo, stage);
+        state.SaveUndo(kMaskAll, stage);
         ASSERT_EQ(state.m_nUndoCount, 1);
     }
     std::vector<std::string> Texts() const
@@ -136,7 +136,7 @@ TEST_F(StageSettingsTest, UndoCountChangesEmptyTheHistoryOnlyWhenItChanged)
     for (const auto& c : cases) {
         stage.m_nUndoCount = 3;
         state.InitUndo(stage);
-        state.PushSnapshot(kMaskAll, SnapshotStack::Undo, stage);
+        state.SaveUndo(kMaskAll, stage);
         boxes.Clear();
         stage.m_nUndoCount = c.count;
         EXPECT_EQ(ChangeUndoCount(stage, state, 3, c.free), c.kept == c.count) << c.count;

@@ -78,7 +78,7 @@ protected:
     }
     int16_t BlockAt(int32_t column, int32_t row) const
     {
-        return stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].m_wGraphic;
+        return stage.BlockCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].m_wGraphic;
     }
     int32_t PaintedBlocks() const
     {
@@ -105,7 +105,7 @@ TEST_F(StageToolsTest, PenPaintsOnlyThePartOfThePatternInsideTheStage)
     EXPECT_EQ(PaintedBlocks(), 2);
     EXPECT_EQ(state.bStageModified, 1);
     ASSERT_EQ(state.m_nUndoCount, 1);
-    EXPECT_EQ(state.m_UndoMasks[0], kMaskAll) << "the pen keeps all three layers, Shift or not";
+    EXPECT_EQ(state.m_UndoSteps[0].mask, kMaskAll) << "the pen keeps all three layers, Shift or not";
 }
 
 TEST_F(StageToolsTest, LineStepsCycleThePatternColumns)
@@ -195,7 +195,7 @@ TEST_F(StageToolsTest, FillOfACorridorStopsAtTheDepthCap)
         for (int32_t column = 0; column < 512; ++column) {
             const bool open = row % 2 == 0 || column == ((row / 2) % 2 == 0 ? 511 : 0);
             if (!open)
-                stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))] = Block(9);
+                stage.BlockCells().Set(static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)), Block(9));
         }
     const int32_t walls = PaintedBlocks();
     BlockPattern(1, 1);
@@ -234,7 +234,7 @@ TEST_F(StageToolsTest, FillVisitsInTheRecursiveOrder)
     std::vector<int16_t> expected(16 * 12, 0);
     for (int32_t row = 4; row < 7; ++row)
         for (int32_t column = 5; column < 9; ++column) {
-            stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))] = Block(40);
+            stage.BlockCells().Set(static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)), Block(40));
             expected[static_cast<size_t>(row * 16 + column)] = 40;
         }
     BlockPattern(3, 2);
@@ -254,8 +254,8 @@ TEST_F(StageToolsTest, FillingCharactersLeavesOneHero)
     state.SetPenTool(3);
     Left(WM_LBUTTONDOWN, 0, 0);
     int32_t heroes = 0;
-    for (const cEdChara& chara : stage.m_Charas)
-        heroes += IsHero(chara);
+    for (size_t i = 0; i < stage.CharaCells().size(); ++i)
+        heroes += IsHero(stage.CharaCells()[i]);
     EXPECT_EQ(heroes, 1);
     int32_t column = -1, row = -1;
     stage.FindHero(column, row);
@@ -274,7 +274,7 @@ TEST_F(StageToolsTest, PaintingASecondHeroMovesTheFirst)
     stage.FindHero(column, row);
     EXPECT_EQ(column, 8);
     EXPECT_EQ(row, 3);
-    EXPECT_TRUE(stage.m_Charas[static_cast<size_t>(CellIndex(2, 2, stage.m_nPitchShift))].IsEmpty());
+    EXPECT_TRUE(stage.CharaCells()[static_cast<size_t>(CellIndex(2, 2, stage.m_nPitchShift))].IsEmpty());
 }
 
 TEST_F(StageToolsTest, CursorCellFollowsTheMouseAndClampsOutsideTheView)
@@ -320,7 +320,7 @@ TEST_F(StageToolsTest, CursorCellFollowsTheMouseAndClampsOutsideTheView)
 TEST_F(StageToolsTest, RightDragPicksOnlyTheCurrentLayerWithoutShift)
 {
     for (int32_t column = 0; column < 4; ++column)
-        stage.m_Blocks[static_cast<size_t>(CellIndex(column, 1, stage.m_nPitchShift))] = Block(static_cast<int16_t>(column + 1));
+        stage.BlockCells().Set(static_cast<size_t>(CellIndex(column, 1, stage.m_nPitchShift)), Block(static_cast<int16_t>(column + 1)));
     state.m_PenItems.assign(2, cEdItem());
     Right(WM_RBUTTONDOWN, 3, 3);
     EXPECT_EQ(state.m_nViewMode, 5);
@@ -340,16 +340,16 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
     KeepUndoSteps();
     const size_t cell = static_cast<size_t>(CellIndex(1, 1, stage.m_nPitchShift));
     const size_t inheriting = static_cast<size_t>(CellIndex(2, 1, stage.m_nPitchShift));
-    stage.m_Blocks[cell] = Block(5);
-    stage.m_Charas[cell] = Chara(4, false);
-    stage.m_Charas[inheriting] = Chara(6, false);
-    cEdChara& follower = stage.m_Charas[inheriting];
+    stage.BlockCells().Set(cell, Block(5));
+    stage.CharaCells().Set(cell, Chara(4, false));
+    stage.CharaCells().Set(inheriting, Chara(6, false));
+    cEdChara& follower = stage.CharaCells().Edit(inheriting);
     follower.m_bbInherit.resize(std::max<size_t>(follower.m_bbInherit.size(), 6));
     follower.m_bbInherit[5] = 1;  // its facing comes from its palette entry
     // Each key takes an undo step first: of every layer with Shift, else of the current one.
     const auto lastStep = [this](int32_t steps, int32_t mask) {
         ASSERT_EQ(state.m_nUndoCount, steps);
-        EXPECT_EQ(state.m_UndoMasks[0], mask) << "step " << steps;
+        EXPECT_EQ(state.m_UndoSteps[0].mask, mask) << "step " << steps;
     };
 
     // R in the block layer without Shift turns nothing; with Shift, only the character
@@ -357,19 +357,19 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
     Right(WM_RBUTTONDOWN, 1, 1);
     Right(WM_MOUSEMOVE, 2, 1);
     EXPECT_TRUE(view.OnSelectionKey('R'));
-    EXPECT_EQ(stage.m_Charas[cell].m_cFacingRight, 0);
+    EXPECT_EQ(stage.CharaCells()[cell].m_cFacingRight, 0);
     lastStep(1, kMaskBlocks);
     host.shift = true;
     EXPECT_TRUE(view.OnSelectionKey('R'));
-    EXPECT_EQ(stage.m_Charas[cell].m_cFacingRight, 1);
-    EXPECT_EQ(stage.m_Charas[inheriting].m_cFacingRight, 0);
+    EXPECT_EQ(stage.CharaCells()[cell].m_cFacingRight, 1);
+    EXPECT_EQ(stage.CharaCells()[inheriting].m_cFacingRight, 0);
     lastStep(2, kMaskAll);
     host.shift = false;
 
     // Q clears the block layer; the release then picks the empty cells: an eraser.
     EXPECT_TRUE(view.OnSelectionKey('Q'));
-    EXPECT_EQ(stage.m_Blocks[cell].m_wGraphic, 0);
-    EXPECT_EQ(stage.m_Charas[cell].m_wGraphic, 4);
+    EXPECT_EQ(stage.BlockCells()[cell].m_wGraphic, 0);
+    EXPECT_EQ(stage.CharaCells()[cell].m_wGraphic, 4);
     lastStep(3, kMaskBlocks);
     Right(WM_RBUTTONUP, 2, 1);
     ASSERT_EQ(state.m_PenBlocks.size(), 2u);
@@ -380,7 +380,7 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
     Right(WM_RBUTTONDOWN, 1, 1);
     EXPECT_TRUE(view.OnSelectionKey('D'));
     EXPECT_EQ(state.m_PenCharas[0].m_wGraphic, 4);
-    EXPECT_TRUE(stage.m_Charas[cell].IsEmpty());
+    EXPECT_TRUE(stage.CharaCells()[cell].IsEmpty());
     lastStep(4, kMaskCharas);
     EXPECT_NE(state.m_nViewMode, 5);
     EXPECT_EQ(state.m_bDragging, 0) << "no drag left for the idle loop to follow";
@@ -393,7 +393,7 @@ TEST_F(StageToolsTest, SelectionKeysDuringAPick)
 TEST_F(StageToolsTest, RightDoubleClickOpensAnotherLayersObject)
 {
     const int32_t cell = CellIndex(6, 2, stage.m_nPitchShift);
-    stage.m_Items[static_cast<size_t>(cell)].m_wGraphic = 3;
+    stage.ItemCells().Edit(static_cast<size_t>(cell)).m_wGraphic = 3;
     Right(WM_RBUTTONDBLCLK, 6, 2);
     ASSERT_EQ(host.opened.size(), 1u);
     EXPECT_EQ(host.opened[0], std::make_pair(2, cell));
@@ -420,8 +420,8 @@ TEST_F(StageToolsTest, TheFirstScrollShowsTheHero)
     };
     for (const Case& c : {Case{5, 3, 0, 0}, Case{95, 45, 80, 35}, Case{40, 20, 30, 13}}) {
         stage.SetSize(100, 50, 0, 0);
-        for (cEdChara& chara : stage.m_Charas)
-            chara.Clear();
+        for (size_t i = 0; i < stage.CharaCells().size(); ++i)
+            stage.CharaCells().Clear(i);
         stage.PutCharaAt(c.column, c.row, Chara(2, true));
         view.ScrollToHero();
         EXPECT_EQ(view.m_nScrollX, c.scrollX);

@@ -55,8 +55,8 @@ protected:
 
 TEST_F(StageViewPaint, LayersGridGuidesAndOverlayArePaintedInTheirColours)
 {
-    stage.m_Blocks[CellIndex(2, 1, stage.m_nPitchShift)].m_wGraphic = 1;  // scrolled out of the view
-    stage.m_Blocks[CellIndex(12, 1, stage.m_nPitchShift)].m_wGraphic = 1;
+    stage.BlockCells().Edit(CellIndex(2, 1, stage.m_nPitchShift)).m_wGraphic = 1;  // scrolled out of the view
+    stage.BlockCells().Edit(CellIndex(12, 1, stage.m_nPitchShift)).m_wGraphic = 1;
     stage.m_bScrollLimitRight = 1;
     stage.m_nScrollRight = 25;
     view.m_nScrollX = 10;  // the right limit's line stands at (25 - 10 + 1) x 32 + 1
@@ -75,9 +75,9 @@ TEST_F(StageViewPaint, LayersGridGuidesAndOverlayArePaintedInTheirColours)
 TEST_F(StageViewPaint, ClearDotsOfAMaskedSheetLeaveWhatIsBelow)
 {
     const int32_t cell = CellIndex(1, 1, stage.m_nPitchShift);
-    stage.m_Blocks[cell].m_wGraphic = 1;
-    stage.m_Charas[cell].m_wGraphic = 1;  // sheet 0, row 1
-    stage.m_Charas[cell].m_cGraphicKind = 1;
+    stage.BlockCells().Edit(cell).m_wGraphic = 1;
+    stage.CharaCells().Edit(cell).m_wGraphic = 1;  // sheet 0, row 1
+    stage.CharaCells().Edit(cell).m_cGraphicKind = 1;
     PaintStageView(back, view, state, stage, false);
     EXPECT_EQ(RedAt(32 + 8, 32 + 8), 100u) << "clear half: the block shows";
     EXPECT_EQ(RedAt(32 + 24, 32 + 8), 200u) << "drawn half: the character";
@@ -86,7 +86,7 @@ TEST_F(StageViewPaint, ClearDotsOfAMaskedSheetLeaveWhatIsBelow)
 TEST_F(StageViewPaint, WithoutAnOpenStageTheViewIsBlack)
 {
     state.m_bStageOpen = 0;
-    stage.m_Blocks[0].m_wGraphic = 1;
+    stage.BlockCells().Edit(0).m_wGraphic = 1;
     PaintStageView(back, view, state, stage, false);
     EXPECT_EQ(At(0, 0), 0u);
     EXPECT_EQ(At(10, 10), 0u);

@@ -152,7 +152,7 @@ protected:
         const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
         for (int32_t row = top + 1; row < std::min(top + 13, stage.m_nHeight); ++row)
             for (int32_t column = left + 1; column < std::min(left + 18, stage.m_nWidth); ++column) {
-                const cEdBlock& cell = stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                const cEdBlock& cell = stage.BlockCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
                 ViewCell& found = cell.IsEmpty() ? empty : block;
                 if (found.column < 0)
                     found = {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
@@ -172,12 +172,12 @@ protected:
     }
 
     // The first placed character other than the hero among the shown cells.
-    static ViewCell FindChara(const cStage& stage) { return FindPlaced(stage, &cStage::m_Charas); }
-    static ViewCell FindItem(const cStage& stage) { return FindPlaced(stage, &cStage::m_Items); }
+    static ViewCell FindChara(const cStage& stage) { return FindPlaced(stage, stage.CharaCells()); }
+    static ViewCell FindItem(const cStage& stage) { return FindPlaced(stage, stage.ItemCells()); }
 
     // A placed object other than the hero in the view the editor opens on.
     template <typename T>
-    static ViewCell FindPlaced(const cStage& stage, CheckedVector<T> cStage::*cells)
+    static ViewCell FindPlaced(const cStage& stage, const CellLayer<T>& cells)
     {
         int32_t heroColumn = -1, heroRow = -1;
         stage.FindHero(heroColumn, heroRow);
@@ -185,7 +185,7 @@ protected:
         const int32_t top = heroRow < 0 ? 0 : std::clamp(heroRow - 7, 0, std::max(0, stage.m_nHeight - 15));
         for (int32_t row = top; row < std::min(top + 14, stage.m_nHeight); ++row)
             for (int32_t column = left; column < std::min(left + 18, stage.m_nWidth); ++column) {
-                const T& cell = (stage.*cells)[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+                const T& cell = cells[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
                 if (!cell.IsEmpty() && (column != heroColumn || row != heroRow))
                     return {column, row, (column - left) * 32 + 16, (row - top) * 32 + 16};
             }
@@ -194,7 +194,7 @@ protected:
 
     static const cEdBlock& BlockAt(const cStage& stage, const ViewCell& cell)
     {
-        return stage.m_Blocks[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
+        return stage.BlockCells()[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
     }
 
     // The offscreen screen made 1280 x 1024, its windows framed.
@@ -441,6 +441,55 @@ TEST_F(EditorScript, AnApplyOnAPlacedBlockIsSavedAndUndoTakesItBack)
     EXPECT_TRUE(BlockAt(applied, block) == edited);
     EXPECT_TRUE(BlockAt(undone, block) == BlockAt(before, block));
     EXPECT_TRUE(applied.m_PaletteBlocks == before.m_PaletteBlocks) << "the palette is untouched";
+}
+
+// A fill in each layer in turn (blocks, a character, an item over the same empty region),
+// all undone, then all redone: the saves give the stage as it was and as it was edited.
+TEST_F(EditorScript, FillsInEveryLayerUndoneAndRedoneSaveTheStagesBytes)
+{
+    CopySample();
+    cStage before;
+    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    const ViewCell chara = FindChara(before), item = FindItem(before);
+    ASSERT_GE(chara.column, 0);
+    ASSERT_GE(item.column, 0);
+    const size_t region = static_cast<size_t>(CellIndex(empty.column, empty.row, before.m_nPitchShift));
+    ASSERT_TRUE(before.CharaCells()[region].IsEmpty() && before.ItemCells()[region].IsEmpty());
+    const auto fillWith = [&](const ViewCell& picked) {
+        return "press 104 1006 " + picked.At() + " right\n"
+               "release 104 1006 " + picked.At() + " right\n"
+               "click 104 1006 " + empty.At() + " left\n";
+    };
+    const auto saveAs = [](const char* name) {
+        return std::string("answer-file data/vekm/") + name + ".vekm_680\ncommand 40076\n";
+    };
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40085\n"
+                          "type 195 1036 5\n"
+                          "click 195 1000 5 5 left\n" +
+                          saveAs("Base") +
+                          "click 103 40047 5 5 left\n" +
+                          fillWith(block) + "key 104 Space\n" + fillWith(chara) + "key 104 Space\n" + fillWith(item) +
+                          saveAs("Edited") +
+                          "command 40052\ncommand 40052\ncommand 40052\n" + saveAs("Undone") +
+                          "command 40053\ncommand 40053\ncommand 40053\n" + saveAs("Redone"));
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1);
+
+    const std::string base = ReadText("data/vekm/Base.vekm_680"), edited = ReadText("data/vekm/Edited.vekm_680");
+    ASSERT_FALSE(base.empty());
+    EXPECT_TRUE(ReadText("data/vekm/Undone.vekm_680") == base) << "undoing every step gives the bytes back";
+    EXPECT_TRUE(ReadText("data/vekm/Redone.vekm_680") == edited) << "redoing every step gives the edit back";
+    cStage filled;
+    LoadStage(filled, "data\\vekm\\Edited.vekm_680");
+    EXPECT_TRUE(filled.BlockCells()[region] == BlockAt(before, block));
+    EXPECT_EQ(filled.CharaCells()[region].m_wGraphic, before.CharaCells()[static_cast<size_t>(
+                                                          CellIndex(chara.column, chara.row, before.m_nPitchShift))].m_wGraphic);
+    EXPECT_EQ(filled.ItemCells()[region].m_wGraphic, before.ItemCells()[static_cast<size_t>(
+                                                         CellIndex(item.column, item.row, before.m_nPitchShift))].m_wGraphic);
 }
 
 TEST_F(EditorScript, TheBitmapToolConvertsAListedFileIntoTheOutputFolder)
@@ -1032,8 +1081,8 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
     LoadStage(after, path);
-    const cEdChara& old = before.m_Charas[cell];
-    const cEdChara& edited = after.m_Charas[cell];
+    const cEdChara& old = before.CharaCells()[cell];
+    const cEdChara& edited = after.CharaCells()[cell];
     ASSERT_EQ(edited.m_flows.size(), old.m_flows.size() + 1);
     const cEdFlow& flow = edited.m_flows[0];
     ASSERT_EQ(flow.m_keyConds.size(), 1u);
@@ -1084,8 +1133,8 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
 
     LoadStage(after, path);
     const size_t cell = static_cast<size_t>(CellIndex(column, row, before.m_nPitchShift));
-    ASSERT_LT(cell, after.m_Charas.size());
-    cEdChara hero = after.m_Charas[cell];
+    ASSERT_LT(cell, after.CharaCells().size());
+    cEdChara hero = after.CharaCells()[cell];
     ASSERT_FALSE(hero.m_flows.empty());
     auto& commands = hero.m_flows[0].m_commands;
     auto code = std::find_if(commands.begin(), commands.end(), [](const cEdCommand& c) { return c.m_cKind == CMD_CODE; });
@@ -1095,10 +1144,10 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
     EXPECT_EQ(code->m_wTime, 0);
     EXPECT_TRUE(code->m_params.empty());
     commands.erase(code);
-    EXPECT_TRUE(hero == before.m_Charas[cell]) << "only the command was added";
-    after.m_Charas[cell] = before.m_Charas[cell];
-    EXPECT_TRUE(after.m_Charas == before.m_Charas);
-    EXPECT_TRUE(after.m_Blocks == before.m_Blocks);
+    EXPECT_TRUE(hero == before.CharaCells()[cell]) << "only the command was added";
+    after.CharaCells().Set(cell, before.CharaCells()[cell]);
+    EXPECT_TRUE(after.CharaCells() == before.CharaCells());
+    EXPECT_TRUE(after.BlockCells() == before.BlockCells());
 }
 
 // The lines that open the window of a placed item and insert a "フローの変更" on its page 2.
@@ -1140,14 +1189,14 @@ TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
     LoadStage(after, path);
-    const cEdItem& old = before.m_Items[cell];
+    const cEdItem& old = before.ItemCells()[cell];
     cEdItem expected = old;
     cEdCommand command;
     command.m_cTable = 1;
     command.m_cKind = FCMD_FLOW_CHANGE;
     command.m_params = CheckedVector<int32_t>{2, 3};
     expected.m_commands.insert(expected.m_commands.begin(), command);
-    EXPECT_TRUE(after.m_Items[cell] == expected);
+    EXPECT_TRUE(after.ItemCells()[cell] == expected);
     EXPECT_TRUE(after.m_PaletteItems == before.m_PaletteItems) << "the palette is untouched";
 }
 
@@ -1189,8 +1238,8 @@ TEST_F(EditorScript, TheFlowOfAFlowChangeIsSavedWithThePlacedItem)
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
     LoadStage(after, path);
-    const cEdItem& edited = after.m_Items[cell];
-    ASSERT_EQ(edited.m_commands.size(), before.m_Items[cell].m_commands.size() + 1);
+    const cEdItem& edited = after.ItemCells()[cell];
+    ASSERT_EQ(edited.m_commands.size(), before.ItemCells()[cell].m_commands.size() + 1);
     const cEdCommand& command = edited.m_commands[0];
     EXPECT_EQ(command.m_cKind, FCMD_FLOW_CHANGE);
     EXPECT_TRUE(command.m_params == (CheckedVector<int32_t>{1, 3}));
