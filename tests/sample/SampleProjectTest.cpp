@@ -233,7 +233,7 @@ TEST_F(SampleProjectTest, NoBlockHangsOverTheEdgesOfAPit)
         cStage stage;
         ASSERT_EQ(stage.Load(path), 1) << path;
         auto block = [&](int column, int row) {
-            return !stage.m_Blocks[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].IsEmpty();
+            return !stage.BlockCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))].IsEmpty();
         };
         const int ground = stage.m_nHeight - 2;
         auto clear = [&](int from, int to) {
