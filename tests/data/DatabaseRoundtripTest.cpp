@@ -56,6 +56,7 @@ TEST(DatabaseRoundtripTest, ADamagedFileIsRefusedAndNothingIsWritten)
 {
     TempDir dir;
     WriteProjectDatabase();
+    std::vector<RoundtripRun> runs;
     for (const char* stored : DatabaseFileNames) {
         Bytes bytes = ReadBytes("data/database/" + Base(stored));
         std::string name = Base(stored);
@@ -63,18 +64,23 @@ TEST(DatabaseRoundtripTest, ADamagedFileIsRefusedAndNothingIsWritten)
             const char* what;
             Bytes file;
         } damaged[] = {
-            {"cut short", Bytes(bytes.begin(), bytes.end() - 3)},
-            {"huge count", {0xA8, 0x02, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},
+            {"cut", Bytes(bytes.begin(), bytes.end() - 3)},
+            {"huge", {0xA8, 0x02, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 0, 0, 0, 0}},
         };
         for (const auto& d : damaged) {
-            std::filesystem::create_directories("bad");
-            WriteBytes("bad/" + name, d.file);
-            std::string error;
-            EXPECT_EQ(RunRoundtrip("bad/" + name, "out-" + name, &error), 1) << name << " " << d.what;
-            EXPECT_NE(error.find(name), std::string::npos) << error;
-            EXPECT_EQ(error.find('\n'), error.size() - 1) << "one line: " << error;
-            EXPECT_FALSE(std::filesystem::exists("out-" + name)) << name << " " << d.what;
+            const std::string folder = std::string("bad-") + d.what;
+            std::filesystem::create_directories(folder);
+            WriteBytes(folder + "/" + name, d.file);
+            runs.emplace_back(folder + "/" + name, "out-" + std::string(d.what) + "-" + name);
         }
+    }
+    RunRoundtrips(runs);
+    for (const RoundtripRun& run : runs) {
+        const std::string name = std::filesystem::path(run.in).filename().string();
+        EXPECT_EQ(run.code, 1) << run.in;
+        EXPECT_NE(run.error.find(name), std::string::npos) << run.error;
+        EXPECT_EQ(run.error.find('\n'), run.error.size() - 1) << "one line: " << run.error;
+        EXPECT_FALSE(std::filesystem::exists(run.out)) << run.in;
     }
 }
 
