@@ -44,6 +44,13 @@ void WriteAllSynced(const char* name, const std::vector<char>& bytes)
     std::rename("copy.tmp", name);
 }
 
+// The bytes malloc holds, in its heap and in mappings of their own.
+double HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd);
+}
+
 constexpr size_t kEntries = 2000;
 
 // Every list of `database` grown to kEntries by repeating the entries it holds.
@@ -100,16 +107,15 @@ void DatabaseRow()
     std::snprintf(work, sizeof work, "load the ten database files, 2,000 template entries each (%.1f MB)",
                   static_cast<double>(total) / 1e6);
     bench::Row(work, load, "fread", fread, "<= 3x");
+    const double before = HeapBytes();
+    cDatabase held;
+    if (held.LoadDatabases() != 1)
+        std::fprintf(stderr, "database load failed: %s\n", held.LastError().c_str());
+    bench::BytesRow("the database's memory of those files", HeapBytes() - before, "the files",
+                    static_cast<double>(total), "-");
 }
 
 }  // namespace
-
-// The bytes malloc holds, in its heap and in mappings of their own.
-double HeapBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-}
 
 // The editor's memory of the stage in `name`, against the file's bytes.
 void EditorMemoryRow(const char* name, size_t fileBytes)

@@ -477,14 +477,25 @@ void BuildRuns(DataRecord::FieldTable& table)
 
 } // namespace
 
+DataRecord::OwnParts& DataRecord::Own() const
+{
+    if (!(m_bound & 1)) {
+        auto* own = new OwnParts;
+        own->table = reinterpret_cast<const FieldTable*>(m_bound);
+        m_bound = reinterpret_cast<uintptr_t>(own) | 1;
+    }
+    return *OwnPart();
+}
+
 DataRecord::FieldTable& DataRecord::TableBeingBuilt()
 {
     if (t_capture.owner == this)
         return *t_capture.table;
-    if (!m_own)
-        m_own = std::make_unique<FieldTable>();
-    m_table = m_own.get();
-    return *m_own;
+    OwnParts& own = Own();
+    if (!own.own)
+        own.own = std::make_unique<FieldTable>();
+    own.table = own.own.get();
+    return *own.own;
 }
 
 void DataRecord::ClearFields()
@@ -531,15 +542,15 @@ void DataRecord::BindSharedTable(int32_t version)
     thread_local Known known[64];
     Known& entry = known[(reinterpret_cast<uintptr_t>(&type) >> 4 ^ static_cast<uint32_t>(version)) & 63];
     if (entry.type == &type && entry.version == version) {
-        m_table = entry.table;
+        SetTable(entry.table);
         return;
     }
     const TableKey key{std::type_index(type), version};
     {
         std::lock_guard<std::mutex> lock(g_tablesMutex);
         if (auto it = SharedTables().find(key); it != SharedTables().end()) {
-            m_table = it->second.get();
-            entry = Known{&type, version, m_table};
+            SetTable(it->second.get());
+            entry = Known{&type, version, it->second.get()};
             return;
         }
     }
@@ -555,30 +566,26 @@ void DataRecord::BindSharedTable(int32_t version)
     auto& slot = SharedTables()[key];
     if (!slot)
         slot = std::move(table);
-    m_table = slot.get();
-    entry = Known{&type, version, m_table};
+    SetTable(slot.get());
+    entry = Known{&type, version, slot.get()};
 }
 
 const CheckedVector<DataRecord::FieldEntry>& DataRecord::Fields() const
 {
-    if (!m_views)
-        m_views = std::make_unique<Views>();
-    CheckedVector<FieldEntry>& fields = m_views->fields;
+    CheckedVector<FieldEntry>& fields = Own().fields;
     fields.clear();
-    if (m_table)
-        for (const FieldSlot& f : m_table->fields)
+    if (const FieldTable* table = Table())
+        for (const FieldSlot& f : table->fields)
             fields.push_back(FieldEntry{Resolve(f), f.count, f.width});
     return fields;
 }
 
 const CheckedVector<DataRecord::StringEntry>& DataRecord::Strings() const
 {
-    if (!m_views)
-        m_views = std::make_unique<Views>();
-    CheckedVector<StringEntry>& strings = m_views->strings;
+    CheckedVector<StringEntry>& strings = Own().strings;
     strings.clear();
-    if (m_table)
-        for (const FieldSlot& s : m_table->strings)
+    if (const FieldTable* table = Table())
+        for (const FieldSlot& s : table->strings)
             strings.push_back(StringEntry{&ResolveString(s)});
     return strings;
 }
@@ -586,16 +593,17 @@ const CheckedVector<DataRecord::StringEntry>& DataRecord::Strings() const
 void DataRecord::Reset()
 {
     BindFields(nDataVersion);
-    if (!m_table)
+    const FieldTable* table = Table();
+    if (!table)
         return;
-    if (m_table->type) {
-        for (const FieldRun& run : m_table->runs)
+    if (table->type) {
+        for (const FieldRun& run : table->runs)
             ZeroFieldBytes(Resolve(run), run.bytes);
     } else {
-        for (const FieldSlot& f : m_table->fields)
+        for (const FieldSlot& f : table->fields)
             std::memset(Resolve(f), 0, SlotBytes(f));
     }
-    for (const FieldSlot& s : m_table->strings)
+    for (const FieldSlot& s : table->strings)
         ResolveString(s).clear();
 }
 
@@ -603,10 +611,10 @@ void DataRecord::CopyFrom(DataRecord& source)
 {
     BindFields(nDataVersion);
     source.BindFields(nDataVersion);
-    if (!m_table || !source.m_table)
+    if (!Table() || !source.Table())
         return;
-    const FieldTable& mine = *m_table;
-    const FieldTable& theirs = *source.m_table;
+    const FieldTable& mine = *Table();
+    const FieldTable& theirs = *source.Table();
     for (size_t i = 0; i < mine.fields.size() && i < theirs.fields.size(); ++i) {
         const FieldSlot& f = mine.fields[i];
         std::memmove(Resolve(f), source.Resolve(theirs.fields[i]),
@@ -656,16 +664,16 @@ int DataRecord::IsEqual(DataRecord& other)
     other.BindFields(nDataVersion);
     const size_t mine = FieldCount(), theirs = other.FieldCount();
     for (size_t i = 0; i < mine; ++i) {
-        const FieldSlot& a = m_table->fields[i];
+        const FieldSlot& a = Table()->fields[i];
         FieldEntry b{nullptr, 0, 0};
         if (i < theirs) {
-            const FieldSlot& slot = other.m_table->fields[i];
+            const FieldSlot& slot = other.Table()->fields[i];
             b = FieldEntry{other.Resolve(slot), slot.count, slot.width};
         } else {
             ReportBadIndex('V', static_cast<int32_t>(i), static_cast<int32_t>(theirs),
                            static_cast<int32_t>(sizeof(FieldEntry)));
             if (theirs > 0) {
-                const FieldSlot& slot = other.m_table->fields[0];
+                const FieldSlot& slot = other.Table()->fields[0];
                 b = FieldEntry{other.Resolve(slot), slot.count, slot.width};
             }
         }
@@ -677,8 +685,8 @@ int DataRecord::IsEqual(DataRecord& other)
     }
     const size_t strings = StringCount(), otherStrings = other.StringCount();
     for (size_t i = 0; i < strings; ++i) {
-        const std::string& a = ResolveString(m_table->strings[i]);
-        const std::string* b = i < otherStrings ? &other.ResolveString(other.m_table->strings[i]) : nullptr;
+        const std::string& a = ResolveString(Table()->strings[i]);
+        const std::string* b = i < otherStrings ? &other.ResolveString(other.Table()->strings[i]) : nullptr;
         if (std::strcmp(a.c_str(), b ? b->c_str() : "") != 0)
             return 0;
     }
@@ -688,7 +696,7 @@ int DataRecord::IsEqual(DataRecord& other)
 
 bool DataRecord::LoadInPlace(DataFile& file)
 {
-    const FieldTable* table = m_table;
+    const FieldTable* table = Table();
     size_t left = 0;
     const uint8_t* at = file.Unread(left);
     if (!at || !table || !table->type || left < 4 + table->fieldBytes + 4)
@@ -756,7 +764,7 @@ void DataRecord::Load(DataFile& file)
                                static_cast<int>(FieldCount())));
         return;
     }
-    const FieldSlot* slots = n > 0 ? m_table->fields.data() : nullptr;
+    const FieldSlot* slots = n > 0 ? Table()->fields.data() : nullptr;
     size_t total = 0;
     for (int32_t i = 0; i < n; ++i)
         total += SlotBytes(slots[i]);
@@ -789,7 +797,7 @@ void DataRecord::LoadStrings(DataFile& file)
         return;
     }
     for (int32_t i = 0; i < m; ++i)
-        if (!file.ReadString(ResolveString(m_table->strings[static_cast<size_t>(i)])))
+        if (!file.ReadString(ResolveString(Table()->strings[static_cast<size_t>(i)])))
             return;
     if (bStripCR)
         StripCR();
@@ -799,17 +807,18 @@ void DataRecord::Save(DataFile& file)
 {
     BindFields(nDataVersion);
     // The field count and the fields in one piece.
+    const FieldTable* table = Table();
     const int32_t count = static_cast<int32_t>(FieldCount());
-    if (uint8_t* to = file.Append(4 + (m_table ? m_table->fieldBytes : 0))) {
+    if (uint8_t* to = file.Append(4 + (table ? table->fieldBytes : 0))) {
         std::memcpy(to, &count, 4);
         to += 4;
-        if (m_table && m_table->type) {
-            for (const FieldRun& run : m_table->runs) {
+        if (table && table->type) {
+            for (const FieldRun& run : table->runs) {
                 CopyFieldBytes(to, Resolve(run), run.bytes);
                 to += run.bytes;
             }
-        } else if (m_table)
-            for (const FieldSlot& f : m_table->fields) {
+        } else if (table)
+            for (const FieldSlot& f : table->fields) {
                 const size_t bytes = SlotBytes(f);
                 CopyFieldBytes(to, Resolve(f), bytes);
                 to += bytes;
@@ -821,16 +830,16 @@ void DataRecord::Save(DataFile& file)
 void DataRecord::SaveStrings(DataFile& file)
 {
     file.WriteInt32(static_cast<int32_t>(StringCount()));
-    if (m_table)
-        for (const FieldSlot& s : m_table->strings)
+    if (Table())
+        for (const FieldSlot& s : Table()->strings)
             file.WriteString(ResolveString(s));
 }
 
 void DataRecord::StripCR()
 {
-    if (!m_table)
+    if (!Table())
         return;
-    for (const FieldSlot& s : m_table->strings) {
+    for (const FieldSlot& s : Table()->strings) {
         std::string& text = ResolveString(s);
         text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
     }

@@ -250,8 +250,7 @@ public:
     // A shared table is the same for every record of a type; an own table points
     // into its record and is never copied.
     DataRecord(const DataRecord& other)
-        : m_table(other.m_bShared && other.m_table && other.m_table->type ? other.m_table : nullptr),
-          m_bShared(other.m_bShared)
+        : m_bound(other.IsShared() ? reinterpret_cast<uintptr_t>(other.Table()) : 0)
     {
     }
     DataRecord& operator=(const DataRecord&)
@@ -259,7 +258,11 @@ public:
         BindFields(nDataVersion);
         return *this;
     }
-    virtual ~DataRecord() = default;
+    virtual ~DataRecord()
+    {
+        if (m_bound & 1)
+            delete OwnPart();
+    }
 
     virtual void RegisterFields(int32_t version) const {}
     virtual void RegisterFields(int32_t version) {}
@@ -270,9 +273,10 @@ public:
     // tables a lookup, otherwise RegisterFields.
     void BindFields(int32_t version)
     {
-        if (!m_bShared)
+        const FieldTable* table = Table();
+        if (!table || !table->type)
             RegisterFields(version);
-        else if (!m_table || m_table->version != version || m_table->type != &typeid(*this))
+        else if (table->version != version || table->type != &typeid(*this))
             BindSharedTable(version);
     }
 
@@ -297,8 +301,7 @@ protected:
     // version, built once, instead of one per record.
     void ShareFieldTables(int32_t version)
     {
-        m_bShared = true;
-        BindFields(version);
+        BindSharedTable(version);
     }
 
     void ClearFields();
@@ -330,17 +333,37 @@ private:
     {
         return run.global ? run.global : reinterpret_cast<char*>(const_cast<DataRecord*>(this)) + run.offset;
     }
-    size_t FieldCount() const { return m_table ? m_table->fields.size() : 0; }
-    size_t StringCount() const { return m_table ? m_table->strings.size() : 0; }
+    size_t FieldCount() const { return Table() ? Table()->fields.size() : 0; }
+    size_t StringCount() const { return Table() ? Table()->strings.size() : 0; }
 
-    const FieldTable* m_table = nullptr;
-    std::unique_ptr<FieldTable> m_own;  // the table of a type that does not share
-    struct Views {
+    // What few records need: the table of a type that does not share, and what
+    // Fields() and Strings() return.
+    struct OwnParts {
+        const FieldTable* table = nullptr;
+        std::unique_ptr<FieldTable> own;
         CheckedVector<FieldEntry> fields;
         CheckedVector<StringEntry> strings;
     };
-    mutable std::unique_ptr<Views> m_views;  // what Fields() and Strings() return
-    bool m_bShared = false;
+    OwnParts* OwnPart() const { return reinterpret_cast<OwnParts*>(m_bound & ~uintptr_t{1}); }
+    // The record's OwnParts, made on first use.
+    OwnParts& Own() const;
+    const FieldTable* Table() const
+    {
+        return m_bound & 1 ? OwnPart()->table : reinterpret_cast<const FieldTable*>(m_bound);
+    }
+    void SetTable(const FieldTable* table)
+    {
+        if (m_bound & 1)
+            OwnPart()->table = table;
+        else
+            m_bound = reinterpret_cast<uintptr_t>(table);
+    }
+    // A type that shares its tables is bound to one of them from its constructor on.
+    bool IsShared() const { return Table() && Table()->type; }
+
+    // The bound table, or with the low bit set the record's OwnParts, which holds it:
+    // a record is the size of two pointers.
+    mutable uintptr_t m_bound = 0;
 };
 
 // Lists of records. The keeping form (database lists) keeps the elements the list

@@ -363,6 +363,41 @@ TEST_F(DataRecordTest, SharedTablesPointIntoEachRecordAndFollowTheVersion)
     EXPECT_EQ(records[3].m_nA, 7);
 }
 
+// A record whose fields were listed, copied, assigned and reloaded: each copy lists
+// its own members, and the original still reads and writes its own.
+template <typename Record>
+void ExpectListedRecordsCopyApart(const char* name)
+{
+    Record original;
+    original.m_nValue = 11;
+    original.m_strA = "listed";
+    original.BindFields(nDataVersion);
+    ASSERT_EQ(original.Fields().size(), 4u) << name;
+    Record copy(original);
+    Record assigned;
+    assigned = original;
+    assigned.CopyFrom(original);
+    for (Record* r : {&original, &copy, &assigned}) {
+        r->BindFields(nDataVersion);
+        ASSERT_EQ(r->Fields().size(), 4u) << name;
+        EXPECT_EQ(r->Fields()[0].pointer, &r->m_nValue) << name;
+        EXPECT_EQ(r->Strings()[0].pointer, &r->m_strA) << name;
+    }
+    copy.m_nValue = 12;
+    ASSERT_EQ(copy.Save("copy.dat"), 1) << name;
+    ASSERT_EQ(original.Load("copy.dat"), 1) << name;
+    EXPECT_EQ(original.m_nValue, 12) << name;
+    EXPECT_EQ(assigned.m_nValue, 11) << name;
+    EXPECT_EQ(assigned.m_strA, "listed") << name;
+    EXPECT_TRUE(original.IsEqual(copy)) << name;
+}
+
+TEST_F(DataRecordTest, RecordsWhoseFieldsWereListedCopyApart)
+{
+    ExpectListedRecordsCopyApart<Sample>("own table");
+    ExpectListedRecordsCopyApart<SharedSample>("shared table");
+}
+
 // Fields of many widths, some side by side and some with gaps between them, and an
 // array of `Array` bytes; with a shared table or each record's own.
 template <bool Shared, int32_t Array>
