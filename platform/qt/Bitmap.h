@@ -101,6 +101,8 @@ private:
     };
     void Plot(QImage& image, int x, int y, uint32_t raw);
     void DrawLine(int x1, int y1, int x2, int y2, int& dotPhase);
+    bool Allocate(int width, int height, int bitsPerPixel, int withMask);
+    void CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy);
     bool ReadPixels(const std::string& name, const std::vector<uint8_t>& bytes, int withMask);
     void Mirror(int cellWidth, int cellHeight);
     void BuildMask();
