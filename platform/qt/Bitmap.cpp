@@ -23,6 +23,8 @@ const char* const kUnsupported =  // の読み込みに失敗しました！\n25
     "\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81""B";
 
 
+constexpr size_t kKeptFileBytes = 4u << 20;
+
 uint32_t U32(const uint8_t* b)
 {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
@@ -281,21 +283,41 @@ int cBitmap::Load(const char* path, int bitsPerPixel, int withMask, int cellWidt
 
 int cBitmap::LoadBmp(const BmpLoadRequest& request)
 {
+    const char* fault = nullptr;
+    if (Decode(request, fault))
+        return 1;
+    if (fault)
+        ErrMesBoxF(fault, std::string(request.fileName, strnlen(request.fileName, sizeof request.fileName)).c_str());
+    return 0;
+}
+
+int cBitmap::TryLoadBmp(const BmpLoadRequest& request)
+{
+    const char* fault = nullptr;
+    return Decode(request, fault) ? 1 : 0;
+}
+
+bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault)
+{
     std::string name(request.fileName, strnlen(request.fileName, sizeof request.fileName));
     if (name == "E") {
-        if (!Create(request.width, request.height, request.bitsPerPixel, request.withMask)) {
-            ErrMesBoxF(kCannotRead, name.c_str());
-            return 0;
-        }
-        return 1;
+        if (Create(request.width, request.height, request.bitsPerPixel, request.withMask))
+            return true;
+        fault = kCannotRead;
+        return false;
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(name, bytes)) {
-        ErrMesBoxF(kCannotRead, name.c_str());
-        return 0;
+    // The file's bytes go into the buffer of the last picture read on this thread, so that
+    // each picture does not take fresh memory; a large one is not kept.
+    thread_local std::vector<uint8_t> t_bytes;
+    const bool opened = ReadProjectFile(name, t_bytes);
+    const bool read = opened && ReadPixels(t_bytes, request.withMask, fault);
+    if (t_bytes.capacity() > kKeptFileBytes)
+        std::vector<uint8_t>().swap(t_bytes);
+    if (!read) {
+        if (!opened)
+            fault = kCannotRead;
+        return false;
     }
-    if (!ReadPixels(name, bytes, request.withMask))
-        return 0;
     Mirror(request.cellWidth, request.cellHeight);
     if (request.withMask)
         BuildMask();
@@ -309,16 +331,16 @@ int cBitmap::LoadBmp(const BmpLoadRequest& request)
                     PutRowColour(row, x, bytes, 0);
         }
     }
-    return 1;
+    return true;
 }
 
-bool cBitmap::ReadPixels(const std::string& name, const std::vector<uint8_t>& bytes, int withMask)
+bool cBitmap::ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const char*& fault)
 {
     BmpLayout layout;
     switch (CheckBmpLayout(bytes.data(), bytes.size(), layout)) {
     case BmpCheck::Ok: break;
-    case BmpCheck::Unsupported: ErrMesBoxF(kUnsupported, name.c_str()); return false;
-    case BmpCheck::Damaged: ErrMesBoxF(kCannotRead, name.c_str()); return false;
+    case BmpCheck::Unsupported: fault = kUnsupported; return false;
+    case BmpCheck::Damaged: fault = kCannotRead; return false;
     }
     int bytesPerPixel = BytesPerPixel(layout.bitsPerPixel);
     if (layout.bitsPerPixel == 8 && layout.colours != 0) {
@@ -327,14 +349,14 @@ bool cBitmap::ReadPixels(const std::string& name, const std::vector<uint8_t>& by
             const uint8_t* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
             for (int x = 0; x < layout.width; ++x)
                 if (row[x] >= layout.colours) {
-                    ErrMesBoxF(kCannotRead, name.c_str());
+                    fault = kCannotRead;
                     return false;
                 }
         }
     }
     if (!Allocate(layout.width, layout.height, layout.bitsPerPixel, withMask)) {
         if (layout.bitsPerPixel == 8)
-            ErrMesBoxF(kCannotRead, name.c_str());
+            fault = kCannotRead;
         return false;
     }
     for (int i = 0; i < layout.height; ++i) {

@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -97,6 +99,34 @@ bool cEditorImages::LoadSlot(int32_t slot, const BitmapLoadDesc& desc)
     ApplyEditorPalette(EditorColourTables());
     m_Drawables[static_cast<size_t>(slot)] = QImage();
     return Load(Slot(slot), desc);
+}
+
+std::vector<bool> cEditorImages::TryLoadSlots(const std::vector<std::pair<int32_t, BitmapLoadDesc>>& pictures)
+{
+    std::vector<char> done(pictures.size(), 0);  // a byte each: the workers write side by side
+    ApplyEditorPalette(EditorColourTables());
+    for (const auto& [slot, desc] : pictures)
+        if (slot >= 0 && slot < kEditorBitmapCount)
+            m_Drawables[static_cast<size_t>(slot)] = QImage();
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < pictures.size();) {
+            const auto& [slot, desc] = pictures[i];
+            if (slot < 0 || slot >= kEditorBitmapCount)
+                continue;
+            cBitmap& bitmap = Slot(slot);
+            bitmap.Release();
+            done[i] = bitmap.TryLoadBmp(RequestOf(desc)) != 0;
+        }
+    };
+    const size_t helpers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u) - 1, 3);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < helpers && i + 1 < pictures.size(); ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    return std::vector<bool>(done.begin(), done.end());
 }
 
 void cEditorImages::ReleaseSlot(int32_t slot)
