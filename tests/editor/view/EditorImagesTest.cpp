@@ -1,42 +1,16 @@
 #include "view/EditorImages.h"
 
-#include "qt/QtTestApp.h"
 #include "framework/MessageBox.h"
+#include "qt/QtTestApp.h"
+#include "support/GreyBmp.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <memory>
 
 namespace {
-
-// An 8-bit BMP whose colour table holds the greys, rows bottom-up padded to 4 bytes.
-std::vector<unsigned char> Bmp8(int width, int height, const std::function<uint8_t(int, int)>& pixel)
-{
-    const int stride = (width + 3) / 4 * 4;
-    std::vector<unsigned char> b(54 + 1024 + static_cast<size_t>(stride * height), 0);
-    auto put32 = [&](size_t at, uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            b[at + i] = static_cast<unsigned char>(v >> (8 * i));
-    };
-    b[0] = 'B';
-    b[1] = 'M';
-    put32(2, static_cast<uint32_t>(b.size()));
-    put32(10, 54 + 1024);
-    put32(14, 40);
-    put32(18, static_cast<uint32_t>(width));
-    put32(22, static_cast<uint32_t>(height));
-    b[26] = 1;
-    b[28] = 8;
-    for (uint32_t i = 0; i < 256; ++i)
-        put32(54 + 4 * i, i | i << 8 | i << 16);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            b[54 + 1024 + static_cast<size_t>((height - 1 - y) * stride + x)] = pixel(x, y);
-    return b;
-}
 
 BitmapLoadDesc Desc(const char* file, bool mask, int32_t mirrorWidth = 0)
 {
@@ -64,8 +38,8 @@ TEST(EditorImages, SlotsReadAheadAreTheSlotsReadInTurn)
     palettes.transIndex = 0;
     palettes.opaqueIndex = 15;
     std::filesystem::create_directories("bmp");
-    WriteBytes("bmp/a.bmp", Bmp8(40, 6, [](int x, int y) { return static_cast<uint8_t>((x + y) % 3 ? x + 10 * y : 0); }));
-    std::vector<unsigned char> cut = Bmp8(8, 8, [](int, int) { return 1; });
+    WriteBytes("bmp/a.bmp", GreyBmp8(40, 6, [](int x, int y) { return static_cast<uint8_t>((x + y) % 3 ? x + 10 * y : 0); }));
+    std::vector<unsigned char> cut = GreyBmp8(8, 8, [](int, int) { return 1; });
     cut.resize(cut.size() - 20);
     WriteBytes("bmp/cut.bmp", cut);
 
