@@ -3,6 +3,7 @@
 #include "framework/FormatString.h"
 #include "framework/MemoryHint.h"
 #include "framework/Path.h"
+#include "framework/ShiftJis.h"
 #include "framework/TempFile.h"
 
 #include <algorithm>
@@ -349,10 +350,25 @@ int FindVersionedFile(std::string& out, const std::string& path, const char* ext
 {
     std::string base;
     ChangeExtension(base, path, extension);
-    for (int n = 999; n >= 0; --n) {
-        std::string name = FormatString("%s_%d%d%d", base.c_str(), n / 100, n / 10 % 10, n % 10);
-        if (PathExists(name)) {
-            out = name;
+    // One look at the folder gives the numbers "<base>_NNN" may have (letter case aside);
+    // the highest that exists wins.
+    std::string folder = base, name = base;
+    StripFileName(folder);
+    StripDirectory(name);
+    const std::string prefix = SjisToUtf8(name + "_");
+    std::vector<int> numbers;
+    for (const std::string& entry : FolderEntries(folder)) {
+        if (entry.size() != prefix.size() + 3 || !EqualsNoCase(entry.substr(0, prefix.size()), prefix))
+            continue;
+        const char* digits = entry.c_str() + prefix.size();
+        if (std::all_of(digits, digits + 3, [](char c) { return c >= '0' && c <= '9'; }))
+            numbers.push_back((digits[0] - '0') * 100 + (digits[1] - '0') * 10 + (digits[2] - '0'));
+    }
+    std::sort(numbers.rbegin(), numbers.rend());
+    for (const int n : numbers) {
+        std::string found = FormatString("%s_%d%d%d", base.c_str(), n / 100, n / 10 % 10, n % 10);
+        if (PathExists(found)) {
+            out = found;
             return 1;
         }
     }

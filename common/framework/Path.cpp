@@ -155,6 +155,18 @@ bool EndsWithNoCase(const std::string& name, const std::string& suffix)
     return name.size() >= suffix.size() && EqualsNoCase(name.substr(name.size() - suffix.size()), suffix);
 }
 
+std::vector<std::string> FolderEntries(const std::string& storedFolder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(ResolvePath(storedFolder.empty() ? "." : storedFolder).c_str())) {
+        while (dirent* e = readdir(dir))
+            if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+                names.push_back(e->d_name);
+        closedir(dir);
+    }
+    return names;
+}
+
 bool PathExists(const std::string& storedPath)
 {
     return Exists(ResolvePath(storedPath));
@@ -444,14 +456,9 @@ int ListFiles(std::vector<std::string>& list, const char* folder, const char* ex
     if (extension)
         suffix += SjisToUtf8(extension);
     std::vector<std::string> names;
-    if (DIR* dir = opendir(ResolvePath(base.empty() ? "." : base).c_str())) {
-        while (dirent* e = readdir(dir)) {
-            std::string name = e->d_name;
-            if (name.size() > suffix.size() && EndsWithNoCase(name, suffix))
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
+    for (std::string& name : FolderEntries(base))
+        if (name.size() > suffix.size() && EndsWithNoCase(name, suffix))
+            names.push_back(std::move(name));
     // The directory order of Linux is arbitrary; sorted names keep the listing stable.
     std::sort(names.begin(), names.end());
     for (const std::string& name : names)

@@ -41,6 +41,10 @@ std::string ResolvePath(const std::string& storedPath);
 bool EqualsNoCase(const std::string& a, const std::string& b);
 bool EndsWithNoCase(const std::string& name, const std::string& suffix);
 
+// The names (UTF-8) in the folder at the stored path, "." and ".." left out; empty when
+// it cannot be read.
+std::vector<std::string> FolderEntries(const std::string& storedFolder);
+
 // True when a file or folder exists at the stored path.
 bool PathExists(const std::string& storedPath);
 

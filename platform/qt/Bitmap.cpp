@@ -23,6 +23,8 @@ const char* const kUnsupported =  // の読み込みに失敗しました！\n25
     "\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81""B";
 
 
+constexpr size_t kKeptFileBytes = 4u << 20;
+
 uint32_t U32(const uint8_t* b)
 {
     return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
@@ -95,6 +97,30 @@ void PutColour(QImage& image, int x, int y, uint32_t rgb)
         break;
     default: reinterpret_cast<QRgb*>(row)[x] = 0xFF000000u | rgb; break;
     }
+}
+
+// A pixel of a 24- or 32-bit row as 0x00RRGGBB, and its write (a 32-bit pixel opaque).
+uint32_t RowColour(const uchar* row, int x, int bytes)
+{
+    const uchar* p = row + static_cast<size_t>(x) * static_cast<size_t>(bytes);
+    return p[0] | p[1] << 8 | static_cast<uint32_t>(p[2]) << 16;
+}
+
+void PutRowColour(uchar* row, int x, int bytes, uint32_t rgb)
+{
+    uchar* p = row + static_cast<size_t>(x) * static_cast<size_t>(bytes);
+    p[0] = rgb & 0xFF;
+    p[1] = (rgb >> 8) & 0xFF;
+    p[2] = (rgb >> 16) & 0xFF;
+    if (bytes == 4)
+        p[3] = 0xFF;
+}
+
+// The bytes of a row beyond its pixels, as a white fill leaves them.
+void FillRowTail(QImage& image, int y, int bytesPerPixel)
+{
+    const size_t used = static_cast<size_t>(image.width()) * static_cast<size_t>(bytesPerPixel);
+    std::memset(image.scanLine(y) + used, 0xFF, static_cast<size_t>(image.bytesPerLine()) - used);
 }
 
 uint32_t FromColourRef(uint32_t colourRef)
@@ -196,35 +222,45 @@ cBitmap::~cBitmap()
 
 int cBitmap::Create(int width, int height, int bitsPerPixel, int withMask)
 {
-    if (width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32))
+    if (!Allocate(width, height, bitsPerPixel, withMask))
         return 0;
+    if (bitsPerPixel == 8) {
+        image_.fill(255);
+        if (withMask)
+            mask_.fill(255);
+    } else {
+        image_.fill(Qt::white);
+        if (withMask)
+            mask_.fill(Qt::white);
+    }
+    return 1;
+}
+
+bool cBitmap::Allocate(int width, int height, int bitsPerPixel, int withMask)
+{
+    if (width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32))
+        return false;
     QImage image(width, height, FormatOf(bitsPerPixel));
     if (image.isNull())
-        return 0;
+        return false;
     QImage mask;
     if (withMask) {
         mask = QImage(width, height, image.format());
         if (mask.isNull())
-            return 0;
+            return false;
     }
     if (bitsPerPixel == 8) {
-        image.setColorTable(PictureTable());
-        image.fill(255);
-        if (withMask) {
-            mask.setColorTable(PictureTable());
-            mask.fill(255);
-        }
-    } else {
-        image.fill(Qt::white);
+        const QVector<QRgb> table = PictureTable();
+        image.setColorTable(table);
         if (withMask)
-            mask.fill(Qt::white);
+            mask.setColorTable(table);
     }
     image_ = std::move(image);
     mask_ = std::move(mask);
     width_ = width;
     height_ = height;
     bits_ = bitsPerPixel;
-    return 1;
+    return true;
 }
 
 void cBitmap::Release()
@@ -247,41 +283,64 @@ int cBitmap::Load(const char* path, int bitsPerPixel, int withMask, int cellWidt
 
 int cBitmap::LoadBmp(const BmpLoadRequest& request)
 {
+    const char* fault = nullptr;
+    if (Decode(request, fault))
+        return 1;
+    if (fault)
+        ErrMesBoxF(fault, std::string(request.fileName, strnlen(request.fileName, sizeof request.fileName)).c_str());
+    return 0;
+}
+
+int cBitmap::TryLoadBmp(const BmpLoadRequest& request)
+{
+    const char* fault = nullptr;
+    return Decode(request, fault) ? 1 : 0;
+}
+
+bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault)
+{
     std::string name(request.fileName, strnlen(request.fileName, sizeof request.fileName));
     if (name == "E") {
-        if (!Create(request.width, request.height, request.bitsPerPixel, request.withMask)) {
-            ErrMesBoxF(kCannotRead, name.c_str());
-            return 0;
-        }
-        return 1;
+        if (Create(request.width, request.height, request.bitsPerPixel, request.withMask))
+            return true;
+        fault = kCannotRead;
+        return false;
     }
-    std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(name, bytes)) {
-        ErrMesBoxF(kCannotRead, name.c_str());
-        return 0;
+    // The file's bytes go into the buffer of the last picture read on this thread, so that
+    // each picture does not take fresh memory; a large one is not kept.
+    thread_local std::vector<uint8_t> t_bytes;
+    const bool opened = ReadProjectFile(name, t_bytes);
+    const bool read = opened && ReadPixels(t_bytes, request.withMask, fault);
+    if (t_bytes.capacity() > kKeptFileBytes)
+        std::vector<uint8_t>().swap(t_bytes);
+    if (!read) {
+        if (!opened)
+            fault = kCannotRead;
+        return false;
     }
-    if (!ReadPixels(name, bytes, request.withMask))
-        return 0;
     Mirror(request.cellWidth, request.cellHeight);
     if (request.withMask)
         BuildMask();
     if (bits_ != 8) {
-        uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
-        for (int y = 0; y < height_; ++y)
+        const uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
+        const int bytes = BytesPerPixel(bits_);
+        for (int y = 0; y < height_; ++y) {
+            uchar* row = image_.scanLine(y);
             for (int x = 0; x < width_; ++x)
-                if (ColourAt(image_, x, y) == trans)
-                    PutColour(image_, x, y, 0);
+                if (RowColour(row, x, bytes) == trans)
+                    PutRowColour(row, x, bytes, 0);
+        }
     }
-    return 1;
+    return true;
 }
 
-bool cBitmap::ReadPixels(const std::string& name, const std::vector<uint8_t>& bytes, int withMask)
+bool cBitmap::ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const char*& fault)
 {
     BmpLayout layout;
     switch (CheckBmpLayout(bytes.data(), bytes.size(), layout)) {
     case BmpCheck::Ok: break;
-    case BmpCheck::Unsupported: ErrMesBoxF(kUnsupported, name.c_str()); return false;
-    case BmpCheck::Damaged: ErrMesBoxF(kCannotRead, name.c_str()); return false;
+    case BmpCheck::Unsupported: fault = kUnsupported; return false;
+    case BmpCheck::Damaged: fault = kCannotRead; return false;
     }
     int bytesPerPixel = BytesPerPixel(layout.bitsPerPixel);
     if (layout.bitsPerPixel == 8 && layout.colours != 0) {
@@ -290,14 +349,14 @@ bool cBitmap::ReadPixels(const std::string& name, const std::vector<uint8_t>& by
             const uint8_t* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
             for (int x = 0; x < layout.width; ++x)
                 if (row[x] >= layout.colours) {
-                    ErrMesBoxF(kCannotRead, name.c_str());
+                    fault = kCannotRead;
                     return false;
                 }
         }
     }
-    if (!Create(layout.width, layout.height, layout.bitsPerPixel, withMask)) {
+    if (!Allocate(layout.width, layout.height, layout.bitsPerPixel, withMask)) {
         if (layout.bitsPerPixel == 8)
-            ErrMesBoxF(kCannotRead, name.c_str());
+            fault = kCannotRead;
         return false;
     }
     for (int i = 0; i < layout.height; ++i) {
@@ -311,6 +370,9 @@ bool cBitmap::ReadPixels(const std::string& name, const std::vector<uint8_t>& by
         } else {
             std::memcpy(line, row, static_cast<size_t>(layout.width) * static_cast<size_t>(bytesPerPixel));
         }
+        FillRowTail(image_, y, bytesPerPixel);
+        if (withMask)
+            FillRowTail(mask_, y, bytesPerPixel);
     }
     return true;
 }
@@ -346,14 +408,18 @@ void cBitmap::BuildMask()
 {
     if (mask_.isNull())
         return;
-    uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
-    for (int y = 0; y < height_; ++y)
+    const uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
+    const int bytes = BytesPerPixel(bits_);
+    for (int y = 0; y < height_; ++y) {
+        const uchar* source = image_.constScanLine(y);
+        uchar* row = mask_.scanLine(y);
         for (int x = 0; x < width_; ++x) {
             if (bits_ == 8)
-                mask_.scanLine(y)[x] = image_.constScanLine(y)[x] == g_palette.transIndex ? 255 : g_palette.maskIndex;
+                row[x] = source[x] == g_palette.transIndex ? 255 : g_palette.maskIndex;
             else
-                PutColour(mask_, x, y, ColourAt(image_, x, y) == trans ? 0xFFFFFF : 0);
+                PutRowColour(row, x, bytes, RowColour(source, x, bytes) == trans ? 0xFFFFFF : 0);
         }
+    }
 }
 
 uint32_t cBitmap::Pixel(int x, int y) const
@@ -381,6 +447,10 @@ void cBitmap::StretchBlt(int x, int y, int width, int height, const cBitmap& sou
     if (image_.isNull() || source.image_.isNull() || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
         return;
     const QImage* mask = withoutMask || source.mask_.isNull() ? nullptr : &source.mask_;
+    if (width == sw && height == sh && &source != this && image_.format() == source.image_.format()) {
+        CopyRows(x, y, width, height, source, mask, sx, sy);
+        return;
+    }
     for (int j = 0; j < height; ++j) {
         int dy = y + j;
         int py = sy + static_cast<int>(static_cast<int64_t>(j) * sh / height);
@@ -393,6 +463,36 @@ void cBitmap::StretchBlt(int x, int y, int width, int height, const cBitmap& sou
                 continue;
             CopyPixel(image_, dx, dy, source.image_, mask, px, py);
         }
+    }
+}
+
+// An unscaled copy between pictures of one format: each byte of a pixel is the source's
+// byte, or'ed with the destination's and'ed with the mask's where a mask is given.
+void cBitmap::CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy)
+{
+    const int first = std::max({0, -x, -sx});
+    const int end = std::min({width, width_ - x, source.width_ - sx});
+    if (first >= end)
+        return;
+    const size_t bytes = static_cast<size_t>(BytesPerPixel(bits_));
+    const size_t to = static_cast<size_t>(x + first) * bytes, from = static_cast<size_t>(sx + first) * bytes;
+    const size_t count = static_cast<size_t>(end - first) * bytes;
+    for (int j = 0; j < height; ++j) {
+        const int dy = y + j, py = sy + j;
+        if (dy < 0 || dy >= height_ || py < 0 || py >= source.height_)
+            continue;
+        uchar* out = image_.scanLine(dy) + to;
+        const uchar* in = source.image_.constScanLine(py) + from;
+        if (!mask) {
+            std::memcpy(out, in, count);
+        } else {
+            const uchar* keep = mask->constScanLine(py) + from;
+            for (size_t i = 0; i < count; ++i)
+                out[i] = in[i] | (out[i] & keep[i]);
+        }
+        if (bytes == 4)
+            for (size_t i = 3; i < count; i += 4)
+                out[i] = 0xFF;
     }
 }
 

@@ -64,6 +64,9 @@ public:
     int Create(int width, int height, int bitsPerPixel, int withMask);
     int Load(const char* path, int bitsPerPixel, int withMask, int cellWidth, int cellHeight);
     int LoadBmp(const BmpLoadRequest& request);
+    // LoadBmp without its boxes: 0 and nothing shown when the picture cannot be read.
+    // Safe on a worker thread while the global palette stays as it is.
+    int TryLoadBmp(const BmpLoadRequest& request);
     void Release();
 
     void Blt(int x, int y, int width, int height, const cBitmap& source, int sx, int sy, int withoutMask = 0);
@@ -101,7 +104,11 @@ private:
     };
     void Plot(QImage& image, int x, int y, uint32_t raw);
     void DrawLine(int x1, int y1, int x2, int y2, int& dotPhase);
-    bool ReadPixels(const std::string& name, const std::vector<uint8_t>& bytes, int withMask);
+    bool Allocate(int width, int height, int bitsPerPixel, int withMask);
+    void CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy);
+    // The picture read; on a failure the box's format, or none, in `fault`.
+    bool Decode(const BmpLoadRequest& request, const char*& fault);
+    bool ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const char*& fault);
     void Mirror(int cellWidth, int cellHeight);
     void BuildMask();
 

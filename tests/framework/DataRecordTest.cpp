@@ -723,4 +723,20 @@ TEST_F(DataRecordTest, FindVersionedFilePicksTheHighestNumber)
     EXPECT_EQ(found, "data\\vekm\\a.vekm_680");
 }
 
+TEST_F(DataRecordTest, FindVersionedFileMatchesLetterCaseAndSkipsWhatIsNotThere)
+{
+    std::filesystem::create_directories("Data/VEKM");
+    for (const char* name : {"Data/VEKM/A.VEKM_700", "Data/VEKM/a.vekm_9x9", "Data/VEKM/a.vekm_6800",
+                             "Data/VEKM/ab.vekm_900", "Data/VEKM/b.vekm_999"})
+        WriteBytes(name, {0});
+    std::filesystem::create_symlink("missing", "Data/VEKM/a.vekm_800");
+    std::string found;
+    // The stored spelling is kept; only names of three digits after the base count, and
+    // a name that does not open is passed over.
+    ASSERT_EQ(FindVersionedFile(found, "data\\vekm\\a.vekm", "vekm"), 1);
+    EXPECT_EQ(found, "data\\vekm\\a.vekm_700");
+    EXPECT_EQ(FindVersionedFile(found, "data\\vekm\\c.vekm", "vekm"), 0);
+    EXPECT_EQ(FindVersionedFile(found, "nowhere\\a.vekm", "vekm"), 0);
+}
+
 } // namespace

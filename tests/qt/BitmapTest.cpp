@@ -309,3 +309,44 @@ TEST_F(BitmapTest, LoadTurnsEachWholeCellOver)
             }
     }
 }
+
+// A masked picture of each depth copied unscaled onto one of the same depth, partly off
+// either edge: where the source is transparent the target keeps its pixel, elsewhere it
+// takes the source's; what lies outside either picture is left alone.
+TEST_F(BitmapTest, MaskedCopyOfEachDepthKeepsTheTargetUnderTransparentPixels)
+{
+    SetTransIndexByColor(0x000000);
+    SetMaskIndexByColor(0, 0, 0);
+    SetTransColor24(0x000000);
+    struct Case {
+        int x, y, sx, sy;
+    };
+    const Case offsets[] = {{0, 0, 0, 0}, {2, 1, 0, 0}, {-2, 0, 1, 1}, {3, -1, -1, 0}, {4, 3, 2, 2}};
+    const int width = 6, height = 4;
+    for (int bits : {8, 24, 32}) {
+        // Every third pixel transparent (index or colour 0), the rest distinct.
+        auto value = [&](int x, int y) {
+            const uint32_t n = (x + y) % 3 == 0 ? 0 : static_cast<uint32_t>(1 + x + width * y);
+            return bits == 8 ? n : n * 0x010203u;
+        };
+        WriteBytes("source.bmp", MakeBmp(width, height, bits, value));
+        cBitmap source;
+        ASSERT_EQ(source.Load("source.bmp", bits, 1, 0, 0), 1) << bits;
+        for (const Case& c : offsets) {
+            cBitmap target;
+            ASSERT_EQ(target.Create(width, height, bits, 0), 1);
+            target.Blt(c.x, c.y, width, height, source, c.sx, c.sy);
+            const uint32_t white = bits == 8 ? 255u : 0xFFFFFFu;
+            for (int y = 0; y < height; ++y)
+                for (int x = 0; x < width; ++x) {
+                    const int px = x - c.x + c.sx, py = y - c.y + c.sy;
+                    const bool inside = px >= 0 && py >= 0 && px < width && py < height && x >= c.x && y >= c.y &&
+                                        x - c.x < width && y - c.y < height;
+                    const uint32_t expected = !inside || value(px, py) == 0 ? white : value(px, py);
+                    EXPECT_EQ(target.Pixel(x, y), expected)
+                        << bits << " bits, offset " << c.x << "," << c.y << " from " << c.sx << "," << c.sy
+                        << " at " << x << "," << y;
+                }
+        }
+    }
+}

@@ -213,6 +213,19 @@ bool LoadImageSet(EditorProject& project, IEditorImages& images)
     const std::string stageBack =
         project.stage.m_Backgrounds.empty() ? std::string() : project.stage.m_Backgrounds[0].m_strPicture;
     const auto descs = EditorBitmapDescs(stageBack, project.worldMap.m_strBackPicture);
+    // The project's pictures are read side by side first; one that fails there is read
+    // again in its turn, which shows its box. A path outside the project goes straight to
+    // its turn, so its log line is written once.
+    std::vector<std::pair<int32_t, BitmapLoadDesc>> ahead;
+    for (int32_t slot = 0; slot < kEditorBitmapCount; ++slot) {
+        const BitmapLoadDesc& desc = descs[static_cast<size_t>(slot)];
+        if (desc.file == "E" || IsProjectPath(desc.file))
+            ahead.emplace_back(slot, desc);
+    }
+    const std::vector<bool> read = images.TryLoadSlots(ahead);
+    std::array<bool, kEditorBitmapCount> loaded{};
+    for (size_t i = 0; i < ahead.size() && i < read.size(); ++i)
+        loaded[static_cast<size_t>(ahead[i].first)] = read[i];
     for (int32_t slot = 0; slot < kEditorBitmapCount; ++slot) {
         const BitmapLoadDesc& desc = descs[static_cast<size_t>(slot)];
         const bool background = slot == kSlotStageBack || slot == kSlotWorldBack;
@@ -220,7 +233,7 @@ bool LoadImageSet(EditorProject& project, IEditorImages& images)
             images.ReleaseSlot(slot);
             continue;
         }
-        if (images.LoadSlot(slot, desc) || background)
+        if (loaded[static_cast<size_t>(slot)] || images.LoadSlot(slot, desc) || background)
             continue;
         ErrMesBoxF(kCannotReadFormat, desc.file.c_str());
         return false;

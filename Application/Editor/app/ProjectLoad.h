@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // The project folder the editor works on (the current directory): the folders it makes,
@@ -101,6 +102,12 @@ public:
     virtual ~IEditorImages() = default;
     // Reads or creates a slot; a reader that fails has shown its own box. False on failure.
     virtual bool LoadSlot(int32_t slot, const BitmapLoadDesc& desc) = 0;
+    // Reads slots side by side without a box; true for each that is loaded. One that
+    // fails is left for LoadSlot to read again and show its box.
+    virtual std::vector<bool> TryLoadSlots(const std::vector<std::pair<int32_t, BitmapLoadDesc>>& pictures)
+    {
+        return std::vector<bool>(pictures.size(), false);
+    }
     virtual void ReleaseSlot(int32_t slot) = 0;
     virtual void FillSlot(int32_t slot, int32_t colourIndex) = 0;
     // A copy through the source's mask where it has one.

@@ -23,7 +23,11 @@
 #include "framework/Log.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QImageReader>
 #include <QTimer>
+
+#include <thread>
 
 namespace {
 
@@ -142,6 +146,14 @@ private:
     MciSoundSet preview_;
 };
 
+// What Qt reads once and keeps, loaded beside the project: the font list and the
+// picture readers.
+void LoadQtCaches()
+{
+    QFontDatabase::families();
+    QImageReader::supportedImageFormats();
+}
+
 } // namespace
 
 int EditorProgramMain()
@@ -163,6 +175,7 @@ int RunEditorProgram(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellicor");
+    std::thread caches(LoadQtCaches);
     InstallQtTranslations();
     // SIGTERM (a logout sends it) ends the editor.
     SdlAudioOutput::LeaveSignalsAlone();
@@ -172,6 +185,7 @@ int RunEditorProgram(int argc, char** argv)
     QtFileDialogs fileDialogs;
     SetFileDialogs(&fileDialogs);
     const int code = EditorProgramMain();
+    caches.join();
     SetFileDialogs(nullptr);
     SetMessageBoxes(nullptr);
     return code;

@@ -4,8 +4,12 @@
 #include <QPixmap>
 #include <QVariant>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -54,18 +58,36 @@ QImage cEditorImages::ToArgb(const cBitmap& bitmap)
 {
     if (bitmap.IsEmpty())
         return QImage();
-    QImage out = bitmap.Image().convertToFormat(QImage::Format_ARGB32);
-    if (!bitmap.Mask())
+    const QImage& image = bitmap.Image();
+    if (bitmap.BitsPerPixel() == 8) {
+        // One pass through the colour table; with a mask the transparent index is clear.
+        std::array<QRgb, 256> colours;
+        colours.fill(0xFF000000u);
+        const QList<QRgb> table = image.colorTable();
+        std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
+        if (bitmap.Mask())
+            colours[GlobalPalette().transIndex] = 0;
+        QImage out(image.size(), QImage::Format_ARGB32);
+        for (int y = 0; y < out.height(); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+            const uchar* in = image.constScanLine(y);
+            for (int x = 0; x < out.width(); ++x)
+                row[x] = colours[in[x]];
+        }
         return out;
-    const bool indexed = bitmap.BitsPerPixel() == 8;
-    const uint8_t transIndex = GlobalPalette().transIndex;
+    }
+    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage* mask = bitmap.Mask();
+    if (!mask)
+        return out;
+    // A deeper picture is clear where its mask is white.
+    const int bytes = bitmap.BitsPerPixel() / 8;
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-        for (int x = 0; x < out.width(); ++x) {
-            const bool clear = indexed ? bitmap.Pixel(x, y) == transIndex : bitmap.MaskPixel(x, y) == 0xFFFFFF;
-            if (clear)
+        const uchar* in = mask->constScanLine(y);
+        for (int x = 0; x < out.width(); ++x, in += bytes)
+            if ((in[0] & in[1] & in[2]) == 0xFF)
                 row[x] = 0;
-        }
     }
     return out;
 }
@@ -77,6 +99,34 @@ bool cEditorImages::LoadSlot(int32_t slot, const BitmapLoadDesc& desc)
     ApplyEditorPalette(EditorColourTables());
     m_Drawables[static_cast<size_t>(slot)] = QImage();
     return Load(Slot(slot), desc);
+}
+
+std::vector<bool> cEditorImages::TryLoadSlots(const std::vector<std::pair<int32_t, BitmapLoadDesc>>& pictures)
+{
+    std::vector<char> done(pictures.size(), 0);  // a byte each: the workers write side by side
+    ApplyEditorPalette(EditorColourTables());
+    for (const auto& [slot, desc] : pictures)
+        if (slot >= 0 && slot < kEditorBitmapCount)
+            m_Drawables[static_cast<size_t>(slot)] = QImage();
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < pictures.size();) {
+            const auto& [slot, desc] = pictures[i];
+            if (slot < 0 || slot >= kEditorBitmapCount)
+                continue;
+            cBitmap& bitmap = Slot(slot);
+            bitmap.Release();
+            done[i] = bitmap.TryLoadBmp(RequestOf(desc)) != 0;
+        }
+    };
+    const size_t helpers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u) - 1, 3);
+    std::vector<std::thread> workers;
+    for (size_t i = 0; i < helpers && i + 1 < pictures.size(); ++i)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& worker : workers)
+        worker.join();
+    return std::vector<bool>(done.begin(), done.end());
 }
 
 void cEditorImages::ReleaseSlot(int32_t slot)

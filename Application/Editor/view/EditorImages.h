@@ -22,6 +22,7 @@ void ShowImageOnLabel(QLabel* label, const QImage& image);
 class cEditorImages : public IEditorImages {
 public:
     bool LoadSlot(int32_t slot, const BitmapLoadDesc& desc) override;
+    std::vector<bool> TryLoadSlots(const std::vector<std::pair<int32_t, BitmapLoadDesc>>& pictures) override;
     void ReleaseSlot(int32_t slot) override;
     void FillSlot(int32_t slot, int32_t colourIndex) override;
     void CopySlot(const SheetCopy& copy) override;

@@ -40,12 +40,26 @@ class FakeImages : public IEditorImages {
 public:
     std::set<std::string> unreadable;
     std::vector<int32_t> loaded, released, filled;
+    bool readsAhead = false;
+    std::vector<int32_t> readAhead, askedInTurn;
+
+    std::vector<bool> TryLoadSlots(const std::vector<std::pair<int32_t, BitmapLoadDesc>>& pictures) override
+    {
+        std::vector<bool> read;
+        for (const auto& [slot, desc] : pictures) {
+            read.push_back(readsAhead && !unreadable.count(desc.file));
+            if (read.back())
+                readAhead.push_back(slot);
+        }
+        return read;
+    }
     std::vector<SheetCopy> copies;
     std::vector<std::pair<size_t, BitmapLoadDesc>> special;
     size_t specialSlots = 0;
 
     bool LoadSlot(int32_t slot, const BitmapLoadDesc& desc) override
     {
+        askedInTurn.push_back(slot);
         if (unreadable.count(desc.file))
             return false;
         loaded.push_back(slot);
@@ -184,6 +198,29 @@ TEST_F(ProjectFolderTest, AnUnreadableSheetStopsTheLoadButABackgroundDoesNot)
     images.unreadable.insert("bmp\\Mark.bmp");
     EXPECT_FALSE(Load());
     EXPECT_TRUE(Shown(std::string("bmp\\Mark.bmp ") + kCannotRead));
+}
+
+// What is read ahead is not read again; a picture that fails there, or lies outside the
+// project, is read in its turn, and the first sheet that fails ends the load with its box.
+TEST_F(ProjectFolderTest, PicturesReadAheadAreNotReadAgain)
+{
+    MakeData();
+    images.readsAhead = true;
+    globals.stage.m_Backgrounds.resize(1);
+    globals.stage.m_Backgrounds[0].m_strPicture = "..\\Outside.bmp";
+    images.unreadable = {"..\\Outside.bmp"};
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(images.readAhead.size(), 31u);
+    EXPECT_EQ(images.askedInTurn, (std::vector<int32_t>{kSlotStageBack}));
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    images.readAhead.clear();
+    images.askedInTurn.clear();
+    images.unreadable.insert({"bmp\\Mark.bmp", "bmp\\Item.bmp"});
+    EXPECT_FALSE(Load());
+    EXPECT_EQ(images.askedInTurn, (std::vector<int32_t>{kSlotStageBack, kSlotItem}));
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_TRUE(Shown(std::string("bmp\\Item.bmp ") + kCannotRead));
 }
 
 TEST_F(ProjectFolderTest, SpecialBitmapsAreReadAsStoredAndMirrored)

@@ -92,4 +92,26 @@ TEST_F(StageViewPaint, WithoutAnOpenStageTheViewIsBlack)
     EXPECT_EQ(At(10, 10), 0u);
 }
 
+// A blank sheet's mask is all white: a 24- or 32-bit masked sheet draws nothing, one
+// without a mask draws its white.
+TEST_F(StageViewPaint, DeeperSheetIsClearWhereItsMaskIsWhite)
+{
+    cEditorImages& images = EditorBitmaps();
+    for (int32_t depth : {24, 32})
+        for (bool mask : {true, false}) {
+            BitmapLoadDesc sheet;
+            sheet.file = "E";
+            sheet.depth = depth;
+            sheet.mask = mask;
+            sheet.width = 5;
+            sheet.height = 2;
+            ASSERT_TRUE(images.LoadSlot(kSlotItem, sheet));
+            const QImage* image = images.Drawable(false, kSlotItem);
+            ASSERT_NE(image, nullptr);
+            for (int y = 0; y < 2; ++y)
+                for (int x = 0; x < 5; ++x)
+                    EXPECT_EQ(image->pixel(x, y), mask ? 0u : 0xFFFFFFFFu) << depth << " bits at " << x << "," << y;
+        }
+}
+
 } // namespace
