@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 namespace {
 
@@ -244,6 +247,49 @@ TEST_F(SurfaceTest, CellMirroredCopiesFlipEachCellInEveryMode)
         const uint32_t expected32[] = {0x220000, 0x110000, 0x440000, 0x330000};
         for (int32_t x = 0; x < 4; ++x)
             EXPECT_EQ(RawPixel(sd, x, 0) & 0xFFFFFF, c.bpp == 8 ? expected8[x] : expected32[x]) << x;
+        DDReleaseSurface(&sd);
+        DDUnInit();
+    }
+}
+
+// How often `path` is opened while `work` runs.
+int OpensDuring(const std::string& path, const std::function<void()>& work)
+{
+    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // Closes are watched too: the kernel merges an event into an identical one still unread.
+    if (watcher < 0 || inotify_add_watch(watcher, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
+        ADD_FAILURE() << "cannot watch " << path;
+        return -1;
+    }
+    work();
+    int opens = 0;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t got; (got = read(watcher, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + got;) {
+            const auto* event = reinterpret_cast<inotify_event*>(at);
+            opens += (event->mask & IN_OPEN) != 0;
+            at += sizeof(inotify_event) + event->len;
+        }
+    close(watcher);
+    return opens;
+}
+
+TEST_F(SurfaceTest, ACellMirroredSurfaceReadsItsPictureOnceInEveryMode)
+{
+    WriteFile("cells.bmp", MakeBmp24(4, 1, {0x110000, 0x220000, 0x330000, 0x440000}));
+    for (auto [mode, bpp] : {std::pair{DrawMode::DDFull, 8}, std::pair{DrawMode::DDWindow, 32},
+                             std::pair{DrawMode::D3DWindow, 32}}) {
+        SCOPED_TRACE(ModeName(mode));
+        ResetLayerGlobals();
+        ASSERT_TRUE(Start(mode, bpp));
+        DDSURFACEDATA sd;
+        EXPECT_EQ(OpensDuring(dir.Path() + "/cells.bmp",
+                              [&] {
+                                  EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "cells.bmp", 0, bpp, 1, 0, nullptr, nullptr,
+                                                                    2, 0, 0),
+                                            0u);
+                              }),
+                  1);
         DDReleaseSurface(&sd);
         DDUnInit();
     }

@@ -180,6 +180,10 @@ void GdiCopy(cSoftImage& surface, const cBitmapFile& bmp, int32_t tw, int32_t th
         }
 }
 
+// CopyBitmap from the picture already read, onto a surface that has its image.
+bool CopyPicture(DDSURFACEDATA* sd, const cBitmapFile& bmp, const std::string& szFileName, int32_t nBpp,
+                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight);
+
 }  // namespace
 
 std::list<DDSURFACEDATA*>& RegisteredSurfaces()
@@ -366,21 +370,30 @@ bool DDCreateSurface(DDSURFACEDATA* sd, int32_t nWidth, int32_t nHeight, int32_t
     return true;
 }
 
-uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileName, int32_t bColorKey, int32_t nBpp,
-                                 int32_t nDDMemoryType, int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice,
-                                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight, int32_t bRestore)
+namespace {
+
+// DDCreateSurfaceFromFile with the file's picture already read (`decoded`), or read from
+// the file when it is null, at the step where the file is read.
+uint32_t CreateSurfaceFromPicture(DDSURFACEDATA* sd, const std::string& szFileName, const cBitmapFile* decoded,
+                                  int32_t bColorKey, int32_t nBpp, int32_t nDDMemoryType, int32_t nD3DMemoryType,
+                                  DDSURFACEDATA* lpNoDevice, PALETTEENTRY* lpPalette, int32_t nTileWidth,
+                                  int32_t nTileHeight, int32_t bRestore)
 {
     if (!sd)
         return CREATESURFACE_ERR;
-    cBitmapFile bitmap;
+    cBitmapFile loaded;
+    auto read = [&](std::string* error) {
+        return decoded || LoadBitmapFile(szFileName, loaded, error);
+    };
+    const cBitmapFile& bitmap = decoded ? *decoded : loaded;
     if (!lpDTCon) {
-        if (!LoadBitmapFile(szFileName, bitmap)) {
+        if (!read(nullptr)) {
             WriteECLog(szFileName.c_str());
             return LOADIMAGE_ERR;
         }
         if (!DDCreateSurface(sd, bitmap.nWidth, bitmap.nHeight, bColorKey, nDDMemoryType, 0, nullptr, 0))
             return CREATESURFACE_ERR;
-        if (!CopyBitmap(sd, szFileName, nBpp, lpPalette, nTileWidth, nTileHeight))
+        if (!CopyPicture(sd, bitmap, szFileName, nBpp, lpPalette, nTileWidth, nTileHeight))
             return LOADIMAGE_ERR;
         sd->nTileWidth = nTileWidth;
         sd->nTileHeight = nTileHeight;
@@ -411,7 +424,7 @@ uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileNam
         }
     }
     std::string error;
-    if (!LoadBitmapFile(szFileName, bitmap, &error)) {
+    if (!read(&error)) {
         if (!szFileName.empty())
             WriteLogBoth("LoadImage Err %s", szFileName.c_str());
         return LOADIMAGE_ERR;
@@ -461,9 +474,10 @@ uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileNam
         sd->nTexWidth = static_cast<int32_t>(dt->d3dDesc.Width);
         sd->nTexHeight = static_cast<int32_t>(dt->d3dDesc.Height);
         if (nTileWidth != 0 || nTileHeight != 0) {
+            // The cells turned over from the picture in memory.
             DDSURFACEDATA temporary;
-            DDCreateSurfaceFromFile(&temporary, szFileName, bColorKey, nBpp, nDDMemoryType, nD3DMemoryType, nullptr,
-                                    nullptr, 0, 0, 0);
+            CreateSurfaceFromPicture(&temporary, szFileName, &bitmap, bColorKey, nBpp, nDDMemoryType, nD3DMemoryType,
+                                     nullptr, nullptr, 0, 0, 0);
             bool built = DDBuildMirror(sd, &temporary, nTileWidth, nTileHeight);
             DDReleaseSurface(&temporary);
             if (!built) {
@@ -487,6 +501,16 @@ uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileNam
         dt->lpPalData = nullptr;
     }
     return 0;
+}
+
+}  // namespace
+
+uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileName, int32_t bColorKey, int32_t nBpp,
+                                 int32_t nDDMemoryType, int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice,
+                                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight, int32_t bRestore)
+{
+    return CreateSurfaceFromPicture(sd, szFileName, nullptr, bColorKey, nBpp, nDDMemoryType, nD3DMemoryType,
+                                    lpNoDevice, lpPalette, nTileWidth, nTileHeight, bRestore);
 }
 
 namespace {
@@ -629,6 +653,14 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& szFileName, int32_t nBpp, 
     cBitmapFile bmp;
     if (!LoadBitmapFile(szFileName, bmp))
         return false;
+    return CopyPicture(sd, bmp, szFileName, nBpp, lpPalette, nTileWidth, nTileHeight);
+}
+
+namespace {
+
+bool CopyPicture(DDSURFACEDATA* sd, const cBitmapFile& bmp, const std::string& szFileName, int32_t nBpp,
+                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight)
+{
     cSoftImage& surface = *sd->lpDDPart->lpSurface;
     bool cellsX = nTileWidth > 0, cellsY = nTileHeight > 0;
     if (nBpp == 8 || (nBpp == 16 && bmp.nBitCount >= 24)) {
@@ -699,6 +731,8 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& szFileName, int32_t nBpp, 
     sd->lpDDPart->lpPalData = nullptr;
     return true;
 }
+
+}  // namespace
 
 bool DDBuildMirror(DDSURFACEDATA* sd, DDSURFACEDATA* src, int32_t nTileWidth, int32_t nTileHeight)
 {
