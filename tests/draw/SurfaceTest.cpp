@@ -295,6 +295,40 @@ TEST_F(SurfaceTest, ACellMirroredSurfaceReadsItsPictureOnceInEveryMode)
     }
 }
 
+TEST_F(SurfaceTest, SurfacesMadeInTurnFromOneFileReadItOnceWhileAReuseScopeLives)
+{
+    WriteFile("a.bmp", MakeBmp24(4, 1, {0x110000, 0x220000, 0x330000, 0x440000}));
+    WriteFile("b.bmp", MakeBmp24(2, 1, {0x550000, 0x660000}));
+    ASSERT_TRUE(Start(DrawMode::DDWindow, 32));
+    DDSURFACEDATA plain, mirrored, other, again;
+    auto make = [](DDSURFACEDATA& sd, const char* file, int32_t tile) {
+        EXPECT_EQ(DDCreateSurfaceFromFile(&sd, file, 0, 32, 1, 0, nullptr, nullptr, tile, 0, 0), 0u) << file;
+    };
+    const std::string a = dir.Path() + "/a.bmp";
+    EXPECT_EQ(OpensDuring(a,
+                          [&] {
+                              cPictureReuse reuse;
+                              make(plain, "a.bmp", 0);
+                              make(mirrored, "a.bmp", 2);
+                              make(other, "b.bmp", 0);
+                              make(again, "a.bmp", 0);  // another file came between
+                          }),
+              2);
+    EXPECT_EQ(RawPixel(plain, 0, 0) & 0xFFFFFF, 0x110000u);
+    EXPECT_EQ(RawPixel(mirrored, 0, 0) & 0xFFFFFF, 0x220000u);
+    EXPECT_EQ(RawPixel(other, 1, 0) & 0xFFFFFF, 0x660000u);
+    EXPECT_EQ(RawPixel(again, 3, 0) & 0xFFFFFF, 0x440000u);
+    // Without a scope every surface reads its file.
+    EXPECT_EQ(OpensDuring(a,
+                          [&] {
+                              make(plain, "a.bmp", 0);
+                              make(mirrored, "a.bmp", 2);
+                          }),
+              2);
+    for (DDSURFACEDATA* sd : {&plain, &mirrored, &other, &again})
+        DDReleaseSurface(sd);
+}
+
 TEST_F(SurfaceTest, ASixteenBitDirectDrawSurfaceNeverShowsTheKeyWhereThePictureIsOpaque)
 {
     ASSERT_TRUE(Start(DrawMode::DDFull, 16));

@@ -180,11 +180,34 @@ void GdiCopy(cSoftImage& surface, const cBitmapFile& bmp, int32_t tw, int32_t th
         }
 }
 
+thread_local cPictureReuse* t_pPictureReuse = nullptr;
+
+// The picture of `file`: the one a reuse scope keeps when it is of that file, else read
+// (into the scope's keeping, or into `storage`); null with `error` set when it cannot be.
+const cBitmapFile* ReadPicture(const std::string& file, cBitmapFile& storage, std::string* error)
+{
+    cPictureReuse* reuse = t_pPictureReuse;
+    if (reuse && !reuse->m_strFile.empty() && reuse->m_strFile == file)
+        return reuse->m_pPicture.get();
+    cBitmapFile& picture = reuse ? *reuse->m_pPicture : storage;
+    const bool read = LoadBitmapFile(file, picture, error);
+    if (reuse)
+        reuse->m_strFile = read ? file : std::string();
+    return read ? &picture : nullptr;
+}
+
 // CopyBitmap from the picture already read, onto a surface that has its image.
 bool CopyPicture(DDSURFACEDATA* sd, const cBitmapFile& bmp, const std::string& szFileName, int32_t nBpp,
                  PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight);
 
 }  // namespace
+
+cPictureReuse::cPictureReuse() : m_pPicture(std::make_unique<cBitmapFile>()), m_pOuter(t_pPictureReuse)
+{
+    t_pPictureReuse = this;
+}
+
+cPictureReuse::~cPictureReuse() { t_pPictureReuse = m_pOuter; }
 
 std::list<DDSURFACEDATA*>& RegisteredSurfaces()
 {
@@ -382,15 +405,18 @@ uint32_t CreateSurfaceFromPicture(DDSURFACEDATA* sd, const std::string& szFileNa
     if (!sd)
         return CREATESURFACE_ERR;
     cBitmapFile loaded;
+    const cBitmapFile* picture = decoded;
     auto read = [&](std::string* error) {
-        return decoded || LoadBitmapFile(szFileName, loaded, error);
+        if (!picture)
+            picture = ReadPicture(szFileName, loaded, error);
+        return picture != nullptr;
     };
-    const cBitmapFile& bitmap = decoded ? *decoded : loaded;
     if (!lpDTCon) {
         if (!read(nullptr)) {
             WriteECLog(szFileName.c_str());
             return LOADIMAGE_ERR;
         }
+        const cBitmapFile& bitmap = *picture;
         if (!DDCreateSurface(sd, bitmap.nWidth, bitmap.nHeight, bColorKey, nDDMemoryType, 0, nullptr, 0))
             return CREATESURFACE_ERR;
         if (!CopyPicture(sd, bitmap, szFileName, nBpp, lpPalette, nTileWidth, nTileHeight))
@@ -429,6 +455,7 @@ uint32_t CreateSurfaceFromPicture(DDSURFACEDATA* sd, const std::string& szFileNa
             WriteLogBoth("LoadImage Err %s", szFileName.c_str());
         return LOADIMAGE_ERR;
     }
+    const cBitmapFile& bitmap = *picture;
     if (!lpNoDevice) {
         int32_t texWidth = bitmap.nWidth, texHeight = bitmap.nHeight;
         DDAdjustTextureSize(&texWidth, &texHeight);
@@ -771,12 +798,13 @@ bool IsBitmapLarger(int32_t* result, const std::string& szFileName, int32_t nWid
 {
     if (lpDTCon)
         return true;
-    cBitmapFile bmp;
-    if (!LoadBitmapFile(szFileName, bmp)) {
+    cBitmapFile storage;
+    const cBitmapFile* bmp = ReadPicture(szFileName, storage, nullptr);
+    if (!bmp) {
         *result = 0;
         return false;
     }
-    *result = (bmp.nWidth > nWidth || bmp.nHeight > nHeight) ? 1 : 0;
+    *result = (bmp->nWidth > nWidth || bmp->nHeight > nHeight) ? 1 : 0;
     return true;
 }
 
