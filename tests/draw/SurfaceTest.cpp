@@ -1,13 +1,11 @@
 #include "DrawTestSupport.h"
+#include "support/FileOpens.h"
 
 #include "data/GameTables.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <sys/inotify.h>
-#include <unistd.h>
 
 namespace {
 
@@ -250,28 +248,6 @@ TEST_F(SurfaceTest, CellMirroredCopiesFlipEachCellInEveryMode)
         DDReleaseSurface(&sd);
         DDUnInit();
     }
-}
-
-// How often `path` is opened while `work` runs.
-int OpensDuring(const std::string& path, const std::function<void()>& work)
-{
-    const int watcher = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-    // Closes are watched too: the kernel merges an event into an identical one still unread.
-    if (watcher < 0 || inotify_add_watch(watcher, path.c_str(), IN_OPEN | IN_CLOSE) < 0) {
-        ADD_FAILURE() << "cannot watch " << path;
-        return -1;
-    }
-    work();
-    int opens = 0;
-    alignas(inotify_event) char buffer[4096];
-    for (ssize_t got; (got = read(watcher, buffer, sizeof buffer)) > 0;)
-        for (char* at = buffer; at < buffer + got;) {
-            const auto* event = reinterpret_cast<inotify_event*>(at);
-            opens += (event->mask & IN_OPEN) != 0;
-            at += sizeof(inotify_event) + event->len;
-        }
-    close(watcher);
-    return opens;
 }
 
 TEST_F(SurfaceTest, ACellMirroredSurfaceReadsItsPictureOnceInEveryMode)
