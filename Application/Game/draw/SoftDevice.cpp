@@ -146,8 +146,7 @@ std::unique_ptr<uint8_t, cSoftImage::FreeBytes> cSoftImage::ZeroedPixels(size_t 
             const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
             if (aligned > start)
                 munmap(area, aligned - start);
-            if (kHugePage > aligned - start)
-                munmap(reinterpret_cast<void*>(aligned + mapped), kHugePage - (aligned - start));
+            munmap(reinterpret_cast<void*>(aligned + mapped), kHugePage - (aligned - start));
             madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
             return std::unique_ptr<uint8_t, FreeBytes>(reinterpret_cast<uint8_t*>(aligned), FreeBytes{mapped});
         }
