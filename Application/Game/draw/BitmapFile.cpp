@@ -254,8 +254,10 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
             colours[n] = static_cast<uint32_t>(e.peRed) << 16 | static_cast<uint32_t>(e.peGreen) << 8 | e.peBlue;
         }
         bmp.vPixels.resize(pixelCount);
+        const uint8_t* index = bmp.vIndices.data();
+        uint32_t* pixel = bmp.vPixels.data();
         for (size_t i = 0; i < pixelCount; ++i)
-            bmp.vPixels[i] = colours[bmp.vIndices[i]];
+            pixel[i] = colours[index[i]];
     }
     return true;
 }
