@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/CheckedVector.h"
+#include "framework/UninitializedVector.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -169,15 +170,7 @@ private:
 
 public:
     // Bytes that are about to be read or written into are not cleared first.
-    struct UninitializedBytes : std::allocator<uint8_t> {
-        template <typename U>
-        struct rebind {
-            using other = std::conditional_t<std::is_same_v<U, uint8_t>, UninitializedBytes, std::allocator<U>>;
-        };
-        void construct(uint8_t*) {}
-        void construct(uint8_t* p, uint8_t value) { *p = value; }
-    };
-    using Buffer = std::vector<uint8_t, UninitializedBytes>;
+    using Buffer = UninitializedVector<uint8_t>;
 
 private:
     int fd_ = -1;          // a write's temporary file (a read takes the whole file at open)

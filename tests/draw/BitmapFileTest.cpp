@@ -110,7 +110,7 @@ TEST(BitmapFile, ABottomUpEightBitFileKeepsItsIndicesAndRowOrder)
     cBitmapFile bmp;
     ASSERT_TRUE(ReadBitmapBytes(bytes.data(), bytes.size(), bmp, nullptr, "fixture"));
     EXPECT_EQ(bmp.nBitCount, 8);
-    EXPECT_EQ(bmp.vIndices, (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(std::vector<uint8_t>(bmp.vIndices.begin(), bmp.vIndices.end()), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(bmp.Pixel(0, 0), 0x112233u);
     EXPECT_EQ(bmp.Pixel(2, 1), 0xABCDEFu);
     EXPECT_EQ(bmp.vColors.size(), 256u);

@@ -1,4 +1,5 @@
 #include "DrawTestSupport.h"
+#include "support/FileOpens.h"
 
 #include "data/GameTables.h"
 
@@ -247,6 +248,61 @@ TEST_F(SurfaceTest, CellMirroredCopiesFlipEachCellInEveryMode)
         DDReleaseSurface(&sd);
         DDUnInit();
     }
+}
+
+TEST_F(SurfaceTest, ACellMirroredSurfaceReadsItsPictureOnceInEveryMode)
+{
+    WriteFile("cells.bmp", MakeBmp24(4, 1, {0x110000, 0x220000, 0x330000, 0x440000}));
+    for (auto [mode, bpp] : {std::pair{DrawMode::DDFull, 8}, std::pair{DrawMode::DDWindow, 32},
+                             std::pair{DrawMode::D3DWindow, 32}}) {
+        SCOPED_TRACE(ModeName(mode));
+        ResetLayerGlobals();
+        ASSERT_TRUE(Start(mode, bpp));
+        DDSURFACEDATA sd;
+        EXPECT_EQ(OpensDuring(dir.Path() + "/cells.bmp",
+                              [&] {
+                                  EXPECT_EQ(DDCreateSurfaceFromFile(&sd, "cells.bmp", 0, bpp, 1, 0, nullptr, nullptr,
+                                                                    2, 0, 0),
+                                            0u);
+                              }),
+                  1);
+        DDReleaseSurface(&sd);
+        DDUnInit();
+    }
+}
+
+TEST_F(SurfaceTest, SurfacesMadeInTurnFromOneFileReadItOnceWhileAReuseScopeLives)
+{
+    WriteFile("a.bmp", MakeBmp24(4, 1, {0x110000, 0x220000, 0x330000, 0x440000}));
+    WriteFile("b.bmp", MakeBmp24(2, 1, {0x550000, 0x660000}));
+    ASSERT_TRUE(Start(DrawMode::DDWindow, 32));
+    DDSURFACEDATA plain, mirrored, other, again;
+    auto make = [](DDSURFACEDATA& sd, const char* file, int32_t tile) {
+        EXPECT_EQ(DDCreateSurfaceFromFile(&sd, file, 0, 32, 1, 0, nullptr, nullptr, tile, 0, 0), 0u) << file;
+    };
+    const std::string a = dir.Path() + "/a.bmp";
+    EXPECT_EQ(OpensDuring(a,
+                          [&] {
+                              cPictureReuse reuse;
+                              make(plain, "a.bmp", 0);
+                              make(mirrored, "a.bmp", 2);
+                              make(other, "b.bmp", 0);
+                              make(again, "a.bmp", 0);  // another file came between
+                          }),
+              2);
+    EXPECT_EQ(RawPixel(plain, 0, 0) & 0xFFFFFF, 0x110000u);
+    EXPECT_EQ(RawPixel(mirrored, 0, 0) & 0xFFFFFF, 0x220000u);
+    EXPECT_EQ(RawPixel(other, 1, 0) & 0xFFFFFF, 0x660000u);
+    EXPECT_EQ(RawPixel(again, 3, 0) & 0xFFFFFF, 0x440000u);
+    // Without a scope every surface reads its file.
+    EXPECT_EQ(OpensDuring(a,
+                          [&] {
+                              make(plain, "a.bmp", 0);
+                              make(mirrored, "a.bmp", 2);
+                          }),
+              2);
+    for (DDSURFACEDATA* sd : {&plain, &mirrored, &other, &again})
+        DDReleaseSurface(sd);
 }
 
 TEST_F(SurfaceTest, ASixteenBitDirectDrawSurfaceNeverShowsTheKeyWhereThePictureIsOpaque)

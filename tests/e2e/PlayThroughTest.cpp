@@ -15,6 +15,7 @@
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
 #include "framework/FormatString.h"
+#include "support/FileOpens.h"
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
@@ -188,6 +189,17 @@ void ExpectTitleMenu(const Frame& title)
 {
     for (int row = 0; row < 7; ++row)
         EXPECT_GT(title.Count(220, 240 + 32 * row, 440, 272 + 32 * row, NearWhite), 40) << "menu row " << row;
+}
+
+TEST_F(PlayThrough, TheSoundFontIsReadOnlyWithTheMusicOn)
+{
+    if (!std::filesystem::exists(PELLICOR_SOUNDFONT))
+        GTEST_SKIP() << PELLICOR_SOUNDFONT << " is not installed";
+    for (bool music : {false, true}) {
+        SCOPED_TRACE(music ? "music on" : "music off");
+        SetMusic(music);
+        EXPECT_EQ(OpensDuring(PELLICOR_SOUNDFONT, [&] { ASSERT_EQ(Run("5 close\n"), 0); }) > 0, music);
+    }
 }
 
 TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)

@@ -522,8 +522,7 @@ void UnInitGame()
 int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHost& host)
 {
     g_pHost = &host;
-    // The sound font loads while the program starts; every way out waits for it.
-    MidiOutput::Instance().Preload();
+    // Every way out waits for a sound font still loading.
     struct PreloadWait {
         ~PreloadWait() { MidiOutput::Instance().FinishPreload(); }
     } preloadWait;
@@ -597,5 +596,8 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
 
 void InitTitleMusic()
 {
+    // The sound font loads while the game goes on; the music starts when it is ready. With
+    // the music off it is never loaded.
+    MidiOutput::Instance().Preload();
     BgmManager.Init(1, g_BgmOggNames, g_BgmMidiNames, 5);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "draw/SoftDevice.h"
+#include "framework/UninitializedVector.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,8 +15,8 @@ struct cBitmapFile {
     int32_t nHeight = 0;
     int32_t nBitCount = 0;                // 1, 4, 8, 16, 24 or 32
     std::vector<PALETTEENTRY> vColors;    // the colour table (depths up to 8)
-    std::vector<uint8_t> vIndices;        // nWidth x nHeight colour-table indices (depths up to 8)
-    std::vector<uint32_t> vPixels;        // nWidth x nHeight colours 0x00RRGGBB
+    UninitializedVector<uint8_t> vIndices;   // nWidth x nHeight colour-table indices (depths up to 8)
+    UninitializedVector<uint32_t> vPixels;   // nWidth x nHeight colours 0x00RRGGBB
 
     uint32_t Pixel(int32_t x, int32_t y) const { return vPixels[static_cast<size_t>(y) * nWidth + x]; }
     uint8_t Index(int32_t x, int32_t y) const { return vIndices[static_cast<size_t>(y) * nWidth + x]; }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <sys/mman.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -123,6 +124,45 @@ uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format)
 
 // ---- cSoftImage ----
 
+namespace {
+
+[[maybe_unused]] constexpr size_t kHugePage = size_t{2} << 20;
+
+}  // namespace
+
+// Zeroed pixel memory. A large image gets a mapping of its own in whole huge pages, which
+// the kernel may back with them: the first drawing over it then takes a few page faults
+// instead of one for every 4 KB. Under AddressSanitizer every image is the allocator's,
+// so that a write past its end is caught.
+std::unique_ptr<uint8_t, cSoftImage::FreeBytes> cSoftImage::ZeroedPixels(size_t bytes)
+{
+#ifndef __SANITIZE_ADDRESS__
+    if (bytes >= kHugePage / 2) {
+        const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        // Mapped one huge page larger, then cut to a huge page boundary.
+        void* area = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (area != MAP_FAILED) {
+            const uintptr_t start = reinterpret_cast<uintptr_t>(area);
+            const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+            if (aligned > start)
+                munmap(area, aligned - start);
+            munmap(reinterpret_cast<void*>(aligned + mapped), kHugePage - (aligned - start));
+            madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
+            return std::unique_ptr<uint8_t, FreeBytes>(reinterpret_cast<uint8_t*>(aligned), FreeBytes{mapped});
+        }
+    }
+#endif
+    return std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(std::calloc(bytes, 1)), FreeBytes{0});
+}
+
+void cSoftImage::FreeBytes::operator()(uint8_t* bytes) const
+{
+    if (mapped)
+        munmap(bytes, mapped);
+    else
+        std::free(bytes);
+}
+
 cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
     : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)), m_Format(format)
 {
@@ -133,7 +173,7 @@ cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
     }
     m_nPitch = m_nWidth * (m_nBits / 8);
     const size_t bytes = std::max<size_t>(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 1);
-    m_pData.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+    m_pData = ZeroedPixels(bytes);
     if (!m_pData)
         throw std::bad_alloc();
 }

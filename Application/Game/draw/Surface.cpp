@@ -180,7 +180,34 @@ void GdiCopy(cSoftImage& surface, const cBitmapFile& bmp, int32_t tw, int32_t th
         }
 }
 
+thread_local cPictureReuse* t_pPictureReuse = nullptr;
+
+// The picture of `file`: the one a reuse scope keeps when it is of that file, else read
+// (into the scope's keeping, or into `storage`); null with `error` set when it cannot be.
+const cBitmapFile* ReadPicture(const std::string& file, cBitmapFile& storage, std::string* error)
+{
+    cPictureReuse* reuse = t_pPictureReuse;
+    if (reuse && !reuse->m_strFile.empty() && reuse->m_strFile == file)
+        return reuse->m_pPicture.get();
+    cBitmapFile& picture = reuse ? *reuse->m_pPicture : storage;
+    const bool read = LoadBitmapFile(file, picture, error);
+    if (reuse)
+        reuse->m_strFile = read ? file : std::string();
+    return read ? &picture : nullptr;
+}
+
+// CopyBitmap from the picture already read, onto a surface that has its image.
+bool CopyPicture(DDSURFACEDATA* sd, const cBitmapFile& bmp, const std::string& szFileName, int32_t nBpp,
+                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight);
+
 }  // namespace
+
+cPictureReuse::cPictureReuse() : m_pPicture(std::make_unique<cBitmapFile>()), m_pOuter(t_pPictureReuse)
+{
+    t_pPictureReuse = this;
+}
+
+cPictureReuse::~cPictureReuse() { t_pPictureReuse = m_pOuter; }
 
 std::list<DDSURFACEDATA*>& RegisteredSurfaces()
 {
@@ -366,21 +393,33 @@ bool DDCreateSurface(DDSURFACEDATA* sd, int32_t nWidth, int32_t nHeight, int32_t
     return true;
 }
 
-uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileName, int32_t bColorKey, int32_t nBpp,
-                                 int32_t nDDMemoryType, int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice,
-                                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight, int32_t bRestore)
+namespace {
+
+// DDCreateSurfaceFromFile with the file's picture already read (`decoded`), or read from
+// the file when it is null, at the step where the file is read.
+uint32_t CreateSurfaceFromPicture(DDSURFACEDATA* sd, const std::string& szFileName, const cBitmapFile* decoded,
+                                  int32_t bColorKey, int32_t nBpp, int32_t nDDMemoryType, int32_t nD3DMemoryType,
+                                  DDSURFACEDATA* lpNoDevice, PALETTEENTRY* lpPalette, int32_t nTileWidth,
+                                  int32_t nTileHeight, int32_t bRestore)
 {
     if (!sd)
         return CREATESURFACE_ERR;
-    cBitmapFile bitmap;
+    cBitmapFile loaded;
+    const cBitmapFile* picture = decoded;
+    auto read = [&](std::string* error) {
+        if (!picture)
+            picture = ReadPicture(szFileName, loaded, error);
+        return picture != nullptr;
+    };
     if (!lpDTCon) {
-        if (!LoadBitmapFile(szFileName, bitmap)) {
+        if (!read(nullptr)) {
             WriteECLog(szFileName.c_str());
             return LOADIMAGE_ERR;
         }
+        const cBitmapFile& bitmap = *picture;
         if (!DDCreateSurface(sd, bitmap.nWidth, bitmap.nHeight, bColorKey, nDDMemoryType, 0, nullptr, 0))
             return CREATESURFACE_ERR;
-        if (!CopyBitmap(sd, szFileName, nBpp, lpPalette, nTileWidth, nTileHeight))
+        if (!CopyPicture(sd, bitmap, szFileName, nBpp, lpPalette, nTileWidth, nTileHeight))
             return LOADIMAGE_ERR;
         sd->nTileWidth = nTileWidth;
         sd->nTileHeight = nTileHeight;
@@ -411,11 +450,12 @@ uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileNam
         }
     }
     std::string error;
-    if (!LoadBitmapFile(szFileName, bitmap, &error)) {
+    if (!read(&error)) {
         if (!szFileName.empty())
             WriteLogBoth("LoadImage Err %s", szFileName.c_str());
         return LOADIMAGE_ERR;
     }
+    const cBitmapFile& bitmap = *picture;
     if (!lpNoDevice) {
         int32_t texWidth = bitmap.nWidth, texHeight = bitmap.nHeight;
         DDAdjustTextureSize(&texWidth, &texHeight);
@@ -461,9 +501,10 @@ uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileNam
         sd->nTexWidth = static_cast<int32_t>(dt->d3dDesc.Width);
         sd->nTexHeight = static_cast<int32_t>(dt->d3dDesc.Height);
         if (nTileWidth != 0 || nTileHeight != 0) {
+            // The cells turned over from the picture in memory.
             DDSURFACEDATA temporary;
-            DDCreateSurfaceFromFile(&temporary, szFileName, bColorKey, nBpp, nDDMemoryType, nD3DMemoryType, nullptr,
-                                    nullptr, 0, 0, 0);
+            CreateSurfaceFromPicture(&temporary, szFileName, &bitmap, bColorKey, nBpp, nDDMemoryType, nD3DMemoryType,
+                                     nullptr, nullptr, 0, 0, 0);
             bool built = DDBuildMirror(sd, &temporary, nTileWidth, nTileHeight);
             DDReleaseSurface(&temporary);
             if (!built) {
@@ -487,6 +528,16 @@ uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileNam
         dt->lpPalData = nullptr;
     }
     return 0;
+}
+
+}  // namespace
+
+uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileName, int32_t bColorKey, int32_t nBpp,
+                                 int32_t nDDMemoryType, int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice,
+                                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight, int32_t bRestore)
+{
+    return CreateSurfaceFromPicture(sd, szFileName, nullptr, bColorKey, nBpp, nDDMemoryType, nD3DMemoryType,
+                                    lpNoDevice, lpPalette, nTileWidth, nTileHeight, bRestore);
 }
 
 namespace {
@@ -629,6 +680,14 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& szFileName, int32_t nBpp, 
     cBitmapFile bmp;
     if (!LoadBitmapFile(szFileName, bmp))
         return false;
+    return CopyPicture(sd, bmp, szFileName, nBpp, lpPalette, nTileWidth, nTileHeight);
+}
+
+namespace {
+
+bool CopyPicture(DDSURFACEDATA* sd, const cBitmapFile& bmp, const std::string& szFileName, int32_t nBpp,
+                 PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight)
+{
     cSoftImage& surface = *sd->lpDDPart->lpSurface;
     bool cellsX = nTileWidth > 0, cellsY = nTileHeight > 0;
     if (nBpp == 8 || (nBpp == 16 && bmp.nBitCount >= 24)) {
@@ -700,6 +759,8 @@ bool CopyBitmap(DDSURFACEDATA* sd, const std::string& szFileName, int32_t nBpp, 
     return true;
 }
 
+}  // namespace
+
 bool DDBuildMirror(DDSURFACEDATA* sd, DDSURFACEDATA* src, int32_t nTileWidth, int32_t nTileHeight)
 {
     if (!lpDTCon || nTileWidth == 0 || nTileHeight != 0)
@@ -737,12 +798,13 @@ bool IsBitmapLarger(int32_t* result, const std::string& szFileName, int32_t nWid
 {
     if (lpDTCon)
         return true;
-    cBitmapFile bmp;
-    if (!LoadBitmapFile(szFileName, bmp)) {
+    cBitmapFile storage;
+    const cBitmapFile* bmp = ReadPicture(szFileName, storage, nullptr);
+    if (!bmp) {
         *result = 0;
         return false;
     }
-    *result = (bmp.nWidth > nWidth || bmp.nHeight > nHeight) ? 1 : 0;
+    *result = (bmp->nWidth > nWidth || bmp->nHeight > nHeight) ? 1 : 0;
     return true;
 }
 

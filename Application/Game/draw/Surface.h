@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <list>
+#include <memory>
 #include <string>
 
 // The game's surface record and how surfaces are made, kept, locked and released.
@@ -15,6 +16,8 @@ constexpr int32_t DTMEMORYTYPE_SYSTEM = 1;      // dynamic texture in system mem
 constexpr int32_t DTMEMORYTYPE_VIDEO_NORT = 2;  // taken as DTMEMORYTYPE_VIDEO_RT
 
 // The Direct3D part of a surface.
+struct cBitmapFile;
+
 struct DTDATA {
     int32_t nNumber = 0;
     cSoftImage* lpSurface = nullptr;        // level 0 of the texture, or the device's back buffer
@@ -105,6 +108,22 @@ bool LoadSurfaceTable(DDSURFACEDATA* lpSD, const int32_t* indices, int32_t count
 void DDReleaseSurface(DDSURFACEDATA* sd);
 void DDReleaseSurfaces(DDSurfaceArray& set);
 void DDReleaseSurfaces(DDSurfaceList& set);
+
+// While one lives on a thread, the picture last read there for a surface is kept, and a
+// surface made next from the same file takes it instead of reading the file again.
+class cPictureReuse {
+public:
+    cPictureReuse();
+    ~cPictureReuse();
+    cPictureReuse(const cPictureReuse&) = delete;
+    cPictureReuse& operator=(const cPictureReuse&) = delete;
+
+    std::string m_strFile;                 // the file of the picture kept; empty when none is
+    std::unique_ptr<cBitmapFile> m_pPicture;
+
+private:
+    cPictureReuse* m_pOuter;
+};
 
 bool DDReloadSurface(DDSURFACEDATA* sd, int32_t nBpp);
 bool CopyBitmap(DDSURFACEDATA* sd, const std::string& szFileName, int32_t nBpp, PALETTEENTRY* lpPalette,

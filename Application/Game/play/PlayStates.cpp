@@ -187,6 +187,8 @@ void PlayScene::Init()
     m_RankValues.resize(kRankingGenreCount, 0);
     SelectSpriteSurfaces(host.VideoStretch());
 
+    // A picture that several surfaces take one after another is read once.
+    cPictureReuse reuse;
     m_SpecialSlots.assign(kSpecialSlots, cSpecialBitmapSlot());
     for (int32_t i = 0; i < kSpecialSlots; ++i) {
         cSpecialBitmapSlot& slot = m_SpecialSlots[static_cast<size_t>(i)];

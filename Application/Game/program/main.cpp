@@ -8,7 +8,6 @@
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
-#include "framework/audio/MidiSynth.h"
 #include "globals/GameGlobals.h"
 #include "headless/drive/TestDrive.h"
 #include "input/InputBackend.h"
@@ -43,8 +42,6 @@ int main(int argc, char** argv)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return 0;
-    // The sound font loads while the devices and the game start; the music waits for it.
-    MidiOutput::Instance().Preload();
     // A key script for end-to-end tests replaces the keyboard and the sound card.
     cTestDrive drive;
     SdlInput input;
