@@ -171,8 +171,8 @@ void UndoRows(cStage& stage)
     }
 }
 
-// `bench-files database` runs the database row alone; `bench-files game` the game-form
-// stage load alone.
+// `bench-files database` runs the database row alone; `bench-files game` and
+// `bench-files editor` the stage load of that form alone.
 int main(int argc, char** argv)
 {
     bench::ScratchDir dir("bench-files");
@@ -209,12 +209,19 @@ int main(int argc, char** argv)
         bench::Row("512x512 stage, game form", loadGameMs(), "fread", fread, "<= 3x");
         return 0;
     }
+    auto loadEditorMs = [&] {
+        return bench::MedianMs(3, [&] {
+            cStage loaded(StageForm::Editor);
+            if (loaded.Load(name) != 1)
+                std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+        });
+    };
+    if (argc > 1 && std::string(argv[1]) == "editor") {
+        bench::Row("512x512 stage, editor form", loadEditorMs(), "fread", fread, "<= 3x");
+        return 0;
+    }
     double fwriteSynced = bench::MedianMs(3, [&] { WriteAllSynced("copy.dat", bytes); });
-    double loadEditor = bench::MedianMs(3, [&] {
-        cStage loaded(StageForm::Editor);
-        if (loaded.Load(name) != 1)
-            std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    });
+    double loadEditor = loadEditorMs();
     double loadGame = loadGameMs();
     char work[128];
     std::snprintf(work, sizeof work, "load a 512x512 stage, a block in every cell (%.1f MB), editor form",
@@ -223,7 +230,11 @@ int main(int argc, char** argv)
     bench::Row("the same stage, game form", loadGame, "fread", fread, "<= 3x");
     bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
     EditorMemoryRow(name, bytes.size());
-    UndoRows(stage);
+    // The steps are taken on the stage as the editor holds it: loaded from its file.
+    cStage loaded(StageForm::Editor);
+    if (loaded.Load(name) != 1)
+        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+    UndoRows(loaded);
     DatabaseRow();
     return 0;
 }

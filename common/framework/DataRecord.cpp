@@ -740,6 +740,43 @@ bool DataRecord::LoadInPlace(DataFile& file)
     return true;
 }
 
+size_t DataRecord::StoredBlockBytes(const uint8_t* at, size_t left)
+{
+    BindFields(nFileVersion);
+    size_t bytes = 0;
+    auto count = [&](int32_t& value) {
+        if (left - bytes < 4)
+            return false;
+        std::memcpy(&value, at + bytes, 4);
+        bytes += 4;
+        return value >= 0;
+    };
+    int32_t n = 0, m = 0;
+    bool whole = m_table && count(n) && static_cast<size_t>(n) <= FieldCount();
+    if (whole) {
+        size_t fields = 0;
+        if (static_cast<size_t>(n) == FieldCount())
+            fields = m_table->fieldBytes;
+        else
+            for (int32_t i = 0; i < n; ++i)
+                fields += SlotBytes(m_table->fields[static_cast<size_t>(i)]);
+        whole = fields <= left - bytes;
+        bytes += whole ? fields : 0;
+    }
+    whole = whole && count(m) && static_cast<size_t>(m) <= StringCount();
+    for (int32_t i = 0; whole && i < m; ++i) {
+        int32_t length = 0;
+        whole = count(length) && length >= 1;
+        if (whole && length > 1) {
+            whole = static_cast<size_t>(length) <= left - bytes;
+            bytes += static_cast<size_t>(length);
+        }
+    }
+    if (nDataVersion != nFileVersion)
+        BindFields(nDataVersion);
+    return whole ? bytes : 0;
+}
+
 void DataRecord::Load(DataFile& file)
 {
     BindFields(nFileVersion);

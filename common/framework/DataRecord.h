@@ -282,6 +282,9 @@ public:
     int IsEqual(DataRecord& other);
     void LoadStrings(DataFile& file);
     void SaveStrings(DataFile& file);
+    // The bytes of the stored record block at `at` (field count, fields, string count,
+    // strings) as Load reads it in the file's version; 0 when it runs past `left`.
+    size_t StoredBlockBytes(const uint8_t* at, size_t left);
     void StripCR();
 
     int Load(const char* fileName);
