@@ -298,10 +298,11 @@ public:
     const T& EmptyCell() const { return m_empty; }
 
     // The cell's record to change in place, its own (made from the empty record when
-    // the cell has none); it stays where it is until the cell is set or cleared.
+    // the cell has none); it stays where it is until the cell is set or cleared, and a
+    // step noting the cell keeps a copy.
     T& Edit(size_t index)
     {
-        Note(index);
+        Note(index, true);
         const uint32_t handle = Own(index);
         return (*m_pool)[handle].value;
     }
@@ -393,13 +394,15 @@ public:
         ForEachHeldRecord(visit);
         visit(m_empty);
     }
-    // The cell's own record to change without noting it in any step; none for a cell
-    // that holds no record.
+    // The cell's own record to change without noting it in any step; it stays the
+    // cell's through Edit. None for a cell that holds no record.
     T* Record(size_t index)
     {
         if (!SlotOf(index))
             return nullptr;
         const uint32_t handle = Own(index);
+        if (m_lastSet == handle)
+            m_lastSet = 0;
         return &(*m_pool)[handle].value;
     }
     // The record the cell holds as it is, shared with every cell and step holding it: for
@@ -541,9 +544,11 @@ private:
         changes.pool = m_pool;
     }
 
-    // Keeps the cell as it is now in each step that has not seen it yet.
-    void Note(size_t index)
+    // Keeps the cell as it is now in each step that has not seen it yet; with `inPlace`,
+    // a record the cell alone holds is kept as a copy, so that the cell's own stays put.
+    void Note(size_t index, bool inPlace = false)
     {
+        uint32_t copy = 0;
         for (Recorder& recorder : m_recorders) {
             if (!recorder.changes || recorder.owner.expired() || index >= recorder.noted.size() ||
                 recorder.noted[index])
@@ -552,6 +557,11 @@ private:
             uint32_t slot = SlotOf(index);
             if (slot && (*m_pool)[slot].value.IsEmpty())
                 slot = 0;
+            if (slot && inPlace && (*m_pool)[slot].cellRefs == 1) {
+                if (!copy)
+                    copy = m_pool->Add((*m_pool)[slot].value);
+                slot = copy;
+            }
             if (slot)
                 m_pool->Hold(slot);
             recorder.changes->cells.emplace_back(static_cast<int32_t>(index), slot);

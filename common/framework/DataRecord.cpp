@@ -648,6 +648,25 @@ bool ElementEqual(const void* a, const void* b, int width)
 
 } // namespace
 
+// Records of one shared table whose fields hold the same bytes have equal fields,
+// unless a floating-point field holds a NaN, which equals nothing.
+bool DataRecord::SameFieldBytes(const DataRecord& other) const
+{
+    if (!m_table || m_table != other.m_table || !m_table->type)
+        return false;
+    for (const FieldRun& run : m_table->runs)
+        if (std::memcmp(Resolve(run), other.Resolve(run), run.bytes) != 0)
+            return false;
+    for (const FieldSlot& field : m_table->fields)
+        for (int32_t e = 0; field.width == 8 && e < field.count; ++e) {
+            double value = 0;
+            std::memcpy(&value, static_cast<const char*>(Resolve(field)) + e * 8, 8);
+            if (value != value)
+                return false;
+        }
+    return true;
+}
+
 // Every element of a field is compared, so an edit of a later element of a
 // multi-element field counts as a change.
 int DataRecord::IsEqual(DataRecord& other)
@@ -655,7 +674,7 @@ int DataRecord::IsEqual(DataRecord& other)
     BindFields(nDataVersion);
     other.BindFields(nDataVersion);
     const size_t mine = FieldCount(), theirs = other.FieldCount();
-    for (size_t i = 0; i < mine; ++i) {
+    for (size_t i = SameFieldBytes(other) ? mine : 0; i < mine; ++i) {
         const FieldSlot& a = m_table->fields[i];
         FieldEntry b{nullptr, 0, 0};
         if (i < theirs) {

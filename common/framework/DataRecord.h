@@ -322,6 +322,8 @@ private:
     // A whole well-formed record of a shared table read from memory. False leaves the
     // file where it was: the checked path then reads the record again and reports.
     bool LoadInPlace(DataFile& file);
+    // A quick IsEqual of the fields for records of one shared table; false: compare them one by one.
+    bool SameFieldBytes(const DataRecord& other) const;
     void BindSharedTable(int32_t version);
     FieldTable& TableBeingBuilt();
     void* Resolve(const FieldSlot& slot) const
