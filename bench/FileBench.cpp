@@ -177,8 +177,8 @@ void UndoRows(cStage& stage)
     }
 }
 
-// `bench-files database` runs the database row alone; `bench-files game` the game-form
-// stage load alone.
+// `bench-files database` runs the database row alone; `bench-files game` and
+// `bench-files editor` the stage load of that form alone.
 int main(int argc, char** argv)
 {
     bench::ScratchDir dir("bench-files");
@@ -204,24 +204,21 @@ int main(int argc, char** argv)
     });
     std::vector<char> bytes = ReadAll(name);
     double fread = bench::MedianMs(5, [&] { bytes = ReadAll(name); });
-    auto loadGameMs = [&] {
+    auto loadMs = [&](StageForm form) {
         return bench::MedianMs(3, [&] {
-            cStage loaded(StageForm::Game);
+            cStage loaded(form);
             if (loaded.Load(name) != 1)
                 std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
         });
     };
-    if (argc > 1 && std::string(argv[1]) == "game") {
-        bench::Row("512x512 stage, game form", loadGameMs(), "fread", fread, "<= 3x");
-        return 0;
-    }
+    for (const auto& [mode, form] : {std::pair{"game", StageForm::Game}, std::pair{"editor", StageForm::Editor}})
+        if (argc > 1 && std::string(argv[1]) == mode) {
+            bench::Row(std::string("512x512 stage, ") + mode + " form", loadMs(form), "fread", fread, "<= 3x");
+            return 0;
+        }
     double fwriteSynced = bench::MedianMs(3, [&] { WriteAllSynced("copy.dat", bytes); });
-    double loadEditor = bench::MedianMs(3, [&] {
-        cStage loaded(StageForm::Editor);
-        if (loaded.Load(name) != 1)
-            std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    });
-    double loadGame = loadGameMs();
+    double loadEditor = loadMs(StageForm::Editor);
+    double loadGame = loadMs(StageForm::Game);
     char work[128];
     std::snprintf(work, sizeof work, "load a 512x512 stage, a block in every cell (%.1f MB), editor form",
                   static_cast<double>(bytes.size()) / 1e6);
@@ -229,7 +226,11 @@ int main(int argc, char** argv)
     bench::Row("the same stage, game form", loadGame, "fread", fread, "<= 3x");
     bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
     EditorMemoryRow(name, bytes.size());
-    UndoRows(stage);
+    // The steps are taken on the stage as the editor holds it: loaded from its file.
+    cStage loaded(StageForm::Editor);
+    if (loaded.Load(name) != 1)
+        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+    UndoRows(loaded);
     DatabaseRow();
     return 0;
 }

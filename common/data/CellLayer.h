@@ -12,8 +12,10 @@
 #include <vector>
 
 // One layer of the editor's stage grid. A cell holds a record only once something is
-// placed in it; every other cell reads as the layer's one empty record. Changes made
-// through Set, Edit and Clear are noted in the undo steps the layer records into.
+// placed in it; every other cell reads as the layer's one empty record. Cells placed
+// alike may hold one record between them, and an undo step holds the records its cells
+// had: a record held more than once is copied before it changes. Changes made through
+// Set, Edit and Clear are noted in the undo steps the layer records into.
 
 // A list whose entries never move, each built in place from the value pushed. They are
 // kept in chunks that double in size up to a few megabytes (a short list stays small,
@@ -113,20 +115,97 @@ private:
     size_t m_capacity = 0;
 };
 
-// What an undo step keeps of one layer: each cell it changed, as it was before.
+// A record of a layer: `refs` counts the cells and undo steps holding it, `cellRefs`
+// the cells alone.
+template <typename T>
+struct SharedCell {
+    T value;
+    uint32_t refs = 0;
+    uint32_t cellRefs = 0;
+    mutable uint32_t counted = 0;  // the last count of step memory that took it
+};
+
+// The records of a layer and of the undo steps taken on it, by handle (position + 1).
+template <typename T>
+class CellPool {
+public:
+    SharedCell<T>& operator[](uint32_t handle) { return m_entries[handle - 1]; }
+    const SharedCell<T>& operator[](uint32_t handle) const { return m_entries[handle - 1]; }
+    // The handles in use lie in 1 .. End() - 1.
+    uint32_t End() const { return static_cast<uint32_t>(m_entries.size()) + 1; }
+
+    // A new record, held by nothing yet.
+    template <typename Value>
+    uint32_t Add(Value&& value)
+    {
+        if (!m_free.empty()) {
+            const uint32_t handle = m_free.back();
+            m_free.pop_back();
+            (*this)[handle].value = std::forward<Value>(value);
+            return handle;
+        }
+        m_entries.push_back(SharedCell<T>{T(std::forward<Value>(value))});
+        return static_cast<uint32_t>(m_entries.size());
+    }
+    void Hold(uint32_t handle) { ++(*this)[handle].refs; }
+    // A record no longer held is emptied and its place reused.
+    void Drop(uint32_t handle)
+    {
+        SharedCell<T>& entry = (*this)[handle];
+        if (--entry.refs == 0) {
+            entry.value = T();
+            m_free.push_back(handle);
+        }
+    }
+    uint64_t Bytes() const { return m_entries.Bytes() + m_free.capacity() * sizeof(uint32_t); }
+
+private:
+    ChunkedList<SharedCell<T>> m_entries;
+    std::vector<uint32_t> m_free;
+};
+
+// What an undo step keeps of one layer: each cell it changed, with the record it held
+// before (0: it was empty).
 template <typename T>
 struct CellChanges {
-    std::vector<int32_t> wasEmpty;
-    ChunkedList<std::pair<int32_t, T>> wasHeld;
+    std::shared_ptr<CellPool<T>> pool;  // where the records are
+    std::vector<std::pair<int32_t, uint32_t>> cells;
 
-    size_t Count() const { return wasEmpty.size() + wasHeld.size(); }
-    uint64_t Bytes() const { return sizeof(*this) + wasEmpty.capacity() * sizeof(int32_t) + wasHeld.Bytes(); }
+    CellChanges() = default;
+    CellChanges(const CellChanges&) = delete;
+    CellChanges& operator=(const CellChanges&) = delete;
+    ~CellChanges() { DropAll(); }
+
+    void DropAll()
+    {
+        for (const auto& cell : cells)
+            if (cell.second)
+                pool->Drop(cell.second);
+        cells.clear();
+    }
+    size_t Count() const { return cells.size(); }
+    // The list, and each record that no cell holds any more, once.
+    uint64_t Bytes() const
+    {
+        static thread_local uint32_t pass = 0;
+        ++pass;
+        uint64_t bytes = sizeof(*this) + cells.capacity() * sizeof(cells[0]);
+        for (const auto& cell : cells) {
+            if (!cell.second)
+                continue;
+            const SharedCell<T>& entry = (*pool)[cell.second];
+            if (entry.cellRefs == 0 && entry.counted != pass) {
+                entry.counted = pass;
+                bytes += sizeof(SharedCell<T>);
+            }
+        }
+        return bytes;
+    }
     template <typename Visit>
     void ForEachIndex(Visit&& visit) const
     {
-        for (int32_t index : wasEmpty)
-            visit(index);
-        wasHeld.ForEach([&](const std::pair<int32_t, T>& held) { visit(held.first); });
+        for (const auto& cell : cells)
+            visit(cell.first);
     }
 };
 
@@ -137,10 +216,22 @@ public:
     static constexpr int kRecorders = 2;
 
     CellLayer() = default;
-    // A copy takes the cells, never the steps the original records into.
-    CellLayer(const CellLayer& other)
-        : m_slots(other.m_slots), m_records(other.m_records), m_free(other.m_free), m_empty(other.m_empty)
+    // A copy takes the cells into records of its own (shared as in the original), never
+    // the steps the original records into.
+    CellLayer(const CellLayer& other) : m_slots(other.m_slots), m_count(other.m_count), m_empty(other.m_empty)
     {
+        if (!other.m_pool)
+            return;
+        std::vector<uint32_t> copied(other.m_pool->End(), 0);
+        for (size_t i = 0; i < m_slots.size(); ++i) {
+            const uint32_t from = std::exchange(m_slots[i], 0);
+            if (!from)
+                continue;
+            uint32_t& to = copied[from];
+            if (!to)
+                to = Pool().Add((*other.m_pool)[from].value);
+            Hold(i, to);
+        }
     }
     CellLayer& operator=(const CellLayer& other)
     {
@@ -150,26 +241,32 @@ public:
         }
         return *this;
     }
-    CellLayer(CellLayer&&) noexcept = default;
+    CellLayer(CellLayer&& other) noexcept { *this = std::move(other); }
     CellLayer& operator=(CellLayer&& other) noexcept
     {
+        if (this == &other)
+            return *this;
+        ReleaseCells();
         m_slots = std::move(other.m_slots);
-        m_records = std::move(other.m_records);
-        m_free = std::move(other.m_free);
+        m_count = std::exchange(other.m_count, 0);
+        m_pool = std::move(other.m_pool);
         m_empty = std::move(other.m_empty);
+        m_lastSet = std::exchange(other.m_lastSet, 0);
         for (int k = 0; k < kRecorders; ++k)
             m_recorders[k] = std::move(other.m_recorders[k]);
+        other.m_slots.clear();
         return *this;
     }
+    ~CellLayer() { ReleaseCells(); }
 
-    size_t size() const { return m_slots.size(); }
-    bool empty() const { return m_slots.empty(); }
+    size_t size() const { return m_count; }
+    bool empty() const { return m_count == 0; }
 
     // `count` cells, each reading as `emptyCell`; the steps recorded into are dropped.
     void Assign(size_t count, const T& emptyCell)
     {
         CellLayer fresh;
-        fresh.m_slots.assign(count, 0);
+        fresh.m_count = count;
         fresh.m_empty = emptyCell;
         *this = std::move(fresh);
     }
@@ -177,15 +274,15 @@ public:
 
     const T& operator[](size_t index) const
     {
-        const uint32_t slot = m_slots[index];
-        return slot ? m_records[slot - 1] : m_empty;
+        const uint32_t slot = SlotOf(index);
+        return slot ? (*m_pool)[slot].value : m_empty;
     }
     // A position outside the layer is reported as a guarded list reports it.
     const T& At(int32_t index) const
     {
-        if (index >= 0 && static_cast<size_t>(index) < m_slots.size())
+        if (index >= 0 && static_cast<size_t>(index) < m_count)
             return (*this)[static_cast<size_t>(index)];
-        ReportBadIndex('V', index, static_cast<int32_t>(m_slots.size()), static_cast<int32_t>(sizeof(T)));
+        ReportBadIndex('V', index, static_cast<int32_t>(m_count), static_cast<int32_t>(sizeof(T)));
         return m_empty;
     }
     // The same cells, whatever records hold them.
@@ -200,17 +297,16 @@ public:
     }
     const T& EmptyCell() const { return m_empty; }
 
-    // The cell's record to change in place (made from the empty record when the cell
-    // has none); it stays where it is until the cell is set or cleared.
+    // The cell's record to change in place, its own (made from the empty record when
+    // the cell has none); it stays where it is until the cell is set or cleared, and a
+    // step noting the cell keeps a copy.
     T& Edit(size_t index)
     {
-        Note(index);
-        uint32_t& slot = m_slots[index];
-        if (!slot)
-            slot = Allocate(m_empty);
-        return m_records[slot - 1];
+        Note(index, true);
+        const uint32_t handle = Own(index);
+        return (*m_pool)[handle].value;
     }
-    // An empty value clears the cell.
+    // An empty value clears the cell. A value equal to the one set last shares its record.
     void Set(size_t index, const T& value)
     {
         if (value.IsEmpty()) {
@@ -218,57 +314,124 @@ public:
             return;
         }
         Note(index);
-        uint32_t& slot = m_slots[index];
-        if (slot)
-            m_records[slot - 1] = value;
+        if (m_lastSet && (*m_pool)[m_lastSet].refs > 0 && (*m_pool)[m_lastSet].value == value) {
+            Hold(index, m_lastSet);
+            return;
+        }
+        const uint32_t slot = SlotOf(index);
+        if (slot && (*m_pool)[slot].refs == 1)
+            (*m_pool)[slot].value = value;
         else
-            slot = Allocate(value);
+            Hold(index, Pool().Add(value));
+        m_lastSet = SlotOf(index);
     }
     void Clear(size_t index)
     {
-        uint32_t& slot = m_slots[index];
-        if (!slot)
+        if (!SlotOf(index))
             return;
         Note(index);
-        m_records[slot - 1] = m_empty;
-        m_free.push_back(slot);
-        slot = 0;
+        Hold(index, 0);
     }
 
-    // Visits every record the layer holds (a cleared one reads empty), then the empty
-    // record: changes made through these are not noted in any step.
+    // For a loader: `value` into the cell as a record of its own, not noted in any step;
+    // the handle returned lets more cells hold the same record through Share.
+    uint32_t Put(size_t index, T&& value)
+    {
+        Hold(index, Pool().Add(std::move(value)));
+        return SlotOf(index);
+    }
+    void Share(size_t index, uint32_t handle) { Hold(index, handle); }
+
+    // Visits every record the cells hold, once each (a record an undo step shares is
+    // visited as a copy that then becomes the cells' own): changes made there are not
+    // noted in any step.
+    template <typename Visit>
+    void ForEachHeldRecord(Visit&& visit)
+    {
+        if (!m_pool)
+            return;
+        std::vector<std::pair<uint32_t, T>> split;
+        const uint32_t end = m_pool->End();
+        for (uint32_t handle = 1; handle < end; ++handle) {
+            SharedCell<T>& entry = (*m_pool)[handle];
+            if (!entry.cellRefs)
+                continue;
+            if (entry.refs == entry.cellRefs) {
+                visit(entry.value);
+                continue;
+            }
+            split.emplace_back(handle, entry.value);
+            visit(split.back().second);
+        }
+        if (split.empty())
+            return;
+        std::vector<uint32_t> moved(end, 0);
+        for (auto& [handle, value] : split)
+            moved[handle] = m_pool->Add(std::move(value));
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            if (m_slots[i] && moved[m_slots[i]])
+                Hold(i, moved[m_slots[i]]);
+    }
+    template <typename Visit>
+    void ForEachHeldRecord(Visit&& visit) const
+    {
+        if (!m_pool)
+            return;
+        for (uint32_t handle = 1; handle < m_pool->End(); ++handle)
+            if ((*m_pool)[handle].cellRefs)
+                visit((*m_pool)[handle].value);
+    }
+    // ForEachHeldRecord, then the empty record.
     template <typename Visit>
     void ForEachRecord(Visit&& visit)
     {
-        m_records.ForEach(visit);
+        ForEachHeldRecord(visit);
         visit(m_empty);
     }
     template <typename Visit>
     void ForEachRecord(Visit&& visit) const
     {
-        m_records.ForEach(visit);
+        ForEachHeldRecord(visit);
         visit(m_empty);
     }
-    // The cell's record to change without noting it in any step; none for a cell that
-    // holds no record.
-    T* Record(size_t index) { return m_slots[index] ? &m_records[m_slots[index] - 1] : nullptr; }
-    size_t HeldCount() const { return m_records.size() - m_free.size(); }
-    // The memory the layer takes.
+    // The cell's own record to change without noting it in any step; it stays the
+    // cell's through Edit. None for a cell that holds no record.
+    T* Record(size_t index)
+    {
+        if (!SlotOf(index))
+            return nullptr;
+        const uint32_t handle = Own(index);
+        if (m_lastSet == handle)
+            m_lastSet = 0;
+        return &(*m_pool)[handle].value;
+    }
+    // The record the cell holds as it is, shared with every cell and step holding it: for
+    // changes that are alike for all of them. None for a cell that holds no record.
+    T* Shared(size_t index)
+    {
+        const uint32_t slot = SlotOf(index);
+        return slot ? &(*m_pool)[slot].value : nullptr;
+    }
+    size_t HeldCount() const
+    {
+        return m_slots.size() - static_cast<size_t>(std::count(m_slots.begin(), m_slots.end(), 0u));
+    }
+    // The memory the layer takes, with the records its steps keep.
     uint64_t Bytes() const
     {
-        return sizeof(*this) + m_slots.capacity() * sizeof(uint32_t) + m_records.Bytes() +
-               m_free.capacity() * sizeof(uint32_t);
+        return sizeof(*this) + m_slots.capacity() * sizeof(uint32_t) + (m_pool ? m_pool->Bytes() : 0);
     }
 
     // Rebuilds the layer at `after`'s shape as ResizeCells does; the steps are dropped.
     void Resize(const GridShape& before, const GridShape& after, int32_t expandLeft, int32_t expandUp)
     {
         CellLayer resized;
-        resized.m_slots.assign(static_cast<size_t>(after.CellCount()), 0);
+        resized.m_count = static_cast<size_t>(after.CellCount());
         resized.m_empty = m_empty;
+        resized.m_pool = m_pool;
         ForEachCarriedCell(before, after, expandLeft, expandUp, m_slots.size(), [&](size_t from, size_t to) {
             if (m_slots[from])
-                resized.m_slots[to] = resized.Allocate(m_records[m_slots[from] - 1]);
+                resized.Hold(to, m_slots[from]);
         });
         *this = std::move(resized);
     }
@@ -283,13 +446,31 @@ public:
         recorder = Recorder();
         if (!changes)
             return;
+        Adopt(*changes);
         recorder.owner = changes;
         recorder.changes = changes.get();
-        recorder.noted.assign(m_slots.size(), false);
+        recorder.noted.assign(m_count, false);
         changes->ForEachIndex([&](int32_t index) {
             if (static_cast<size_t>(index) < recorder.noted.size())
                 recorder.noted[static_cast<size_t>(index)] = true;
         });
+    }
+    // The cells of `changes` back as they were (cells outside the layer are passed over),
+    // noted as any change.
+    void Restore(const CellChanges<T>& changes)
+    {
+        const bool same = changes.pool == m_pool;
+        for (const auto& [index, handle] : changes.cells) {
+            if (static_cast<size_t>(index) >= m_count)
+                continue;
+            if (!handle)
+                Clear(static_cast<size_t>(index));
+            else if (same) {
+                Note(static_cast<size_t>(index));
+                Hold(static_cast<size_t>(index), handle);
+            } else
+                Set(static_cast<size_t>(index), (*changes.pool)[handle].value);
+        }
     }
 
 private:
@@ -299,38 +480,101 @@ private:
         std::vector<bool> noted;
     };
 
-    template <typename Value>
-    uint32_t Allocate(Value&& value)
+    CellPool<T>& Pool()
     {
-        if (!m_free.empty()) {
-            const uint32_t slot = m_free.back();
-            m_free.pop_back();
-            m_records[slot - 1] = std::forward<Value>(value);
-            return slot;
+        if (!m_pool)
+            m_pool = std::make_shared<CellPool<T>>();
+        return *m_pool;
+    }
+    // The cell holds `handle` (0: nothing) instead of what it held.
+    void Hold(size_t index, uint32_t handle)
+    {
+        if (m_slots.empty()) {
+            if (!handle)
+                return;
+            m_slots.assign(m_count, 0);
         }
-        m_records.push_back(std::forward<Value>(value));
-        return static_cast<uint32_t>(m_records.size());
+        uint32_t& slot = m_slots[index];
+        if (slot == handle)
+            return;
+        if (handle) {
+            m_pool->Hold(handle);
+            ++(*m_pool)[handle].cellRefs;
+        }
+        if (slot) {
+            --(*m_pool)[slot].cellRefs;
+            m_pool->Drop(slot);
+        }
+        slot = handle;
+    }
+    // The cell's record made its own (from the empty record when it has none).
+    uint32_t Own(size_t index)
+    {
+        const uint32_t slot = SlotOf(index);
+        if (!slot)
+            Hold(index, Pool().Add(m_empty));
+        else if ((*m_pool)[slot].refs > 1)
+            Hold(index, m_pool->Add((*m_pool)[slot].value));
+        return m_slots[index];
+    }
+    void ReleaseCells()
+    {
+        if (!m_pool || m_pool.use_count() == 1)
+            return;
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            Hold(i, 0);
+    }
+    // A step taken on the records of an earlier build of the layer takes its records
+    // into this one's.
+    void Adopt(CellChanges<T>& changes)
+    {
+        if (changes.pool == m_pool)
+            return;
+        if (changes.pool && !changes.cells.empty()) {
+            for (auto& cell : changes.cells) {
+                if (!cell.second)
+                    continue;
+                const uint32_t taken = Pool().Add((*changes.pool)[cell.second].value);
+                m_pool->Hold(taken);
+                changes.pool->Drop(cell.second);
+                cell.second = taken;
+            }
+        }
+        Pool();
+        changes.pool = m_pool;
     }
 
-    // Keeps the cell as it is now in each step that has not seen it yet.
-    void Note(size_t index)
+    // Keeps the cell as it is now in each step that has not seen it yet; with `inPlace`,
+    // a record the cell alone holds is kept as a copy, so that the cell's own stays put.
+    void Note(size_t index, bool inPlace = false)
     {
+        uint32_t copy = 0;
         for (Recorder& recorder : m_recorders) {
             if (!recorder.changes || recorder.owner.expired() || index >= recorder.noted.size() ||
                 recorder.noted[index])
                 continue;
             recorder.noted[index] = true;
-            const uint32_t slot = m_slots[index];
-            if (!slot || m_records[slot - 1].IsEmpty())
-                recorder.changes->wasEmpty.push_back(static_cast<int32_t>(index));
-            else
-                recorder.changes->wasHeld.push_back(std::pair<int32_t, T>(static_cast<int32_t>(index), m_records[slot - 1]));
+            uint32_t slot = SlotOf(index);
+            if (slot && (*m_pool)[slot].value.IsEmpty())
+                slot = 0;
+            if (slot && inPlace && (*m_pool)[slot].cellRefs == 1) {
+                if (!copy)
+                    copy = m_pool->Add((*m_pool)[slot].value);
+                slot = copy;
+            }
+            if (slot)
+                m_pool->Hold(slot);
+            recorder.changes->cells.emplace_back(static_cast<int32_t>(index), slot);
         }
     }
 
-    std::vector<uint32_t> m_slots;  // per cell: 0 empty, else record position + 1
-    ChunkedList<T> m_records;
-    std::vector<uint32_t> m_free;   // slots of free records
+    uint32_t SlotOf(size_t index) const { return m_slots.empty() ? 0 : m_slots[index]; }
+
+    // Per cell: 0 empty, else the handle of its record; none at all until a cell holds one.
+    std::vector<uint32_t> m_slots;
+    size_t m_count = 0;
+    std::shared_ptr<CellPool<T>> m_pool;
     T m_empty;
+    uint32_t m_lastSet = 0;  // the record Set placed last
     Recorder m_recorders[kRecorders];
 };

@@ -135,21 +135,11 @@ std::shared_ptr<CellChanges<T>> ChangesFor(int32_t mask, int32_t bit)
     return (mask & bit) ? std::make_shared<CellChanges<T>>() : nullptr;
 }
 
-// The cells a step changed go back to how they were; then every placed cell of the
-// layer takes the current inheritance.
+// Every placed cell of the layer takes the current inheritance.
 template <typename T>
-void RestoreCells(CellLayer<T>& cells, const CellChanges<T>* changes)
+void ApplyInheritToCells(CellLayer<T>& cells)
 {
-    if (!changes)
-        return;
-    for (int32_t index : changes->wasEmpty)
-        if (static_cast<size_t>(index) < cells.size())
-            cells.Clear(static_cast<size_t>(index));
-    changes->wasHeld.ForEach([&](const std::pair<int32_t, T>& held) {
-        if (static_cast<size_t>(held.first) < cells.size())
-            cells.Set(static_cast<size_t>(held.first), held.second);
-    });
-    cells.ForEachRecord([](T& cell) {
+    cells.ForEachHeldRecord([](T& cell) {
         if (!cell.IsEmpty())
             cell.ApplyInherit();
     });
@@ -283,7 +273,7 @@ void cStageEditState::Restore(SnapshotStack from, cStage& stage)
     int32_t& count = CountOf(from);
     if (limit <= 0 || count <= 0 || steps.empty())
         return;
-    const cUndoStep step = steps[0];
+    cUndoStep step = std::move(steps[0]);
     steps.erase(steps.begin());
     --count;
     // The cells about to change are kept in a new step of the other stack, and only there.
@@ -291,9 +281,21 @@ void cStageEditState::Restore(SnapshotStack from, cStage& stage)
     const SnapshotStack to = from == SnapshotStack::Undo ? SnapshotStack::Redo : SnapshotStack::Undo;
     const cUndoStep* other = PushStep(step.mask, to, stage);
     Attach(stage, other ? other : &kNoStep);
-    RestoreCells(stage.BlockCells(), step.blocks.get());
-    RestoreCells(stage.CharaCells(), step.charas.get());
-    RestoreCells(stage.ItemCells(), step.items.get());
+    if (step.blocks)
+        stage.BlockCells().Restore(*step.blocks);
+    if (step.charas)
+        stage.CharaCells().Restore(*step.charas);
+    if (step.items)
+        stage.ItemCells().Restore(*step.items);
+    // The step is let go first, so that the records it shared with the cells are theirs alone.
+    const int32_t mask = step.mask;
+    step = cUndoStep();
+    if (mask & kMaskBlocks)
+        ApplyInheritToCells(stage.BlockCells());
+    if (mask & kMaskCharas)
+        ApplyInheritToCells(stage.CharaCells());
+    if (mask & kMaskItems)
+        ApplyInheritToCells(stage.ItemCells());
     Attach(stage, nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "framework/MessageBox.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -124,11 +125,102 @@ void Release(CheckedVector<T>& list)
     CheckedVector<T>().swap(list);
 }
 
+// A hash of `bytes` bytes at `at`, in four lanes of a word each.
+uint64_t HashBytes(const uint8_t* at, size_t bytes)
+{
+    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDu;
+    uint64_t lanes[4] = {bytes, 0x9E3779B97F4A7C15u, 0xC4CEB9FE1A85EC53u, 0x2545F4914F6CDD1Du};
+    uint64_t words[4];
+    for (; bytes >= sizeof words; at += sizeof words, bytes -= sizeof words) {
+        std::memcpy(words, at, sizeof words);
+        for (int i = 0; i < 4; ++i)
+            lanes[i] = (lanes[i] ^ words[i]) * kMultiplier;
+    }
+    std::memset(words, 0, sizeof words);
+    std::memcpy(words, at, bytes);
+    uint64_t hash = 0;
+    for (int i = 0; i < 4; ++i) {
+        hash = (hash ^ lanes[i] ^ words[i]) * kMultiplier;
+        hash ^= hash >> 32;
+    }
+    return hash;
+}
+
+// A cell read from the file: where its bytes lie and the record they made.
+struct ReadCell {
+    const uint8_t* at;
+    size_t block;  // the record block; the cell position follows it
+    size_t bytes;  // all of the cell's bytes
+    uint32_t handle;
+
+    // The bytes at `from` (`left` of them, a record block of `block` first) are this
+    // cell's but for the position.
+    bool Matches(const uint8_t* from, size_t left, size_t fromBlock) const
+    {
+        return fromBlock == block && left >= bytes && std::memcmp(from, at, block) == 0 &&
+               std::memcmp(from + block + 4, at + block + 4, bytes - block - 4) == 0;
+    }
+};
+
+// The cells read so far by the hash of their record block; cells whose blocks are
+// alike but whose bytes after the position differ take a few places under one hash.
+class ReadCells {
+public:
+    static constexpr int kMostAlike = 8;
+
+    // The cell read earlier whose bytes the bytes at `at` repeat, else none.
+    const ReadCell* Find(uint64_t hash, const uint8_t* at, size_t left, size_t block) const
+    {
+        for (size_t i = hash & m_mask; m_slots[i].second.at; i = (i + 1) & m_mask)
+            if (m_slots[i].first == hash && m_slots[i].second.Matches(at, left, block))
+                return &m_slots[i].second;
+        return nullptr;
+    }
+    void Add(uint64_t hash, const ReadCell& cell)
+    {
+        if (2 * (m_count + 1) > m_slots.size()) {
+            std::vector<std::pair<uint64_t, ReadCell>> old(m_slots.size() * 2);
+            old.swap(m_slots);
+            m_mask = m_slots.size() - 1;
+            m_count = 0;
+            for (const auto& [oldHash, oldCell] : old)
+                if (oldCell.at)
+                    Place(oldHash, oldCell);
+        }
+        int alike = 0;
+        size_t i = hash & m_mask;
+        for (; m_slots[i].second.at; i = (i + 1) & m_mask)
+            if (m_slots[i].first == hash && ++alike == kMostAlike)
+                return;
+        m_slots[i] = {hash, cell};
+        ++m_count;
+    }
+
+private:
+    void Place(uint64_t hash, const ReadCell& cell)
+    {
+        size_t i = hash & m_mask;
+        while (m_slots[i].second.at)
+            i = (i + 1) & m_mask;
+        m_slots[i] = {hash, cell};
+        ++m_count;
+    }
+
+    std::vector<std::pair<uint64_t, ReadCell>> m_slots = std::vector<std::pair<uint64_t, ReadCell>>(64);
+    size_t m_mask = 63;
+    size_t m_count = 0;
+};
+
+// Reading is the same for the same bytes and the cell position steers none of it, so
+// a cell stored as an earlier one but for its position shares that one's record
+// without being read again.
 template <typename T>
 void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
 {
     // A cell index and the smallest record.
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
+    ReadCells seen;
+    T record;
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
         int32_t index = 0;
         if (!file.ReadInt32(index))
@@ -138,12 +230,36 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
                                    shape.height));
             return;
         }
-        cells.Edit(static_cast<size_t>(index)).Load(file);
+        const size_t cell = static_cast<size_t>(index);
+        if (T* held = cells.Record(cell)) {
+            held->Load(file);
+            continue;
+        }
+        size_t left = 0;
+        const uint8_t* at = file.Unread(left);
+        const size_t block = at ? record.StoredBlockBytes(at, left) : 0;
+        const uint64_t hash = block ? HashBytes(at, block) : 0;
+        if (block) {
+            if (const ReadCell* found = seen.Find(hash, at, left, block)) {
+                cells.Share(cell, found->handle);
+                file.Consume(found->bytes);
+                continue;
+            }
+        }
+        const uint64_t start = file.Position();
+        record = cells.EmptyCell();
+        record.Load(file);
+        const bool failed = file.Failed();
+        const ReadCell read{at, block, static_cast<size_t>(file.Position() - start),
+                            cells.Put(cell, std::move(record))};
+        if (!failed && block && block + 4 <= read.bytes)
+            seen.Add(hash, read);
     }
 }
 
 // Visits the visible cells that hold a record in row-major order, as (record, index,
-// column, row); changes made there are not noted in any undo step.
+// column, row). The record is the one the cell shares: changes made there reach every
+// cell and undo step holding it, and are noted in no step.
 template <typename T, typename Visit>
 void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 {
@@ -152,7 +268,7 @@ void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
             const int32_t index = CellIndex(column, row, shape.exponent);
             if (static_cast<size_t>(index) >= cells.size())
                 continue;
-            if (T* record = cells.Record(static_cast<size_t>(index)))
+            if (T* record = cells.Shared(static_cast<size_t>(index)))
                 visit(*record, index, column, row);
         }
 }
@@ -570,15 +686,10 @@ void cStage::SaveCells(DataFile& file)
     }
     const GridShape shape = Shape();
     const ValidationContext& context = CurrentValidationContext();
-    // The cells of a layer that are placed, each checked first.
+    // The cells of a layer that are placed, their records checked first.
     auto placed = [&](auto& cells) {
-        return [&cells, &shape, &context](auto&& visit) {
-            ForEachHeld(cells, shape, [&](auto& def, int32_t index, int32_t column, int32_t row) {
-                ValidateDefinition(def, context, true);
-                if (!def.IsEmpty())
-                    visit(def, index, column, row);
-            });
-        };
+        cells.ForEachHeldRecord([&context](auto& def) { ValidateDefinition(def, context, true); });
+        return [&cells, &shape](auto&& visit) { ForEachPlaced(cells, shape, visit); };
     };
     // The position of each placed item among the items written, -1 for the other cells.
     CheckedVector<int32_t> itemOrder(m_ItemCells.size(), -1);
@@ -652,11 +763,10 @@ void cStage::ValidateLoaded()
     CompleteStagePalette(Palette());
     ValidatePaletteLists(Palette(), true);
     const ValidationContext& context = CurrentValidationContext();
-    auto check = [&context](auto& def, int32_t, int32_t, int32_t) { ValidateDefinition(def, context, true); };
-    const GridShape shape = Shape();
-    ForEachHeld(m_BlockCells, shape, check);
-    ForEachHeld(m_CharaCells, shape, check);
-    ForEachHeld(m_ItemCells, shape, check);
+    auto check = [&context](auto& def) { ValidateDefinition(def, context, true); };
+    m_BlockCells.ForEachHeldRecord(check);
+    m_CharaCells.ForEachHeldRecord(check);
+    m_ItemCells.ForEachHeldRecord(check);
 }
 
 void cStage::ValidateAll(int32_t flag)

@@ -672,6 +672,26 @@ bool ElementEqual(const void* a, const void* b, int width)
 
 } // namespace
 
+// Records of one shared table whose fields hold the same bytes have equal fields,
+// unless a floating-point field holds a NaN, which equals nothing.
+bool DataRecord::SameFieldBytes(const DataRecord& other) const
+{
+    const FieldTable* table = Table();
+    if (!table || table != other.Table() || !table->type)
+        return false;
+    for (const FieldRun& run : table->runs)
+        if (std::memcmp(Resolve(run), other.Resolve(run), run.bytes) != 0)
+            return false;
+    for (const FieldSlot& field : table->fields)
+        for (int32_t e = 0; field.width == 8 && e < field.count; ++e) {
+            double value = 0;
+            std::memcpy(&value, static_cast<const char*>(Resolve(field)) + e * 8, 8);
+            if (value != value)
+                return false;
+        }
+    return true;
+}
+
 // Every element of a field is compared, so an edit of a later element of a
 // multi-element field counts as a change.
 int DataRecord::IsEqual(DataRecord& other)
@@ -679,7 +699,7 @@ int DataRecord::IsEqual(DataRecord& other)
     BindFields(nDataVersion);
     other.BindFields(nDataVersion);
     const size_t mine = FieldCount(), theirs = other.FieldCount();
-    for (size_t i = 0; i < mine; ++i) {
+    for (size_t i = SameFieldBytes(other) ? mine : 0; i < mine; ++i) {
         const FieldSlot& a = Table()->fields[i];
         FieldEntry b{nullptr, 0, 0};
         if (i < theirs) {
@@ -762,6 +782,44 @@ bool DataRecord::LoadInPlace(DataFile& file)
     if (bStripCR)
         StripCR();
     return true;
+}
+
+size_t DataRecord::StoredBlockBytes(const uint8_t* at, size_t left)
+{
+    BindFields(nFileVersion);
+    size_t bytes = 0;
+    auto count = [&](int32_t& value) {
+        if (left - bytes < 4)
+            return false;
+        std::memcpy(&value, at + bytes, 4);
+        bytes += 4;
+        return value >= 0;
+    };
+    int32_t n = 0, m = 0;
+    const FieldTable* table = Table();
+    bool whole = table && count(n) && static_cast<size_t>(n) <= FieldCount();
+    if (whole) {
+        size_t fields = 0;
+        if (static_cast<size_t>(n) == FieldCount())
+            fields = table->fieldBytes;
+        else
+            for (int32_t i = 0; i < n; ++i)
+                fields += SlotBytes(table->fields[static_cast<size_t>(i)]);
+        whole = fields <= left - bytes;
+        bytes += whole ? fields : 0;
+    }
+    whole = whole && count(m) && static_cast<size_t>(m) <= StringCount();
+    for (int32_t i = 0; whole && i < m; ++i) {
+        int32_t length = 0;
+        whole = count(length) && length >= 1;
+        if (whole && length > 1) {
+            whole = static_cast<size_t>(length) <= left - bytes;
+            bytes += static_cast<size_t>(length);
+        }
+    }
+    if (nDataVersion != nFileVersion)
+        BindFields(nDataVersion);
+    return whole ? bytes : 0;
 }
 
 void DataRecord::Load(DataFile& file)

@@ -279,6 +279,9 @@ public:
     int IsEqual(DataRecord& other);
     void LoadStrings(DataFile& file);
     void SaveStrings(DataFile& file);
+    // The bytes of the stored record block at `at` (field count, fields, string count,
+    // strings) as Load reads it in the file's version; 0 when it runs past `left`.
+    size_t StoredBlockBytes(const uint8_t* at, size_t left);
     void StripCR();
 
     int Load(const char* fileName);
@@ -315,6 +318,8 @@ private:
     // A whole well-formed record of a shared table read from memory. False leaves the
     // file where it was: the checked path then reads the record again and reports.
     bool LoadInPlace(DataFile& file);
+    // A quick IsEqual of the fields for records of one shared table; false: compare them one by one.
+    bool SameFieldBytes(const DataRecord& other) const;
     void BindSharedTable(int32_t version);
     FieldTable& TableBeingBuilt();
     void* Resolve(const FieldSlot& slot) const

@@ -52,3 +52,48 @@ TEST_F(StageTest, AnEditorLoadLeavesEveryCellAsAWholeValidationPassWould)
     EXPECT_EQ(loaded.BlockCells()[1].m_cBlockType, 0);
     EXPECT_EQ(loaded.CharaCells()[static_cast<size_t>(CellIndex(39, 6, loaded.m_nPitchShift))].m_wAnimeSet, 0);
 }
+
+// Cells stored alike but for their position are read into one record; cells that
+// differ in the record block or after the position keep their own. Every cell reads as
+// it was saved and the stage saves the bytes it read.
+TEST_F(StageTest, CellsStoredAlikeButForThePositionShareOneRecord)
+{
+    cStage stage;
+    stage.SetSize(40, 7, 0, 0);
+    const cEdBlock floor = Drawn<cEdBlock>(4, "floor");
+    cEdBlock named = floor;
+    named.m_strName = "floor2";
+    cEdBlock conditioned = floor;
+    conditioned.m_conditions.resize(1);
+    const cEdBlock* kinds[] = {&floor, &named, &conditioned};
+    for (int32_t column = 0; column < 40; ++column)
+        stage.BlockCells().Edit(static_cast<size_t>(CellIndex(column, column % 7, stage.m_nPitchShift))) =
+            *kinds[column % 3];
+    ASSERT_EQ(stage.Save("alike.vekm"), 1);
+
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("alike.vekm"), 1);
+    size_t records = 0;
+    loaded.BlockCells().ForEachHeldRecord([&records](const cEdBlock&) { ++records; });
+    EXPECT_EQ(records, 3u);
+    for (size_t i = 0; i < stage.BlockCells().size(); ++i) {
+        EXPECT_TRUE(loaded.BlockCells()[i] == stage.BlockCells()[i]) << i;
+        EXPECT_EQ(loaded.BlockCells()[i].m_strName, stage.BlockCells()[i].m_strName) << i;
+    }
+    ASSERT_EQ(loaded.Save("again.vekm"), 1);
+    EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("alike.vekm"));
+}
+
+// The record block ahead of a definition's cell position is measured only when all of
+// it is there.
+TEST_F(StageTest, AStoredRecordBlockIsMeasuredOnlyWhenWhole)
+{
+    cEdBlock block = Drawn<cEdBlock>(4, "floor");
+    const std::vector<unsigned char> whole = Written([&](DataFile& file) { block.Save(file); });
+    const std::vector<unsigned char> stored = Written([&](DataFile& file) { block.DataRecord::Save(file); });
+    ASSERT_GT(whole.size(), stored.size() + 4);
+    cEdBlock probe;
+    EXPECT_EQ(probe.StoredBlockBytes(whole.data(), whole.size()), stored.size());
+    for (size_t cut = 0; cut < stored.size(); ++cut)
+        EXPECT_EQ(probe.StoredBlockBytes(whole.data(), cut), 0u) << cut;
+}

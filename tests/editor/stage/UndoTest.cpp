@@ -399,6 +399,26 @@ TEST_F(UndoStepsTest, AStepTakesMemoryForTheCellsItChangedOnly)
     EXPECT_EQ(stage.BlockCells().HeldCount(), 0u);
 }
 
+// A fill of the whole layer with one definition, over cells painted in runs, keeps a
+// handle a cell and the few records painted: the step and its redo step take far less
+// than a record (160 bytes) for each cell.
+TEST_F(UndoStepsTest, AWholeLayerFillTakesAHandleForEachCell)
+{
+    stage.SetSize(512, 512, 0, 0);
+    Init(3);
+    const size_t cells = stage.BlockCells().size();
+    for (size_t i = 0; i < cells; ++i)
+        Write(0, i, 1 + static_cast<int>(i / 4096 % 3));
+    const uint64_t before = state.HistoryBytes();
+    view.SaveUndo(kMaskBlocks);
+    for (size_t i = 0; i < cells; ++i)
+        Write(0, i, 9);
+    EXPECT_LT(state.HistoryBytes() - before, cells * 16u);
+    state.Undo(stage);
+    EXPECT_LT(state.HistoryBytes() - before, cells * 16u) << "its redo step";
+    EXPECT_EQ(stage.BlockCells()[cells - 1].m_wGraphic, 1 + static_cast<int>((cells - 1) / 4096 % 3));
+}
+
 // Every kind of cell changed by the tools and taken back by undo: the file saved then
 // is the file read.
 TEST_F(UndoStepsTest, EditsOfEveryKindUndoneSaveTheBytesThatWereRead)

@@ -1,0 +1,117 @@
+#include "data/StageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+cEdBlock Named(int16_t graphic, const char* name)
+{
+    cEdBlock block;
+    block.m_wGraphic = graphic;
+    block.m_strName = name;
+    return block;
+}
+
+// The records the cells hold, each once.
+template <typename T>
+size_t RecordCount(const CellLayer<T>& cells)
+{
+    size_t count = 0;
+    cells.ForEachHeldRecord([&count](const T&) { ++count; });
+    return count;
+}
+
+std::vector<std::string> Names(const CellLayer<cEdBlock>& cells)
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < cells.size(); ++i)
+        names.push_back(cells[i].m_strName);
+    return names;
+}
+
+CellLayer<cEdBlock> Filled(size_t count, const cEdBlock& block)
+{
+    CellLayer<cEdBlock> cells;
+    cells.Assign(count, cEdBlock());
+    for (size_t i = 0; i < count; ++i)
+        cells.Set(i, block);
+    return cells;
+}
+
+} // namespace
+
+// Cells set alike hold one record; each way of changing one cell changes that cell
+// alone, and a copy changes apart from the original.
+TEST(SharedCells, CellsSetAlikeShareOneRecordThatAChangeToOneCellLeavesAlone)
+{
+    CellLayer<cEdBlock> cells = Filled(8, Named(4, "floor"));
+    EXPECT_EQ(cells.HeldCount(), 8u);
+    EXPECT_EQ(RecordCount(cells), 1u);
+
+    cells.Edit(1).m_strName = "edited";
+    cells.Record(2)->m_strName = "recorded";
+    cells.Set(3, Named(5, "set"));
+    cells.Clear(4);
+    CellLayer<cEdBlock> copy = cells;
+    copy.Edit(0).m_strName = "copy";
+    copy.Record(5)->m_strName = "copy";
+
+    const std::vector<std::string> expected = {"floor", "edited", "recorded", "set", "", "floor", "floor", "floor"};
+    EXPECT_EQ(Names(cells), expected);
+    EXPECT_EQ(cells.HeldCount(), 7u);
+    EXPECT_EQ(RecordCount(cells), 4u);
+    EXPECT_EQ(copy[0].m_strName, "copy");
+    EXPECT_EQ(copy[5].m_strName, "copy");
+    EXPECT_EQ(copy[6].m_strName, "floor");
+    EXPECT_EQ(RecordCount(copy), 6u);
+}
+
+// A change made to the records of the cells reaches a step only where the step's cell
+// still holds it: what the step restores is the record as it was.
+TEST(SharedCells, ARecordAStepSharesWithCellsChangesForTheCellsOnly)
+{
+    CellLayer<cEdBlock> cells = Filled(4, Named(4, "floor"));
+    auto changes = std::make_shared<CellChanges<cEdBlock>>();
+    cells.RecordInto(0, changes);
+    cells.Set(0, Named(7, "wall"));
+    cells.RecordInto(0, nullptr);
+
+    cells.ForEachHeldRecord([](cEdBlock& block) { block.m_strName += "+"; });
+    EXPECT_EQ(Names(cells), (std::vector<std::string>{"wall+", "floor+", "floor+", "floor+"}));
+    EXPECT_EQ(RecordCount(cells), 2u);
+
+    cells.Restore(*changes);
+    EXPECT_EQ(Names(cells), (std::vector<std::string>{"floor", "floor+", "floor+", "floor+"}));
+}
+
+// A step taken before the layer was built again (a new stage size, a new layer) still
+// restores its cells, and goes on noting changes after the rebuild.
+TEST(SharedCells, AStepTakenBeforeTheLayerWasRebuiltStillRestores)
+{
+    for (const bool resized : {false, true}) {
+        CellLayer<cEdBlock> cells = Filled(4, Named(4, "floor"));
+        auto changes = std::make_shared<CellChanges<cEdBlock>>();
+        cells.RecordInto(0, changes);
+        cells.Set(0, Named(7, "wall"));
+        if (resized) {
+            const GridShape shape = GridShape::OfSize(4, 1);
+            cells.Resize(shape, shape, 0, 0);
+        } else {
+            const CellLayer<cEdBlock> rebuilt = cells;
+            cells.Assign(4, cEdBlock());
+            for (size_t i = 0; i < 4; ++i)
+                cells.Set(i, rebuilt[i]);
+        }
+        cells.RecordInto(0, changes);
+        cells.Set(1, Named(8, "roof"));
+        cells.Set(0, Named(9, "door"));
+        cells.RecordInto(0, nullptr);
+        EXPECT_EQ(Names(cells), (std::vector<std::string>{"door", "roof", "floor", "floor"})) << resized;
+        cells.Restore(*changes);
+        EXPECT_EQ(Names(cells), (std::vector<std::string>{"floor", "floor", "floor", "floor"})) << resized;
+    }
+}
