@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -717,11 +718,20 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
         _exit(127);
     }
     close(pipeFds[1]);
-    char number[16] = {};
-    const ssize_t got = read(pipeFds[0], number, sizeof number - 1);
+    // The server writes the number and its newline apart, and ends when the newline
+    // finds the pipe closed: read up to the newline.
+    std::string number;
+    char c = 0;
+    ssize_t got = 0;
+    while ((got = read(pipeFds[0], &c, 1)) != 0 && c != '\n') {
+        if (got > 0)
+            number += c;
+        else if (errno != EINTR)
+            break;
+    }
     close(pipeFds[0]);
-    ASSERT_GT(got, 0) << "Xvfb did not start";
-    const std::string display = ":" + std::to_string(std::atoi(number));
+    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
+    const std::string display = ":" + number;
 
     // A stage that is missing: its error box holds the file's name in Japanese.
     const std::string cwd = dir_.Path();
