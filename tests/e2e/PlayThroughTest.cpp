@@ -196,11 +196,16 @@ TEST_F(PlayThrough, TheSoundFontIsReadOnlyWithTheMusicOn)
 {
     if (!std::filesystem::exists(PELLICOR_SOUNDFONT))
         GTEST_SKIP() << PELLICOR_SOUNDFONT << " is not installed";
-    for (bool music : {false, true}) {
-        SCOPED_TRACE(music ? "music on" : "music off");
-        SetMusic(music);
-        EXPECT_EQ(OpensDuring(PELLICOR_SOUNDFONT, [&] { ASSERT_EQ(Run("5 close\n"), 0); }) > 0, music);
-    }
+    auto opens = [&] { return OpensDuring(PELLICOR_SOUNDFONT, [&] { ASSERT_EQ(Run("5 close\n"), 0); }); };
+    // Other tests running beside this one open the same font: with the music off, one
+    // run of a few without an open shows that the game never reads it.
+    SetMusic(false);
+    int quiet = 0;
+    for (int run = 0; run < 5 && quiet == 0; ++run)
+        quiet += opens() == 0;
+    EXPECT_EQ(quiet, 1) << "the font was read with the music off";
+    SetMusic(true);
+    EXPECT_GT(opens(), 0) << "the font was not read with the music on";
 }
 
 TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
