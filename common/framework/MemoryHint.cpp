@@ -7,8 +7,7 @@
 void AdviseHugePages(void* start, size_t bytes)
 {
 #ifdef MADV_HUGEPAGE
-    constexpr size_t kHugePage = size_t{2} << 20;
-    if (!start || bytes < kHugePage)
+    if (!start || bytes < kHugePageBytes)
         return;
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (pageSize <= 0)

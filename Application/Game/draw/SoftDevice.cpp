@@ -1,5 +1,6 @@
 #include "draw/SoftDevice.h"
 #include "draw/DisplayDevice.h"
+#include "framework/MemoryHint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,12 +125,6 @@ uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format)
 
 // ---- cSoftImage ----
 
-namespace {
-
-[[maybe_unused]] constexpr size_t kHugePage = size_t{2} << 20;
-
-}  // namespace
-
 // Zeroed pixel memory. A large image gets a mapping of its own in whole huge pages, which
 // the kernel may back with them: the first drawing over it then takes a few page faults
 // instead of one for every 4 KB. Under AddressSanitizer every image is the allocator's,
@@ -137,17 +132,17 @@ namespace {
 std::unique_ptr<uint8_t, cSoftImage::FreeBytes> cSoftImage::ZeroedPixels(size_t bytes)
 {
 #ifndef __SANITIZE_ADDRESS__
-    if (bytes >= kHugePage / 2) {
-        const size_t mapped = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    if (bytes >= kHugePageBytes / 2) {
+        const size_t mapped = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
         // Mapped one huge page larger, then cut to a huge page boundary.
-        void* area = mmap(nullptr, mapped + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        void* area = mmap(nullptr, mapped + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (area != MAP_FAILED) {
             const uintptr_t start = reinterpret_cast<uintptr_t>(area);
-            const uintptr_t aligned = (start + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
+            const uintptr_t aligned = (start + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1);
             if (aligned > start)
                 munmap(area, aligned - start);
-            munmap(reinterpret_cast<void*>(aligned + mapped), kHugePage - (aligned - start));
-            madvise(reinterpret_cast<void*>(aligned), mapped, MADV_HUGEPAGE);
+            munmap(reinterpret_cast<void*>(aligned + mapped), kHugePageBytes - (aligned - start));
+            AdviseHugePages(reinterpret_cast<void*>(aligned), mapped);
             return std::unique_ptr<uint8_t, FreeBytes>(reinterpret_cast<uint8_t*>(aligned), FreeBytes{mapped});
         }
     }
