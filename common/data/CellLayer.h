@@ -412,6 +412,8 @@ public:
         const uint32_t slot = SlotOf(index);
         return slot ? &(*m_pool)[slot].value : nullptr;
     }
+    // False while no cell has held a record: every cell reads as the empty record.
+    bool HoldsAny() const { return !m_slots.empty(); }
     size_t HeldCount() const
     {
         return m_slots.size() - static_cast<size_t>(std::count(m_slots.begin(), m_slots.end(), 0u));
@@ -429,10 +431,11 @@ public:
         resized.m_count = static_cast<size_t>(after.CellCount());
         resized.m_empty = m_empty;
         resized.m_pool = m_pool;
-        ForEachCarriedCell(before, after, expandLeft, expandUp, m_slots.size(), [&](size_t from, size_t to) {
-            if (m_slots[from])
-                resized.Hold(to, m_slots[from]);
-        });
+        if (!m_slots.empty())
+            ForEachCarriedCell(before, after, expandLeft, expandUp, m_slots.size(), [&](size_t from, size_t to) {
+                if (m_slots[from])
+                    resized.Hold(to, m_slots[from]);
+            });
         *this = std::move(resized);
     }
 
@@ -498,8 +501,9 @@ private:
         if (slot == handle)
             return;
         if (handle) {
-            m_pool->Hold(handle);
-            ++(*m_pool)[handle].cellRefs;
+            SharedCell<T>& entry = (*m_pool)[handle];
+            ++entry.refs;
+            ++entry.cellRefs;
         }
         if (slot) {
             --(*m_pool)[slot].cellRefs;

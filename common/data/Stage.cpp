@@ -125,25 +125,30 @@ void Release(CheckedVector<T>& list)
     CheckedVector<T>().swap(list);
 }
 
-// A hash of `bytes` bytes at `at`, in four lanes of a word each.
+// A hash of `bytes` bytes at `at`, two words at a time in two lanes; the last words
+// are read where they end, overlapping the ones before.
 uint64_t HashBytes(const uint8_t* at, size_t bytes)
 {
-    constexpr uint64_t kMultiplier = 0xFF51AFD7ED558CCDu;
-    uint64_t lanes[4] = {bytes, 0x9E3779B97F4A7C15u, 0xC4CEB9FE1A85EC53u, 0x2545F4914F6CDD1Du};
-    uint64_t words[4];
-    for (; bytes >= sizeof words; at += sizeof words, bytes -= sizeof words) {
-        std::memcpy(words, at, sizeof words);
-        for (int i = 0; i < 4; ++i)
-            lanes[i] = (lanes[i] ^ words[i]) * kMultiplier;
+    constexpr uint64_t kFirst = 0x9E3779B97F4A7C15u, kSecond = 0xFF51AFD7ED558CCDu;
+    uint64_t a = bytes ^ 0xC4CEB9FE1A85EC53u, b = 0x2545F4914F6CDD1Du;
+    uint64_t words[2] = {0, 0};
+    auto mix = [&] {
+        a = (a ^ words[0]) * kFirst;
+        b = (b ^ words[1]) * kSecond;
+    };
+    if (bytes < sizeof words) {
+        std::memcpy(words, at, bytes);
+        mix();
+    } else {
+        for (size_t i = 0; i + sizeof words < bytes; i += sizeof words) {
+            std::memcpy(words, at + i, sizeof words);
+            mix();
+        }
+        std::memcpy(words, at + bytes - sizeof words, sizeof words);
+        mix();
     }
-    std::memset(words, 0, sizeof words);
-    std::memcpy(words, at, bytes);
-    uint64_t hash = 0;
-    for (int i = 0; i < 4; ++i) {
-        hash = (hash ^ lanes[i] ^ words[i]) * kMultiplier;
-        hash ^= hash >> 32;
-    }
-    return hash;
+    uint64_t hash = (a ^ (b >> 29) ^ (b << 35)) * kSecond;
+    return hash ^ (hash >> 32);
 }
 
 // A cell read from the file: where its bytes lie and the record they made.
@@ -211,16 +216,60 @@ private:
     size_t m_count = 0;
 };
 
-// Reading is the same for the same bytes and the cell position steers none of it, so
-// a cell stored as an earlier one but for its position shares that one's record
-// without being read again.
+// Reading is the same for the same bytes and the cell position steers none of it, so a
+// cell stored as an earlier one but for its position takes that one's record without
+// being read again.
+template <typename T>
+class SharedCellReader {
+public:
+    struct Cell {
+        uint32_t handle;
+        bool shared;  // the handle of an earlier cell
+        int16_t column;
+        int16_t row;
+    };
+
+    // The cell at the file's position (after its cell index): the handle of an earlier
+    // cell stored alike, else `add(record)` of the record read over `empty`.
+    template <typename Add>
+    Cell Next(DataFile& file, const T& empty, Add&& add)
+    {
+        size_t left = 0;
+        const uint8_t* at = file.Unread(left);
+        const size_t block = at ? m_record.StoredBlockBytes(at, left) : 0;
+        const uint64_t hash = block ? HashBytes(at, block) : 0;
+        if (block) {
+            if (const ReadCell* found = m_seen.Find(hash, at, left, block)) {
+                Cell cell{found->handle, true, 0, 0};
+                std::memcpy(&cell.column, at + block, 2);
+                std::memcpy(&cell.row, at + block + 2, 2);
+                file.Consume(found->bytes);
+                return cell;
+            }
+        }
+        const uint64_t start = file.Position();
+        m_record = empty;
+        m_record.Load(file);
+        const bool failed = file.Failed();
+        Cell cell{0, false, m_record.m_wCol, m_record.m_wRow};
+        cell.handle = add(std::move(m_record));
+        const ReadCell read{at, block, static_cast<size_t>(file.Position() - start), cell.handle};
+        if (!failed && block && block + 4 <= read.bytes)
+            m_seen.Add(hash, read);
+        return cell;
+    }
+
+private:
+    ReadCells m_seen;
+    T m_record;
+};
+
 template <typename T>
 void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
 {
     // A cell index and the smallest record.
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
-    ReadCells seen;
-    T record;
+    SharedCellReader<T> reader;
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
         int32_t index = 0;
         if (!file.ReadInt32(index))
@@ -235,25 +284,10 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
             held->Load(file);
             continue;
         }
-        size_t left = 0;
-        const uint8_t* at = file.Unread(left);
-        const size_t block = at ? record.StoredBlockBytes(at, left) : 0;
-        const uint64_t hash = block ? HashBytes(at, block) : 0;
-        if (block) {
-            if (const ReadCell* found = seen.Find(hash, at, left, block)) {
-                cells.Share(cell, found->handle);
-                file.Consume(found->bytes);
-                continue;
-            }
-        }
-        const uint64_t start = file.Position();
-        record = cells.EmptyCell();
-        record.Load(file);
-        const bool failed = file.Failed();
-        const ReadCell read{at, block, static_cast<size_t>(file.Position() - start),
-                            cells.Put(cell, std::move(record))};
-        if (!failed && block && block + 4 <= read.bytes)
-            seen.Add(hash, read);
+        const auto read =
+            reader.Next(file, cells.EmptyCell(), [&](T&& record) { return cells.Put(cell, std::move(record)); });
+        if (read.shared)
+            cells.Share(cell, read.handle);
     }
 }
 
@@ -316,6 +350,34 @@ void LoadPlainList(CheckedVector<T>& list, DataFile& file)
     list.resize(static_cast<size_t>(count), empty);
 }
 
+// The game's placed blocks: entries stored alike but for their position share a record.
+void LoadPlacedList(PlacedList<cEdBlock>& list, DataFile& file)
+{
+    int32_t count = file.ReadCount(4 + MinRecordBytes<cEdBlock>());
+    if (file.Failed())
+        return;
+    const cEdBlock empty;
+    list.clear();
+    list.Reserve(static_cast<size_t>(count));
+    SharedCellReader<cEdBlock> reader;
+    auto add = [&list](cEdBlock&& record) { return list.AddRecord(std::move(record)); };
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t ignored = 0;
+        if (!file.ReadInt32(ignored))
+            break;
+        const auto read = reader.Next(file, empty, add);
+        list.Append(read.handle, read.column, read.row);
+        if (file.Failed())
+            break;
+    }
+    // A file that ends early leaves the rest of the list empty.
+    if (list.size() < static_cast<size_t>(count)) {
+        const uint32_t handle = list.AddRecord(cEdBlock(empty));
+        while (list.size() < static_cast<size_t>(count))
+            list.Append(handle, empty.m_wCol, empty.m_wRow);
+    }
+}
+
 // Every record of a list, each after a cell index of 0.
 template <typename T>
 void SaveWholeList(CheckedVector<T>& list, DataFile& file)
@@ -325,6 +387,14 @@ void SaveWholeList(CheckedVector<T>& list, DataFile& file)
         file.WriteInt32(0);
         record.Save(file);
     }
+}
+void SaveWholeList(PlacedList<cEdBlock>& list, DataFile& file)
+{
+    file.WriteInt32(static_cast<int32_t>(list.size()));
+    list.ForEachPositioned([&file](cEdBlock& record) {
+        file.WriteInt32(0);
+        record.Save(file);
+    });
 }
 
 // Writes the placed definitions of one layer that `forEach(write)` visits (in row-major
@@ -524,7 +594,7 @@ void cStage::SetDefaults()
 void cStage::Reset()
 {
     DataRecord::Reset();
-    Release(m_Blocks);
+    m_Blocks.clear();
     Release(m_Charas);
     Release(m_Items);
     m_BlockCells.Release();
@@ -592,7 +662,7 @@ void cStage::LoadCells(DataFile& file)
         return;
     }
     if (m_form == StageForm::Game) {
-        LoadPlainList(m_Blocks, file);
+        LoadPlacedList(m_Blocks, file);
         LoadPlainList(m_Charas, file);
         LoadPlainList(m_Items, file);
         return;
@@ -678,7 +748,7 @@ void cStage::Save(DataFile& file)
 void cStage::SaveCells(DataFile& file)
 {
     if (m_form == StageForm::Game) {
-        ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, true);
+        ValidatePlaced(true);
         SaveWholeList(m_Blocks, file);
         SaveWholeList(m_Charas, file);
         SaveWholeList(m_Items, file);
@@ -774,7 +844,7 @@ void cStage::ValidateAll(int32_t flag)
     OwnStagePalette own(*this);
     ValidatePaletteLists(Palette(), flag != 0);
     if (m_form == StageForm::Game) {
-        ValidatePaletteLists(PaletteLists{&m_Blocks, &m_Charas, &m_Items}, flag != 0);
+        ValidatePlaced(flag != 0);
         return;
     }
     const ValidationContext& context = CurrentValidationContext();
@@ -782,6 +852,15 @@ void cStage::ValidateAll(int32_t flag)
     m_BlockCells.ForEachRecord(check);
     m_CharaCells.ForEachRecord(check);
     m_ItemCells.ForEachRecord(check);
+}
+
+void cStage::ValidatePlaced(bool second)
+{
+    const ValidationContext& context = CurrentValidationContext();
+    auto check = [&context, second](auto& def) { ValidateDefinition(def, context, second); };
+    m_Blocks.ForEachRecord(check);
+    std::for_each(m_Charas.begin(), m_Charas.end(), check);
+    std::for_each(m_Items.begin(), m_Items.end(), check);
 }
 
 void cStage::SetHitLevel(int32_t level)
@@ -851,7 +930,7 @@ void cStage::AssignSettings(cStage& other, int32_t releaseCells)
     m_RankingFlags = other.m_RankingFlags;
     if (!releaseCells)
         return;
-    Release(m_Blocks);
+    m_Blocks.clear();
     Release(m_Charas);
     Release(m_Items);
     m_BlockCells.Release();
@@ -945,7 +1024,7 @@ void cStage::FindHero(int32_t& column, int32_t& row) const
     column = -1;
     row = -1;
     const GridShape shape = Shape();
-    if (!shape.IsConsistent())
+    if (!shape.IsConsistent() || (!m_CharaCells.HoldsAny() && !IsHero(m_CharaCells.EmptyCell())))
         return;
     for (int32_t y = 0; y < shape.height; ++y)
         for (int32_t x = 0; x < shape.width; ++x) {

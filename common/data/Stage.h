@@ -7,6 +7,7 @@
 #include "data/Item.h"
 #include "data/StageBackground.h"
 #include "data/StageGrid.h"
+#include "data/StagePlaced.h"
 #include "data/StageSlot.h"
 #include "framework/DataRecord.h"
 
@@ -18,7 +19,8 @@
 
 // Which program holds the stage. The editor keeps placed objects on a cell grid (cell
 // index = column + (row << exponent); only placed cells hold a record); the game keeps
-// them as plain lists in file order, each record carrying its own column and row.
+// them as lists in file order, each entry with its own column and row (blocks stored
+// alike but for their position share one record).
 enum class StageForm { Editor, Game };
 
 constexpr const char* kStageExtension = "vekm";
@@ -43,8 +45,8 @@ enum RankingFlag : int32_t {
 class cStage : public DataRecord {
 public:
     std::string m_strName;
-    // Placed objects of the game form: plain lists in file order.
-    CheckedVector<cEdBlock> m_Blocks;
+    // Placed objects of the game form: lists in file order.
+    PlacedList<cEdBlock> m_Blocks;
     CheckedVector<cEdChara> m_Charas;
     CheckedVector<cEdItem> m_Items;
     // The stage palette; entry 0 of each list is the empty default.
@@ -240,6 +242,8 @@ private:
     void SaveCells(DataFile& file);
     void ValidateSettings();
     void ValidateLoaded();
+    // The game form's placed records.
+    void ValidatePlaced(bool second);
     int ResizeGrid(int32_t width, int32_t height, int32_t expandLeft, int32_t expandUp);
 
     StageForm m_form;

@@ -22,6 +22,25 @@ void ExpectAlike(const CellLayer<T>& loaded, const CellLayer<T>& validated, cons
     }
 }
 
+// Forty blocks of three kinds in a 40 x 7 stage, one a column in row column % 7: a
+// floor, the floor with another name (differs in the record block) and the floor with a
+// condition (differs after the position).
+void SaveBlocksOfThreeKinds(cStage& stage, const char* name)
+{
+    stage.SetSize(40, 7, 0, 0);
+    stage.PutCharaAt(0, 0, Hero());
+    const cEdBlock floor = Drawn<cEdBlock>(4, "floor");
+    cEdBlock named = floor;
+    named.m_strName = "floor2";
+    cEdBlock conditioned = floor;
+    conditioned.m_conditions.resize(1);
+    const cEdBlock* kinds[] = {&floor, &named, &conditioned};
+    for (int32_t column = 0; column < 40; ++column)
+        stage.BlockCells().Edit(static_cast<size_t>(CellIndex(column, column % 7, stage.m_nPitchShift))) =
+            *kinds[column % 3];
+    ASSERT_EQ(stage.Save(name), 1);
+}
+
 } // namespace
 
 // A stage loaded in editor form has every cell, filled or left empty by the file, as a
@@ -59,17 +78,7 @@ TEST_F(StageTest, AnEditorLoadLeavesEveryCellAsAWholeValidationPassWould)
 TEST_F(StageTest, CellsStoredAlikeButForThePositionShareOneRecord)
 {
     cStage stage;
-    stage.SetSize(40, 7, 0, 0);
-    const cEdBlock floor = Drawn<cEdBlock>(4, "floor");
-    cEdBlock named = floor;
-    named.m_strName = "floor2";
-    cEdBlock conditioned = floor;
-    conditioned.m_conditions.resize(1);
-    const cEdBlock* kinds[] = {&floor, &named, &conditioned};
-    for (int32_t column = 0; column < 40; ++column)
-        stage.BlockCells().Edit(static_cast<size_t>(CellIndex(column, column % 7, stage.m_nPitchShift))) =
-            *kinds[column % 3];
-    ASSERT_EQ(stage.Save("alike.vekm"), 1);
+    SaveBlocksOfThreeKinds(stage, "alike.vekm");
 
     cStage loaded;
     ASSERT_EQ(loaded.Load("alike.vekm"), 1);
@@ -96,4 +105,33 @@ TEST_F(StageTest, AStoredRecordBlockIsMeasuredOnlyWhenWhole)
     EXPECT_EQ(probe.StoredBlockBytes(whole.data(), whole.size()), stored.size());
     for (size_t cut = 0; cut < stored.size(); ++cut)
         EXPECT_EQ(probe.StoredBlockBytes(whole.data(), cut), 0u) << cut;
+}
+
+// The game reads blocks stored alike but for their position into one record, each entry
+// keeping its own cell; every entry reads as the block saved there, and a game-form save
+// writes the bytes it read.
+TEST_F(StageTest, TheGameReadsBlocksStoredAlikeIntoOneRecordEachAtItsOwnCell)
+{
+    cStage stage;
+    SaveBlocksOfThreeKinds(stage, "alike.vekm");
+    cStage game(StageForm::Game);
+    ASSERT_EQ(game.Load("alike.vekm"), 1) << LastDataFileError();
+    EXPECT_EQ(game.m_Blocks.RecordCount(), 3u);
+    ASSERT_EQ(game.m_Blocks.size(), 40u);
+    // The file holds them in row-major order.
+    size_t entry = 0;
+    for (int32_t row = 0; row < 7; ++row)
+        for (int32_t column = row; column < 40; column += 7, ++entry) {
+            cEdBlock read = game.m_Blocks.At(entry);
+            cEdBlock saved = stage.BlockCells()[static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift))];
+            saved.m_wCol = static_cast<int16_t>(column);
+            saved.m_wRow = static_cast<int16_t>(row);
+            EXPECT_TRUE(Alike(read, saved)) << column << ", " << row;
+            EXPECT_EQ(read.m_strName, saved.m_strName) << column << ", " << row;
+        }
+    ASSERT_EQ(game.Save("game.vekm"), 1);
+    cStage again(StageForm::Game);
+    ASSERT_EQ(again.Load("game.vekm"), 1);
+    ASSERT_EQ(again.Save("game2.vekm"), 1);
+    EXPECT_EQ(ReadBytes("game2.vekm"), ReadBytes("game.vekm"));
 }

@@ -152,6 +152,28 @@ TEST_F(StageSetupTest, BuildsAxesBlockMapHeroAndCamera)
     EXPECT_EQ(scene.m_CharaGroups[0].front(), &Player[0]);
 }
 
+// Blocks a stage file stores alike share one record as loaded; each lands in its own
+// cell with its own position, and the cells are copies apart from each other.
+TEST_F(StageSetupTest, BlocksSharingARecordLandInTheirOwnCells)
+{
+    const uint32_t shared = CurStage.m_Blocks.AddRecord(Block(4, 4, 1));
+    const CellPoint cells[] = {{4, 4}, {0, 0}, {19, 14}};
+    for (const CellPoint& cell : cells)
+        CurStage.m_Blocks.Append(shared, static_cast<int16_t>(cell.x), static_cast<int16_t>(cell.y));
+    CurStage.m_Charas.push_back(Placed(2, 17, 0));
+
+    Build();
+
+    for (const CellPoint& cell : cells) {
+        EXPECT_EQ(Cell(cell.x, cell.y).m_wGraphic, 3) << cell.x << ", " << cell.y;
+        EXPECT_EQ(Cell(cell.x, cell.y).m_wCol, cell.x);
+        EXPECT_EQ(Cell(cell.x, cell.y).m_wRow, cell.y);
+    }
+    EXPECT_EQ(Cell(5, 4).m_wGraphic, 0);
+    Cell(0, 0).m_bCondLatched = 1;
+    EXPECT_EQ(Cell(19, 14).m_bCondLatched, 0);
+}
+
 TEST_F(StageSetupTest, PlacesCopiesCarriedItemsAndItemsInsideThePaddedSpace)
 {
     CurStage.m_Charas.push_back(Placed(4, 10, 0));  // the hero

@@ -150,11 +150,13 @@ void BuildBlockMap(PlayScene& scene)
         cell.m_bNoSummonChange = 0;
     }
     const int32_t shift = scene.m_ScrollX.m_nPitchShift;
-    for (const cEdBlock& block : CurStage.m_Blocks) {
-        const int32_t index = (block.m_wCol + kBorderCells) + ((block.m_wRow + kBorderCells) << shift);
+    CurStage.m_Blocks.ForEach([shift](const cEdBlock& block, int16_t column, int16_t row) {
+        const int32_t index = (column + kBorderCells) + ((row + kBorderCells) << shift);
         cBlockCell& cell = BlockMap.CheckedAt(index);
         cell = cBlockCell(block);
-    }
+        cell.m_wCol = column;
+        cell.m_wRow = row;
+    });
 }
 
 void CreateStageHero(PlayScene& scene)
