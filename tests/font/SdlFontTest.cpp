@@ -47,6 +47,28 @@ TEST(SdlFont, AsciiAndShiftJisGlyphsFillTheirCells)
     EXPECT_EQ(0, empty.width);
 }
 
+// A face steps down from the asked height to the largest size whose lines fit it; each
+// row is what IPA Gothic drew when every size was opened afresh.
+TEST(SdlFont, EachFaceDrawsAtTheLargestSizeThatFitsItsCell)
+{
+    SdlFontRasterizer raster;
+    ASSERT_TRUE(raster.Ready());
+    const struct {
+        int32_t cell, height, width;
+        long covered;
+    } cases[] = {{8, 9, 16, 40},    {10, 10, 20, 54},   {12, 12, 24, 71},   {14, 14, 28, 90},
+                 {16, 16, 32, 115}, {20, 20, 40, 182}, {24, 25, 48, 274}, {32, 32, 64, 477}};
+    for (const auto& c : cases) {
+        std::unique_ptr<IFontFace> face = raster.OpenFace(kGothic, c.cell, 0);
+        ASSERT_NE(nullptr, face) << c.cell;
+        GlyphBitmap bitmap;
+        ASSERT_TRUE(face->Render("Ag\x82\xA0", bitmap)) << c.cell;
+        EXPECT_EQ(c.height, bitmap.height) << c.cell;
+        EXPECT_EQ(c.width, bitmap.width) << c.cell;
+        EXPECT_EQ(c.covered, std::count(bitmap.coverage.begin(), bitmap.coverage.end(), 255)) << c.cell;
+    }
+}
+
 class SdlFontDraw : public TextFixture {
 protected:
     void SetUp() override

@@ -26,6 +26,8 @@ TEST(SdlInput, JoystickAxesAndButtonsReachTheDevice)
 {
     SdlInput sdl;
     JoystickState state;
+    EXPECT_FALSE(sdl.ReadJoystick(0, state));  // not started
+    sdl.StartJoysticks();
     EXPECT_FALSE(sdl.ReadJoystick(SDL_NumJoysticks(), state));
 
     // A virtual joystick stands for a real one.

@@ -13,6 +13,7 @@
 #include "draw/DrawContext.h"
 #include "draw/Font.h"
 #include "draw/FrameEnd.h"
+#include "draw/GlyphRasterizer.h"
 #include "draw/PaletteFill.h"
 #include "framework/CheckedVector.h"
 #include "framework/DataRecord.h"
@@ -23,6 +24,7 @@
 #include "framework/audio/MidiSynth.h"
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
+#include "input/InputBackend.h"
 #include "input/KeyConfig.h"
 #include "play/GameFonts.h"
 #include "play/StageDraw.h"
@@ -538,6 +540,9 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     } systemReportEnd;
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
+    // The system font loads while the window and the title are made.
+    if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
+        fonts->Prepare();
     cSingleInstance instance(kMutexName);
     if (!instance.Acquire()) {
         const int exitCode = TakeOverFromRunningCopy(instance);
@@ -569,6 +574,7 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     thGame.Start(GameLoop, nullptr);
     while (!thGame.PostMessage(WM_APP)) {
     }
+    InputBackend().StartJoysticks();
     Trace("J");
 
     int32_t exitCode = 0;

@@ -224,11 +224,12 @@ void Font::Create(const std::string& face, int32_t width, int32_t height, int32_
     IGlyphRasterizer* rasterizer = GetGlyphRasterizer();
     m_pFace = rasterizer ? rasterizer->OpenFace(m_strFace, height, lpDTCon ? 0 : width) : nullptr;
 
+    // Each text fills the part of the work surface it uses first, so it is made unfilled.
     if (lpDTCon) {
         if (!Work.lpDT)
-            DDCreateSurface(&Work, BackBuffer.nWidth, BackBuffer.nHeight, 1, 0, 0, nullptr, 0);
+            DDCreateSurface(&Work, BackBuffer.nWidth, BackBuffer.nHeight, 1, 0, 0, nullptr, 0, false);
     } else if (!Work.lpDDPart) {
-        if (!DDCreateSurface(&Work, BackBuffer.nWidth, BackBuffer.nHeight, 1, 0, 0, nullptr, 0)) {
+        if (!DDCreateSurface(&Work, BackBuffer.nWidth, BackBuffer.nHeight, 1, 0, 0, nullptr, 0, false)) {
             WriteECLog("DDCreateSurface Font::Work");
             RequestFatalClose();
             return;

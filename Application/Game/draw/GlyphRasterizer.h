@@ -31,6 +31,9 @@ public:
     // A face of the given cell height; width 0 keeps the face's own character widths,
     // any other value stretches characters to about that average width.
     virtual std::unique_ptr<IFontFace> OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width) = 0;
+    // Starts getting ready for the first face where that takes long, so that it is done
+    // while the caller goes on; OpenFace waits for it.
+    virtual void Prepare() {}
 };
 
 // The rasteriser that fonts created from now on use (not owned); none draws no text.

@@ -173,11 +173,22 @@ void GdiCopy(cSoftImage& surface, const cBitmapFile& bmp, int32_t tw, int32_t th
     // Only whole cells are copied when the picture is mirrored.
     int32_t cellsX = tw > 0 ? width / tw : 1, cellsY = th > 0 ? height / th : 1;
     int32_t spanX = tw > 0 ? cellsX * tw : width, spanY = th > 0 ? cellsY * th : height;
-    for (int32_t y = 0; y < spanY; ++y)
-        for (int32_t x = 0; x < spanX; ++x) {
-            int32_t sx = tw > 0 ? MirrorInCell(x, tw) : x, sy = th > 0 ? MirrorInCell(y, th) : y;
-            put(x, y, bmp.Pixel(sx, sy));
+    for (int32_t y = 0; y < spanY; ++y) {
+        const uint32_t* source = &bmp.vPixels[static_cast<size_t>(th > 0 ? MirrorInCell(y, th) : y) * bmp.nWidth];
+        if (bits == 32) {
+            // 0x00RRGGBB is the surface's own format: whole rows, or whole cells reversed.
+            uint32_t* row = reinterpret_cast<uint32_t*>(surface.Row(y));
+            if (tw > 0) {
+                for (int32_t cell = 0; cell < spanX; cell += tw)
+                    std::reverse_copy(source + cell, source + cell + tw, row + cell);
+            } else {
+                std::copy(source, source + spanX, row);
+            }
+            continue;
         }
+        for (int32_t x = 0; x < spanX; ++x)
+            put(x, y, source[tw > 0 ? MirrorInCell(x, tw) : x]);
+    }
 }
 
 thread_local cPictureReuse* t_pPictureReuse = nullptr;
@@ -272,7 +283,7 @@ bool DDCheckSurfaceError(uint32_t code)
 }
 
 bool DDCreateSurface(DDSURFACEDATA* sd, int32_t nWidth, int32_t nHeight, int32_t bColorKey, int32_t nDDMemoryType,
-                     int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice, int32_t bRestore)
+                     int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice, int32_t bRestore, bool fill)
 {
     if (!sd)
         return false;
@@ -306,7 +317,8 @@ bool DDCreateSurface(DDSURFACEDATA* sd, int32_t nWidth, int32_t nHeight, int32_t
         sd->nWidth = sd->nTexWidth = nWidth;
         sd->nHeight = sd->nTexHeight = nHeight;
         sd->nMemoryType = memoryType;
-        DDFillRect(sd, 0, 0, nWidth, nHeight, 0);
+        if (fill)
+            DDFillRect(sd, 0, 0, nWidth, nHeight, 0);
         return true;
     }
 
@@ -386,7 +398,7 @@ bool DDCreateSurface(DDSURFACEDATA* sd, int32_t nWidth, int32_t nHeight, int32_t
     sd->nHeight = nHeight;
     sd->nTexWidth = static_cast<int32_t>(dt->d3dDesc.Width);
     sd->nTexHeight = static_cast<int32_t>(dt->d3dDesc.Height);
-    if (dt->bRenderTarget)
+    if (dt->bRenderTarget && fill)
         ClearRenderTarget(sd, lpDTCon->dwTransmit_32);
     if (!bRestore)
         RegisterSurface(sd);

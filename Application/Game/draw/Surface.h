@@ -87,8 +87,10 @@ struct DDSurfaceList {
 std::list<DDSURFACEDATA*>& RegisteredSurfaces();
 
 void DDAllocDT(DDSURFACEDATA* sd);
+// `fill` false leaves a new surface's pixels as they come, for a caller that writes each
+// part before it reads it (its pages are then touched only where it draws).
 bool DDCreateSurface(DDSURFACEDATA* sd, int32_t nWidth, int32_t nHeight, int32_t bColorKey, int32_t nDDMemoryType,
-                     int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice, int32_t bRestore);
+                     int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice, int32_t bRestore, bool fill = true);
 uint32_t DDCreateSurfaceFromFile(DDSURFACEDATA* sd, const std::string& szFileName, int32_t bColorKey, int32_t nBpp,
                                  int32_t nDDMemoryType, int32_t nD3DMemoryType, DDSURFACEDATA* lpNoDevice,
                                  PALETTEENTRY* lpPalette, int32_t nTileWidth, int32_t nTileHeight, int32_t bRestore);

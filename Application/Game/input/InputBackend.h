@@ -20,6 +20,9 @@ public:
     virtual bool IsKeyDown(int32_t virtualKey) = 0;
     // Reads joystick `number` (0-based); false when it is missing or unplugged.
     virtual bool ReadJoystick(int32_t number, JoystickState& state) = 0;
+    // Opens the joysticks, which takes a while: the game calls it on its main thread once
+    // the game thread runs, so that the first frame does not wait for it.
+    virtual void StartJoysticks() {}
 };
 
 // Installs the backend the game reads (null: no key is down and no joystick answers).

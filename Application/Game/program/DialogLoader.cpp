@@ -1,11 +1,9 @@
 #include "DialogLoader.h"
+#include "ProgramModule.h"
 
 #include "app/GameWindow.h"
 #include "framework/Log.h"
 #include "globals/GameGlobals.h"
-#include "framework/Path.h"
-
-#include <dlfcn.h>
 
 cDialogLoader::cDialogLoader(IMessageBoxes& fallback) : m_Fallback(fallback), m_WindowThread(std::this_thread::get_id())
 {
@@ -19,16 +17,10 @@ IGameDialogModule* cDialogLoader::Module()
         if (!DialogDisplayAvailable())
             return;
         // Never unloaded: the toolkit does not expect to leave a running program.
-        const std::string path = ProgramFolder() + "/" + kDialogModuleFile;
-        void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            WriteLog("dialogs: %s", ::dlerror());
-            return;
-        }
-        auto create = reinterpret_cast<CreateGameDialogModuleFn>(::dlsym(library, kDialogModuleEntry));
-        if (create)
-            m_pModule.reset(create(m_WindowThread));
-        WriteLog("dialogs: %s", m_pModule ? path.c_str() : "no entry");
+        const ProgramModule module = OpenProgramModule(kDialogModuleFile, kDialogModuleEntry);
+        if (module.entry)
+            m_pModule.reset(reinterpret_cast<CreateGameDialogModuleFn>(module.entry)(m_WindowThread));
+        WriteLog("dialogs: %s", m_pModule ? module.path.c_str() : module.entry ? "no entry" : module.error.c_str());
     });
     return m_pModule.get();
 }

@@ -1,5 +1,6 @@
 // The game program: the SDL devices around the game's start-up, run and shutdown.
 #include "DialogLoader.h"
+#include "FontLoader.h"
 #include "app/EditorNotice.h"
 #include "app/GameApp.h"
 #include "app/ScenesB.h"
@@ -15,7 +16,6 @@
 #include "sdl/input/SdlInput.h"
 #include "sdl/sound/SdlSoundDevice.h"
 #include "sdl/window/SdlGameWindow.h"
-#include "SdlFontRasterizer.h"
 #include "sound/GameReport.h"
 #include "sound/SoundEffects.h"
 
@@ -48,7 +48,7 @@ int main(int argc, char** argv)
     SetInputBackend(&drive.Input(input));
     SdlSoundDevice sound;
     SetSoundDevice(&drive.Sound(sound));
-    SdlFontRasterizer fonts;
+    cFontLoader fonts;
     SetGlyphRasterizer(&fonts);
     SdlDxDiag diagnostics;
     SetDxDiagProvider(&diagnostics);

@@ -226,6 +226,13 @@ SdlFontRasterizer::~SdlFontRasterizer()
         TTF_Quit();
 }
 
+void SdlFontRasterizer::LoadConfiguration()
+{
+    std::string file;
+    int index = 0;
+    MatchFamily(kDefaultFamily, file, index);
+}
+
 bool SdlFontRasterizer::FindFontFile(const std::string& utf8FaceName, std::string& file, int& index)
 {
     index = 0;
@@ -248,25 +255,19 @@ std::unique_ptr<IFontFace> SdlFontRasterizer::OpenFace(const std::string& sjisFa
         WriteLog("font file for %s not found", sjisFaceName.c_str());
         return nullptr;
     }
-    // The largest size whose cell is no higher than the asked height.
+    // The largest size whose cell is no higher than the asked height, the face opened once.
     int32_t cell = std::max<int32_t>(1, height < 0 ? -height : height);
     std::shared_ptr<MappedFont> bytes = MapFontFile(file);
-    TTF_Font* font = nullptr;
-    for (int size = cell; size >= 1; --size) {
-        if (font)
-            TTF_CloseFont(font);
-        if (bytes)
-            font = TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes->Data(), static_cast<int>(bytes->Size())), 1, size,
-                                       index);
-        else
-            font = TTF_OpenFontIndex(file.c_str(), size, index);
-        if (!font || TTF_FontHeight(font) <= cell)
-            break;
-    }
+    TTF_Font* font = bytes ? TTF_OpenFontIndexRW(SDL_RWFromConstMem(bytes->Data(), static_cast<int>(bytes->Size())),
+                                                 1, cell, index)
+                           : TTF_OpenFontIndex(file.c_str(), cell, index);
     if (!font) {
         WriteLog("TTF_OpenFont Err %s %s", file.c_str(), TTF_GetError());
         return nullptr;
     }
+    for (int size = cell - 1; size >= 1 && TTF_FontHeight(font) > cell; --size)
+        if (TTF_SetFontSize(font, size) != 0)
+            break;
     double stretch = 1.0;
     int advance = 0;
     if (width > 0 && TTF_GlyphMetrics(font, '0', nullptr, nullptr, nullptr, nullptr, &advance) == 0 && advance > 0)

@@ -46,8 +46,14 @@ SDL_Scancode SecondScancode(int32_t virtualKey)
 SdlInput::SdlInput()
 {
     static_assert(SDL_NUM_SCANCODES <= 512);
-    joysticksReady_ = SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0;
     SDL_AddEventWatch(&SdlInput::WatchEvent, this);
+}
+
+void SdlInput::StartJoysticks()
+{
+    int expected = kNotStarted;
+    if (joysticks_.compare_exchange_strong(expected, kStarting))
+        joysticks_.store(SDL_InitSubSystem(SDL_INIT_JOYSTICK) == 0 ? kReady : kFailed);
 }
 
 int SdlInput::WatchEvent(void* self, SDL_Event* event)
@@ -73,7 +79,7 @@ SdlInput::~SdlInput()
         if (entry.second)
             SDL_JoystickClose(static_cast<SDL_Joystick*>(entry.second));
     open_.clear();
-    if (joysticksReady_)
+    if (joysticks_.load() == kReady)
         SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
@@ -107,7 +113,14 @@ bool SdlInput::IsKeyDown(int32_t virtualKey)
 
 bool SdlInput::ReadJoystick(int32_t number, JoystickState& state)
 {
-    if (!joysticksReady_ || number < 0)
+    if (number < 0)
+        return false;
+    const int started = joysticks_.load();
+    if (started == kStarting) {
+        state = JoystickState();
+        return true;
+    }
+    if (started != kReady)
         return false;
     std::lock_guard<std::mutex> lock(mutex_);
     SDL_JoystickUpdate();

@@ -12,7 +12,9 @@ union SDL_Event;
 // between two reads still reads as down once, so a short tap is not lost between frames.
 // Joystick axes (-32768..32767) are
 // moved to the range 0..65535 the game expects; joystick numbers are SDL device
-// indexes, opened on first read and again after an unplug.
+// indexes, opened on first read and again after an unplug. No joystick answers before
+// StartJoysticks; while it runs, each reads as a joystick at rest (not as unplugged,
+// which would keep the game from asking again for two seconds).
 class SdlInput : public IInputBackend {
 public:
     SdlInput();
@@ -22,6 +24,7 @@ public:
 
     bool IsKeyDown(int32_t virtualKey) override;
     bool ReadJoystick(int32_t number, JoystickState& state) override;
+    void StartJoysticks() override;
 
     // The SDL scancode of a virtual-key code; 0 when the key has none.
     static int ScancodeOf(int32_t virtualKey);
@@ -33,6 +36,7 @@ private:
 
     std::array<std::atomic<bool>, 512> pressed_{};  // by scancode, since the last read
     std::mutex mutex_;
-    bool joysticksReady_ = false;
+    enum JoystickStart { kNotStarted, kStarting, kReady, kFailed };
+    std::atomic<int> joysticks_{kNotStarted};
     std::map<int32_t, void*> open_;  // SDL_Joystick by number
 };
