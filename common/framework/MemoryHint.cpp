@@ -1,6 +1,10 @@
 #include "framework/MemoryHint.h"
 
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -20,5 +24,123 @@ void AdviseHugePages(void* start, size_t bytes)
 #else
     (void)start;
     (void)bytes;
+#endif
+}
+
+size_t WholeHugePages(size_t bytes)
+{
+    return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+}
+
+void* MapHugePages(size_t bytes)
+{
+    const size_t mapped = WholeHugePages(bytes);
+    if (mapped == 0)
+        return nullptr;
+    // Mapped one huge page larger, then cut to a huge page boundary.
+    void* area = ::mmap(nullptr, mapped + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
+        return nullptr;
+    const uintptr_t start = reinterpret_cast<uintptr_t>(area);
+    const uintptr_t aligned = (start + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1);
+    if (aligned > start)
+        ::munmap(area, aligned - start);
+    ::munmap(reinterpret_cast<void*>(aligned + mapped), kHugePageBytes - (aligned - start));
+    AdviseHugePages(reinterpret_cast<void*>(aligned), mapped);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void UnmapHugePages(void* start, size_t bytes)
+{
+    if (start)
+        ::munmap(start, WholeHugePages(bytes));
+}
+
+namespace {
+
+#ifndef __SANITIZE_ADDRESS__
+// Blocks are cut one after another from the newest mapping; a mapping counts its blocks.
+class cPicturePool {
+public:
+    void* Allocate(size_t bytes)
+    {
+        bytes = (bytes + kAlign - 1) / kAlign * kAlign;
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto current = chunks_.find(current_);
+        if (current == chunks_.end() || current->second.bytes - current->second.used < bytes) {
+            const size_t size = WholeHugePages(bytes);
+            void* start = MapHugePages(size);
+            if (!start)
+                return std::malloc(bytes);
+            if (current != chunks_.end() && current->second.live == 0) {
+                UnmapHugePages(reinterpret_cast<void*>(current->first), current->second.bytes);
+                chunks_.erase(current);
+            }
+            current_ = reinterpret_cast<uintptr_t>(start);
+            current = chunks_.emplace(current_, Chunk{size, 0, 0}).first;
+        }
+        void* block = reinterpret_cast<void*>(current->first + current->second.used);
+        current->second.used += bytes;
+        ++current->second.live;
+        return block;
+    }
+
+    void Free(void* block)
+    {
+        const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto chunk = chunks_.upper_bound(at);
+        if (chunk == chunks_.begin() || at >= std::prev(chunk)->first + std::prev(chunk)->second.bytes) {
+            std::free(block);
+            return;
+        }
+        --chunk;
+        if (--chunk->second.live > 0)
+            return;
+        if (chunk->first == current_) {
+            chunk->second.used = 0;  // its pages are kept for the next pictures
+            return;
+        }
+        UnmapHugePages(reinterpret_cast<void*>(chunk->first), chunk->second.bytes);
+        chunks_.erase(chunk);
+    }
+
+private:
+    static constexpr size_t kAlign = 64;
+    struct Chunk {
+        size_t bytes;
+        size_t used;
+        size_t live;
+    };
+    std::mutex mutex_;
+    std::map<uintptr_t, Chunk> chunks_;
+    uintptr_t current_ = 0;
+};
+
+cPicturePool& PicturePool()
+{
+    static cPicturePool* pool = new cPicturePool;  // kept to the very end: pictures may outlive statics
+    return *pool;
+}
+#endif
+
+} // namespace
+
+void* AllocatePictureMemory(size_t bytes)
+{
+#ifdef __SANITIZE_ADDRESS__
+    return std::malloc(bytes);
+#else
+    return PicturePool().Allocate(bytes);
+#endif
+}
+
+void FreePictureMemory(void* block)
+{
+#ifdef __SANITIZE_ADDRESS__
+    std::free(block);
+#else
+    if (block)
+        PicturePool().Free(block);
 #endif
 }

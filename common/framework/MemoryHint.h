@@ -8,3 +8,18 @@ constexpr size_t kHugePageBytes = size_t{2} << 20;
 // that filling it takes one fault per 2 MB instead of one per 4 KB page. A hint only:
 // nothing else changes, whether or not the system takes it.
 void AdviseHugePages(void* start, size_t bytes);
+
+// `bytes` rounded up to whole huge pages.
+size_t WholeHugePages(size_t bytes);
+
+// A zeroed mapping of WholeHugePages(bytes), starting on a huge page and advised for
+// them; null when it cannot be mapped. Freed with UnmapHugePages and the same bytes.
+void* MapHugePages(size_t bytes);
+void UnmapHugePages(void* start, size_t bytes);
+
+// Memory for large pictures, carved from huge-page mappings that pictures loaded together
+// share, so that a set of pictures costs a few faults instead of one for every 4 KB. A
+// mapping goes when its last block is freed. Blocks are not zeroed. Under
+// AddressSanitizer every block is the allocator's, so that a write past its end is caught.
+void* AllocatePictureMemory(size_t bytes);
+void FreePictureMemory(void* block);

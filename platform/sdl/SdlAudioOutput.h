@@ -14,12 +14,17 @@ public:
     SdlAudioOutput& operator=(const SdlAudioOutput&) = delete;
 
     // SDL turns SIGINT and SIGTERM into a quit event unless told before it starts; a
-    // program that reads no SDL events calls this so that the signals keep their action.
+    // program that reads no SDL events and starts SDL only through Open calls this so
+    // that the signals keep their action.
     static void LeaveSignalsAlone();
 
-    // False with `error` set when no device can be opened.
+    // False with `error` set when no device can be opened. SDL's library is loaded by the
+    // first Open.
     bool Open(std::string& error, int blockFrames = 512);
     void Close();
+    // SDL keeps state for each thread that calls it; a thread SDL did not start calls
+    // this before it ends when it opened a device.
+    static void EndThread();
     bool IsOpen() const { return device_ != 0; }
     // Frames handed to the device so far.
     uint64_t FramesPlayed() const;

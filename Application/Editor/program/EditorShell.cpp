@@ -52,9 +52,14 @@ public:
 
     void InitMusic() override
     {
-        std::string error;
-        if (!audio_.Open(error))
-            WriteLog("sound device: %s", error.c_str());
+        // The device (and SDL with its libraries) opens beside the start; what plays
+        // before it is open is heard once it is.
+        audioStart_ = std::jthread([this] {
+            std::string error;
+            if (!audio_.Open(error))
+                WriteLog("sound device: %s", error.c_str());
+            SdlAudioOutput::EndThread();
+        });
         bgm_.Init(1, g_OggNames, g_MidiNames, 1);
         SetDatabaseWindowAudio(&bgm_, &preview_);
         SetSystemSheetAudio(&bgm_, &preview_);
@@ -135,6 +140,8 @@ public:
         MciRelease(preview_);
         bgm_.Release();
         cHook::UnhookAll();
+        if (audioStart_.joinable())
+            audioStart_.join();
         audio_.Close();
     }
 
@@ -144,6 +151,7 @@ private:
     SdlAudioOutput audio_;
     cBgmManager bgm_;
     MciSoundSet preview_;
+    std::jthread audioStart_;  // last: joined before the members it opens are gone
 };
 
 // What Qt reads once and keeps, loaded beside the project: the font list and the

@@ -67,7 +67,7 @@ QImage cEditorImages::ToArgb(const cBitmap& bitmap)
         std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
         if (bitmap.Mask())
             colours[GlobalPalette().transIndex] = 0;
-        QImage out(image.size(), QImage::Format_ARGB32);
+        QImage out = PictureImage(image.width(), image.height(), QImage::Format_ARGB32);
         for (int y = 0; y < out.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
             const uchar* in = image.constScanLine(y);

@@ -7,7 +7,6 @@
 #include <cstring>
 #include <functional>
 #include <new>
-#include <sys/mman.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -132,20 +131,9 @@ uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format)
 std::unique_ptr<uint8_t, cSoftImage::FreeBytes> cSoftImage::ZeroedPixels(size_t bytes)
 {
 #ifndef __SANITIZE_ADDRESS__
-    if (bytes >= kHugePageBytes / 2) {
-        const size_t mapped = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
-        // Mapped one huge page larger, then cut to a huge page boundary.
-        void* area = mmap(nullptr, mapped + kHugePageBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (area != MAP_FAILED) {
-            const uintptr_t start = reinterpret_cast<uintptr_t>(area);
-            const uintptr_t aligned = (start + kHugePageBytes - 1) & ~(uintptr_t{kHugePageBytes} - 1);
-            if (aligned > start)
-                munmap(area, aligned - start);
-            munmap(reinterpret_cast<void*>(aligned + mapped), kHugePageBytes - (aligned - start));
-            AdviseHugePages(reinterpret_cast<void*>(aligned), mapped);
-            return std::unique_ptr<uint8_t, FreeBytes>(reinterpret_cast<uint8_t*>(aligned), FreeBytes{mapped});
-        }
-    }
+    if (bytes >= kHugePageBytes / 2)
+        if (void* pixels = MapHugePages(bytes))
+            return std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(pixels), FreeBytes{WholeHugePages(bytes)});
 #endif
     return std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(std::calloc(bytes, 1)), FreeBytes{0});
 }
@@ -153,7 +141,7 @@ std::unique_ptr<uint8_t, cSoftImage::FreeBytes> cSoftImage::ZeroedPixels(size_t 
 void cSoftImage::FreeBytes::operator()(uint8_t* bytes) const
 {
     if (mapped)
-        munmap(bytes, mapped);
+        UnmapHugePages(bytes, mapped);
     else
         std::free(bytes);
 }
