@@ -546,27 +546,18 @@ void DataRecord::AddString(std::string* p, int32_t count)
         table.strings.push_back(slot);
 }
 
-void DataRecord::BindSharedTable(int32_t version)
+thread_local DataRecord::KnownTable DataRecord::t_knownTables[DataRecord::kKnownTables];
+
+void DataRecord::BindSharedTableSlowly(int32_t version)
 {
     const std::type_info& type = typeid(*this);
-    // Tables this thread has used, by the address of the type's info and the version.
-    struct Known {
-        const std::type_info* type = nullptr;
-        int32_t version = 0;
-        const FieldTable* table = nullptr;
-    };
-    thread_local Known known[64];
-    Known& entry = known[(reinterpret_cast<uintptr_t>(&type) >> 4 ^ static_cast<uint32_t>(version)) & 63];
-    if (entry.type == &type && entry.version == version) {
-        SetTable(entry.table);
-        return;
-    }
+    KnownTable& entry = t_knownTables[KnownSlot(&type, version)];
     const TableKey key{std::type_index(type), version};
     {
         std::lock_guard<std::mutex> lock(g_tablesMutex);
         if (auto it = SharedTables().find(key); it != SharedTables().end()) {
             SetTable(it->second.get());
-            entry = Known{&type, version, it->second.get()};
+            entry = KnownTable{&type, version, it->second.get()};
             return;
         }
     }
@@ -583,7 +574,7 @@ void DataRecord::BindSharedTable(int32_t version)
     if (!slot)
         slot = std::move(table);
     SetTable(slot.get());
-    entry = Known{&type, version, slot.get()};
+    entry = KnownTable{&type, version, slot.get()};
 }
 
 const CheckedVector<DataRecord::FieldEntry>& DataRecord::Fields() const

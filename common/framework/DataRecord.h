@@ -320,7 +320,29 @@ private:
     bool LoadInPlace(DataFile& file);
     // A quick IsEqual of the fields for records of one shared table; false: compare them one by one.
     bool SameFieldBytes(const DataRecord& other) const;
-    void BindSharedTable(int32_t version);
+    // The shared table of this record's type and `version`: from this thread's cache of
+    // the tables it used, else found or built under the lock.
+    void BindSharedTable(int32_t version)
+    {
+        const std::type_info* type = &typeid(*this);
+        const KnownTable& known = t_knownTables[KnownSlot(type, version)];
+        if (known.type == type && known.version == version)
+            SetTable(known.table);
+        else
+            BindSharedTableSlowly(version);
+    }
+    void BindSharedTableSlowly(int32_t version);
+    struct KnownTable {
+        const std::type_info* type = nullptr;
+        int32_t version = 0;
+        const FieldTable* table = nullptr;
+    };
+    static constexpr size_t kKnownTables = 64;
+    static size_t KnownSlot(const std::type_info* type, int32_t version)
+    {
+        return (reinterpret_cast<uintptr_t>(type) >> 4 ^ static_cast<uint32_t>(version)) & (kKnownTables - 1);
+    }
+    static thread_local KnownTable t_knownTables[kKnownTables];
     FieldTable& TableBeingBuilt();
     void* Resolve(const FieldSlot& slot) const
     {
