@@ -75,6 +75,10 @@ HWND cDialog::BuildWindow(HWND parent, bool dialog)
     window->setWindowTitle(SjisToQString(layout->caption));
     window->resize(layout->width, layout->height);
     SetWindowStyle(window, layout->style);
+    // A dialog without a caption has no title bar: the window manager leaves it bare and
+    // the dialog draws its frame.
+    if (dialog && (layout->style & WS_CAPTION) != WS_CAPTION)
+        window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     BuildControls(window, *layout, window);
     AttachWidget(window);
     SendMessage(window, WM_INITDIALOG, 0, 0);

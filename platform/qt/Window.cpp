@@ -14,10 +14,12 @@
 #include <QDialog>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
@@ -139,11 +141,22 @@ protected:
     Qt::MouseButtons barButtons_;
 };
 
-// Dialogs: Esc asks the dialog to cancel instead of closing it.
+// Dialogs: Esc asks the dialog to cancel instead of closing it. One without a title bar
+// (its template has no caption) draws its own raised frame.
 class DialogHostWidget : public HostWidget<QDialog> {
 public:
     using HostWidget<QDialog>::HostWidget;
     void reject() override { SendMessage(this, WM_COMMAND, MakeWParam(IDCANCEL, 0), 0); }
+
+protected:
+    void paintEvent(QPaintEvent* e) override
+    {
+        HostWidget<QDialog>::paintEvent(e);
+        if (windowFlags() & Qt::FramelessWindowHint) {
+            QPainter painter(this);
+            qDrawWinPanel(&painter, rect(), palette());
+        }
+    }
 };
 
 QIcon StandardToolIcon(int index)

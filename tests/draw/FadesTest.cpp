@@ -157,6 +157,31 @@ TEST_F(FadeUnPalTest, MixesOnlyWhatASmallerSourceCovers) {
     EXPECT_EQ(pixels.at(7 * 8 + 0) & 0xFFFFFFu, 0x646464u);
 }
 
+TEST_F(FadeUnPalTest, EveryChannelValueFadesAsOnePixelDoesKeepingTheDestinationAlpha) {
+    // 16 x 16 pixels: each value of 0..255 once in every channel, in a different order.
+    ASSERT_TRUE(StartSmall(LayerMode{false, 32, "DD32"}, 16, 16));
+    ASSERT_TRUE(Make(m_small, 16, 16));
+    std::vector<uint32_t> source;
+    for (uint32_t v = 0; v < 256; ++v)
+        source.push_back(v << 16 | (255 - v) << 8 | (v * 7 & 0xFF));
+    ASSERT_TRUE(WritePixels(m_small, source));
+    const struct {
+        int32_t weight;
+        uint8_t r, g, b;
+    } cases[] = {{0, 10, 20, 30}, {128, 0, 0, 0}, {200, 255, 128, 1}, {256, 9, 9, 9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.weight);
+        std::vector<uint32_t> before(256);
+        for (uint32_t n = 0; n < 256; ++n)
+            before[n] = n << 24 | 0x123456;
+        ASSERT_TRUE(WritePixels(BackBuffer, before));
+        EXPECT_EQ(DDFade_UnPal(&BackBuffer, c.weight, c.r, c.g, c.b, &m_small), 1);
+        const std::vector<uint32_t> after = ReadPixels(BackBuffer);
+        for (size_t n = 0; n < 256; ++n)
+            ASSERT_EQ(after.at(n), FadePixel32(source[n], before[n], c.weight, c.r, c.g, c.b)) << n;
+    }
+}
+
 TEST_F(FadeUnPalTest, DoesNothingUnderDirect3D) {
     ASSERT_TRUE(StartSmall(kD3D32, 8, 8));
     DDFillRect(&BackBuffer, 0, 0, 8, 8, 255);

@@ -250,6 +250,36 @@ TEST_F(SurfaceTest, CellMirroredCopiesFlipEachCellInEveryMode)
     }
 }
 
+TEST_F(SurfaceTest, CellMirroringFlipsWholeCellsEachWayAndLeavesTheRestAsCreated)
+{
+    // A 5 x 5 picture of distinct colours in cells of 2: the fifth column and row are no
+    // whole cell and keep the new surface's fill.
+    std::vector<uint32_t> colours;
+    for (uint32_t n = 0; n < 25; ++n)
+        colours.push_back(0x102030 + n * 0x010203);
+    WriteFile("cells.bmp", MakeBmp24(5, 5, colours));
+    ASSERT_TRUE(Start(DrawMode::DDWindow, 32));
+    DDSURFACEDATA blank;
+    ASSERT_TRUE(DDCreateSurface(&blank, 5, 5, 0, 1, 0, nullptr, 0));
+    const uint32_t fill = RawPixel(blank, 4, 4);
+    auto mirror = [](int32_t p, int32_t t) { return t > 0 ? p / t * t + t - 1 - p % t : p; };
+    for (auto [tw, th] : {std::pair{0, 0}, std::pair{2, 0}, std::pair{0, 2}, std::pair{2, 2}}) {
+        SCOPED_TRACE(testing::Message() << tw << " x " << th);
+        DDSURFACEDATA sd;
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "cells.bmp", 0, 32, 1, 0, nullptr, nullptr, tw, th, 0), 0u);
+        for (int32_t y = 0; y < 5; ++y)
+            for (int32_t x = 0; x < 5; ++x) {
+                const bool copied = (tw == 0 || x < 4) && (th == 0 || y < 4);
+                EXPECT_EQ(RawPixel(sd, x, y) & 0xFFFFFF,
+                          copied ? colours[static_cast<size_t>(mirror(y, th) * 5 + mirror(x, tw))] : fill & 0xFFFFFF)
+                    << x << "," << y;
+            }
+        DDReleaseSurface(&sd);
+    }
+    DDReleaseSurface(&blank);
+    DDUnInit();
+}
+
 TEST_F(SurfaceTest, ACellMirroredSurfaceReadsItsPictureOnceInEveryMode)
 {
     WriteFile("cells.bmp", MakeBmp24(4, 1, {0x110000, 0x220000, 0x330000, 0x440000}));

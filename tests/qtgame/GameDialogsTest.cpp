@@ -11,6 +11,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -165,6 +166,35 @@ TEST_F(GameDialogs, TheNameEntrysLabelEndsBeforeItsTextBoxAndAboveTheButton)
     });
     EXPECT_LT(label.right(), field.left());
     EXPECT_FALSE(label.intersects(button));
+}
+
+TEST_F(GameDialogs, OnlyADialogWithACaptionGetsATitleBarAndOneWithoutDrawsItsFrame)
+{
+    // The start dialog's template has a caption; the name entry's has none.
+    BootSettings boot;
+    StartDialog start(&registry, &boot, "", 0, 0, 0);
+    std::string name = "abc";
+    NameEntryDialog entry(&registry, &name, 0, 0, 0, 0);
+    for (auto [dialog, button, titled] : {std::tuple{static_cast<cDialog*>(&start), 1001, true},
+                                          std::tuple{static_cast<cDialog*>(&entry), 1000, false}}) {
+        Qt::WindowFlags flags;
+        QImage shot;
+        QColor light, dark;
+        RunModal(*dialog, [&] {
+            flags = dialog->m_hWnd->windowFlags();
+            shot = dialog->m_hWnd->grab().toImage();
+            light = dialog->m_hWnd->palette().color(QPalette::Light);
+            dark = dialog->m_hWnd->palette().color(QPalette::Shadow);
+            ButtonOf(*dialog, button)->click();
+        });
+        EXPECT_EQ(flags & Qt::WindowType_Mask, Qt::Dialog) << button;
+        EXPECT_EQ(flags.testFlag(Qt::WindowTitleHint), titled) << button;
+        EXPECT_EQ(flags.testFlag(Qt::FramelessWindowHint), !titled) << button;
+        // Without the window manager's frame the dialog's edge is raised: light above, dark below.
+        ASSERT_FALSE(shot.isNull());
+        const QPoint middleTop(shot.width() / 2, 0), middleBottom(shot.width() / 2, shot.height() - 1);
+        EXPECT_EQ(shot.pixel(middleTop) == light.rgb() && shot.pixel(middleBottom) == dark.rgb(), !titled) << button;
+    }
 }
 
 TEST_F(GameDialogs, NameEntryKeepsAtMostThreeCharacters)

@@ -107,7 +107,7 @@ void DecodeRle(const uint8_t* data, size_t size, bool four, cBitmapFile& bmp, bo
 
 bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::string* error, const std::string& name)
 {
-    bmp = cBitmapFile();
+    bmp.Clear();
     if (size < 14 + 12 || data[0] != 'B' || data[1] != 'M')
         return Fail(error, name, "not a BMP file");
     uint32_t offBits = Read32(data + 10);
@@ -264,7 +264,7 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
 
 bool LoadBitmapFile(const std::string& storedPath, cBitmapFile& bitmap, std::string* error)
 {
-    bitmap = cBitmapFile();
+    bitmap.Clear();
     if (storedPath.empty())
         return Fail(error, storedPath, "no file name");
     std::vector<uint8_t> bytes;

@@ -18,6 +18,14 @@ struct cBitmapFile {
     UninitializedVector<uint8_t> vIndices;   // nWidth x nHeight colour-table indices (depths up to 8)
     UninitializedVector<uint32_t> vPixels;   // nWidth x nHeight colours 0x00RRGGBB
 
+    // Empty again; its buffers stay for the next picture read into it.
+    void Clear()
+    {
+        nWidth = nHeight = nBitCount = 0;
+        vColors.clear();
+        vIndices.clear();
+        vPixels.clear();
+    }
     uint32_t Pixel(int32_t x, int32_t y) const { return vPixels[static_cast<size_t>(y) * nWidth + x]; }
     uint8_t Index(int32_t x, int32_t y) const { return vIndices[static_cast<size_t>(y) * nWidth + x]; }
 };

@@ -208,11 +208,19 @@ int32_t DDFade_UnPal(DDSURFACEDATA* lpDstSD, int32_t nWeight, uint8_t bRed, uint
                 d[x] = FadePixel16(s[x], nWeight, bRed, bGreen, bBlue, pfSurface);
         }
     } else if (nDDBpp == 32) {
+        // FadePixel32 by tables: each channel's 256 results worked out once.
+        uint32_t red[256], green[256], blue[256];
+        for (uint32_t v = 0; v < 256; ++v) {
+            const uint32_t faded = FadePixel32(v << 16 | v << 8 | v, 0, nWeight, bRed, bGreen, bBlue);
+            red[v] = faded & 0xFF0000u;
+            green[v] = faded & 0xFF00u;
+            blue[v] = faded & 0xFFu;
+        }
         for (int32_t y = 0; y < height; ++y) {
             const uint32_t* s = src.Row32(y);
             uint32_t* d = dst.Row32(y);
             for (int32_t x = 0; x < width; ++x)
-                d[x] = FadePixel32(s[x], d[x], nWeight, bRed, bGreen, bBlue);
+                d[x] = (d[x] & 0xFF000000u) | red[(s[x] >> 16) & 0xFF] | green[(s[x] >> 8) & 0xFF] | blue[s[x] & 0xFF];
         }
     }
     src.Unlock();

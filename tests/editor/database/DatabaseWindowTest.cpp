@@ -195,6 +195,25 @@ TEST_F(DatabaseWindow, ApplyWritesTheTenFilesWhichLoadBackWithTheEdits)
     EXPECT_EQ(closes, 1);
 }
 
+TEST_F(DatabaseWindow, RowsSelectedOnEveryPageThenAppliedWriteTheFilesAsTheyWere)
+{
+    // A selection is a command of the page: Apply turns on, and applying stores nothing new.
+    for (int page = 0; page < kDbFileCount; ++page) {
+        ShowPage(page);
+        auto* list = qobject_cast<QListWidget*>(Item(page, DatabasePages[page].listId));
+        ASSERT_NE(list, nullptr) << page;
+        for (int row : {list->count() - 2, 0})
+            ClickRow(page, DatabasePages[page].listId, row);
+        EXPECT_EQ(list->currentRow(), 0) << page;
+    }
+    EXPECT_TRUE(Sheet().ApplyEnabled());
+    ClickSheet(IDC_SHEET_APPLY);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    const FileBytes after = ReadDatabaseFiles();
+    for (const char* name : DatabaseFileNames)
+        EXPECT_EQ(after.at(name), before.at(name)) << name;
+}
+
 TEST_F(DatabaseWindow, CancelLeavesTheDatabaseAndTheFilesAlone)
 {
     ShowPage(kDbSound);

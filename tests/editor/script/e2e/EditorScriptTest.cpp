@@ -1023,6 +1023,30 @@ TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
     EXPECT_EQ(saved.m_nPaletteChoice, 1);
 }
 
+// Escape sends the cancel command (IDCANCEL) to the new-stage dialog, whose procedure knows
+// only its own buttons: the dialog stays open until its "ｷｬﾝｾﾙ" closes it, and nothing changes.
+TEST_F(EditorScript, EscapeLeavesTheNewStageDialogOpenAndItsCancelKeepsTheStage)
+{
+    CopySample();
+    StoreNewStageChoices(1, "");
+    const std::vector<unsigned char> config = ReadBytes(kEditConfigFile);
+    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
+                          "command 40074\n"
+                          "command 40079\n"
+                          "key 247 Escape\n"
+                          "dump 247\n"
+                          "click 247 1001 5 5 left\n"
+                          "dump 104\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    EXPECT_GE(p.Find("control\t247\t1000\t"), 0) << "the dialog closed on Escape";
+    EXPECT_EQ(p.Find("box\t"), -1);
+    const int dump = p.Find("dump\t104\t");
+    ASSERT_GE(dump, 0);
+    EXPECT_TRUE(p.log[static_cast<size_t>(dump)].ends_with("Stage1.vekm_680")) << p.log[static_cast<size_t>(dump)];
+    EXPECT_EQ(ReadBytes(kEditConfigFile), config);
+}
+
 // A common palette entry renamed before a new stage replaces the open one is still asked
 // for when the editor closes, and Yes writes it.
 TEST_F(EditorScript, ACommonPaletteChangeOutlivesANewStageAndIsAskedForAtTheEnd)
