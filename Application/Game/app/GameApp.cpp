@@ -6,6 +6,7 @@
 #include "app/SceneManager.h"
 #include "framework/SingleInstance.h"
 #include "app/SingleStage.h"
+#include "app/TitleScene.h"
 #include "data/DefaultData.h"
 #include "data/ProjectFolders.h"
 #include "data/GameDatabase.h"
@@ -15,6 +16,7 @@
 #include "draw/FrameEnd.h"
 #include "draw/GlyphRasterizer.h"
 #include "draw/PaletteFill.h"
+#include "draw/PicturePrefetch.h"
 #include "framework/CheckedVector.h"
 #include "framework/DataRecord.h"
 #include "framework/Log.h"
@@ -543,6 +545,12 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     // The system font loads while the window and the title are made.
     if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
         fonts->Prepare();
+    // So are the title's pictures, when the title comes first.
+    if (commandLine.empty())
+        PrefetchPictures(TitleScene::PictureFiles());
+    struct PrefetchEnd {
+        ~PrefetchEnd() { EndPicturePrefetch(); }
+    } prefetchEnd;
     cSingleInstance instance(kMutexName);
     if (!instance.Acquire()) {
         const int exitCode = TakeOverFromRunningCopy(instance);

@@ -33,6 +33,9 @@ enum TitleEntry : int32_t {
     kEntryEnd = 6,
 };
 
+constexpr std::initializer_list<int32_t> kTitleSurfaces = {kMenuSurfaceTitle, kMenuSurfaceGameMode,
+                                                          kMenuSurfaceAccessory, kMenuSurfaceWindow};
+
 bool TitlePictures() { return SystemData.m_bTitleImage != 0; }
 
 void SetSubMode(int32_t subMode)
@@ -54,8 +57,16 @@ TitleScene::TitleScene()
 
 TitleScene::~TitleScene()
 {
-    ReleaseMenuSurfaces({kMenuSurfaceTitle, kMenuSurfaceGameMode, kMenuSurfaceAccessory, kMenuSurfaceWindow});
+    ReleaseMenuSurfaces(kTitleSurfaces);
     ClearMenuWorkSurfaces();
+}
+
+std::vector<std::string> TitleScene::PictureFiles()
+{
+    std::vector<std::string> files;
+    for (int32_t number : kTitleSurfaces)
+        files.push_back(SysSurfaceParams[number].fileName);
+    return files;
 }
 
 DDSURFACEDATA* TitleScene::MenuImage() const
@@ -66,7 +77,7 @@ DDSURFACEDATA* TitleScene::MenuImage() const
 void TitleScene::Init()
 {
     RequestScreenBgm(kBgmTitle);
-    LoadMenuSurfaces({kMenuSurfaceTitle, kMenuSurfaceGameMode, kMenuSurfaceAccessory, kMenuSurfaceWindow});
+    LoadMenuSurfaces(kTitleSurfaces);
     MenuCursor.Reset();
 
     m_nShownCount = ShownMenuEntries(SystemData.m_TitleMenu, m_ShownEntries, kMaxRows);

@@ -2,6 +2,8 @@
 #include "app/MenuScene.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 // The title scene (scene 0): the title picture and the title menu, the choice of a save
 // slot to continue from, and the start of every game mode.
@@ -21,6 +23,8 @@ public:
     void BuildMenuSurface();
     void DrawMenuEntries();
     void DrawScreen();
+    // The files of the title's pictures.
+    static std::vector<std::string> PictureFiles();
 
     int32_t m_nShownCount = 1;
     int32_t m_ShownEntries[kMaxRows] = {};

@@ -4,6 +4,7 @@
 #include "draw/Blit.h"
 #include "draw/DrawContext.h"
 #include "draw/PaletteFill.h"
+#include "draw/PicturePrefetch.h"
 #include "draw/VirtualBackBuffer.h"
 
 #include "framework/CheckedVector.h"
@@ -193,15 +194,16 @@ void GdiCopy(cSoftImage& surface, const cBitmapFile& bmp, int32_t tw, int32_t th
 
 thread_local cPictureReuse* t_pPictureReuse = nullptr;
 
-// The picture of `file`: the one a reuse scope keeps when it is of that file, else read
-// (into the scope's keeping, or into `storage`); null with `error` set when it cannot be.
+// The picture of `file`: the one a reuse scope keeps when it is of that file, else the one
+// read ahead or read now (into the scope's keeping, or into `storage`); null with `error`
+// set when it cannot be.
 const cBitmapFile* ReadPicture(const std::string& file, cBitmapFile& storage, std::string* error)
 {
     cPictureReuse* reuse = t_pPictureReuse;
     if (reuse && !reuse->m_strFile.empty() && reuse->m_strFile == file)
         return reuse->m_pPicture.get();
     cBitmapFile& picture = reuse ? *reuse->m_pPicture : storage;
-    const bool read = LoadBitmapFile(file, picture, error);
+    const bool read = TakePrefetchedPicture(file, picture) || LoadBitmapFile(file, picture, error);
     if (reuse)
         reuse->m_strFile = read ? file : std::string();
     return read ? &picture : nullptr;
