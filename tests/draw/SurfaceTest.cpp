@@ -2,6 +2,7 @@
 #include "support/FileOpens.h"
 
 #include "data/GameTables.h"
+#include "draw/PicturePrefetch.h"
 
 #include <gtest/gtest.h>
 
@@ -333,6 +334,38 @@ TEST_F(SurfaceTest, SurfacesMadeInTurnFromOneFileReadItOnceWhileAReuseScopeLives
               2);
     for (DDSURFACEDATA* sd : {&plain, &mirrored, &other, &again})
         DDReleaseSurface(sd);
+}
+
+TEST_F(SurfaceTest, APictureReadAheadIsTakenOnceByTheFirstSurfaceOfItsFileInEveryMode)
+{
+    WriteFile("a.bmp", MakeBmp24(2, 1, {0x110000, 0x220000}));
+    WriteFile("bad.bmp", {'B', 'M', 1, 2, 3});
+    for (auto [mode, bpp] : {std::pair{DrawMode::DDWindow, 32}, std::pair{DrawMode::D3DWindow, 32}}) {
+        SCOPED_TRACE(ModeName(mode));
+        ResetLayerGlobals();
+        ASSERT_TRUE(Start(mode, bpp));
+        DDSURFACEDATA first, second, bad, missing;
+        auto make = [bpp](DDSURFACEDATA& sd, const char* file) {
+            return DDCreateSurfaceFromFile(&sd, file, 0, bpp, 1, 0, nullptr, nullptr, 0, 0, 0);
+        };
+        // The thread's read serves the first surface, which waits for it; the second reads the file.
+        EXPECT_EQ(OpensDuring(dir.Path() + "/a.bmp",
+                              [&] {
+                                  PrefetchPictures({"a.bmp", "bad.bmp", "missing.bmp"});
+                                  EXPECT_EQ(make(first, "a.bmp"), 0u);
+                                  EXPECT_EQ(make(second, "a.bmp"), 0u);
+                                  // Files that cannot be read fail as they do without reading ahead.
+                                  EXPECT_EQ(make(bad, "bad.bmp"), static_cast<uint32_t>(LOADIMAGE_ERR));
+                                  EXPECT_EQ(make(missing, "missing.bmp"), static_cast<uint32_t>(LOADIMAGE_ERR));
+                                  EndPicturePrefetch();
+                              }),
+                  2);
+        EXPECT_EQ(RawPixel(first, 1, 0) & 0xFFFFFF, 0x220000u);
+        EXPECT_EQ(RawPixel(second, 0, 0) & 0xFFFFFF, 0x110000u);
+        for (DDSURFACEDATA* sd : {&first, &second, &bad, &missing})
+            DDReleaseSurface(sd);
+        DDUnInit();
+    }
 }
 
 TEST_F(SurfaceTest, ASixteenBitDirectDrawSurfaceNeverShowsTheKeyWhereThePictureIsOpaque)
