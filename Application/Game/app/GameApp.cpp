@@ -542,15 +542,16 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     } systemReportEnd;
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
-    // The system font loads while the window and the title are made.
-    if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
-        fonts->Prepare();
-    // So are the title's pictures, when the title comes first.
+    // The title's pictures, when the title comes first, and the system font load while
+    // the window and the title are made; the pictures' thread starts first, as no thread
+    // starts while the font's libraries are being loaded.
     if (commandLine.empty())
         PrefetchPictures(TitleScene::PictureFiles());
     struct PrefetchEnd {
         ~PrefetchEnd() { EndPicturePrefetch(); }
     } prefetchEnd;
+    if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
+        fonts->Prepare();
     cSingleInstance instance(kMutexName);
     if (!instance.Acquire()) {
         const int exitCode = TakeOverFromRunningCopy(instance);

@@ -8,29 +8,15 @@ void cFontLoader::Load()
 {
     // Never unloaded: the faces' code lives in it until the program ends.
     const ProgramModule module = OpenProgramModule(kFontModuleFile, kFontModuleEntry);
-    {
-        std::unique_lock lock(m_Mutex);
-        m_PreparedChanged.wait(lock, [this] { return m_bPrepared; });
-    }
     if (module.entry)
         m_pRasterizer.reset(reinterpret_cast<CreateGlyphRasterizerFn>(module.entry)());
     else
         m_strError = module.error;
 }
 
-void cFontLoader::Open()
-{
-    std::call_once(m_Started, [this] { m_Thread = std::thread([this] { Load(); }); });
-}
-
 void cFontLoader::Prepare()
 {
-    {
-        std::lock_guard lock(m_Mutex);
-        m_bPrepared = true;
-    }
-    m_PreparedChanged.notify_one();
-    Open();
+    std::call_once(m_Started, [this] { m_Thread = std::thread([this] { Load(); }); });
 }
 
 cFontLoader::~cFontLoader()

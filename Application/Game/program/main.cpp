@@ -39,10 +39,6 @@ int main(int argc, char** argv)
     // The editor names its notice socket when it starts a test play.
     const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
 
-    // The font library loads from here on; its rasteriser is made once GameMain asks.
-    cFontLoader fonts;
-    fonts.Open();
-
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
     if (SDL_Init(SDL_INIT_EVENTS) != 0)
         return 0;
@@ -52,6 +48,7 @@ int main(int argc, char** argv)
     SetInputBackend(&drive.Input(input));
     SdlSoundDevice sound;
     SetSoundDevice(&drive.Sound(sound));
+    cFontLoader fonts;
     SetGlyphRasterizer(&fonts);
     SdlDxDiag diagnostics;
     SetDxDiagProvider(&diagnostics);
