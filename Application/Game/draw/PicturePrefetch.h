@@ -11,5 +11,6 @@ void PrefetchPictures(const std::vector<std::string>& storedPaths);
 // True with the picture of `storedPath` moved into `picture` when it was read ahead and
 // not taken yet.
 bool TakePrefetchedPicture(const std::string& storedPath, cBitmapFile& picture);
-// Waits for the reading thread and drops the pictures not taken.
+// Waits for the reading thread and drops the pictures not taken; never while a picture
+// is being taken.
 void EndPicturePrefetch();
