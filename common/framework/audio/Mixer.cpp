@@ -167,7 +167,8 @@ void Mixer::RenderS16(int16_t* stereo, int frames)
 bool Mixer::Silent() const
 {
     std::lock_guard lock(mutex_);
-    return voices_.empty() && std::all_of(sources_.begin(), sources_.end(), [](const IAudioSource* s) { return s->Silent(); });
+    return voices_.empty() &&
+           std::all_of(sources_.begin(), sources_.end(), [](const IAudioSource* s) { return s->Silent(); });
 }
 
 void Mixer::WaitWhileSilent(std::chrono::milliseconds longest, const std::function<bool()>& stop)
