@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 // The longest the device's thread waits in a silent mixer before it hands over a block.
-constexpr std::chrono::milliseconds kLongestSilentWait{250};
+constexpr std::chrono::milliseconds kLongestSilentWait{1000};
 
 // The SDL calls of this output. The library is opened when a device is first opened, so
 // that a program using SDL only for sound does not load it and its libraries at start.
