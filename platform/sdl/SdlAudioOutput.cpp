@@ -3,12 +3,15 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <chrono>
 #include <dlfcn.h>
 #include <type_traits>
 
 namespace {
 
 constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+// The longest the device's thread waits in a silent mixer before it hands over a block.
+constexpr std::chrono::milliseconds kLongestSilentWait{1000};
 
 // The SDL calls of this output. The library is opened when a device is first opened, so
 // that a program using SDL only for sound does not load it and its libraries at start.
@@ -21,8 +24,6 @@ struct SdlCalls {
     decltype(&SDL_OpenAudioDevice) OpenAudioDevice = nullptr;
     decltype(&SDL_PauseAudioDevice) PauseAudioDevice = nullptr;
     decltype(&SDL_CloseAudioDevice) CloseAudioDevice = nullptr;
-    decltype(&SDL_LockAudioDevice) LockAudioDevice = nullptr;
-    decltype(&SDL_UnlockAudioDevice) UnlockAudioDevice = nullptr;
     decltype(&SDL_TLSCleanup) TLSCleanup = nullptr;
     bool complete = false;
 };
@@ -48,8 +49,6 @@ const SdlCalls* Sdl()
         bind(sdl.OpenAudioDevice, "SDL_OpenAudioDevice");
         bind(sdl.PauseAudioDevice, "SDL_PauseAudioDevice");
         bind(sdl.CloseAudioDevice, "SDL_CloseAudioDevice");
-        bind(sdl.LockAudioDevice, "SDL_LockAudioDevice");
-        bind(sdl.UnlockAudioDevice, "SDL_UnlockAudioDevice");
         bind(sdl.TLSCleanup, "SDL_TLSCleanup");
         sdl.complete = all;
         return sdl;
@@ -98,6 +97,7 @@ bool SdlAudioOutput::Open(std::string& error, int blockFrames)
     want.callback = &SdlAudioOutput::Callback;
     want.userdata = this;
     SDL_AudioSpec have{};
+    closing_ = false;
     device_ = sdl->OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (!device_) {
         error = sdl->GetError();
@@ -112,6 +112,9 @@ void SdlAudioOutput::Close()
 {
     // Only an opened device or subsystem needs the calls, which were had then.
     if (device_) {
+        // SDL takes the device's lock to close it, which the callback holds while it waits.
+        closing_ = true;
+        mixer_.Wake();
         Sdl()->CloseAudioDevice(device_);
         device_ = 0;
     }
@@ -123,17 +126,13 @@ void SdlAudioOutput::Close()
 
 uint64_t SdlAudioOutput::FramesPlayed() const
 {
-    if (!device_)
-        return frames_;
-    Sdl()->LockAudioDevice(device_);
-    uint64_t frames = frames_;
-    Sdl()->UnlockAudioDevice(device_);
-    return frames;
+    return frames_.load();
 }
 
 void SdlAudioOutput::Callback(void* self, uint8_t* stream, int length)
 {
     auto* output = static_cast<SdlAudioOutput*>(self);
+    output->mixer_.WaitWhileSilent(kLongestSilentWait, [output] { return output->closing_.load(); });
     const int frames = length / static_cast<int>(sizeof(int16_t) * kMixChannels);
     output->mixer_.RenderS16(reinterpret_cast<int16_t*>(stream), frames);
     output->frames_ += static_cast<uint64_t>(frames);

@@ -1,11 +1,14 @@
 #pragma once
 #include "framework/audio/Mixer.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 
 // Plays a mixer on the SDL sound device: 44100 Hz stereo, 16-bit, in small blocks so
-// that sound is not late. With SDL_AUDIODRIVER=dummy the device runs silently.
+// that sound is not late. With SDL_AUDIODRIVER=dummy the device runs silently. While the
+// mixer has nothing to play the device's thread waits in the mixer, so that an idle
+// program does not wake for every block; the next sound is mixed from its first frame.
 class SdlAudioOutput {
 public:
     explicit SdlAudioOutput(Mixer& mixer = TheMixer()) : mixer_(mixer) {}
@@ -35,5 +38,6 @@ private:
     Mixer& mixer_;
     uint32_t device_ = 0;
     bool initialisedAudio_ = false;
-    uint64_t frames_ = 0;
+    std::atomic<bool> closing_{false};
+    std::atomic<uint64_t> frames_{0};
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
 
 namespace {
@@ -244,4 +245,35 @@ TEST(MidiPlayerFluidSynth, OneNoteSoundsThenFallsSilentAndALoopStartsAgain)
         EXPECT_GT(Rms(sound, 2 * 22050 + 2 * kBlock, 2 * 22050 + quarter), 0.01);
     }
     EXPECT_EQ(folder.Log(), "");
+}
+
+// The synthesiser is a silent source of the mixer until a sequence feeds it, and a
+// sequence that joins wakes a device waiting in the silent mixer.
+TEST_F(MidiPlayerTest, TheOutputIsSilentWhileNoSequenceIsAttached)
+{
+    struct Idle : IMidiSequence {
+        int64_t FramesToNextEvent() override { return kNever; }
+        void Advance(int, IMidiSynth&) override {}
+    } sequence;
+    MidiOutput& output = MidiOutput::Instance();
+    EXPECT_TRUE(output.Silent());
+    std::promise<void> looked;
+    auto waited = std::async(std::launch::async, [&] {
+        TheMixer().WaitWhileSilent(std::chrono::seconds(30), [&] {
+            looked.set_value();
+            return false;
+        });
+    });
+    looked.get_future().wait();
+    {
+        std::lock_guard lock(output.Lock());
+        output.AttachLocked(&sequence);
+    }
+    EXPECT_FALSE(output.Silent());
+    EXPECT_EQ(waited.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    {
+        std::lock_guard lock(output.Lock());
+        output.DetachLocked(&sequence);
+    }
+    EXPECT_TRUE(output.Silent());
 }

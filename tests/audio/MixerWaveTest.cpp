@@ -4,6 +4,8 @@
 #include "framework/Path.h"
 #include "framework/audio/WaveFile.h"
 
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -87,4 +89,82 @@ TEST(Mixer, VoicesAreResampledScaledLoopedAndClipped)
     mixer.StopVoice(looping);
     EXPECT_FALSE(mixer.VoicePlaying(looping));
     EXPECT_EQ(mixer.PlayVoice(std::make_shared<PcmSound>(), VoiceParams{}), 0);
+}
+
+namespace {
+
+// A source that adds nothing and says whether it is silent as told.
+class QuietSource : public IAudioSource {
+public:
+    explicit QuietSource(bool silent) : silent_(silent) {}
+    void MixInto(float*, int) override {}
+    bool Silent() const override { return silent_; }
+
+private:
+    bool silent_;
+};
+
+std::shared_ptr<PcmSound> ShortSound()
+{
+    auto sound = std::make_shared<PcmSound>();
+    sound->samples = {0.25f, 0.25f};
+    return sound;
+}
+
+} // namespace
+
+TEST(Mixer, IsSilentWithNoVoiceAndOnlySilentSources)
+{
+    Mixer mixer;
+    EXPECT_TRUE(mixer.Silent());
+    QuietSource quiet(true);
+    mixer.AddSource(&quiet);
+    EXPECT_TRUE(mixer.Silent());
+    mixer.PlayVoice(ShortSound(), VoiceParams{});
+    EXPECT_FALSE(mixer.Silent());
+    std::vector<float> out(2 * 4);
+    mixer.Render(out.data(), 4);  // the voice ends
+    EXPECT_TRUE(mixer.Silent());
+    QuietSource sounding(false);  // a source that does not say counts as sounding
+    mixer.AddSource(&sounding);
+    EXPECT_FALSE(mixer.Silent());
+    mixer.RemoveSource(&sounding);
+    EXPECT_TRUE(mixer.Silent());
+}
+
+// A device's wait in a silent mixer ends when a voice or a sounding source starts, when
+// it is woken, and at once when it is told to stop; it never waits in a mixer that sounds.
+TEST(Mixer, AWaitWhileSilentEndsWhenSomethingStarts)
+{
+    const std::chrono::seconds forever(30);
+    QuietSource sounding(false);
+    const struct {
+        const char* what;
+        std::function<void(Mixer&)> before;  // the mixer as the wait begins
+        bool stop;
+        std::function<void(Mixer&)> start;  // once the waiter has looked
+    } cases[] = {
+        {"a voice starts", nullptr, false, [](Mixer& m) { m.PlayVoice(ShortSound(), VoiceParams{}); }},
+        {"a sounding source joins", nullptr, false, [&](Mixer& m) { m.AddSource(&sounding); }},
+        {"the mixer is woken", nullptr, false, [](Mixer& m) { m.Wake(); }},
+        {"the waiter is told to stop", nullptr, true, nullptr},
+        {"a voice plays already", [](Mixer& m) { m.PlayVoice(ShortSound(), VoiceParams{}); }, false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Mixer mixer;
+        if (c.before)
+            c.before(mixer);
+        std::promise<void> looked;
+        auto waited = std::async(std::launch::async, [&] {
+            mixer.WaitWhileSilent(forever, [&] {
+                looked.set_value();
+                return c.stop;
+            });
+        });
+        looked.get_future().wait();
+        if (c.start)
+            c.start(mixer);
+        EXPECT_EQ(waited.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    }
 }

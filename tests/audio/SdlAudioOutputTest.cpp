@@ -1,11 +1,12 @@
 #include "sdl/SdlAudioOutput.h"
 
 #include <chrono>
+#include <future>
 #include <gtest/gtest.h>
 #include <thread>
 
 // The device is pulled, opened from a thread of its own that then ends (leaving nothing
-// of SDL's behind).
+// of SDL's behind); a voice started while it waits in the silent mixer is played whole.
 TEST(SdlAudioOutput, PullsTheMixerOnTheDummyDevice)
 {
     Mixer mixer;
@@ -17,10 +18,14 @@ TEST(SdlAudioOutput, PullsTheMixerOnTheDummyDevice)
         SdlAudioOutput::EndThread();
     }).join();
     ASSERT_TRUE(opened) << error;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (output.FramesPlayed() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GT(output.FramesPlayed(), 0u);
+    auto sound = std::make_shared<PcmSound>();
+    sound->samples.assign(100, 0.5f);
+    std::promise<void> ended;
+    VoiceParams params;
+    params.onEnd = [&] { ended.set_value(); };
+    mixer.PlayVoice(sound, params);
+    EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_GE(output.FramesPlayed(), 100u);
     output.Close();
     EXPECT_FALSE(output.IsOpen());
 }

@@ -230,6 +230,30 @@ TEST_F(SpanTest, SourceOverRowsAreTheSameByRowsAsByPixels)
     }
 }
 
+// Long opaque runs (a picture laid whole), each row broken once by a clear or a
+// half-clear texel at another place among the runs of 32.
+TEST_F(SpanTest, LongOpaqueRunsAreTheSameByRowsAsByPixels)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    cSoftImage* texture = nullptr;
+    lpDevice->CreateTexture(128, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
+    ASSERT_NE(texture, nullptr);
+    for (int32_t y = 0; y < 8; ++y)
+        for (int32_t x = 0; x < 128; ++x) {
+            const uint32_t alpha = x != 29 + 9 * y ? 255u : y % 2 ? 0u : 0x80u;
+            texture->SetPixel(x, y, alpha << 24 | (static_cast<uint32_t>(x * 0x030507 + y * 0x402010) & 0xFFFFFFu));
+        }
+    std::vector<Quad> rows;
+    for (int32_t y = 0; y < 8; ++y)
+        rows.push_back({y - 2, y, 96 + y, 1, y, y, 96 + y, 1});
+    for (D3DFORMAT targetFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
+        SCOPED_TRACE(::testing::Message() << "on " << targetFormat);
+        EXPECT_EQ(DrawQuads(true, targetFormat, 112, 8, texture, 0xFFFFFFFFu, rows),
+                  DrawQuads(false, targetFormat, 112, 8, texture, 0xFFFFFFFFu, rows));
+    }
+    texture->Release();
+}
+
 // One colour with alpha laid source over targets of both formats, rows of every
 // length modulo four, cut at the edges.
 TEST_F(SpanTest, OneColourRowsAreTheSameByRowsAsByPixels)

@@ -111,8 +111,10 @@ char g_BgmMidiNames[5][kBgmMidiNameSize] = {"bgm\\Title.mid", "bgm\\WorldMap.mid
 // A failed start ends the process with this code; a start the player stopped with 0.
 constexpr int kStartFailed = 1;
 constexpr uint32_t kTakeOverWaitMs = 2000;
-// The longest the window thread waits before it takes the window's events again.
+// The longest the window thread waits before it takes the window's events again, and
+// for a window without events of its own (only a signal's close comes there).
 constexpr uint32_t kEventPumpMs = 16;
+constexpr uint32_t kQuietEventPumpMs = 100;
 bool g_bStartStopped = false;  // the start dialog was cancelled
 
 DDSURFACEPARAM g_SysSurfaceDDParams[kSysSurfaceCount];
@@ -598,8 +600,10 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
             continue;
         }
         // Until a message comes; the window's events are taken at least once a frame,
-        // just before the next frame is due.
-        MainWindow.WaitMessage(g_bAppActive ? MsUntilFrameDue(kEventPumpMs) : 10);
+        // just before the next frame is due (a window without events of its own, less often).
+        MainWindow.WaitMessage(!MainWindow.HasOwnEvents() ? kQuietEventPumpMs
+                               : g_bAppActive             ? MsUntilFrameDue(kEventPumpMs)
+                                                          : 10);
     }
     g_bGameRunning = 0;
     UnInitGame();

@@ -25,6 +25,9 @@ public:
     // Turns the events waiting now into messages for `post` (WM_CLOSE, WM_KEYDOWN,
     // WM_ACTIVATEAPP with 1 or 0, WM_MOVE, WM_PAINT).
     virtual void PumpEvents(const std::function<void(uint32_t, WPARAM, LPARAM)>& post) = 0;
+    // False for a window that has no keys, focus or moves of its own (a window-less
+    // video driver): its events then need not be taken before every frame.
+    virtual bool HasOwnEvents() const { return true; }
 };
 
 // The game's own dialogs (made by the dialog layer). Each answers 0 when cancelled.

@@ -69,6 +69,8 @@ public:
     // Window thread: waits at most `ms` for a message posted or sent from another thread
     // (the window's own events are taken by the next PeekMessage).
     void WaitMessage(uint32_t ms);
+    // See IGameWindowHost::HasOwnEvents.
+    bool HasOwnEvents() const { return !m_pHost || m_pHost->HasOwnEvents(); }
     void PostQuitMessage(int32_t exitCode);
     LRESULT Dispatch(const WindowMessage& message) { return WindowProc(message.message, message.wParam, message.lParam); }
 

@@ -986,26 +986,48 @@ struct SpanJob {
 
 #if defined(__x86_64__) && defined(__GNUC__)
 // Unshaded texels each fully opaque or fully clear over a 32-bit target, eight at a
-// time where the processor has the instructions; see OverRowOpaqueOrClear.
+// time where the processor has the instructions; see OverRowOpaqueOrClear. Runs of 32
+// opaque texels (a picture laid whole) are copied without looking at each eight.
 __attribute__((target("avx2"))) int32_t OpaqueOrClearEights(uint32_t* out, const uint32_t* in, int32_t count,
                                                              uint32_t fixed)
 {
     const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), full = _mm256_set1_epi32(255);
+    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int32_t i = 0;
-    for (; i + 8 <= count; i += 8) {
-        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-        __m256i a = _mm256_srli_epi32(t, 24);
-        __m256i opaque = _mm256_cmpeq_epi32(a, full);
-        uint32_t opaqueBits = static_cast<uint32_t>(_mm256_movemask_epi8(opaque));
-        if ((opaqueBits | static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())))) !=
-            0xFFFFFFFFu)
-            break;
-        __m256i* o = reinterpret_cast<__m256i*>(out + i);
-        if (opaqueBits == 0xFFFFFFFFu) {
-            _mm256_storeu_si256(o, _mm256_or_si256(t, fix));
-        } else if (opaqueBits != 0 || fixed) {
-            __m256i d = _mm256_or_si256(_mm256_loadu_si256(o), fix);
-            _mm256_storeu_si256(o, _mm256_blendv_epi8(d, _mm256_or_si256(t, fix), opaque));
+    while (i + 8 <= count) {
+        int32_t end = count;
+        if (i + 32 <= count) {
+            const __m256i* from = reinterpret_cast<const __m256i*>(in + i);
+            __m256i t0 = _mm256_loadu_si256(from), t1 = _mm256_loadu_si256(from + 1);
+            __m256i t2 = _mm256_loadu_si256(from + 2), t3 = _mm256_loadu_si256(from + 3);
+            __m256i all = _mm256_and_si256(_mm256_and_si256(t0, t1), _mm256_and_si256(t2, t3));
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
+                __m256i* to = reinterpret_cast<__m256i*>(out + i);
+                _mm256_storeu_si256(to, _mm256_or_si256(t0, fix));
+                _mm256_storeu_si256(to + 1, _mm256_or_si256(t1, fix));
+                _mm256_storeu_si256(to + 2, _mm256_or_si256(t2, fix));
+                _mm256_storeu_si256(to + 3, _mm256_or_si256(t3, fix));
+                i += 32;
+                continue;
+            }
+            end = i + 32;
+        }
+        for (; i + 8 <= end; i += 8) {
+            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+            __m256i a = _mm256_srli_epi32(t, 24);
+            __m256i opaque = _mm256_cmpeq_epi32(a, full);
+            uint32_t opaqueBits = static_cast<uint32_t>(_mm256_movemask_epi8(opaque));
+            if ((opaqueBits |
+                 static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())))) !=
+                0xFFFFFFFFu)
+                return i;
+            __m256i* o = reinterpret_cast<__m256i*>(out + i);
+            if (opaqueBits == 0xFFFFFFFFu) {
+                _mm256_storeu_si256(o, _mm256_or_si256(t, fix));
+            } else if (opaqueBits != 0 || fixed) {
+                __m256i d = _mm256_or_si256(_mm256_loadu_si256(o), fix);
+                _mm256_storeu_si256(o, _mm256_blendv_epi8(d, _mm256_or_si256(t, fix), opaque));
+            }
         }
     }
     return i;

@@ -266,13 +266,21 @@ void MidiOutput::WaitForPreload(bool always)
 
 void MidiOutput::AttachLocked(IMidiSequence* sequence)
 {
-    if (std::find(sequences_.begin(), sequences_.end(), sequence) == sequences_.end())
-        sequences_.push_back(sequence);
+    if (std::find(sequences_.begin(), sequences_.end(), sequence) != sequences_.end())
+        return;
+    sequences_.push_back(sequence);
+    TheMixer().Wake();
 }
 
 void MidiOutput::DetachLocked(IMidiSequence* sequence)
 {
     sequences_.erase(std::remove(sequences_.begin(), sequences_.end(), sequence), sequences_.end());
+}
+
+bool MidiOutput::Silent() const
+{
+    std::lock_guard lock(mutex_);
+    return sequences_.empty() && (!synth_ || !synth_->Active());
 }
 
 void MidiOutput::MixInto(float* stereo, int frames)

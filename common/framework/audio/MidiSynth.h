@@ -74,13 +74,14 @@ public:
     IMidiSynth* SynthLocked() { return synth_.get(); }
 
     void MixInto(float* stereo, int frames) override;
+    bool Silent() const override;
 
 private:
     MidiOutput() = default;
     // Takes the preloaded synthesiser once it is made (with `wait`, when it is made).
     void TakePreloadLocked(bool wait);
 
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::unique_ptr<IMidiSynth> synth_;
     std::future<std::unique_ptr<IMidiSynth>> preload_;
     std::vector<IMidiSequence*> sequences_;

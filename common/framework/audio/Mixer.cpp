@@ -35,9 +35,13 @@ void ReadInterpolated(const float* samples, int64_t frames, int channels, double
 
 void Mixer::AddSource(IAudioSource* source)
 {
-    std::lock_guard lock(mutex_);
-    if (source && std::find(sources_.begin(), sources_.end(), source) == sources_.end())
+    {
+        std::lock_guard lock(mutex_);
+        if (!source || std::find(sources_.begin(), sources_.end(), source) != sources_.end())
+            return;
         sources_.push_back(source);
+    }
+    Wake();
 }
 
 void Mixer::RemoveSource(IAudioSource* source)
@@ -50,18 +54,22 @@ int32_t Mixer::PlayVoice(std::shared_ptr<const PcmSound> sound, VoiceParams para
 {
     if (!sound || sound->Frames() == 0 || sound->rate <= 0)
         return 0;
-    std::lock_guard lock(mutex_);
-    Voice voice;
-    voice.id = nextVoiceId_++;
-    if (nextVoiceId_ <= 0)
-        nextVoiceId_ = 1;
-    voice.sound = std::move(sound);
-    voice.gain = VolumeToGain(params.volume);
-    voice.loop = params.loop;
-    voice.position = static_cast<double>(std::max<int64_t>(params.startFrame, 0));
-    voice.onEnd = std::move(params.onEnd);
-    voices_.push_back(std::move(voice));
-    return voices_.back().id;
+    int32_t id;
+    {
+        std::lock_guard lock(mutex_);
+        Voice voice;
+        voice.id = id = nextVoiceId_++;
+        if (nextVoiceId_ <= 0)
+            nextVoiceId_ = 1;
+        voice.sound = std::move(sound);
+        voice.gain = VolumeToGain(params.volume);
+        voice.loop = params.loop;
+        voice.position = static_cast<double>(std::max<int64_t>(params.startFrame, 0));
+        voice.onEnd = std::move(params.onEnd);
+        voices_.push_back(std::move(voice));
+    }
+    Wake();
+    return id;
 }
 
 void Mixer::StopVoice(int32_t id)
@@ -154,6 +162,31 @@ void Mixer::RenderS16(int16_t* stereo, int frames)
     Render(scratch_.data(), frames);
     for (size_t i = 0; i < scratch_.size(); ++i)
         stereo[i] = static_cast<int16_t>(std::lrint(scratch_[i] * 32767.0f));
+}
+
+bool Mixer::Silent() const
+{
+    std::lock_guard lock(mutex_);
+    return voices_.empty() &&
+           std::all_of(sources_.begin(), sources_.end(), [](const IAudioSource* s) { return s->Silent(); });
+}
+
+void Mixer::WaitWhileSilent(std::chrono::milliseconds longest, const std::function<bool()>& stop)
+{
+    // The count is read before the state, so that a start after the look ends the wait.
+    const uint64_t seen = wakes_.load();
+    if (stop() || !Silent())
+        return;
+    std::unique_lock lock(wakeMutex_);
+    wakeSignal_.wait_for(lock, longest, [&] { return wakes_.load() != seen; });
+}
+
+void Mixer::Wake()
+{
+    wakes_.fetch_add(1);
+    // Taken once, so that the signal comes after a waiter's last look at the count.
+    { std::lock_guard lock(wakeMutex_); }
+    wakeSignal_.notify_all();
 }
 
 Mixer& TheMixer()

@@ -1,4 +1,7 @@
 #pragma once
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +22,9 @@ public:
     virtual ~IAudioSource() = default;
     // Adds `frames` stereo frames (interleaved left, right) into `stereo`.
     virtual void MixInto(float* stereo, int frames) = 0;
+    // True when MixInto would add nothing; called with the mixer's lock held. A source
+    // that turns false here calls the mixer's Wake.
+    virtual bool Silent() const { return false; }
 };
 
 // Decoded PCM samples as floats in -1..1, interleaved by channel.
@@ -68,6 +74,14 @@ public:
     // The same as 16-bit samples, for a device that takes them.
     void RenderS16(int16_t* stereo, int frames);
 
+    // True while no voice plays and every source is silent.
+    bool Silent() const;
+    // Waits while the mixer is silent, at most `longest`; returns at once when `stop`
+    // holds, and when a voice or source starts (or Wake is called) during the wait.
+    void WaitWhileSilent(std::chrono::milliseconds longest, const std::function<bool()>& stop);
+    // Ends the waits of WaitWhileSilent.
+    void Wake();
+
 private:
     struct Voice {
         int32_t id = 0;
@@ -85,6 +99,10 @@ private:
     std::vector<Voice> voices_;
     int32_t nextVoiceId_ = 1;
     std::vector<float> scratch_;
+    // Grows with every Wake; guarded by wakeMutex_ only for the waits.
+    std::atomic<uint64_t> wakes_{0};
+    std::mutex wakeMutex_;
+    std::condition_variable wakeSignal_;
 };
 
 // The mixer of the program.

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include <vector>
 
@@ -64,6 +65,12 @@ void cSdlGameWindow::PumpEvents(const std::function<void(uint32_t, WPARAM, LPARA
             break;
         }
     }
+}
+
+bool cSdlGameWindow::HasOwnEvents() const
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !driver || (std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0);
 }
 
 int cSdlMessageBoxes::Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type)

@@ -14,6 +14,7 @@ public:
     IDisplayDevice& Display() override { return m_Display; }
     int32_t DesktopBits() override { return m_Display.DesktopBits(); }
     void PumpEvents(const std::function<void(uint32_t, WPARAM, LPARAM)>& post) override;
+    bool HasOwnEvents() const override;
 
 private:
     cSdlDisplay m_Display;
