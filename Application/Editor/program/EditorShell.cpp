@@ -52,14 +52,6 @@ public:
 
     void InitMusic() override
     {
-        // The device (and SDL with its libraries) opens beside the start; what plays
-        // before it is open is heard once it is.
-        audioStart_ = std::jthread([this] {
-            std::string error;
-            if (!audio_.Open(error))
-                WriteLog("sound device: %s", error.c_str());
-            SdlAudioOutput::EndThread();
-        });
         bgm_.Init(1, g_OggNames, g_MidiNames, 1);
         SetDatabaseWindowAudio(&bgm_, &preview_);
         SetSystemSheetAudio(&bgm_, &preview_);
@@ -112,6 +104,7 @@ public:
 
     int RunMessageLoop() override
     {
+        OpenAudioBeside();
         QTimer pace;
         pace.setInterval(1000 / 60);
         while (!windows_.frame.Quit()) {
@@ -146,6 +139,21 @@ public:
     }
 
 private:
+    // The device (and SDL with its libraries) opens on a thread of its own once the
+    // windows are shown: loading the libraries holds the loader's lock, which the start's
+    // threads take too. What plays before it is open is heard once it is.
+    void OpenAudioBeside()
+    {
+        if (audioStart_.joinable())
+            return;
+        audioStart_ = std::jthread([this] {
+            std::string error;
+            if (!audio_.Open(error))
+                WriteLog("sound device: %s", error.c_str());
+            SdlAudioOutput::EndThread();
+        });
+    }
+
     EditorProject& project_;
     EditorWindowObjects& windows_;
     SdlAudioOutput audio_;
@@ -154,12 +162,13 @@ private:
     std::jthread audioStart_;  // last: joined before the members it opens are gone
 };
 
-// What Qt reads once and keeps, loaded beside the project: the font list and the
-// picture readers.
+// What Qt reads once and keeps, loaded beside the project: the picture readers first
+// (their libraries take the loader's lock, which the picture read-ahead's threads need
+// briefly), then the font list.
 void LoadQtCaches()
 {
-    QFontDatabase::families();
     QImageReader::supportedImageFormats();
+    QFontDatabase::families();
 }
 
 } // namespace
