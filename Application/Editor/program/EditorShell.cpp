@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QTimer>
 
@@ -164,11 +165,12 @@ private:
 
 // What Qt reads once and keeps, loaded beside the project: the picture readers first
 // (their libraries take the loader's lock, which the picture read-ahead's threads need
-// briefly), then the font list.
+// briefly), the font list, then the fonts the menu bar's kana and kanji fall back to.
 void LoadQtCaches()
 {
     QImageReader::supportedImageFormats();
     QFontDatabase::families();
+    QFontMetrics(QApplication::font("QMenuBar")).horizontalAdvance(QString::fromUtf8("ファイル(&F)編集その他"));
 }
 
 } // namespace
