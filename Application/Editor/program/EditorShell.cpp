@@ -21,6 +21,7 @@
 #include "WindowRegistry.h"
 #include "data/EditorGlobals.h"
 #include "framework/Log.h"
+#include "framework/MemoryHint.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -192,6 +193,9 @@ int EditorProgramMain()
 
 int RunEditorProgram(int argc, char** argv)
 {
+    // The memory of the pictures read at the start (the sixteen character sheets with their
+    // masks take 10 MB) is faulted in beside Qt's start, not by the read-ahead.
+    std::thread pictureMemory([] { PreparePictureMemory(size_t{16} << 20); });
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellicor");
     std::thread caches(LoadQtCaches);
@@ -205,6 +209,7 @@ int RunEditorProgram(int argc, char** argv)
     SetFileDialogs(&fileDialogs);
     const int code = EditorProgramMain();
     caches.join();
+    pictureMemory.join();
     SetFileDialogs(nullptr);
     SetMessageBoxes(nullptr);
     return code;
