@@ -106,7 +106,10 @@ public:
 
     int RunMessageLoop() override
     {
-        OpenAudioBeside();
+        QTimer audioDelay;
+        audioDelay.setSingleShot(true);
+        QObject::connect(&audioDelay, &QTimer::timeout, [this] { OpenAudioBeside(); });
+        audioDelay.start(kAudioOpenDelayMs);
         QTimer pace;
         pace.setInterval(1000 / 60);
         while (!windows_.frame.Quit()) {
@@ -141,9 +144,11 @@ public:
     }
 
 private:
-    // The device (and SDL with its libraries) opens on a thread of its own once the
-    // windows are shown: loading the libraries holds the loader's lock, which the start's
-    // threads take too. What plays before it is open is heard once it is.
+    // The device (and SDL with its libraries) opens on a thread of its own a second after
+    // the windows are shown: loading the libraries holds the loader's lock, which the
+    // start's threads take too, and the end of the session waits for it. What plays before
+    // it is open is heard once it is.
+    static constexpr int kAudioOpenDelayMs = 1000;
     void OpenAudioBeside()
     {
         if (audioStart_.joinable())
