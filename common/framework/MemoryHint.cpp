@@ -1,5 +1,6 @@
 #include "framework/MemoryHint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -85,6 +86,28 @@ public:
         return block;
     }
 
+    // A fresh mapping of `bytes`, its pages touched before it serves any block, becomes the
+    // newest one.
+    void Prepare(size_t bytes)
+    {
+        const size_t size = WholeHugePages(bytes);
+        auto* start = static_cast<volatile char*>(MapHugePages(size));
+        if (!start)
+            return;
+        // Every small page, should the system give no huge ones.
+        const size_t page = static_cast<size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L));
+        for (size_t at = 0; at < size; at += page)
+            start[at] = 0;
+        std::lock_guard<std::mutex> lock(mutex_);
+        auto current = chunks_.find(current_);
+        if (current != chunks_.end() && current->second.live == 0) {
+            UnmapHugePages(reinterpret_cast<void*>(current->first), current->second.bytes);
+            chunks_.erase(current);
+        }
+        current_ = reinterpret_cast<uintptr_t>(start);
+        chunks_.emplace(current_, Chunk{size, 0, 0});
+    }
+
     void Free(void* block)
     {
         const uintptr_t at = reinterpret_cast<uintptr_t>(block);
@@ -132,6 +155,15 @@ void* AllocatePictureMemory(size_t bytes)
     return std::malloc(bytes);
 #else
     return PicturePool().Allocate(bytes);
+#endif
+}
+
+void PreparePictureMemory(size_t bytes)
+{
+#ifdef __SANITIZE_ADDRESS__
+    (void)bytes;
+#else
+    PicturePool().Prepare(bytes);
 #endif
 }
 

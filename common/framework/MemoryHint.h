@@ -22,4 +22,7 @@ void UnmapHugePages(void* start, size_t bytes);
 // mapping goes when its last block is freed. Blocks are not zeroed. Under
 // AddressSanitizer every block is the allocator's, so that a write past its end is caught.
 void* AllocatePictureMemory(size_t bytes);
+// Maps and touches `bytes` of picture memory ahead of the pictures that will take it, so
+// that their faults are paid on the calling thread.
+void PreparePictureMemory(size_t bytes);
 void FreePictureMemory(void* block);

@@ -364,11 +364,13 @@ bool cBitmap::ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const 
         // An index beyond the file's own table means a damaged file.
         for (int i = 0; i < layout.height; ++i) {
             const uint8_t* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
+            uint8_t highest = 0;
             for (int x = 0; x < layout.width; ++x)
-                if (row[x] >= layout.colours) {
-                    fault = kCannotRead;
-                    return false;
-                }
+                highest = std::max(highest, row[x]);
+            if (highest >= layout.colours) {
+                fault = kCannotRead;
+                return false;
+            }
         }
     }
     if (!Allocate(layout.width, layout.height, layout.bitsPerPixel, withMask)) {
@@ -415,6 +417,10 @@ void cBitmap::Mirror(int cellWidth, int cellHeight)
             }
             for (int y = 0; flipX && y < ch; ++y) {
                 uchar* row = image_.scanLine(top + y) + offset;
+                if (pixel == 1) {
+                    std::reverse(row, row + span);
+                    continue;
+                }
                 for (size_t a = 0, b = span - pixel; a < b; a += pixel, b -= pixel)
                     std::swap_ranges(row + a, row + a + pixel, row + b);
             }
@@ -425,17 +431,21 @@ void cBitmap::BuildMask()
 {
     if (mask_.isNull())
         return;
+    // The palette's indices and the size are read once: the rows written could be
+    // anything to the compiler.
     const uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
-    const int bytes = BytesPerPixel(bits_);
+    const uchar transIndex = g_palette.transIndex, maskIndex = g_palette.maskIndex;
+    const int bytes = BytesPerPixel(bits_), width = width_;
     for (int y = 0; y < height_; ++y) {
         const uchar* source = image_.constScanLine(y);
         uchar* row = mask_.scanLine(y);
-        for (int x = 0; x < width_; ++x) {
-            if (bits_ == 8)
-                row[x] = source[x] == g_palette.transIndex ? 255 : g_palette.maskIndex;
-            else
-                PutRowColour(row, x, bytes, RowColour(source, x, bytes) == trans ? 0xFFFFFF : 0);
+        if (bits_ == 8) {
+            for (int x = 0; x < width; ++x)
+                row[x] = source[x] == transIndex ? 255 : maskIndex;
+            continue;
         }
+        for (int x = 0; x < width; ++x)
+            PutRowColour(row, x, bytes, RowColour(source, x, bytes) == trans ? 0xFFFFFF : 0);
     }
 }
 

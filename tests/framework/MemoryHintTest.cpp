@@ -45,7 +45,8 @@ TEST(MemoryHintTest, HugePageMappingsAreAlignedAndZeroed)
 }
 
 // Picture blocks of any size never overlap: each keeps its own bytes while others are
-// taken and freed around it, on several threads at once, and again after all went.
+// taken and freed around it, on several threads at once while memory is prepared ahead,
+// and again after all went.
 TEST(MemoryHintTest, PictureBlocksKeepTheirBytes)
 {
     const std::vector<size_t> sizes = {64, 300 << 10, 1228800, kHugePageBytes, kHugePageBytes + 1, 5u << 20, 131072};
@@ -89,6 +90,10 @@ TEST(MemoryHintTest, PictureBlocksKeepTheirBytes)
                     for (auto& [block, bytes] : *blocks)
                         FreePictureMemory(block);
             });
+        threads.emplace_back([] {
+            for (size_t bytes : {size_t{1}, size_t{3} << 20, size_t{16} << 20})
+                PreparePictureMemory(bytes);
+        });
         for (std::thread& thread : threads)
             thread.join();
         EXPECT_EQ(ok, std::vector<int>(4, 1)) << "round " << round;

@@ -128,6 +128,30 @@ TEST_F(BitmapTest, MissingFileIsReported)
     EXPECT_EQ(boxes.Boxes()[0].text, "none.bmp \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I");
 }
 
+// An 8-bit file that declares 16 colours: one index of 16 or more anywhere makes it damaged.
+TEST_F(BitmapTest, IndexBeyondTheDeclaredColoursIsRefusedWherever)
+{
+    struct Case {
+        int x, y;
+        uint32_t index;
+        bool loads;
+    };
+    const Case cases[] = {
+        {-1, -1, 0, true},  {0, 0, 15, true},  {0, 0, 16, false},  {36, 2, 16, false},
+        {36, 4, 255, false}, {17, 3, 16, false}, {36, 4, 15, true},
+    };
+    for (const Case& c : cases) {
+        std::vector<unsigned char> file =
+            MakeBmp(37, 5, 8, [&](int x, int y) { return x == c.x && y == c.y ? c.index : static_cast<uint32_t>(x % 16); });
+        file[46] = 16;  // biClrUsed
+        WriteBytes("few.bmp", file);
+        cBitmap bitmap;
+        const size_t before = boxes.Boxes().size();
+        EXPECT_EQ(bitmap.Load("few.bmp", 0, 0, 0, 0), c.loads ? 1 : 0) << c.x << "," << c.y << " = " << c.index;
+        EXPECT_EQ(boxes.Boxes().size(), before + (c.loads ? 0 : 1)) << c.x << "," << c.y;
+    }
+}
+
 TEST_F(BitmapTest, MirrorsEachCellOnItsOwn)
 {
     // 96 x 32, 8 bits: the index is the column.

@@ -21,9 +21,11 @@
 #include "WindowRegistry.h"
 #include "data/EditorGlobals.h"
 #include "framework/Log.h"
+#include "framework/MemoryHint.h"
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QImageReader>
 #include <QTimer>
 
@@ -52,14 +54,6 @@ public:
 
     void InitMusic() override
     {
-        // The device (and SDL with its libraries) opens beside the start; what plays
-        // before it is open is heard once it is.
-        audioStart_ = std::jthread([this] {
-            std::string error;
-            if (!audio_.Open(error))
-                WriteLog("sound device: %s", error.c_str());
-            SdlAudioOutput::EndThread();
-        });
         bgm_.Init(1, g_OggNames, g_MidiNames, 1);
         SetDatabaseWindowAudio(&bgm_, &preview_);
         SetSystemSheetAudio(&bgm_, &preview_);
@@ -112,6 +106,10 @@ public:
 
     int RunMessageLoop() override
     {
+        QTimer audioDelay;
+        audioDelay.setSingleShot(true);
+        QObject::connect(&audioDelay, &QTimer::timeout, [this] { OpenAudioBeside(); });
+        audioDelay.start(kAudioOpenDelayMs);
         QTimer pace;
         pace.setInterval(1000 / 60);
         while (!windows_.frame.Quit()) {
@@ -146,6 +144,23 @@ public:
     }
 
 private:
+    // The device (and SDL with its libraries) opens on a thread of its own a second after
+    // the windows are shown: loading the libraries holds the loader's lock, which the
+    // start's threads take too, and the end of the session waits for it. What plays before
+    // it is open is heard once it is.
+    static constexpr int kAudioOpenDelayMs = 1000;
+    void OpenAudioBeside()
+    {
+        if (audioStart_.joinable())
+            return;
+        audioStart_ = std::jthread([this] {
+            std::string error;
+            if (!audio_.Open(error))
+                WriteLog("sound device: %s", error.c_str());
+            SdlAudioOutput::EndThread();
+        });
+    }
+
     EditorProject& project_;
     EditorWindowObjects& windows_;
     SdlAudioOutput audio_;
@@ -154,12 +169,14 @@ private:
     std::jthread audioStart_;  // last: joined before the members it opens are gone
 };
 
-// What Qt reads once and keeps, loaded beside the project: the font list and the
-// picture readers.
+// What Qt reads once and keeps, loaded beside the project: the picture readers first
+// (their libraries take the loader's lock, which the picture read-ahead's threads need
+// briefly), the font list, then the fonts the menu bar's kana and kanji fall back to.
 void LoadQtCaches()
 {
-    QFontDatabase::families();
     QImageReader::supportedImageFormats();
+    QFontDatabase::families();
+    QFontMetrics(QApplication::font("QMenuBar")).horizontalAdvance(QString::fromUtf8("ファイル(&F)編集その他"));
 }
 
 } // namespace
@@ -181,6 +198,9 @@ int EditorProgramMain()
 
 int RunEditorProgram(int argc, char** argv)
 {
+    // The memory of the pictures read at the start (the sixteen character sheets with their
+    // masks take 10 MB) is faulted in beside Qt's start, not by the read-ahead.
+    std::thread pictureMemory([] { PreparePictureMemory(size_t{16} << 20); });
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellicor");
     std::thread caches(LoadQtCaches);
@@ -194,6 +214,7 @@ int RunEditorProgram(int argc, char** argv)
     SetFileDialogs(&fileDialogs);
     const int code = EditorProgramMain();
     caches.join();
+    pictureMemory.join();
     SetFileDialogs(nullptr);
     SetMessageBoxes(nullptr);
     return code;

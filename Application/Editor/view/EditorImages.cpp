@@ -68,10 +68,11 @@ QImage cEditorImages::ToArgb(const cBitmap& bitmap)
         if (bitmap.Mask())
             colours[GlobalPalette().transIndex] = 0;
         QImage out = PictureImage(image.width(), image.height(), QImage::Format_ARGB32);
+        const int width = out.width();
         for (int y = 0; y < out.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
             const uchar* in = image.constScanLine(y);
-            for (int x = 0; x < out.width(); ++x)
+            for (int x = 0; x < width; ++x)
                 row[x] = colours[in[x]];
         }
         return out;
@@ -81,11 +82,11 @@ QImage cEditorImages::ToArgb(const cBitmap& bitmap)
     if (!mask)
         return out;
     // A deeper picture is clear where its mask is white.
-    const int bytes = bitmap.BitsPerPixel() / 8;
+    const int bytes = bitmap.BitsPerPixel() / 8, width = out.width();
     for (int y = 0; y < out.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
         const uchar* in = mask->constScanLine(y);
-        for (int x = 0; x < out.width(); ++x, in += bytes)
+        for (int x = 0; x < width; ++x, in += bytes)
             if ((in[0] & in[1] & in[2]) == 0xFF)
                 row[x] = 0;
     }

@@ -1439,7 +1439,7 @@ TEST_F(EditorScript, SigtermEndsTheRunningEditorAtOnce)
     CopySample();
     const pid_t pid = Start("wait 60000\n");
     ASSERT_NE(pid, 0);
-    // The first line runs once the start-up is over: sound and all.
+    // The first line runs once the start-up is over.
     const auto started = std::chrono::steady_clock::now();
     while (ReadText("log.txt").find("run\t1\twait 60000") == std::string::npos &&
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
