@@ -25,6 +25,10 @@ TEST(SdlAudioOutput, PullsTheMixerOnTheDummyDevice)
     params.onEnd = [&] { ended.set_value(); };
     mixer.PlayVoice(sound, params);
     EXPECT_EQ(ended.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    // The voice ends inside the block that plays it, which is counted once it is handed over.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (output.FramesPlayed() < 100u && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(output.FramesPlayed(), 100u);
     output.Close();
     EXPECT_FALSE(output.IsOpen());
