@@ -22,6 +22,9 @@ PACKAGES=(
   fonts-ipafont-gothic
 )
 
+# What only the tests use.
+TEST_PACKAGES=(xvfb xdotool)
+
 # What only the benchmarks compare against.
 BENCH_PACKAGES=(libpixman-1-dev fluidsynth)
 
@@ -86,7 +89,8 @@ case "${1:-}" in
     exec ../bin/pellicor-editor "$@"
     ;;
   test)
-    install_missing
+    # The end-to-end tests also drive the game on a real X display.
+    install_missing "${TEST_PACKAGES[@]}"
     cmake -S . -B build-test -DCMAKE_BUILD_TYPE=Debug -DPELLICOR_SANITIZE=ON >/dev/null
     cmake --build build-test -j "$(njobs)"
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
