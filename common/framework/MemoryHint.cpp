@@ -73,12 +73,7 @@ public:
             void* start = MapHugePages(size);
             if (!start)
                 return std::malloc(bytes);
-            if (current != chunks_.end() && current->second.live == 0) {
-                UnmapHugePages(reinterpret_cast<void*>(current->first), current->second.bytes);
-                chunks_.erase(current);
-            }
-            current_ = reinterpret_cast<uintptr_t>(start);
-            current = chunks_.emplace(current_, Chunk{size, 0, 0}).first;
+            current = MakeCurrent(start, size);
         }
         void* block = reinterpret_cast<void*>(current->first + current->second.used);
         current->second.used += bytes;
@@ -99,13 +94,7 @@ public:
         for (size_t at = 0; at < size; at += page)
             start[at] = 0;
         std::lock_guard<std::mutex> lock(mutex_);
-        auto current = chunks_.find(current_);
-        if (current != chunks_.end() && current->second.live == 0) {
-            UnmapHugePages(reinterpret_cast<void*>(current->first), current->second.bytes);
-            chunks_.erase(current);
-        }
-        current_ = reinterpret_cast<uintptr_t>(start);
-        chunks_.emplace(current_, Chunk{size, 0, 0});
+        MakeCurrent(const_cast<char*>(start), size);
     }
 
     void Free(void* block)
@@ -135,8 +124,23 @@ private:
         size_t used;
         size_t live;
     };
+    using Chunks = std::map<uintptr_t, Chunk>;
+
+    // Under the lock: the mapping at `start` becomes the newest, the one before it going
+    // when no block of it is left.
+    Chunks::iterator MakeCurrent(void* start, size_t size)
+    {
+        auto current = chunks_.find(current_);
+        if (current != chunks_.end() && current->second.live == 0) {
+            UnmapHugePages(reinterpret_cast<void*>(current->first), current->second.bytes);
+            chunks_.erase(current);
+        }
+        current_ = reinterpret_cast<uintptr_t>(start);
+        return chunks_.emplace(current_, Chunk{size, 0, 0}).first;
+    }
+
     std::mutex mutex_;
-    std::map<uintptr_t, Chunk> chunks_;
+    Chunks chunks_;
     uintptr_t current_ = 0;
 };
 
