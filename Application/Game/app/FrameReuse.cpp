@@ -6,6 +6,8 @@
 
 namespace {
 
+bool g_bEnabled = true;
+
 // The back buffer the device shows, when the drawing goes there directly.
 const cSoftImage* ShownBackBuffer()
 {
@@ -21,7 +23,7 @@ uint64_t Bits(const void* pointer) { return reinterpret_cast<uintptr_t>(pointer)
 bool cFrameReuse::Begin(const std::vector<uint64_t>& key)
 {
     m_bChecking = false;
-    const cSoftImage* back = ShownBackBuffer();
+    const cSoftImage* back = g_bEnabled ? ShownBackBuffer() : nullptr;
     if (!back) {
         Forget();
         return false;
@@ -54,6 +56,8 @@ void cFrameReuse::Drawn()
     m_bChecking = false;
     m_nStamp = back->Stamp();
 }
+
+void cFrameReuse::SetEnabled(bool on) { g_bEnabled = on; }
 
 void cFrameReuse::Forget()
 {

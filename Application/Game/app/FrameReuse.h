@@ -17,6 +17,8 @@ public:
     bool Begin(const std::vector<uint64_t>& key);
     void Drawn();
     void Forget();
+    // Off, every frame is drawn (the pictures are the same either way).
+    static void SetEnabled(bool on);
 
     // Key parts: the states every blit reads, and one source surface.
     static void AddDrawStates(std::vector<uint64_t>& key);
