@@ -1,10 +1,15 @@
 // The title scene: its menu rows, the mode each entry starts, the slot list of a story
-// continued, and the menu drawn as pictures.
+// continued, the menu drawn as pictures, and its frame left on the back buffer.
 #include "MenuSceneTestSupport.h"
 
+#include "app/FrameReuse.h"
 #include "app/SingleStage.h"
 #include "app/TitleScene.h"
 #include "framework/Path.h"
+#include "framework/Timer.h"
+#include "headless/display/HeadlessDisplay.h"
+
+#include <algorithm>
 
 using namespace menutest;
 
@@ -219,6 +224,92 @@ TEST_F(TitleTest, EndClosesTheProgram)
     }));
     EXPECT_TRUE(stayed);
     EXPECT_EQ(g_hMainWnd.load(), nullptr);
+}
+
+// The menu's frame is left on the back buffer while nothing on it changes; every
+// presented frame is the one drawn anew each time, whatever changes after identical
+// frames: the cursor, a dot drawn on the frame, the frame-rate overlay, a fade laid
+// over the frame, the title picture, the menu's surface drawn again.
+TEST_F(TitleTest, FramesLeftOnTheBackBufferAreTheFramesDrawnEachTime)
+{
+    const std::string ini = "Direct3D=1\nWindowMode=1\nBpp=32\nVSync=0\nExit\n";
+    WriteBytes("System.ini", std::vector<unsigned char>(ini.begin(), ini.end()));
+    struct Step {
+        const char* what;
+        std::function<void()> change;  // before the step's first frame
+        std::function<void()> over;    // after each frame's scene, before it is shown
+        int frames;
+        bool differs;  // a frame of the step differs from the frame before it
+    };
+    uint32_t texel = 0;
+    auto title = [] { return UserSurface(kMenuSurfaceTitle)->lpDT->lpTexture; };
+    bool faded = false, dot = false;
+    const Step steps[] = {
+        {"idle", [] {}, nullptr, 4, false},
+        {"cursor down", [] { InputDevs.CheckedAt(0).m_wDirections = kDown; }, nullptr, 12, true},
+        {"dot on the frame", [&] { dot = true; }, [&] {
+             if (dot) {
+                 DDPixelLock lock(&BackBuffer, nDDBpp);
+                 ASSERT_TRUE(lock.IsLocked());
+                 lock.Row32(20)[20] ^= 0xFFFFFFu;
+             }
+             dot = false;
+         }, 3, true},
+        {"overlay on", [] { GameSettings.ShowFps = 1; }, nullptr, 3, true},
+        {"overlay off", [] { GameSettings.ShowFps = 0; }, nullptr, 3, true},
+        {"fade", [&] { faded = false; }, [&] { faded = faded || MenuFadeOut(); }, 12, true},
+        {"fade ended", [] {}, nullptr, 3, false},
+        {"title texel", [&] {
+             texel = title()->GetARGB(40, 40);
+             title()->SetARGB(40, 40, ~texel | 0xFF000000u);
+         }, nullptr, 3, true},
+        {"title texel back", [&] { title()->SetARGB(40, 40, texel); }, nullptr, 3, true},
+        {"menu drawn again", [] { Off_Menu.surfaces.front().bLost = 1; }, nullptr, 3, false},
+    };
+    int32_t unchanged[2] = {};
+    std::vector<std::vector<uint32_t>> shown[2];
+    ASSERT_TRUE(RunGame([&] {
+        ASSERT_NE(lpDTCon, nullptr);
+        UseSteppedClock(true);
+        cHeadlessDisplay& display = host.HeadlessDisplay();
+        for (int reuse = 0; reuse < 2; ++reuse) {
+            cFrameReuse::SetEnabled(reuse == 1);
+            GameSettings.ShowFps = 0;
+            g_FrameTimes = FrameTimeRing();
+            TitleScene scene;
+            ASSERT_TRUE(RunTo(scene, 1));
+            const int32_t before = display.UnchangedPresentCount();
+            for (const Step& step : steps) {
+                const size_t first = shown[reuse].size();
+                for (int i = 0; i < step.frames; ++i) {
+                    InputDevs.CheckedAt(0).m_wDirections = 0;
+                    if (i == 0)
+                        step.change();
+                    scene.Frame();
+                    if (step.over)
+                        step.over();
+                    TheSceneManager.DrawFps();
+                    TheSceneManager.Present();
+                    shown[reuse].push_back(display.LastFrame());
+                }
+                if (step.differs && first > 0) {
+                    const auto& before = shown[reuse][first - 1];
+                    EXPECT_TRUE(std::any_of(shown[reuse].begin() + static_cast<ptrdiff_t>(first), shown[reuse].end(),
+                                            [&](const std::vector<uint32_t>& frame) { return frame != before; }))
+                        << step.what;
+                }
+            }
+            EXPECT_TRUE(faded);  // the fade ran to its end
+            unchanged[reuse] = display.UnchangedPresentCount() - before;
+        }
+        cFrameReuse::SetEnabled(true);
+        UseSteppedClock(false);
+    }));
+    EXPECT_EQ(unchanged[0], 0);
+    EXPECT_GT(unchanged[1], 10);
+    ASSERT_EQ(shown[0].size(), shown[1].size());
+    for (size_t i = 0; i < shown[0].size(); ++i)
+        EXPECT_TRUE(shown[0][i] == shown[1][i]) << "frame " << i;
 }
 
 }  // namespace

@@ -96,4 +96,98 @@ TEST_F(SoftDeviceTest, ATurnedQuadBlendsEveryPixelOnce)
     EXPECT_EQ(drawn, 128);  // the diamond's area
 }
 
+// An image's stamp changes with every way its pixels can be written, and only then; an
+// image made later never has the stamp of one gone before it.
+TEST(SoftImageStamp, ChangesWithEveryWriteAndNeverRepeats)
+{
+    struct Case {
+        const char* what;
+        void (*touch)(cSoftImage& image, cSoftImage& attached);
+        bool changes;
+    };
+    const Case cases[] = {
+        {"reads", [](cSoftImage& image, cSoftImage&) {
+             const cSoftImage& shown = image;
+             (void)shown.GetARGB(1, 1);
+             (void)shown.Row(2)[0];
+             (void)shown.Data()[0];
+         }, false},
+        {"SetPixel", [](cSoftImage& image, cSoftImage&) { image.SetPixel(1, 1, 7); }, true},
+        {"SetARGB", [](cSoftImage& image, cSoftImage&) { image.SetARGB(1, 1, 0xFF102030u); }, true},
+        {"FillRect", [](cSoftImage& image, cSoftImage&) { image.FillRect(RECT{0, 0, 2, 2}, 9); }, true},
+        {"writable row", [](cSoftImage& image, cSoftImage&) { image.Row(3)[0] = 1; }, true},
+        {"writable data", [](cSoftImage& image, cSoftImage&) { image.Data()[0] = 1; }, true},
+        {"lock", [](cSoftImage& image, cSoftImage&) {
+             image.Lock();
+             image.Unlock();
+         }, true},
+        {"restore of a lost image", [](cSoftImage& image, cSoftImage&) {
+             image.m_bLost = true;
+             image.Restore();
+         }, true},
+        {"flip", [](cSoftImage& image, cSoftImage&) { image.Flip(); }, true},
+        {"flip of the chain it is in", [](cSoftImage&, cSoftImage& primary) { primary.Flip(); }, true},
+    };
+    std::vector<uint64_t> seen;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        cSoftImage* image = new cSoftImage(8, 8, D3DFMT_X8R8G8B8);
+        cSoftImage* other = new cSoftImage(8, 8, D3DFMT_X8R8G8B8);
+        image->m_vAttached.push_back(other);  // image flips with other behind it
+        other->AddRef();
+        cSoftImage* primary = new cSoftImage(8, 8, D3DFMT_X8R8G8B8);
+        primary->m_vAttached.push_back(image);  // and is itself behind primary
+        image->AddRef();
+        const uint64_t before = image->Stamp();
+        EXPECT_EQ(image->Stamp(), before);  // taking it changes nothing
+        EXPECT_EQ(std::count(seen.begin(), seen.end(), before), 0);
+        seen.push_back(before);
+        c.touch(*image, *primary);
+        const uint64_t after = image->Stamp();
+        EXPECT_EQ(after != before, c.changes);
+        if (c.changes) {
+            EXPECT_EQ(std::count(seen.begin(), seen.end(), after), 0);
+            seen.push_back(after);
+        }
+        primary->Release();
+        image->Release();
+        other->Release();
+    }
+}
+
+// A back buffer that no one wrote on since it was shown is shown again as unchanged (the
+// display may keep its frame); any write on it shows it anew.
+TEST_F(SoftDeviceTest, OnlyAnUnwrittenBackBufferIsShownAsUnchanged)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    GamePalette[5] = PALETTEENTRY{200, 100, 50, 0};
+    struct Case {
+        const char* what;
+        void (*write)(cSoftImage& back);
+    };
+    const Case cases[] = {
+        {"nothing", nullptr},
+        {"a fill by the device", [](cSoftImage&) { DDFillRect(&BackBuffer, 4, 4, 4, 4, 5); }},
+        {"nothing again", nullptr},
+        {"a pixel set", [](cSoftImage& back) { back.SetARGB(5, 5, 0xFF010203u); }},
+        {"a pixel through a lock", [](cSoftImage&) {
+             DDPixelLock lock(&BackBuffer, nDDBpp);
+             ASSERT_TRUE(lock.IsLocked());
+             lock.Row32(5)[5] = 0x00405060u;
+         }},
+        {"nothing once more", nullptr},
+    };
+    cSoftImage& back = *BackBuffer.lpDT->lpSurface;
+    ASSERT_EQ(lpDevice->Present(), D3D_OK);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int32_t unchanged = display.UnchangedPresentCount();
+        if (c.write)
+            c.write(back);
+        ASSERT_EQ(lpDevice->Present(), D3D_OK);
+        EXPECT_EQ(display.UnchangedPresentCount() - unchanged, c.write ? 0 : 1);
+        EXPECT_EQ(display.FramePixel(5, 5), back.GetARGB(5, 5) & 0xFFFFFFu);
+    }
+}
+
 }  // namespace

@@ -63,6 +63,8 @@ public:
     int RestoreLostSurfaces();
     void UpdateInput(CheckedVector<cInputDev>& devices);
     void Present();
+    // The frame-rate overlay, when it is on.
+    void DrawFps();
 
     // The scene of an index, null when none exists.
     Scene* SceneAt(int32_t index) const;
@@ -88,7 +90,6 @@ public:
 private:
     Scene*& Slot(int32_t index);
     void DeleteScene(int32_t index);
-    void DrawFps();
     uint32_t m_nMissingLogged = 0;  // scenes whose absence was logged, one bit each
 };
 

@@ -150,6 +150,18 @@ void TitleScene::DrawScreen()
     CyclePaletteColours();
 }
 
+bool TitleScene::MenuFrameShown(int32_t x, int32_t y)
+{
+    m_FrameKey.clear();
+    m_FrameKey.insert(m_FrameKey.end(), {static_cast<uint64_t>(s_nMenuX), static_cast<uint64_t>(x),
+                                         static_cast<uint64_t>(y)});
+    cFrameReuse::AddDrawStates(m_FrameKey);
+    for (int32_t number : kTitleSurfaces)
+        cFrameReuse::AddSurface(m_FrameKey, MenuSurface(number));
+    cFrameReuse::AddSurface(m_FrameKey, MenuImage());
+    return m_Reuse.Begin(m_FrameKey);
+}
+
 void TitleScene::FadeIn()
 {
     if (nDDBpp == 8)
@@ -164,10 +176,15 @@ void TitleScene::StateMenu()
     MenuCursor.MoveGrid(Keys(), s_nMenuX, kMenuY, 0, 32, 1, m_nShownCount);
     PlayCursorSound(Keys(), 2, 0);
     if (!(Buttons() & kMenuConfirm)) {
-        DrawScreen();
         const cMenuCursor::Level& level = MenuCursor.Current();
+        if (MenuFrameShown(level.v[2], level.v[3])) {
+            CyclePaletteColours();
+            return;
+        }
+        DrawScreen();
         if (DDSURFACEDATA* accessory = MenuSurface(kMenuSurfaceAccessory))
             DDBlt(&BackBuffer, level.v[2], level.v[3], 32, 32, accessory, 0, 0, kBltTransparent);
+        m_Reuse.Drawn();
         return;
     }
     RequestSound(1);

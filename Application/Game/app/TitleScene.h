@@ -1,4 +1,5 @@
 #pragma once
+#include "app/FrameReuse.h"
 #include "app/MenuScene.h"
 
 #include <cstdint>
@@ -38,6 +39,11 @@ public:
 
 private:
     DDSURFACEDATA* MenuImage() const;
+    // The menu's frame (the title, the menu and the cursor at `x`, `y`) over the last one.
+    bool MenuFrameShown(int32_t x, int32_t y);
+
+    cFrameReuse m_Reuse;
+    std::vector<uint64_t> m_FrameKey;
 };
 
 // Resets the current play progress for a story from the beginning.

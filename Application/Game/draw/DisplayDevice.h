@@ -17,6 +17,12 @@ public:
     // Shows one frame of width x height pixels 0x00RRGGBB (the top byte is ignored),
     // `pitch` pixels apart. False when the display is lost (nothing was shown).
     virtual bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) = 0;
+    // Shows the same frame again: the pixels of the last Present that showed, unchanged
+    // since. A display that keeps the last frame need not take them again.
+    virtual bool PresentUnchanged(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)
+    {
+        return Present(pixels, width, height, pitch);
+    }
     // True while the display cannot be drawn on (a full-screen picture that lost the
     // screen); false again once it can be taken back.
     virtual bool IsLost() const = 0;

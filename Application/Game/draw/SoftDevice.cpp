@@ -3,6 +3,7 @@
 #include "framework/MemoryHint.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -21,6 +22,9 @@ uint64_t g_nVideoBytes = 0;
 uint64_t g_nVideoLimit = 0;
 int32_t g_nDevicePoolCount = 0;
 bool g_bFastPaths = true;
+std::atomic<uint64_t> g_nNextImageStamp{1};
+
+uint64_t NextImageStamp() { return g_nNextImageStamp.fetch_add(1, std::memory_order_relaxed); }
 
 D3DCAPS9 MakeDefaultCaps()
 {
@@ -159,6 +163,7 @@ cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
     m_pData = ZeroedPixels(bytes);
     if (!m_pData)
         throw std::bad_alloc();
+    m_nStamp = NextImageStamp();
 }
 
 cSoftImage::~cSoftImage()
@@ -294,19 +299,35 @@ void cSoftImage::FillRect(const RECT& rect, uint32_t value)
         std::memcpy(Row(y) + offset, Row(top) + offset, bytes);
 }
 
+uint64_t cSoftImage::Stamp() const
+{
+    if (m_bChanged) {
+        m_bChanged = false;
+        m_nStamp = NextImageStamp();
+    }
+    return m_nStamp;
+}
+
 bool cSoftImage::Lock()
 {
     if (m_bLocked)
         return false;
     m_bLocked = true;
+    m_bChanged = true;
     return true;
 }
 
-void cSoftImage::Unlock() { m_bLocked = false; }
+void cSoftImage::Unlock()
+{
+    // Written through a pointer taken while locked.
+    m_bLocked = false;
+    m_bChanged = true;
+}
 
 HRESULT cSoftImage::Restore()
 {
     if (m_bLost) {
+        m_bChanged = true;
         std::memset(m_pData.get(), 0, static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight));
         m_bLost = false;
     }
@@ -327,6 +348,9 @@ HRESULT cSoftImage::Flip()
     for (size_t i = 0; i + 1 < m_vAttached.size(); ++i)
         m_vAttached[i]->m_pData = std::move(m_vAttached[i + 1]->m_pData);
     m_vAttached.back()->m_pData = std::move(front);
+    m_bChanged = true;
+    for (cSoftImage* attached : m_vAttached)
+        attached->m_bChanged = true;
     return DD_OK;
 }
 
@@ -1426,10 +1450,16 @@ HRESULT cSoftDevice3D::Present()
     cSoftImage& back = *m_pBackBuffer;
     int32_t pitch = 0;
     const uint32_t* pixels = ShownPixels(back, nullptr, m_vPresentFrame, pitch);
-    if (!m_pWindow->Present(pixels, back.Width(), back.Height(), pitch)) {
+    // A back buffer no one wrote on since it was shown last is shown again as it is.
+    const uint64_t stamp = back.Stamp();
+    const bool same = m_nShownStamp == stamp;
+    m_nShownStamp = 0;
+    if (!(same ? m_pWindow->PresentUnchanged(pixels, back.Width(), back.Height(), pitch)
+               : m_pWindow->Present(pixels, back.Width(), back.Height(), pitch))) {
         m_bLost = true;
         return D3DERR_DEVICELOST;
     }
+    m_nShownStamp = stamp;
     ++m_nPresents;
     return D3D_OK;
 }

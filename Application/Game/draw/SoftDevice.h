@@ -203,9 +203,18 @@ public:
     int32_t Bits() const { return m_nBits; }
     int32_t BytesPerPixel() const { return m_nBits / 8; }
     int32_t Pitch() const { return m_nPitch; }  // bytes
-    uint8_t* Data() { return m_pData.get(); }
+    // The writable accessors count as a change of the pixels (see Stamp).
+    uint8_t* Data()
+    {
+        m_bChanged = true;
+        return m_pData.get();
+    }
     const uint8_t* Data() const { return m_pData.get(); }
-    uint8_t* Row(int32_t y) { return m_pData.get() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch); }
+    uint8_t* Row(int32_t y)
+    {
+        m_bChanged = true;
+        return m_pData.get() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch);
+    }
     const uint8_t* Row(int32_t y) const
     {
         return m_pData.get() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch);
@@ -221,6 +230,11 @@ public:
     // Writes an 0xAARRGGBB colour converted to the image's format (8 bits: the low byte).
     void SetARGB(int32_t x, int32_t y, uint32_t argb);
     void FillRect(const RECT& rect, uint32_t value);  // raw pixel value, rect clipped to the image
+
+    // A number no other image has had, that changes once the pixels may have changed
+    // (a writable access, a lock, a restore or a flip since it was last taken): an
+    // equal stamp means the same pixels. Taken on the thread that draws.
+    uint64_t Stamp() const;
 
     // Lock state (a second lock fails, as the devices refuse it).
     bool Lock();
@@ -263,6 +277,8 @@ private:
     // Zeroed when made, so pages never drawn on cost nothing.
     std::unique_ptr<uint8_t, FreeBytes> m_pData;
     bool m_bLocked = false;
+    mutable bool m_bChanged = false;
+    mutable uint64_t m_nStamp;
     bool m_bCountsVideo = false;
     bool m_bDevicePool = false;
 };
@@ -372,6 +388,7 @@ public:
     HRESULT EndScene();
     HRESULT SetRenderTarget(uint32_t index, cSoftImage* surface);
     cSoftImage* GetRenderTarget() const { return m_pRenderTarget; }
+    cSoftImage* GetTexture(uint32_t stage) const { return stage < 2 ? m_pTexture[stage] : nullptr; }
     HRESULT Clear(uint32_t count, const RECT* rects, uint32_t flags, uint32_t argb, float z, uint32_t stencil);
     HRESULT SetRenderState(uint32_t state, uint32_t value);
     uint32_t GetRenderState(uint32_t state) const;
@@ -433,6 +450,7 @@ private:
     uint32_t m_dwFVF = 0;
     bool m_bInScene = false;
     uint32_t m_nPresents = 0;
+    uint64_t m_nShownStamp = 0;  // the back buffer's stamp when it was last shown; 0 none
     bool m_bLost = false;
     uint32_t m_RenderState[kRenderStateCount] = {};
     uint32_t m_StageState[2][kTextureStageStateCount] = {};

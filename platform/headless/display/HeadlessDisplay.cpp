@@ -27,6 +27,17 @@ bool cHeadlessDisplay::Present(const uint32_t* pixels, int32_t width, int32_t he
     return true;
 }
 
+bool cHeadlessDisplay::PresentUnchanged(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)
+{
+    if (m_bLost || !m_bOpen || !pixels || width <= 0 || height <= 0 || pitch < width)
+        return false;
+    if (width != m_nFrameWidth || height != m_nFrameHeight)
+        return Present(pixels, width, height, pitch);
+    ++m_nPresents;
+    ++m_nUnchangedPresents;
+    return true;
+}
+
 void cHeadlessDisplay::GetClientRect(int32_t rect[4]) const
 {
     rect[0] = m_bFullScreen ? 0 : m_nLeft;

@@ -14,6 +14,8 @@ public:
     bool IsOpen() const override { return m_bOpen; }
     bool IsFullScreen() const override { return m_bFullScreen; }
     bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
+    // Keeps the frame it has, as a display that does not take the pixels again would.
+    bool PresentUnchanged(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
     bool IsLost() const override { return m_bLost; }
     void GetClientRect(int32_t rect[4]) const override;
     int32_t DesktopBits() const override { return m_nDesktopBits; }
@@ -39,7 +41,8 @@ public:
     int32_t FrameWidth() const { return m_nFrameWidth; }
     int32_t FrameHeight() const { return m_nFrameHeight; }
     uint32_t FramePixel(int32_t x, int32_t y) const;  // 0x00RRGGBB, 0 outside the frame
-    int32_t PresentCount() const { return m_nPresents; }
+    int32_t PresentCount() const { return m_nPresents; }  // both kinds
+    int32_t UnchangedPresentCount() const { return m_nUnchangedPresents; }
     bool IsMinimised() const { return m_bMinimised; }
     bool IsPopup() const { return m_bPopup; }
     int32_t CursorCount() const { return m_nCursorCount; }
@@ -61,6 +64,7 @@ private:
     int32_t m_nCursorCount = 0;
     int32_t m_nRefreshRate = 0;
     int32_t m_nPresents = 0;
+    int32_t m_nUnchangedPresents = 0;
     int32_t m_nFrameWidth = 0;
     int32_t m_nFrameHeight = 0;
     std::vector<int32_t> m_vRefusedRates;

@@ -55,6 +55,13 @@ public:
             m_Drive.OnPresent(pixels, width, height, pitch);
         return shown;
     }
+    bool PresentUnchanged(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override
+    {
+        const bool shown = m_Real.PresentUnchanged(pixels, width, height, pitch);
+        if (shown)
+            m_Drive.OnPresent(pixels, width, height, pitch);
+        return shown;
+    }
     bool IsLost() const override { return m_Real.IsLost(); }
     void GetClientRect(int32_t rect[4]) const override { m_Real.GetClientRect(rect); }
     int32_t DesktopBits() const override { return m_Real.DesktopBits(); }

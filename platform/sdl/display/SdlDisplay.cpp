@@ -52,6 +52,7 @@ void cSdlDisplay::Close()
     m_pRenderer = nullptr;
     m_pWindow = nullptr;
     m_nTextureWidth = m_nTextureHeight = 0;
+    m_bTextureFilled = false;
     if (m_bVideoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_bVideoStarted = false;
@@ -60,20 +61,43 @@ void cSdlDisplay::Close()
 
 bool cSdlDisplay::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)
 {
+    return Show(pixels, width, height, pitch, true);
+}
+
+bool cSdlDisplay::PresentUnchanged(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)
+{
+    return Show(pixels, width, height, pitch, false);
+}
+
+bool cSdlDisplay::Show(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch, bool changed)
+{
     if (!m_pRenderer || IsLost() || !pixels || width <= 0 || height <= 0 || pitch < width)
         return false;
     if (!m_pTexture || m_nTextureWidth != width || m_nTextureHeight != height) {
         if (m_pTexture)
             SDL_DestroyTexture(m_pTexture);
+        m_bTextureFilled = false;
         m_pTexture = SDL_CreateTexture(m_pRenderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, width, height);
         if (!m_pTexture)
             return false;
+        SDL_SetTextureBlendMode(m_pTexture, SDL_BLENDMODE_NONE);
         m_nTextureWidth = width;
         m_nTextureHeight = height;
     }
-    if (SDL_UpdateTexture(m_pTexture, nullptr, pixels, pitch * 4) != 0)
-        return false;
-    SDL_RenderClear(m_pRenderer);
+    // The texture keeps the frame it was given last: the same frame is not copied again.
+    if (changed || !m_bTextureFilled) {
+        m_bTextureFilled = false;
+        if (SDL_UpdateTexture(m_pTexture, nullptr, pixels, pitch * 4) != 0)
+            return false;
+        m_bTextureFilled = true;
+    }
+    // An opaque texture over the whole output leaves nothing of a clear to be seen; a
+    // larger output shows bars beside it.
+    int outputWidth = 0, outputHeight = 0, logicalWidth = 0, logicalHeight = 0;
+    SDL_RenderGetLogicalSize(m_pRenderer, &logicalWidth, &logicalHeight);
+    if (SDL_GetRendererOutputSize(m_pRenderer, &outputWidth, &outputHeight) != 0 || outputWidth != width ||
+        outputHeight != height || (logicalWidth != 0 && (logicalWidth != width || logicalHeight != height)))
+        SDL_RenderClear(m_pRenderer);
     SDL_RenderCopy(m_pRenderer, m_pTexture, nullptr, nullptr);
     SDL_RenderPresent(m_pRenderer);
     return true;

@@ -22,6 +22,7 @@ public:
     bool IsOpen() const override { return m_pWindow != nullptr; }
     bool IsFullScreen() const override { return m_bFullScreen; }
     bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
+    bool PresentUnchanged(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;
     bool IsLost() const override;
     void GetClientRect(int32_t rect[4]) const override;
     int32_t DesktopBits() const override;
@@ -38,12 +39,15 @@ public:
     void SetTitle(const std::string& utf8Title);
 
 private:
+    bool Show(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch, bool changed);
+
     std::string m_strTitle;
     SDL_Window* m_pWindow = nullptr;
     SDL_Renderer* m_pRenderer = nullptr;
     SDL_Texture* m_pTexture = nullptr;
     int32_t m_nTextureWidth = 0;
     int32_t m_nTextureHeight = 0;
+    bool m_bTextureFilled = false;  // the texture holds the frame last given
     int32_t m_nWidth = 0;
     int32_t m_nHeight = 0;
     bool m_bFullScreen = false;
