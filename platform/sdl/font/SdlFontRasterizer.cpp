@@ -16,6 +16,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -127,11 +128,15 @@ public:
         bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
         SDL_LockSurface(surface);
         const uint8_t* pixels = static_cast<const uint8_t*>(surface->pixels);
-        for (int y = 0; y < surface->h; ++y)
-            for (int x = 0; x < bitmap.width; ++x) {
-                int sx = std::min(surface->w - 1, static_cast<int>(x / m_dStretch));
-                bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x] = pixels[y * surface->pitch + sx] ? 255 : 0;
-            }
+        std::vector<int> column(static_cast<size_t>(bitmap.width));  // the source column of each, every row alike
+        for (int x = 0; x < bitmap.width; ++x)
+            column[x] = std::min(surface->w - 1, static_cast<int>(x / m_dStretch));
+        for (int y = 0; y < surface->h; ++y) {
+            const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
+            uint8_t* out = bitmap.coverage.data() + static_cast<size_t>(y) * bitmap.width;
+            for (int x = 0; x < bitmap.width; ++x)
+                out[x] = row[column[x]] ? 255 : 0;
+        }
         SDL_UnlockSurface(surface);
         SDL_FreeSurface(surface);
         return true;
