@@ -1,21 +1,22 @@
 #include "SdlFontRasterizer.h"
 
+#include "FontFinder.h"
+
 #include "framework/Log.h"
 #include "framework/ShiftJis.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <climits>
 #include <fcntl.h>
 #include <map>
 #include <mutex>
-#include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -28,76 +29,11 @@ bool FileExists(const char* path)
     return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The font configuration, loaded on the first look-up and kept for the program's life
-// (loading it costs several milliseconds). Callers hold the look-up mutex.
-struct SharedConfig {
-    ~SharedConfig()
-    {
-        if (config)
-            FcConfigDestroy(config);
-    }
-    FcConfig* Get()
-    {
-        if (!config)
-            config = FcInitLoadConfigAndFonts();
-        return config;
-    }
-    FcConfig* config = nullptr;
-} g_config;
-
-// The installed font whose family name is exactly `family` (ASCII case ignored).
-bool LookUpFamily(const std::string& family, std::string& file, int& index)
+// The look-ups of the program's life, kept across starts in the user's cache.
+FontFinder& SystemFinder()
 {
-    FcConfig* config = g_config.Get();
-    if (!config)
-        return false;
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
-    if (!match)
-        return false;
-    bool found = false;
-    FcChar8* name = nullptr;
-    for (int i = 0; !found && FcPatternGetString(match, FC_FAMILY, i, &name) == FcResultMatch; ++i)
-        found = strcasecmp(reinterpret_cast<const char*>(name), family.c_str()) == 0;
-    FcChar8* path = nullptr;
-    if (found && FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch) {
-        file = reinterpret_cast<const char*>(path);
-        if (FcPatternGetInteger(match, FC_INDEX, 0, &index) != FcResultMatch)
-            index = 0;
-    } else {
-        found = false;
-    }
-    FcPatternDestroy(match);
-    return found;
-}
-
-// LookUpFamily once a family for the program's life: loading the configuration costs.
-bool MatchFamily(const std::string& family, std::string& file, int& index)
-{
-    if (family.empty())
-        return false;
-    struct Found {
-        bool found;
-        std::string file;
-        int index;
-    };
-    static std::mutex mutex;
-    static std::map<std::string, Found> known;
-    std::lock_guard lock(mutex);
-    auto it = known.find(family);
-    if (it == known.end()) {
-        Found f{false, std::string(), 0};
-        f.found = LookUpFamily(family, f.file, f.index);
-        it = known.emplace(family, f).first;
-    }
-    file = it->second.file;
-    index = it->second.index;
-    return it->second.found;
+    static FontFinder finder(fontcache::DefaultFile());
+    return finder;
 }
 
 // A font file mapped into memory once, shared by every face opened from it.
@@ -192,11 +128,15 @@ public:
         bitmap.coverage.assign(static_cast<size_t>(bitmap.width) * bitmap.height, 0);
         SDL_LockSurface(surface);
         const uint8_t* pixels = static_cast<const uint8_t*>(surface->pixels);
-        for (int y = 0; y < surface->h; ++y)
-            for (int x = 0; x < bitmap.width; ++x) {
-                int sx = std::min(surface->w - 1, static_cast<int>(x / m_dStretch));
-                bitmap.coverage[static_cast<size_t>(y) * bitmap.width + x] = pixels[y * surface->pitch + sx] ? 255 : 0;
-            }
+        std::vector<int> column(static_cast<size_t>(bitmap.width));  // the source column of each, every row alike
+        for (int x = 0; x < bitmap.width; ++x)
+            column[x] = std::min(surface->w - 1, static_cast<int>(x / m_dStretch));
+        for (int y = 0; y < surface->h; ++y) {
+            const uint8_t* row = pixels + static_cast<ptrdiff_t>(y) * surface->pitch;
+            uint8_t* out = bitmap.coverage.data() + static_cast<size_t>(y) * bitmap.width;
+            for (int x = 0; x < bitmap.width; ++x)
+                out[x] = row[column[x]] ? 255 : 0;
+        }
         SDL_UnlockSurface(surface);
         SDL_FreeSurface(surface);
         return true;
@@ -230,19 +170,19 @@ void SdlFontRasterizer::LoadConfiguration()
 {
     std::string file;
     int index = 0;
-    MatchFamily(kDefaultFamily, file, index);
+    SystemFinder().Find(kDefaultFamily, file, index);
 }
 
 bool SdlFontRasterizer::FindFontFile(const std::string& utf8FaceName, std::string& file, int& index)
 {
     index = 0;
-    if (MatchFamily(utf8FaceName, file, index))
+    if (SystemFinder().Find(utf8FaceName, file, index))
         return true;
     if (FileExists(kDefaultFontFile)) {
         file = kDefaultFontFile;
         return true;
     }
-    return MatchFamily(kDefaultFamily, file, index);
+    return SystemFinder().Find(kDefaultFamily, file, index);
 }
 
 std::unique_ptr<IFontFace> SdlFontRasterizer::OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width)

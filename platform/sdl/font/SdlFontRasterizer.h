@@ -16,8 +16,9 @@ public:
     bool Ready() const { return m_bReady; }
     std::unique_ptr<IFontFace> OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width) override;
 
-    // Loads the font configuration that face names are looked up in (several
-    // milliseconds), which the first face opened would otherwise wait for.
+    // Finds the default face's file: from the files found on an earlier start when they
+    // still hold, else from the font configuration (tens of milliseconds to load), which
+    // the first face opened would otherwise wait for.
     static void LoadConfiguration();
     // The font file and face index that a face name opens; false when there is none.
     static bool FindFontFile(const std::string& utf8FaceName, std::string& file, int& index);
