@@ -1,10 +1,29 @@
 // Pixel loops of the alpha and colour-change blits.
 #include "draw/FxKernels.h"
+#include "draw/SoftDevice.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace fx {
 namespace {
+
+// The offsets of a w x h rectangle at (x, y) of dst and (sx, sy) of src that lie in both
+// surfaces: rows i0 to i1, columns j0 to j1.
+struct Overlap {
+    int32_t i0, i1, j0, j1;
+
+    Overlap(const View& dst, int32_t x, int32_t y, int32_t w, int32_t h, const View& src, int32_t sx, int32_t sy)
+        : i0(std::max({0, -y, -sy})), i1(std::min({h, dst.height - y, src.height - sy})),
+          j0(std::max({0, -x, -sx})), j1(std::min({w, dst.width - x, src.width - sx}))
+    {
+    }
+};
 
 // Calls put(dst x, dst y, source pixel) for every pixel of the rectangle that lies in both
 // surfaces and is not skipped as transparent.
@@ -12,16 +31,138 @@ template <class Clear, class Put>
 void ForEachPair(const View& dst, int32_t x, int32_t y, int32_t w, int32_t h, const View& src, int32_t sx,
                  int32_t sy, Clear isClear, Put put)
 {
-    // The offsets that lie in both surfaces, as a rectangle.
-    const int32_t i0 = std::max({0, -y, -sy}), i1 = std::min({h, dst.height - y, src.height - sy});
-    const int32_t j0 = std::max({0, -x, -sx}), j1 = std::min({w, dst.width - x, src.width - sx});
-    for (int32_t i = i0; i < i1; ++i) {
-        for (int32_t j = j0; j < j1; ++j) {
+    const Overlap o(dst, x, y, w, h, src, sx, sy);
+    for (int32_t i = o.i0; i < o.i1; ++i) {
+        for (int32_t j = o.j0; j < o.j1; ++j) {
             const uint32_t s = src.Get(sx + j, sy + i);
             if (isClear(s))
                 continue;
             put(x + j, y + i, s);
         }
+    }
+}
+
+// Calls row(dst pixels, source pixels, count) for each row of the rectangle that lies in
+// both surfaces, top to bottom.
+template <class Row>
+void ForEachRow(const View& dst, int32_t x, int32_t y, int32_t w, int32_t h, const View& src, int32_t sx,
+                int32_t sy, Row row)
+{
+    const Overlap o(dst, x, y, w, h, src, sx, sy);
+    if (o.j0 >= o.j1)
+        return;
+    for (int32_t i = o.i0; i < o.i1; ++i)
+        row(dst.At(x + o.j0, y + i), src.At(sx + o.j0, sy + i), o.j1 - o.j0);
+}
+
+// A row may be mixed n pixels at a time, each group read before it is written, unless a
+// pixel written would be read later in its group (a surface drawn onto itself).
+bool GroupsReadAhead(const uint8_t* out, const uint8_t* in, int32_t bytes, int32_t n)
+{
+    const uintptr_t o = reinterpret_cast<uintptr_t>(out), s = reinterpret_cast<uintptr_t>(in);
+    return o <= s || o - s >= static_cast<uintptr_t>(n * bytes);
+}
+
+// DirectDraw 32 bits: the colour bytes averaged (rounded down) with the fourth byte kept;
+// onto the colour key the source's colour bytes.
+inline uint32_t Half32(uint32_t s, uint32_t d, uint32_t key)
+{
+    const uint32_t colour = d == key ? s & 0xFFFFFFu : (s & d & 0xFFFFFFu) + (((s ^ d) >> 1) & 0x7F7F7Fu);
+    return (d & 0xFF000000u) | colour;
+}
+
+// A row of Half32, source pixels at the key left out when keyed.
+void HalfRow32(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint32_t key)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (GroupsReadAhead(out, in, 4, 4)) {
+        const __m128i k = _mm_set1_epi32(static_cast<int>(key)), rgb = _mm_set1_epi32(0x00FFFFFF);
+        const __m128i low = _mm_set1_epi32(0x007F7F7F), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m128i keying = keyed ? _mm_set1_epi32(-1) : _mm_setzero_si128();
+        for (; i + 4 <= count; i += 4) {
+            __m128i* o = reinterpret_cast<__m128i*>(out + static_cast<size_t>(i) * 4);
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 4));
+            const __m128i d = _mm_loadu_si128(o);
+            const __m128i half = _mm_add_epi32(_mm_and_si128(_mm_and_si128(s, d), rgb),
+                                               _mm_and_si128(_mm_srli_epi32(_mm_xor_si128(s, d), 1), low));
+            const __m128i onto = _mm_cmpeq_epi32(d, k);
+            const __m128i colour = _mm_or_si128(_mm_and_si128(onto, _mm_and_si128(s, rgb)), _mm_andnot_si128(onto, half));
+            const __m128i mixed = _mm_or_si128(_mm_and_si128(d, top), colour);
+            const __m128i skip = _mm_and_si128(_mm_cmpeq_epi32(s, k), keying);
+            _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, mixed)));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
+        uint32_t s, d;
+        std::memcpy(&s, in + static_cast<size_t>(i) * 4, 4);
+        if (keyed && s == key)
+            continue;
+        std::memcpy(&d, out + static_cast<size_t>(i) * 4, 4);
+        d = Half32(s, d, key);
+        std::memcpy(out + static_cast<size_t>(i) * 4, &d, 4);
+    }
+}
+
+// DirectDraw 16 bits: each channel of the mix looked up by its source and destination
+// values, already in place in the pixel.
+class HalfTable16 {
+public:
+    // Channels of at most 6 bits (the tables stay small).
+    static bool Fits(const Format& f) { return f.mask[R] < 64 && f.mask[G] < 64 && f.mask[B] < 64; }
+
+    // The table of layout f, built on the first call with it.
+    static const HalfTable16& Of(const Format& f)
+    {
+        thread_local HalfTable16 table;
+        if (!table.m_bBuilt || !std::equal(f.shift, f.shift + 3, table.m_Format.shift) ||
+            !std::equal(f.mask, f.mask + 3, table.m_Format.mask))
+            table.Build(f);
+        return table;
+    }
+
+    uint32_t Mix(uint32_t s, uint32_t d) const
+    {
+        uint32_t out = 0;
+        for (int c : {R, G, B})
+            out |= m_Mix[c][m_Format.Get(s, c) * (m_Format.mask[c] + 1) + m_Format.Get(d, c)];
+        return out;
+    }
+
+private:
+    void Build(const Format& f)
+    {
+        m_Format = f;
+        for (int c : {R, G, B}) {
+            const uint32_t mask = f.mask[c];
+            m_Mix[c].resize(static_cast<size_t>(mask + 1) * (mask + 1));
+            for (uint32_t a = 0; a <= mask; ++a)
+                for (uint32_t b = 0; b <= mask; ++b) {
+                    const uint32_t mix = (To255(a, mask) + To255(b, mask)) >> 1;
+                    m_Mix[c][a * (mask + 1) + b] = static_cast<uint16_t>(From255(mix, mask) << f.shift[c]);
+                }
+        }
+        m_bBuilt = true;
+    }
+
+    Format m_Format;
+    std::vector<uint16_t> m_Mix[3];
+    bool m_bBuilt = false;
+};
+
+// A row of the DirectDraw 16-bit mix: onto the colour key the source, source pixels at
+// the key left out when keyed.
+void HalfRow16(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint32_t key, const HalfTable16& table)
+{
+    for (int32_t i = 0; i < count; ++i) {
+        uint16_t s, d;
+        std::memcpy(&s, in + static_cast<size_t>(i) * 2, 2);
+        if (keyed && s == key)
+            continue;
+        std::memcpy(&d, out + static_cast<size_t>(i) * 2, 2);
+        d = static_cast<uint16_t>(d == key ? s : table.Mix(s, d));
+        std::memcpy(out + static_cast<size_t>(i) * 2, &d, 2);
     }
 }
 
@@ -62,6 +203,12 @@ void AlphaPixels(const Mode& m, const View& dst, int32_t x, int32_t y, int32_t w
             const uint32_t d = dst.Get(dx, dy);
             dst.Put(dx, dy, d == 0 ? s : blendTable[d * 256 + s]);
         });
+    } else if (!m.d3d && m.bpp == 16 && SoftFastPaths() && dst.bytes == 2 && src.bytes == 2 &&
+               HalfTable16::Fits(f)) {
+        const HalfTable16& table = HalfTable16::Of(f);
+        ForEachRow(dst, x, y, w, h, src, sx, sy, [&](uint8_t* out, const uint8_t* in, int32_t count) {
+            HalfRow16(out, in, count, mode == 1, m.colorKey, table);
+        });
     } else if (!m.d3d && m.bpp == 16) {
         ForEachPair(dst, x, y, w, h, src, sx, sy, keyed, [&](int32_t dx, int32_t dy, uint32_t s) {
             const uint32_t d = dst.Get(dx, dy);
@@ -75,6 +222,10 @@ void AlphaPixels(const Mode& m, const View& dst, int32_t x, int32_t y, int32_t w
                 out |= From255(mix, f.mask[c]) << f.shift[c];
             }
             dst.Put(dx, dy, out);
+        });
+    } else if (!m.d3d && m.bpp == 32 && SoftFastPaths() && dst.bytes == 4 && src.bytes == 4) {
+        ForEachRow(dst, x, y, w, h, src, sx, sy, [&](uint8_t* out, const uint8_t* in, int32_t count) {
+            HalfRow32(out, in, count, mode == 1, m.colorKey);
         });
     } else if (!m.d3d && m.bpp == 32) {
         ForEachPair(dst, x, y, w, h, src, sx, sy, keyed, [&](int32_t dx, int32_t dy, uint32_t s) {

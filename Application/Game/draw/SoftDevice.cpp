@@ -80,6 +80,7 @@ D3DCAPS9& SoftDeviceCaps()
 
 void SetSoftVideoMemoryLimit(uint64_t bytes) { g_nVideoLimit = bytes; }
 void SetSoftFastPaths(bool on) { g_bFastPaths = on; }
+bool SoftFastPaths() { return g_bFastPaths; }
 uint64_t SoftVideoMemoryInUse() { return g_nVideoBytes; }
 int32_t SoftDevicePoolCount() { return g_nDevicePoolCount; }
 

@@ -457,6 +457,7 @@ private:
 // Row and span drawing of the devices (on by default); off, every pixel takes the
 // general per-pixel route. The results are the same either way.
 void SetSoftFastPaths(bool on);
+bool SoftFastPaths();
 
 // The Direct3D object: device capabilities and device creation.
 class cSoftDirect3D {
