@@ -1763,6 +1763,30 @@ HRESULT DDSetClipper(cSoftImage* surface, cSoftClipper* clipper)
 
 namespace {
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Keyed rows of 32-bit pixels, eight at a time: the source pixel unless it is the key,
+// else the destination's. Pitches in bytes.
+__attribute__((target("avx2"))) void KeyedRows32(uint8_t* out, size_t outPitch, const uint8_t* in, size_t inPitch,
+                                                 int32_t count, int32_t rows, uint32_t key)
+{
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+    for (int32_t j = 0; j < rows; ++j, out += outPitch, in += inPitch) {
+        int32_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            __m256i* o = reinterpret_cast<__m256i*>(out + static_cast<size_t>(i) * 4);
+            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<size_t>(i) * 4));
+            _mm256_storeu_si256(o, _mm256_blendv_epi8(s, _mm256_loadu_si256(o), _mm256_cmpeq_epi32(s, k)));
+        }
+        for (; i < count; ++i) {
+            uint32_t value;
+            std::memcpy(&value, in + static_cast<size_t>(i) * 4, 4);
+            if (value != key)
+                std::memcpy(out + static_cast<size_t>(i) * 4, &value, 4);
+        }
+    }
+}
+#endif
+
 // One row of a DirectDraw blit: source pixels at the given columns of row `sy` to
 // (x, y) onwards, the source's key skipped when `keyed`. Both images have one depth.
 template <int Bytes>
@@ -1823,6 +1847,39 @@ void CopyRow(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source, i
     }
 }
 
+// The rows of `src` to (x, y) onwards, whole: the depth looked up once for the rectangle.
+template <int Bytes>
+void CopyRectOf(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source, const RECT& src, bool keyed)
+{
+    const int32_t count = src.right - src.left;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (Bytes == 4 && keyed && kHasEights) {
+        KeyedRows32(dest.Row(y) + static_cast<size_t>(x) * 4, static_cast<size_t>(dest.Pitch()),
+                    source.Row(src.top) + static_cast<size_t>(src.left) * 4, static_cast<size_t>(source.Pitch()), count,
+                    src.bottom - src.top, source.m_dwColorKey);
+        return;
+    }
+#endif
+    for (int32_t j = 0; j < src.bottom - src.top; ++j)
+        CopyRowOf<Bytes>(dest.Row(y + j) + static_cast<size_t>(x) * Bytes,
+                         source.Row(src.top + j) + static_cast<size_t>(src.left) * Bytes, nullptr, count, keyed,
+                         source.m_dwColorKey);
+}
+
+void CopyRect(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source, const RECT& src, bool keyed)
+{
+    switch (source.BytesPerPixel()) {
+    case 1:
+        return CopyRectOf<1>(dest, x, y, source, src, keyed);
+    case 2:
+        return CopyRectOf<2>(dest, x, y, source, src, keyed);
+    case 3:
+        return CopyRectOf<3>(dest, x, y, source, src, keyed);
+    default:
+        return CopyRectOf<4>(dest, x, y, source, src, keyed);
+    }
+}
+
 bool RectInside(const RECT& r, const cSoftImage& image)
 {
     return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= image.Width() &&
@@ -1844,8 +1901,7 @@ HRESULT DDSurfaceBltFast(cSoftImage* dest, int32_t x, int32_t y, cSoftImage* sou
         return DDERR_INVALIDPARAMS;
     bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->m_bHasColorKey;
     if (g_bFastPaths && dest != source) {
-        for (int32_t j = 0; j < src.bottom - src.top; ++j)
-            CopyRow(*dest, x, y + j, *source, src.top + j, nullptr, src.left, src.right - src.left, keyed);
+        CopyRect(*dest, x, y, *source, src, keyed);
         return DD_OK;
     }
     for (int32_t j = 0; j < src.bottom - src.top; ++j)
