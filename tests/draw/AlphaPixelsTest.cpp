@@ -138,11 +138,14 @@ std::vector<Depth> Depths()
 {
     fx::Mode dd555 = DirectDraw(16, P565(31, 0, 31));
     dd555.surface = Format(10, 5, 0, 16, 31, 31, 31, 0);
+    fx::Mode dd844 = DirectDraw(16, 0xF0F0);
+    dd844.surface = Format(8, 4, 0, 16, 255, 15, 15, 0);
     return {
         {"dd32", DirectDraw(32, 0x00FF00FF), 4},
         {"dd32 key with a fourth byte", DirectDraw(32, 0x80123456), 4},
         {"dd16 565", DirectDraw(16, P565(31, 0, 31)), 2},
         {"dd16 555", dd555, 2},
+        {"dd16 8-4-4", dd844, 2},
         {"dd16 key wider than a pixel", DirectDraw(16, 0x1F81F), 2},
         {"dd8", DirectDraw(8, 0), 1},
         {"d3d32", Direct3D(32), 4},
@@ -230,11 +233,11 @@ TEST(AlphaPixelsTest, SixteenBitRowsMatchForEveryChannelPair)
         auto uniform = [&f](uint32_t v) { return f.Put(v, fx::R) | f.Put(v, fx::G) | f.Put(v, fx::B); };
         std::vector<uint8_t> routes[2];
         for (bool fast : {false, true}) {
-            Image dst(64, 64, 2), src(64, 64, 2);
+            Image dst(256, 256, 2), src(256, 256, 2);
             src.Fill([&](int32_t x, int32_t) { return uniform(static_cast<uint32_t>(x)); });
             dst.Fill([&](int32_t, int32_t y) { return uniform(static_cast<uint32_t>(y)); });
             SetSoftFastPaths(fast);
-            fx::AlphaPixels(d.mode, dst.view, 0, 0, 64, 64, src.view, 0, 0, 0, nullptr);
+            fx::AlphaPixels(d.mode, dst.view, 0, 0, 256, 256, src.view, 0, 0, 0, nullptr);
             SetSoftFastPaths(true);
             routes[fast] = dst.store;
         }

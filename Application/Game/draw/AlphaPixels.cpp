@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -105,63 +104,77 @@ void HalfRow32(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint3
     }
 }
 
-// DirectDraw 16 bits: each channel of the mix looked up by its source and destination
-// values, already in place in the pixel.
-class HalfTable16 {
-public:
-    // Channels of at most 6 bits (the tables stay small).
-    static bool Fits(const Format& f) { return f.mask[R] < 64 && f.mask[G] < 64 && f.mask[B] < 64; }
-
-    // The table of layout f, built on the first call with it.
-    static const HalfTable16& Of(const Format& f)
-    {
-        thread_local HalfTable16 table;
-        if (!table.m_bBuilt || !std::equal(f.shift, f.shift + 3, table.m_Format.shift) ||
-            !std::equal(f.mask, f.mask + 3, table.m_Format.mask))
-            table.Build(f);
-        return table;
-    }
-
-    uint32_t Mix(uint32_t s, uint32_t d) const
-    {
-        uint32_t out = 0;
-        for (int c : {R, G, B})
-            out |= m_Mix[c][m_Format.Get(s, c) * (m_Format.mask[c] + 1) + m_Format.Get(d, c)];
-        return out;
-    }
-
-private:
-    void Build(const Format& f)
-    {
-        m_Format = f;
-        for (int c : {R, G, B}) {
-            const uint32_t mask = f.mask[c];
-            m_Mix[c].resize(static_cast<size_t>(mask + 1) * (mask + 1));
-            for (uint32_t a = 0; a <= mask; ++a)
-                for (uint32_t b = 0; b <= mask; ++b) {
-                    const uint32_t mix = (To255(a, mask) + To255(b, mask)) >> 1;
-                    m_Mix[c][a * (mask + 1) + b] = static_cast<uint16_t>(From255(mix, mask) << f.shift[c]);
-                }
-        }
-        m_bBuilt = true;
-    }
-
-    Format m_Format;
-    std::vector<uint16_t> m_Mix[3];
-    bool m_bBuilt = false;
-};
-
-// A row of the DirectDraw 16-bit mix: onto the colour key the source, source pixels at
-// the key left out when keyed.
-void HalfRow16(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint32_t key, const HalfTable16& table)
+// DirectDraw 16 bits: each channel scaled to 0-255, averaged and scaled back (truncating);
+// onto the colour key the source.
+inline uint32_t Half16(uint32_t s, uint32_t d, uint32_t key, const Format& f)
 {
-    for (int32_t i = 0; i < count; ++i) {
+    if (d == key)
+        return s;
+    uint32_t out = 0;
+    for (int c : {R, G, B}) {
+        const uint32_t mix = (To255(f.Get(s, c), f.mask[c]) + To255(f.Get(d, c), f.mask[c])) >> 1;
+        out |= From255(mix, f.mask[c]) << f.shift[c];
+    }
+    return out;
+}
+
+// Channels of at most 8 bits: their scalings are exact in floats (below).
+bool HalfRow16Fits(const Format& f) { return f.mask[R] < 256 && f.mask[G] < 256 && f.mask[B] < 256; }
+
+// A row of Half16, source pixels at the key left out when keyed. Four pixels at a time the
+// scalings a x b / c (c at most 255, quotients below 256) go through floats as
+// a x (b / c) + 1 / (2c), truncated: the float's error stays far below 1 / (2c), and a
+// quotient that is not whole lies at least 1 / c below the next whole number.
+void HalfRow16(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint32_t key, const Format& f)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    if (GroupsReadAhead(out, in, 2, 4)) {
+        const __m128i zero = _mm_setzero_si128(), k = _mm_set1_epi32(static_cast<int>(key));
+        const __m128i keying = keyed ? _mm_set1_epi32(-1) : zero;
+        __m128i shift[3], mask[3];
+        __m128 up[3], upBias[3], down[3];
+        const __m128 downBias = _mm_set1_ps(0.5f / 255.0f);
+        for (int c : {R, G, B}) {
+            const float m = static_cast<float>(f.mask[c]);
+            shift[c] = _mm_cvtsi32_si128(static_cast<int>(f.shift[c]));
+            mask[c] = _mm_set1_epi32(static_cast<int>(f.mask[c]));
+            up[c] = _mm_set1_ps(f.mask[c] ? 255.0f / m : 0.0f);
+            upBias[c] = _mm_set1_ps(f.mask[c] ? 0.5f / m : 0.0f);
+            down[c] = _mm_set1_ps(m / 255.0f);
+        }
+        auto scaled = [](__m128i v, __m128 by, __m128 bias) {
+            return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(_mm_cvtepi32_ps(v), by), bias));
+        };
+        auto to255 = [&](__m128i pixels, int c) {
+            return scaled(_mm_and_si128(_mm_srl_epi32(pixels, shift[c]), mask[c]), up[c], upBias[c]);
+        };
+        for (; i + 4 <= count; i += 4) {
+            uint8_t* o = out + static_cast<size_t>(i) * 2;
+            const __m128i s = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 2)), zero);
+            const __m128i d = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(o)), zero);
+            __m128i mixed = zero;
+            for (int c : {R, G, B}) {
+                const __m128i mix = _mm_srli_epi32(_mm_add_epi32(to255(s, c), to255(d, c)), 1);
+                mixed = _mm_or_si128(mixed, _mm_sll_epi32(scaled(mix, down[c], downBias), shift[c]));
+            }
+            const __m128i onto = _mm_cmpeq_epi32(d, k);
+            __m128i put = _mm_or_si128(_mm_and_si128(onto, s), _mm_andnot_si128(onto, mixed));
+            const __m128i skip = _mm_and_si128(_mm_cmpeq_epi32(s, k), keying);
+            put = _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, put));
+            // The low 16 bits of each, sign-extended so that the signed pack keeps them.
+            put = _mm_srai_epi32(_mm_slli_epi32(put, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(o), _mm_packs_epi32(put, zero));
+        }
+    }
+#endif
+    for (; i < count; ++i) {
         uint16_t s, d;
         std::memcpy(&s, in + static_cast<size_t>(i) * 2, 2);
         if (keyed && s == key)
             continue;
         std::memcpy(&d, out + static_cast<size_t>(i) * 2, 2);
-        d = static_cast<uint16_t>(d == key ? s : table.Mix(s, d));
+        d = static_cast<uint16_t>(Half16(s, d, key, f));
         std::memcpy(out + static_cast<size_t>(i) * 2, &d, 2);
     }
 }
@@ -203,25 +216,13 @@ void AlphaPixels(const Mode& m, const View& dst, int32_t x, int32_t y, int32_t w
             const uint32_t d = dst.Get(dx, dy);
             dst.Put(dx, dy, d == 0 ? s : blendTable[d * 256 + s]);
         });
-    } else if (!m.d3d && m.bpp == 16 && SoftFastPaths() && dst.bytes == 2 && src.bytes == 2 &&
-               HalfTable16::Fits(f)) {
-        const HalfTable16& table = HalfTable16::Of(f);
+    } else if (!m.d3d && m.bpp == 16 && SoftFastPaths() && dst.bytes == 2 && src.bytes == 2 && HalfRow16Fits(f)) {
         ForEachRow(dst, x, y, w, h, src, sx, sy, [&](uint8_t* out, const uint8_t* in, int32_t count) {
-            HalfRow16(out, in, count, mode == 1, m.colorKey, table);
+            HalfRow16(out, in, count, mode == 1, m.colorKey, f);
         });
     } else if (!m.d3d && m.bpp == 16) {
         ForEachPair(dst, x, y, w, h, src, sx, sy, keyed, [&](int32_t dx, int32_t dy, uint32_t s) {
-            const uint32_t d = dst.Get(dx, dy);
-            if (d == m.colorKey) {
-                dst.Put(dx, dy, s);
-                return;
-            }
-            uint32_t out = 0;
-            for (int c : {R, G, B}) {
-                const uint32_t mix = (To255(f.Get(s, c), f.mask[c]) + To255(f.Get(d, c), f.mask[c])) >> 1;
-                out |= From255(mix, f.mask[c]) << f.shift[c];
-            }
-            dst.Put(dx, dy, out);
+            dst.Put(dx, dy, Half16(s, dst.Get(dx, dy), m.colorKey, f));
         });
     } else if (!m.d3d && m.bpp == 32 && SoftFastPaths() && dst.bytes == 4 && src.bytes == 4) {
         ForEachRow(dst, x, y, w, h, src, sx, sy, [&](uint8_t* out, const uint8_t* in, int32_t count) {
