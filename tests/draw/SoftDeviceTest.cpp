@@ -139,6 +139,7 @@ TEST(DirectDrawBltTest, RowsMatchThePerPixelRoute)
     const Depth depths[] = {
         {"8", D3DFMT_P8, 7},
         {"16", D3DFMT_R5G6B5, 0xF81F},
+        {"16, key wider than a pixel", D3DFMT_R5G6B5, 0x1F81F},
         {"24", D3DFMT_R8G8B8, 0xFF00FF},
         {"32", D3DFMT_X8R8G8B8, 0x00FF00FF},
         {"32, key with a fourth byte", D3DFMT_X8R8G8B8, 0xFF123456},

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -1763,26 +1764,65 @@ HRESULT DDSetClipper(cSoftImage* surface, cSoftClipper* clipper)
 
 namespace {
 
-#if defined(__x86_64__) && defined(__GNUC__)
-// Keyed rows of 32-bit pixels, eight at a time: the source pixel unless it is the key,
-// else the destination's. Pitches in bytes.
-__attribute__((target("avx2"))) void KeyedRows32(uint8_t* out, size_t outPitch, const uint8_t* in, size_t inPitch,
-                                                 int32_t count, int32_t rows, uint32_t key)
+// The pixel type of a depth other than 24 bits.
+template <int Bytes>
+using PixelOf = std::conditional_t<Bytes == 4, uint32_t, std::conditional_t<Bytes == 2, uint16_t, uint8_t>>;
+
+// Keyed pixels one at a time from i on: the source pixel unless it is the key.
+template <int Bytes>
+void KeyedTail(uint8_t* out, const uint8_t* in, int32_t i, int32_t count, PixelOf<Bytes> key)
 {
-    const __m256i k = _mm256_set1_epi32(static_cast<int>(key));
+    for (; i < count; ++i) {
+        PixelOf<Bytes> value;
+        std::memcpy(&value, in + static_cast<size_t>(i) * Bytes, Bytes);
+        if (value != key)
+            std::memcpy(out + static_cast<size_t>(i) * Bytes, &value, Bytes);
+    }
+}
+
+#if defined(__SSE2__)
+// Keyed pixels, sixteen bytes at a time: the source pixel unless it is the key, else the
+// destination's. Gives back how many pixels it drew.
+template <int Bytes>
+int32_t KeyedSixteenBytes(uint8_t* out, const uint8_t* in, int32_t count, PixelOf<Bytes> key)
+{
+    const __m128i k = Bytes == 4   ? _mm_set1_epi32(static_cast<int>(key))
+                      : Bytes == 2 ? _mm_set1_epi16(static_cast<short>(key))
+                                   : _mm_set1_epi8(static_cast<char>(key));
+    int32_t i = 0;
+    for (; i + 16 / Bytes <= count; i += 16 / Bytes) {
+        __m128i* o = reinterpret_cast<__m128i*>(out + static_cast<size_t>(i) * Bytes);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * Bytes));
+        const __m128i isKey = Bytes == 4   ? _mm_cmpeq_epi32(s, k)
+                              : Bytes == 2 ? _mm_cmpeq_epi16(s, k)
+                                           : _mm_cmpeq_epi8(s, k);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(isKey, _mm_loadu_si128(o)), _mm_andnot_si128(isKey, s)));
+    }
+    return i;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Keyed rows as KeyedSixteenBytes, 32 bytes at a time. Pitches in bytes.
+template <int Bytes>
+__attribute__((target("avx2"))) void KeyedRows(uint8_t* out, size_t outPitch, const uint8_t* in, size_t inPitch,
+                                               int32_t count, int32_t rows, PixelOf<Bytes> key)
+{
+    const __m256i k = Bytes == 4   ? _mm256_set1_epi32(static_cast<int>(key))
+                      : Bytes == 2 ? _mm256_set1_epi16(static_cast<short>(key))
+                                   : _mm256_set1_epi8(static_cast<char>(key));
     for (int32_t j = 0; j < rows; ++j, out += outPitch, in += inPitch) {
         int32_t i = 0;
-        for (; i + 8 <= count; i += 8) {
-            __m256i* o = reinterpret_cast<__m256i*>(out + static_cast<size_t>(i) * 4);
-            const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<size_t>(i) * 4));
-            _mm256_storeu_si256(o, _mm256_blendv_epi8(s, _mm256_loadu_si256(o), _mm256_cmpeq_epi32(s, k)));
+        for (; i + 32 / Bytes <= count; i += 32 / Bytes) {
+            __m256i* o = reinterpret_cast<__m256i*>(out + static_cast<size_t>(i) * Bytes);
+            const __m256i s =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<size_t>(i) * Bytes));
+            const __m256i isKey = Bytes == 4   ? _mm256_cmpeq_epi32(s, k)
+                                  : Bytes == 2 ? _mm256_cmpeq_epi16(s, k)
+                                               : _mm256_cmpeq_epi8(s, k);
+            _mm256_storeu_si256(o, _mm256_blendv_epi8(s, _mm256_loadu_si256(o), isKey));
         }
-        for (; i < count; ++i) {
-            uint32_t value;
-            std::memcpy(&value, in + static_cast<size_t>(i) * 4, 4);
-            if (value != key)
-                std::memcpy(out + static_cast<size_t>(i) * 4, &value, 4);
-        }
+        KeyedTail<Bytes>(out, in, i, count, key);
     }
 }
 #endif
@@ -1798,14 +1838,16 @@ void CopyRowOf(uint8_t* out, const uint8_t* in, const int32_t* columns, int32_t 
             std::memcpy(out, in, static_cast<size_t>(count) * Bytes);
             return;
         }
-        if constexpr (Bytes == 4) {
-            for (int32_t i = 0; i < count; ++i) {
-                uint32_t value, old;
-                std::memcpy(&value, in + static_cast<size_t>(i) * 4, 4);
-                std::memcpy(&old, out + static_cast<size_t>(i) * 4, 4);
-                value = value == key ? old : value;
-                std::memcpy(out + static_cast<size_t>(i) * 4, &value, 4);
+        if constexpr (Bytes != 3) {
+            if (key > PixelOf<Bytes>(~PixelOf<Bytes>(0))) {
+                std::memcpy(out, in, static_cast<size_t>(count) * Bytes);  // no pixel can be the key
+                return;
             }
+            int32_t i = 0;
+#if defined(__SSE2__)
+            i = KeyedSixteenBytes<Bytes>(out, in, count, static_cast<PixelOf<Bytes>>(key));
+#endif
+            KeyedTail<Bytes>(out, in, i, count, static_cast<PixelOf<Bytes>>(key));
             return;
         }
         for (int32_t i = 0; i < count; ++i) {
@@ -1853,11 +1895,14 @@ void CopyRectOf(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source
 {
     const int32_t count = src.right - src.left;
 #if defined(__x86_64__) && defined(__GNUC__)
-    if (Bytes == 4 && keyed && kHasEights) {
-        KeyedRows32(dest.Row(y) + static_cast<size_t>(x) * 4, static_cast<size_t>(dest.Pitch()),
-                    source.Row(src.top) + static_cast<size_t>(src.left) * 4, static_cast<size_t>(source.Pitch()), count,
-                    src.bottom - src.top, source.m_dwColorKey);
-        return;
+    if constexpr (Bytes != 3) {
+        if (keyed && kHasEights && source.m_dwColorKey <= PixelOf<Bytes>(~PixelOf<Bytes>(0))) {
+            KeyedRows<Bytes>(dest.Row(y) + static_cast<size_t>(x) * Bytes, static_cast<size_t>(dest.Pitch()),
+                             source.Row(src.top) + static_cast<size_t>(src.left) * Bytes,
+                             static_cast<size_t>(source.Pitch()), count, src.bottom - src.top,
+                             static_cast<PixelOf<Bytes>>(source.m_dwColorKey));
+            return;
+        }
     }
 #endif
     for (int32_t j = 0; j < src.bottom - src.top; ++j)
