@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-#if defined(__SSE2__)
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#elif defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
@@ -70,10 +72,40 @@ inline uint32_t Half32(uint32_t s, uint32_t d, uint32_t key)
     return (d & 0xFF000000u) | colour;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+const bool kHasEights = SoftHasEights();
+
+// HalfRow32 eight pixels at a time; gives back how many it drew.
+__attribute__((target("avx2"))) int32_t HalfEights32(uint8_t* out, const uint8_t* in, int32_t count, bool keyed,
+                                                     uint32_t key)
+{
+    const __m256i k = _mm256_set1_epi32(static_cast<int>(key)), rgb = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i low = _mm256_set1_epi32(0x007F7F7F), top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i keying = keyed ? _mm256_set1_epi32(-1) : _mm256_setzero_si256();
+    int32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i* o = reinterpret_cast<__m256i*>(out + static_cast<size_t>(i) * 4);
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<size_t>(i) * 4));
+        const __m256i d = _mm256_loadu_si256(o);
+        const __m256i half = _mm256_add_epi32(_mm256_and_si256(_mm256_and_si256(s, d), rgb),
+                                              _mm256_and_si256(_mm256_srli_epi32(_mm256_xor_si256(s, d), 1), low));
+        const __m256i colour = _mm256_blendv_epi8(half, _mm256_and_si256(s, rgb), _mm256_cmpeq_epi32(d, k));
+        const __m256i mixed = _mm256_or_si256(_mm256_and_si256(d, top), colour);
+        const __m256i skip = _mm256_and_si256(_mm256_cmpeq_epi32(s, k), keying);
+        _mm256_storeu_si256(o, _mm256_blendv_epi8(mixed, d, skip));
+    }
+    return i;
+}
+#endif
+
 // A row of Half32, source pixels at the key left out when keyed.
 void HalfRow32(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint32_t key)
 {
     int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasEights && GroupsReadAhead(out, in, 4, 8))
+        i = HalfEights32(out, in, count, keyed, key);
+#endif
 #if defined(__SSE2__)
     if (GroupsReadAhead(out, in, 4, 4)) {
         const __m128i k = _mm_set1_epi32(static_cast<int>(key)), rgb = _mm_set1_epi32(0x00FFFFFF);

@@ -82,6 +82,16 @@ D3DCAPS9& SoftDeviceCaps()
 void SetSoftVideoMemoryLimit(uint64_t bytes) { g_nVideoLimit = bytes; }
 void SetSoftFastPaths(bool on) { g_bFastPaths = on; }
 bool SoftFastPaths() { return g_bFastPaths; }
+
+bool SoftHasEights()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
 uint64_t SoftVideoMemoryInUse() { return g_nVideoBytes; }
 int32_t SoftDevicePoolCount() { return g_nDevicePoolCount; }
 
@@ -1034,10 +1044,7 @@ __attribute__((target("avx2"))) int32_t OpaqueOrClearEights(uint32_t* out, const
     }
     return i;
 }
-const bool kHasEights = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+const bool kHasEights = SoftHasEights();
 #endif
 
 // A row of unshaded texels over a 32-bit target while each texel is fully opaque or
