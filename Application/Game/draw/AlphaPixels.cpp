@@ -118,7 +118,8 @@ void HalfRow32(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint3
             const __m128i half = _mm_add_epi32(_mm_and_si128(_mm_and_si128(s, d), rgb),
                                                _mm_and_si128(_mm_srli_epi32(_mm_xor_si128(s, d), 1), low));
             const __m128i onto = _mm_cmpeq_epi32(d, k);
-            const __m128i colour = _mm_or_si128(_mm_and_si128(onto, _mm_and_si128(s, rgb)), _mm_andnot_si128(onto, half));
+            const __m128i colour =
+                _mm_or_si128(_mm_and_si128(onto, _mm_and_si128(s, rgb)), _mm_andnot_si128(onto, half));
             const __m128i mixed = _mm_or_si128(_mm_and_si128(d, top), colour);
             const __m128i skip = _mm_and_si128(_mm_cmpeq_epi32(s, k), keying);
             _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, mixed)));
@@ -183,7 +184,8 @@ void HalfRow16(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint3
         };
         for (; i + 4 <= count; i += 4) {
             uint8_t* o = out + static_cast<size_t>(i) * 2;
-            const __m128i s = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * 2)), zero);
+            const uint8_t* p = in + static_cast<size_t>(i) * 2;
+            const __m128i s = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), zero);
             const __m128i d = _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(o)), zero);
             __m128i mixed = zero;
             for (int c : {R, G, B}) {

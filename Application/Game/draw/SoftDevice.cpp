@@ -92,6 +92,7 @@ bool SoftHasEights()
     return false;
 #endif
 }
+
 uint64_t SoftVideoMemoryInUse() { return g_nVideoBytes; }
 int32_t SoftDevicePoolCount() { return g_nDevicePoolCount; }
 
