@@ -64,6 +64,22 @@ bool GroupsReadAhead(const uint8_t* out, const uint8_t* in, int32_t bytes, int32
     return o <= s || o - s >= static_cast<uintptr_t>(n * bytes);
 }
 
+// Pixels from i on one at a time: half(source, destination) written, source pixels at the
+// key left out when keyed.
+template <class Pixel, class Half>
+void HalfTail(uint8_t* out, const uint8_t* in, int32_t i, int32_t count, bool keyed, uint32_t key, Half half)
+{
+    for (; i < count; ++i) {
+        Pixel s, d;
+        std::memcpy(&s, in + static_cast<size_t>(i) * sizeof(Pixel), sizeof(Pixel));
+        if (keyed && s == key)
+            continue;
+        std::memcpy(&d, out + static_cast<size_t>(i) * sizeof(Pixel), sizeof(Pixel));
+        d = static_cast<Pixel>(half(s, d));
+        std::memcpy(out + static_cast<size_t>(i) * sizeof(Pixel), &d, sizeof(Pixel));
+    }
+}
+
 // DirectDraw 32 bits: the colour bytes averaged (rounded down) with the fourth byte kept;
 // onto the colour key the source's colour bytes.
 inline uint32_t Half32(uint32_t s, uint32_t d, uint32_t key)
@@ -126,15 +142,7 @@ void HalfRow32(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint3
         }
     }
 #endif
-    for (; i < count; ++i) {
-        uint32_t s, d;
-        std::memcpy(&s, in + static_cast<size_t>(i) * 4, 4);
-        if (keyed && s == key)
-            continue;
-        std::memcpy(&d, out + static_cast<size_t>(i) * 4, 4);
-        d = Half32(s, d, key);
-        std::memcpy(out + static_cast<size_t>(i) * 4, &d, 4);
-    }
+    HalfTail<uint32_t>(out, in, i, count, keyed, key, [key](uint32_t s, uint32_t d) { return Half32(s, d, key); });
 }
 
 // DirectDraw 16 bits: each channel scaled to 0-255, averaged and scaled back (truncating);
@@ -202,15 +210,8 @@ void HalfRow16(uint8_t* out, const uint8_t* in, int32_t count, bool keyed, uint3
         }
     }
 #endif
-    for (; i < count; ++i) {
-        uint16_t s, d;
-        std::memcpy(&s, in + static_cast<size_t>(i) * 2, 2);
-        if (keyed && s == key)
-            continue;
-        std::memcpy(&d, out + static_cast<size_t>(i) * 2, 2);
-        d = static_cast<uint16_t>(Half16(s, d, key, f));
-        std::memcpy(out + static_cast<size_t>(i) * 2, &d, 2);
-    }
+    HalfTail<uint16_t>(out, in, i, count, keyed, key,
+                       [key, &f](uint32_t s, uint32_t d) { return Half16(s, d, key, f); });
 }
 
 } // namespace
