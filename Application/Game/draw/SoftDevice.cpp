@@ -997,53 +997,70 @@ struct SpanJob {
     int32_t x0, x1, y0, y1;
 };
 
+// The rows of an aligned quad whose columns are one texel apart over a 32-bit target:
+// where each row's pixels and texels start.
+struct RowsOfTexels {
+    uint8_t* out;  // the first pixel of row 0
+    size_t outPitch;
+    const uint8_t* texels;  // the first texel column of texture row 0
+    size_t texelPitch;
+    const int32_t* texelY;  // the texture row of each row
+    int32_t count;          // pixels a row
+    uint32_t* Out(int32_t row) const { return reinterpret_cast<uint32_t*>(out + static_cast<size_t>(row) * outPitch); }
+    const uint32_t* In(int32_t row) const
+    {
+        return reinterpret_cast<const uint32_t*>(texels + static_cast<size_t>(texelY[row]) * texelPitch);
+    }
+};
+
 #if defined(__x86_64__) && defined(__GNUC__)
-// Unshaded texels each fully opaque or fully clear over a 32-bit target, eight at a
-// time where the processor has the instructions; see OverRowOpaqueOrClear. Runs of 32
-// opaque texels (a picture laid whole) are copied without looking at each eight.
-__attribute__((target("avx2"))) int32_t OpaqueOrClearEights(uint32_t* out, const uint32_t* in, int32_t count,
-                                                             uint32_t fixed)
+// The texel where the sign of its alpha says opaque, else the destination; both with
+// the fixed bits set.
+__attribute__((target("avx2"))) inline __m256i PickOpaque(__m256i t, __m256i d, __m256i fix)
 {
-    const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), full = _mm256_set1_epi32(255);
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_or_si256(d, fix)),
+                                                _mm256_castsi256_ps(_mm256_or_si256(t, fix)), _mm256_castsi256_ps(t)));
+}
+
+// Unshaded texels each fully opaque or fully clear over a 32-bit target, eight at a
+// time: OverRowOpaqueOrClear where the processor has the instructions. The last few go
+// by masked loads and stores.
+__attribute__((target("avx2"), always_inline)) inline int32_t OpaqueOrClearEights(uint32_t* out, const uint32_t* in,
+                                                                                   int32_t count, uint32_t fixed)
+{
+    // Alpha + 1 leaves the top seven bits clear for alpha 0 and 255 alone.
+    const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), one = _mm256_set1_epi32(0x01000000);
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFE000000u));
     int32_t i = 0;
-    while (i + 8 <= count) {
-        int32_t end = count;
-        if (i + 32 <= count) {
-            const __m256i* from = reinterpret_cast<const __m256i*>(in + i);
-            __m256i t0 = _mm256_loadu_si256(from), t1 = _mm256_loadu_si256(from + 1);
-            __m256i t2 = _mm256_loadu_si256(from + 2), t3 = _mm256_loadu_si256(from + 3);
-            __m256i all = _mm256_and_si256(_mm256_and_si256(t0, t1), _mm256_and_si256(t2, t3));
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
-                __m256i* to = reinterpret_cast<__m256i*>(out + i);
-                _mm256_storeu_si256(to, _mm256_or_si256(t0, fix));
-                _mm256_storeu_si256(to + 1, _mm256_or_si256(t1, fix));
-                _mm256_storeu_si256(to + 2, _mm256_or_si256(t2, fix));
-                _mm256_storeu_si256(to + 3, _mm256_or_si256(t3, fix));
-                i += 32;
-                continue;
-            }
-            end = i + 32;
-        }
-        for (; i + 8 <= end; i += 8) {
-            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-            __m256i a = _mm256_srli_epi32(t, 24);
-            __m256i opaque = _mm256_cmpeq_epi32(a, full);
-            uint32_t opaqueBits = static_cast<uint32_t>(_mm256_movemask_epi8(opaque));
-            if ((opaqueBits |
-                 static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())))) !=
-                0xFFFFFFFFu)
-                return i;
-            __m256i* o = reinterpret_cast<__m256i*>(out + i);
-            if (opaqueBits == 0xFFFFFFFFu) {
-                _mm256_storeu_si256(o, _mm256_or_si256(t, fix));
-            } else if (opaqueBits != 0 || fixed) {
-                __m256i d = _mm256_or_si256(_mm256_loadu_si256(o), fix);
-                _mm256_storeu_si256(o, _mm256_blendv_epi8(d, _mm256_or_si256(t, fix), opaque));
-            }
-        }
+    for (; i + 8 <= count; i += 8) {
+        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        if (!_mm256_testz_si256(_mm256_add_epi32(t, one), high))
+            return i;
+        __m256i* o = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(o, PickOpaque(t, _mm256_loadu_si256(o), fix));
+    }
+    if (i < count) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), lanes);
+        if (!_mm256_testz_si256(_mm256_add_epi32(t, one), high))
+            return i;
+        int* o = reinterpret_cast<int*>(out + i);
+        _mm256_maskstore_epi32(o, lanes, PickOpaque(t, _mm256_maskload_epi32(o, lanes), fix));
+        i = count;
     }
     return i;
+}
+
+// OpaqueOrClearEights over rows first .. last - 1 of a quad; see OverRowsOpaqueOrClear.
+__attribute__((target("avx2"))) int32_t OpaqueOrClearEightsRows(const RowsOfTexels& rows, int32_t first, int32_t last,
+                                                                 uint32_t fixed, int32_t& done)
+{
+    for (int32_t row = first; row < last; ++row) {
+        done = OpaqueOrClearEights(rows.Out(row), rows.In(row), rows.count, fixed);
+        if (done < rows.count)
+            return row;
+    }
+    return last;
 }
 const bool kHasEights = SoftHasEights();
 #endif
@@ -1056,29 +1073,18 @@ int32_t OverRowOpaqueOrClear(uint32_t* out, const uint32_t* in, int32_t count)
 {
     constexpr uint32_t fixed = Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u;
     int32_t i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (kHasEights) {
-        i = OpaqueOrClearEights(out, in, count, fixed);
-        if (i + 8 <= count)
-            return i;  // stopped at another alpha
-    }
-#endif
 #if defined(__SSE2__)
-    const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), full = _mm_set1_epi32(255);
+    const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), one = _mm_set1_epi32(0x01000000);
+    const __m128i high = _mm_set1_epi32(static_cast<int>(0xFE000000u));
     for (; i + 4 <= count; i += 4) {
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        __m128i a = _mm_srli_epi32(t, 24);
-        __m128i opaque = _mm_cmpeq_epi32(a, full);
-        int opaqueBits = _mm_movemask_epi8(opaque);
-        if ((opaqueBits | _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()))) != 0xFFFF)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_add_epi32(t, one), high), _mm_setzero_si128())) !=
+            0xFFFF)
             break;
         __m128i* o = reinterpret_cast<__m128i*>(out + i);
-        if (opaqueBits == 0xFFFF) {
-            _mm_storeu_si128(o, _mm_or_si128(t, fix));
-        } else if (opaqueBits != 0 || fixed) {
-            __m128i d = _mm_or_si128(_mm_loadu_si128(o), fix);
-            _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(t, fix)), _mm_andnot_si128(opaque, d)));
-        }
+        __m128i opaque = _mm_srai_epi32(t, 31);
+        __m128i d = _mm_or_si128(_mm_loadu_si128(o), fix);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(t, fix)), _mm_andnot_si128(opaque, d)));
     }
 #endif
     for (; i < count; ++i) {
@@ -1091,6 +1097,23 @@ int32_t OverRowOpaqueOrClear(uint32_t* out, const uint32_t* in, int32_t count)
             break;
     }
     return i;
+}
+
+// OverRowOpaqueOrClear over rows first .. last - 1: gives back the row where it stopped
+// (last when it drew them all) and in done how many pixels of that row it drew.
+template <PixelKind Dst>
+int32_t OverRowsOpaqueOrClear(const RowsOfTexels& rows, int32_t first, int32_t last, int32_t& done)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasEights)
+        return OpaqueOrClearEightsRows(rows, first, last, Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u, done);
+#endif
+    for (int32_t row = first; row < last; ++row) {
+        done = OverRowOpaqueOrClear<Dst>(rows.Out(row), rows.In(row), rows.count);
+        if (done < rows.count)
+            return row;
+    }
+    return last;
 }
 
 #if defined(__SSE2__)
@@ -1161,6 +1184,33 @@ void DrawSpans(const SpanJob& job)
 {
     cSoftImage& target = *job.target;
     constexpr bool kWords = Dst != PixelKind::Other;
+    if constexpr (kWords && Tex != PixelKind::Other) {
+        // With rounding that changes nothing, source over gives the destination at
+        // alpha 0 and the source at alpha 255: one blend serves every pixel.
+        // Texels read ahead of the writes: not from the target itself.
+        if (job.texture && job.texture != job.target && job.colourIdentity && job.blend && job.sourceOver &&
+            job.contiguous && kRoundIdentity) {
+            const bool opaqueOrClear = Tex == PixelKind::Alpha32 && job.identity;
+            const RowsOfTexels rows{target.Row(job.y0) + static_cast<size_t>(job.x0) * 4,
+                                    static_cast<size_t>(target.Pitch()),
+                                    job.texture->Data() + static_cast<size_t>(job.texelX[0]) * 4,
+                                    static_cast<size_t>(job.texture->Pitch()),
+                                    job.texelY,
+                                    job.x1 - job.x0};
+            const int32_t rowCount = job.y1 - job.y0;
+            for (int32_t row = 0; row < rowCount; ++row) {
+                int32_t done = 0;
+                if (opaqueOrClear) {
+                    row = OverRowsOpaqueOrClear<Dst>(rows, row, rowCount, done);
+                    if (row == rowCount)
+                        break;
+                }
+                OverRowShadedAlpha<Tex, Dst>(rows.Out(row) + done, rows.In(row) + done, rows.count - done,
+                                             job.shade[3]);
+            }
+            return;
+        }
+    }
     for (int32_t py = job.y0; py < job.y1; ++py) {
         uint8_t* dstRow = target.Row(py);
         const uint8_t* texRow = nullptr;
@@ -1168,22 +1218,6 @@ void DrawSpans(const SpanJob& job)
         if (job.texture) {
             ty = job.texelY[py - job.y0];
             texRow = job.texture->Row(ty);
-        }
-        if constexpr (kWords && Tex != PixelKind::Other) {
-            // With rounding that changes nothing, source over gives the destination at
-            // alpha 0 and the source at alpha 255: one blend serves every pixel.
-            // Texels read ahead of the writes: not from the target itself.
-            if (job.texture && job.texture != job.target && job.colourIdentity && job.blend && job.sourceOver &&
-                job.contiguous && kRoundIdentity) {
-                uint32_t* out = reinterpret_cast<uint32_t*>(dstRow) + job.x0;
-                const uint32_t* in = reinterpret_cast<const uint32_t*>(texRow) + job.texelX[0];
-                const int32_t count = job.x1 - job.x0;
-                const int32_t done = Tex == PixelKind::Alpha32 && job.identity
-                                         ? OverRowOpaqueOrClear<Dst>(out, in, count)
-                                         : 0;
-                OverRowShadedAlpha<Tex, Dst>(out + done, in + done, count - done, job.shade[3]);
-                continue;
-            }
         }
         if constexpr (kWords) {
             if (job.constant) {
