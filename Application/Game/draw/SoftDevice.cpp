@@ -1052,13 +1052,16 @@ __attribute__((target("avx2"), always_inline)) inline int32_t OpaqueOrClearEight
 }
 
 // OpaqueOrClearEights over rows first .. last - 1 of a quad; see OverRowsOpaqueOrClear.
-__attribute__((target("avx2"))) int32_t OpaqueOrClearEightsRows(const RowsOfTexels& rows, int32_t first, int32_t last,
+__attribute__((target("avx2"))) int32_t OpaqueOrClearEightsRows(const RowsOfTexels& quad, int32_t first, int32_t last,
                                                                  uint32_t fixed, int32_t& done)
 {
+    const RowsOfTexels rows = quad;  // not read again through the stores
     for (int32_t row = first; row < last; ++row) {
-        done = OpaqueOrClearEights(rows.Out(row), rows.In(row), rows.count, fixed);
-        if (done < rows.count)
+        const int32_t drawn = OpaqueOrClearEights(rows.Out(row), rows.In(row), rows.count, fixed);
+        if (drawn < rows.count) {
+            done = drawn;
             return row;
+        }
     }
     return last;
 }
