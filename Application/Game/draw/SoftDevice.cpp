@@ -1131,6 +1131,60 @@ inline __m128i BlendOverWide(__m128i s, __m128i d)
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// BlendOverWide on four pixels.
+__attribute__((target("avx2"))) inline __m256i BlendOverWideEights(__m256i s, __m256i d)
+{
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, na)),
+                                 _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// OverRowShadedAlpha eight pixels at a time where the processor has the instructions:
+// the alpha of eight texels each fully opaque or fully clear picked from the two ends
+// of the table, others looked up one by one; the last few by masked loads and stores.
+__attribute__((target("avx2"))) void ShadedAlphaEights(uint32_t* out, const uint32_t* in, int32_t count,
+                                                       const uint8_t* alphaShade, uint32_t texFixed, uint32_t fixed)
+{
+    const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), texFix = _mm256_set1_epi32(static_cast<int>(texFixed));
+    const __m256i one = _mm256_set1_epi32(0x01000000), high = _mm256_set1_epi32(static_cast<int>(0xFE000000u));
+    const __m256i colour = _mm256_set1_epi32(0xFFFFFF), zero = _mm256_setzero_si256();
+    const __m256 clearAlpha = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(uint32_t{alphaShade[0]} << 24)));
+    const __m256 opaqueAlpha = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(uint32_t{alphaShade[255]} << 24)));
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int32_t i = 0; i < count; i += 8) {
+        const bool whole = i + 8 <= count;
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), steps);
+        __m256i t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))
+                          : _mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), lanes);
+        t = _mm256_or_si256(t, texFix);
+        __m256i src;
+        if (_mm256_testz_si256(_mm256_add_epi32(t, one), high)) {
+            __m256 alpha = _mm256_blendv_ps(clearAlpha, opaqueAlpha, _mm256_castsi256_ps(t));
+            src = _mm256_or_si256(_mm256_and_si256(t, colour), _mm256_castps_si256(alpha));
+        } else {
+            alignas(32) uint32_t texels[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(texels), t);
+            for (uint32_t& texel : texels)
+                texel = static_cast<uint32_t>(alphaShade[texel >> 24]) << 24 | (texel & 0xFFFFFFu);
+            src = _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
+        }
+        int* o = reinterpret_cast<int*>(out + i);
+        __m256i dst = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o)) : _mm256_maskload_epi32(o, lanes);
+        dst = _mm256_or_si256(dst, fix);
+        __m256i lo = BlendOverWideEights(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+        __m256i hi = BlendOverWideEights(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+        __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), fix);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), blended);
+        else
+            _mm256_maskstore_epi32(o, lanes, blended);
+    }
+}
+#endif
+
 // A row of texels whose colour channels shade to themselves and whose alpha goes
 // through its table, source over a 32-bit target.
 template <PixelKind Tex, PixelKind Dst>
@@ -1143,6 +1197,12 @@ void OverRowShadedAlpha(uint32_t* out, const uint32_t* in, int32_t count, const 
         return static_cast<uint32_t>(alphaShade[texel >> 24]) << 24 | (texel & 0xFFFFFFu);
     };
     int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasEights) {
+        ShadedAlphaEights(out, in, count, alphaShade, texFixed, fixed);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4) {
