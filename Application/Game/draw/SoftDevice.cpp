@@ -883,7 +883,11 @@ const cSoftDevice3D::SideTexels& cSoftDevice3D::TexelsAlong(int axis, double nea
     if (std::abs(nearEdge) < 1 << 20 && nearEdge * 2 == std::floor(nearEdge * 2)) {
         // One slot for every cut and scale of the same side: a sprite cut at the edge
         // drawn again does not push out other sprites.
-        size_t slot = std::hash<double>{}(tNear) % kSideSlots;
+        // The high bits of the coordinate's bits times an odd constant: the few cells
+        // of a sheet land in different slots.
+        uint64_t bits;
+        std::memcpy(&bits, &tNear, sizeof bits);
+        size_t slot = static_cast<size_t>((bits * 0x9E3779B97F4A7C15u) >> 60) % kSideSlots;
         side = &m_SideCache[axis][slot];
         if (side->count == count && side->size == size && side->offset == offset && side->extent == extent &&
             side->tNear == tNear && side->tFar == tFar)
