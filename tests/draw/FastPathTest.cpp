@@ -279,12 +279,13 @@ TEST_F(SpanTest, QuadsStoppedAtAnAlphaInBetweenAreTheSameByRowsAsByPixels)
         std::vector<Quad> quads;
         for (int32_t w = 1; w <= 23; ++w)  // each quad from column 0, so the stop falls at its column
             quads.push_back({(w * 11) % 48 - 4, (w % 4) * 10 - 2, w, 8, 0, 0, w, 8});
-        for (D3DFORMAT targetFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8}) {
-            SCOPED_TRACE(::testing::Message() << "stop at row " << stop.row << " column " << stop.column << " on "
-                                              << targetFormat);
-            EXPECT_EQ(DrawQuads(true, targetFormat, 48, 40, texture, 0xFFFFFFFFu, quads),
-                      DrawQuads(false, targetFormat, 48, 40, texture, 0xFFFFFFFFu, quads));
-        }
+        for (D3DFORMAT targetFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+            for (uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu}) {  // texels as they are; alpha through a table
+                SCOPED_TRACE(::testing::Message() << "stop at row " << stop.row << " column " << stop.column << " on "
+                                                  << targetFormat << ", diffuse " << std::hex << diffuse);
+                EXPECT_EQ(DrawQuads(true, targetFormat, 48, 40, texture, diffuse, quads),
+                          DrawQuads(false, targetFormat, 48, 40, texture, diffuse, quads));
+            }
         texture->Release();
     }
 }
