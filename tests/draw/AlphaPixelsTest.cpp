@@ -1,7 +1,10 @@
 #include "FxImage.h"
 #include "draw/FxKernels.h"
+#include "draw/SoftDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using namespace fxtest;
 
@@ -89,6 +92,157 @@ TEST(AlphaPixelsTest, ClipsEachPixelToBothSurfaces)
         }
     }
     EXPECT_TRUE(dst.PaddingIntact());
+}
+
+// The pixels of a picture: pseudo-random values of the pixel size, with every `keyEvery`-th
+// pixel (0: none) at the key.
+void FillMixed(Image& image, uint32_t seed, uint32_t key, int32_t keyEvery)
+{
+    const uint32_t bits = image.view.bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * image.view.bytes)) - 1;
+    int32_t n = 0;
+    image.Fill([&](int32_t, int32_t) {
+        seed = seed * 1664525u + 1013904223u;
+        const bool atKey = keyEvery && ++n % keyEvery == 0;
+        return atKey ? key : (seed ^ seed >> 15) & bits;
+    });
+}
+
+// Draws the same half blit by the per-pixel route and by the row loops and gives back
+// both destinations' bytes, padding included. With `self` the source is the destination.
+struct TwoRoutes {
+    std::vector<uint8_t> perPixel, rows;
+};
+TwoRoutes DrawBothWays(const fx::Mode& m, int32_t bytes, int32_t mode, const uint8_t* table, bool self, int32_t x,
+                       int32_t y, int32_t w, int32_t h, int32_t sx, int32_t sy, int32_t keyEvery = 4)
+{
+    TwoRoutes out;
+    for (bool fast : {false, true}) {
+        Image dst(40, 9, bytes), src(37, 7, bytes);
+        FillMixed(dst, 7, m.colorKey, keyEvery ? keyEvery + 1 : 0);
+        FillMixed(src, 11, m.colorKey, keyEvery);
+        SetSoftFastPaths(fast);
+        fx::AlphaPixels(m, dst.view, x, y, w, h, self ? dst.view : src.view, sx, sy, mode, table);
+        SetSoftFastPaths(true);
+        (fast ? out.rows : out.perPixel) = dst.store;
+    }
+    return out;
+}
+
+struct Depth {
+    const char* what;
+    fx::Mode mode;
+    int32_t bytes;
+};
+
+std::vector<Depth> Depths()
+{
+    fx::Mode dd555 = DirectDraw(16, P565(31, 0, 31));
+    dd555.surface = Format(10, 5, 0, 16, 31, 31, 31, 0);
+    fx::Mode dd844 = DirectDraw(16, 0xF0F0);
+    dd844.surface = Format(8, 4, 0, 16, 255, 15, 15, 0);
+    return {
+        {"dd32", DirectDraw(32, 0x00FF00FF), 4},
+        {"dd32 key with a fourth byte", DirectDraw(32, 0x80123456), 4},
+        {"dd16 565", DirectDraw(16, P565(31, 0, 31)), 2},
+        {"dd16 555", dd555, 2},
+        {"dd16 8-4-4", dd844, 2},
+        {"dd16 key wider than a pixel", DirectDraw(16, 0x1F81F), 2},
+        {"dd8", DirectDraw(8, 0), 1},
+        {"d3d32", Direct3D(32), 4},
+        {"d3d16", Direct3D(16), 2},
+    };
+}
+
+std::vector<uint8_t> BlendTable()
+{
+    std::vector<uint8_t> table(65536);
+    for (size_t i = 0; i < table.size(); ++i)
+        table[i] = static_cast<uint8_t>(i * 13 + (i >> 8));
+    return table;
+}
+
+// The row loops against the per-pixel route: every byte of the destination the same, in
+// every depth and mode, clipped at each edge of either surface, at widths of every
+// remainder of the vector length, with and without the key in the pictures.
+TEST(AlphaPixelsTest, RowLoopsMatchThePerPixelRoute)
+{
+    struct Place {
+        std::string what;
+        int32_t x, y, w, h, sx, sy;
+    };
+    // dst 40 x 9, src 37 x 7.
+    std::vector<Place> places = {
+        {"one pixel", 0, 0, 1, 1, 5, 5},
+        {"past the left", -3, 2, 11, 4, 0, 0},
+        {"past the right", 33, 1, 10, 4, 0, 0},
+        {"past the top", 2, -2, 9, 5, 0, 0},
+        {"past the bottom", 2, 6, 9, 5, 0, 0},
+        {"source before its left and top", 4, 2, 9, 5, -2, -3},
+        {"source past its right and bottom", 1, 1, 12, 6, 30, 3},
+        {"past every edge", -2, -2, 50, 20, -1, -1},
+        {"outside", 45, 0, 5, 5, 0, 0},
+        {"empty", 3, 3, 0, 4, 0, 0},
+    };
+    for (int32_t w = 2; w <= 13; ++w)
+        places.push_back({"width " + std::to_string(w), 3, 1, w, 5, 2, 1});
+    for (int32_t w : {31, 32, 33, 37})
+        places.push_back({"width " + std::to_string(w), 1, 1, w, 5, 0, 2});
+    const std::vector<uint8_t> table = BlendTable();
+    for (const Depth& d : Depths())
+        for (int32_t mode : {0, 1})
+            for (int32_t keyEvery : {0, 4})
+                for (const Place& p : places) {
+                    const TwoRoutes r = DrawBothWays(d.mode, d.bytes, mode, table.data(), false, p.x, p.y, p.w, p.h,
+                                                     p.sx, p.sy, keyEvery);
+                    EXPECT_EQ(r.rows, r.perPixel) << d.what << " mode " << mode << " key every " << keyEvery
+                                                  << ", " << p.what;
+                }
+}
+
+// A surface drawn onto itself: pixels written before they are read, as one at a time.
+TEST(AlphaPixelsTest, RowLoopsMatchThePerPixelRouteOntoItself)
+{
+    struct Place {
+        const char* what;
+        int32_t x, y, sx, sy;
+    };
+    const Place places[] = {
+        {"one right", 5, 2, 4, 2},   {"two right", 6, 2, 4, 2},   {"three right", 7, 2, 4, 2},
+        {"four right", 8, 2, 4, 2},  {"five right", 9, 2, 4, 2},  {"nine right", 13, 2, 4, 2},
+        {"one left", 3, 2, 4, 2},    {"in place", 4, 2, 4, 2},    {"a row down", 5, 3, 4, 2},
+        {"a row up", 6, 1, 4, 2},    {"past the right", 30, 2, 27, 2},
+    };
+    const std::vector<uint8_t> table = BlendTable();
+    for (const Depth& d : Depths())
+        for (int32_t mode : {0, 1})
+            for (const Place& p : places) {
+                const TwoRoutes r =
+                    DrawBothWays(d.mode, d.bytes, mode, table.data(), true, p.x, p.y, 13, 5, p.sx, p.sy);
+                EXPECT_EQ(r.rows, r.perPixel) << d.what << " mode " << mode << ", " << p.what;
+            }
+}
+
+// Sixteen bits: every pair of channel values, source against destination, mixes the same
+// by the row loops as by the per-pixel route.
+TEST(AlphaPixelsTest, SixteenBitRowsMatchForEveryChannelPair)
+{
+    for (const Depth& d : Depths()) {
+        if (d.mode.d3d || d.bytes != 2)
+            continue;
+        const fx::Format& f = d.mode.surface;
+        auto uniform = [&f](uint32_t v) { return f.Put(v, fx::R) | f.Put(v, fx::G) | f.Put(v, fx::B); };
+        std::vector<uint8_t> routes[2];
+        for (bool fast : {false, true}) {
+            Image dst(256, 256, 2), src(256, 256, 2);
+            src.Fill([&](int32_t x, int32_t) { return uniform(static_cast<uint32_t>(x)); });
+            dst.Fill([&](int32_t, int32_t y) { return uniform(static_cast<uint32_t>(y)); });
+            SetSoftFastPaths(fast);
+            fx::AlphaPixels(d.mode, dst.view, 0, 0, 256, 256, src.view, 0, 0, 0, nullptr);
+            SetSoftFastPaths(true);
+            routes[fast] = dst.store;
+        }
+        EXPECT_EQ(routes[1], routes[0]) << d.what;
+    }
 }
 
 TEST(ColourChangePixelsTest, Direct3DWeightsByLevel)

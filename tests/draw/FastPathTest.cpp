@@ -254,6 +254,42 @@ TEST_F(SpanTest, LongOpaqueRunsAreTheSameByRowsAsByPixels)
     texture->Release();
 }
 
+// Quads of many rows over texels fully opaque or fully clear, where one texel of one
+// row holds an alpha in between: at the start, in the middle and among the last few
+// of its row, in the first, a middle and the last row; widths of every length modulo
+// eight. The rows after the one stopped at must still be drawn as the rest.
+TEST_F(SpanTest, QuadsStoppedAtAnAlphaInBetweenAreTheSameByRowsAsByPixels)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    struct Stop {
+        int32_t row, column;  // of the texel holding the alpha in between
+    };
+    const Stop stops[] = {{0, 0}, {3, 9}, {3, 21}, {7, 22}, {5, 16}, {-1, -1}};
+    for (const Stop& stop : stops) {
+        cSoftImage* texture = nullptr;
+        lpDevice->CreateTexture(32, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture);
+        ASSERT_NE(texture, nullptr);
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 32; ++x) {
+                uint32_t alpha = (x + y) % 5 < 3 ? 255u : 0u;
+                if (y == stop.row && x == stop.column)
+                    alpha = 0x7Fu;
+                texture->SetPixel(x, y, alpha << 24 | (static_cast<uint32_t>(x * 0x0B0305 + y * 0x204010) & 0xFFFFFFu));
+            }
+        std::vector<Quad> quads;
+        for (int32_t w = 1; w <= 23; ++w)  // each quad from column 0, so the stop falls at its column
+            quads.push_back({(w * 11) % 48 - 4, (w % 4) * 10 - 2, w, 8, 0, 0, w, 8});
+        for (D3DFORMAT targetFormat : {D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8})
+            for (uint32_t diffuse : {0xFFFFFFFFu, 0x80FFFFFFu}) {  // texels as they are; alpha through a table
+                SCOPED_TRACE(::testing::Message() << "stop at row " << stop.row << " column " << stop.column << " on "
+                                                  << targetFormat << ", diffuse " << std::hex << diffuse);
+                EXPECT_EQ(DrawQuads(true, targetFormat, 48, 40, texture, diffuse, quads),
+                          DrawQuads(false, targetFormat, 48, 40, texture, diffuse, quads));
+            }
+        texture->Release();
+    }
+}
+
 // One colour with alpha laid source over targets of both formats, rows of every
 // length modulo four, cut at the edges.
 TEST_F(SpanTest, OneColourRowsAreTheSameByRowsAsByPixels)

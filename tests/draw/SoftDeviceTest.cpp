@@ -190,4 +190,81 @@ TEST_F(SoftDeviceTest, OnlyAnUnwrittenBackBufferIsShownAsUnchanged)
     }
 }
 
+// A DirectDraw blit drawn by rows and by pixels: the destination's bytes. `stretch`
+// draws the source rectangle that many times as wide (less one pixel) through Blt.
+std::vector<uint8_t> BltBothWays(bool fast, D3DFORMAT format, bool hasKey, uint32_t key, uint32_t flags, int32_t x,
+                                 int32_t y, const RECT& from, int32_t stretch)
+{
+    cSoftImage* dest = new cSoftImage(48, 10, format);
+    cSoftImage* source = new cSoftImage(40, 8, format);
+    const uint32_t bits = dest->Bits() == 32 ? 0xFFFFFFFFu : (1u << dest->Bits()) - 1;
+    uint32_t seed = 5;
+    for (cSoftImage* image : {dest, source})
+        for (int32_t py = 0; py < image->Height(); ++py)
+            for (int32_t px = 0; px < image->Width(); ++px) {
+                seed = seed * 1664525u + 1013904223u;
+                image->SetPixel(px, py, (px + py) % 3 == 0 ? key : (seed ^ seed >> 13) & bits);
+            }
+    source->m_bHasColorKey = hasKey;
+    source->m_dwColorKey = key;
+    SetSoftFastPaths(fast);
+    if (stretch == 0) {
+        EXPECT_EQ(DDSurfaceBltFast(dest, x, y, source, &from, flags), DD_OK);
+    } else {
+        const RECT to{x, y, x + (from.right - from.left) * stretch - (stretch > 1), y + from.bottom - from.top};
+        EXPECT_EQ(DDSurfaceBlt(dest, &to, source, &from, flags ? DDBLT_KEYSRC : 0, 0), DD_OK);
+    }
+    SetSoftFastPaths(true);
+    std::vector<uint8_t> bytes(dest->Data(), dest->Data() + static_cast<size_t>(dest->Pitch()) * dest->Height());
+    dest->Release();
+    source->Release();
+    return bytes;
+}
+
+// DirectDraw blits by rows against their per-pixel route: the same bytes at every depth,
+// keyed or not, at widths of every remainder of the vector lengths.
+TEST(DirectDrawBltTest, RowsMatchThePerPixelRoute)
+{
+    struct Depth {
+        const char* what;
+        D3DFORMAT format;
+        uint32_t key;
+    };
+    const Depth depths[] = {
+        {"8", D3DFMT_P8, 7},
+        {"16", D3DFMT_R5G6B5, 0xF81F},
+        {"16, key wider than a pixel", D3DFMT_R5G6B5, 0x1F81F},
+        {"24", D3DFMT_R8G8B8, 0xFF00FF},
+        {"32", D3DFMT_X8R8G8B8, 0x00FF00FF},
+        {"32, key with a fourth byte", D3DFMT_X8R8G8B8, 0xFF123456},
+    };
+    struct Keying {
+        const char* what;
+        bool hasKey;
+        uint32_t flags;
+    };
+    const Keying keyings[] = {
+        {"keyed", true, DDBLTFAST_SRCCOLORKEY},
+        {"not keyed", true, DDBLTFAST_NOCOLORKEY},
+        {"keyed without a key", false, DDBLTFAST_SRCCOLORKEY},
+    };
+    std::vector<RECT> froms;
+    for (int32_t w = 1; w <= 17; ++w)
+        froms.push_back(RECT{1, 1, 1 + w, 6});
+    for (int32_t w : {31, 32, 33})
+        froms.push_back(RECT{40 - w, 0, 40, 8});
+    for (const Depth& d : depths)
+        for (const Keying& k : keyings)
+            for (const RECT& from : froms)
+                for (int32_t stretch : {0, 1, 2}) {
+                    if ((from.right - from.left) * stretch > 45)
+                        continue;
+                    const int32_t x = from.right - from.left > 30 ? 2 : 5;
+                    EXPECT_EQ(BltBothWays(true, d.format, k.hasKey, d.key, k.flags, x, 1, from, stretch),
+                              BltBothWays(false, d.format, k.hasKey, d.key, k.flags, x, 1, from, stretch))
+                        << d.what << ", " << k.what << ", width " << from.right - from.left << ", stretch "
+                        << stretch;
+                }
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <type_traits>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -84,6 +85,18 @@ D3DCAPS9& SoftDeviceCaps()
 
 void SetSoftVideoMemoryLimit(uint64_t bytes) { g_nVideoLimit = bytes; }
 void SetSoftFastPaths(bool on) { g_bFastPaths = on; }
+bool SoftFastPaths() { return g_bFastPaths; }
+
+bool SoftHasEights()
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
+
 uint64_t SoftVideoMemoryInUse() { return g_nVideoBytes; }
 int32_t SoftDevicePoolCount() { return g_nDevicePoolCount; }
 
@@ -894,7 +907,11 @@ const cSoftDevice3D::SideTexels& cSoftDevice3D::TexelsAlong(int axis, double nea
     if (std::abs(nearEdge) < 1 << 20 && nearEdge * 2 == std::floor(nearEdge * 2)) {
         // One slot for every cut and scale of the same side: a sprite cut at the edge
         // drawn again does not push out other sprites.
-        size_t slot = std::hash<double>{}(tNear) % kSideSlots;
+        // The high bits of the coordinate's bits times an odd constant: the few cells
+        // of a sheet land in different slots.
+        uint64_t bits;
+        std::memcpy(&bits, &tNear, sizeof bits);
+        size_t slot = static_cast<size_t>((bits * 0x9E3779B97F4A7C15u) >> 60) % kSideSlots;
         side = &m_SideCache[axis][slot];
         if (side->count == count && side->size == size && side->offset == offset && side->extent == extent &&
             side->tNear == tNear && side->tFar == tFar)
@@ -1008,58 +1025,75 @@ struct SpanJob {
     int32_t x0, x1, y0, y1;
 };
 
+// The rows of an aligned quad whose columns are one texel apart over a 32-bit target:
+// where each row's pixels and texels start.
+struct RowsOfTexels {
+    uint8_t* out;  // the first pixel of row 0
+    size_t outPitch;
+    const uint8_t* texels;  // the first texel column of texture row 0
+    size_t texelPitch;
+    const int32_t* texelY;  // the texture row of each row
+    int32_t count;          // pixels a row
+    uint32_t* Out(int32_t row) const { return reinterpret_cast<uint32_t*>(out + static_cast<size_t>(row) * outPitch); }
+    const uint32_t* In(int32_t row) const
+    {
+        return reinterpret_cast<const uint32_t*>(texels + static_cast<size_t>(texelY[row]) * texelPitch);
+    }
+};
+
 #if defined(__x86_64__) && defined(__GNUC__)
-// Unshaded texels each fully opaque or fully clear over a 32-bit target, eight at a
-// time where the processor has the instructions; see OverRowOpaqueOrClear. Runs of 32
-// opaque texels (a picture laid whole) are copied without looking at each eight.
-__attribute__((target("avx2"))) int32_t OpaqueOrClearEights(uint32_t* out, const uint32_t* in, int32_t count,
-                                                             uint32_t fixed)
+// The texel where the sign of its alpha says opaque, else the destination; both with
+// the fixed bits set.
+__attribute__((target("avx2"))) inline __m256i PickOpaque(__m256i t, __m256i d, __m256i fix)
 {
-    const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), full = _mm256_set1_epi32(255);
-    const __m256i alpha = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    return _mm256_castps_si256(_mm256_blendv_ps(_mm256_castsi256_ps(_mm256_or_si256(d, fix)),
+                                                _mm256_castsi256_ps(_mm256_or_si256(t, fix)), _mm256_castsi256_ps(t)));
+}
+
+// Unshaded texels each fully opaque or fully clear over a 32-bit target, eight at a
+// time: OverRowOpaqueOrClear where the processor has the instructions. The last few go
+// by masked loads and stores.
+__attribute__((target("avx2"), always_inline)) inline int32_t OpaqueOrClearEights(uint32_t* out, const uint32_t* in,
+                                                                                   int32_t count, uint32_t fixed)
+{
+    // Alpha + 1 leaves the top seven bits clear for alpha 0 and 255 alone.
+    const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), one = _mm256_set1_epi32(0x01000000);
+    const __m256i high = _mm256_set1_epi32(static_cast<int>(0xFE000000u));
     int32_t i = 0;
-    while (i + 8 <= count) {
-        int32_t end = count;
-        if (i + 32 <= count) {
-            const __m256i* from = reinterpret_cast<const __m256i*>(in + i);
-            __m256i t0 = _mm256_loadu_si256(from), t1 = _mm256_loadu_si256(from + 1);
-            __m256i t2 = _mm256_loadu_si256(from + 2), t3 = _mm256_loadu_si256(from + 3);
-            __m256i all = _mm256_and_si256(_mm256_and_si256(t0, t1), _mm256_and_si256(t2, t3));
-            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_and_si256(all, alpha), alpha)) == -1) {
-                __m256i* to = reinterpret_cast<__m256i*>(out + i);
-                _mm256_storeu_si256(to, _mm256_or_si256(t0, fix));
-                _mm256_storeu_si256(to + 1, _mm256_or_si256(t1, fix));
-                _mm256_storeu_si256(to + 2, _mm256_or_si256(t2, fix));
-                _mm256_storeu_si256(to + 3, _mm256_or_si256(t3, fix));
-                i += 32;
-                continue;
-            }
-            end = i + 32;
-        }
-        for (; i + 8 <= end; i += 8) {
-            __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
-            __m256i a = _mm256_srli_epi32(t, 24);
-            __m256i opaque = _mm256_cmpeq_epi32(a, full);
-            uint32_t opaqueBits = static_cast<uint32_t>(_mm256_movemask_epi8(opaque));
-            if ((opaqueBits |
-                 static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi32(a, _mm256_setzero_si256())))) !=
-                0xFFFFFFFFu)
-                return i;
-            __m256i* o = reinterpret_cast<__m256i*>(out + i);
-            if (opaqueBits == 0xFFFFFFFFu) {
-                _mm256_storeu_si256(o, _mm256_or_si256(t, fix));
-            } else if (opaqueBits != 0 || fixed) {
-                __m256i d = _mm256_or_si256(_mm256_loadu_si256(o), fix);
-                _mm256_storeu_si256(o, _mm256_blendv_epi8(d, _mm256_or_si256(t, fix), opaque));
-            }
-        }
+    for (; i + 8 <= count; i += 8) {
+        __m256i t = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        if (!_mm256_testz_si256(_mm256_add_epi32(t, one), high))
+            return i;
+        __m256i* o = reinterpret_cast<__m256i*>(out + i);
+        _mm256_storeu_si256(o, PickOpaque(t, _mm256_loadu_si256(o), fix));
+    }
+    if (i < count) {
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+        __m256i t = _mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), lanes);
+        if (!_mm256_testz_si256(_mm256_add_epi32(t, one), high))
+            return i;
+        int* o = reinterpret_cast<int*>(out + i);
+        _mm256_maskstore_epi32(o, lanes, PickOpaque(t, _mm256_maskload_epi32(o, lanes), fix));
+        i = count;
     }
     return i;
 }
-const bool kHasEights = [] {
-    __builtin_cpu_init();
-    return __builtin_cpu_supports("avx2") != 0;
-}();
+
+// OpaqueOrClearEights over rows first .. last - 1 of a quad; see OverRowsOpaqueOrClear.
+__attribute__((target("avx2"))) int32_t OpaqueOrClearEightsRows(const RowsOfTexels& quad, int32_t first, int32_t last,
+                                                                 uint32_t fixed, int32_t& done)
+{
+    const RowsOfTexels rows = quad;  // not read again through the stores
+    for (int32_t row = first; row < last; ++row) {
+        const int32_t drawn = OpaqueOrClearEights(rows.Out(row), rows.In(row), rows.count, fixed);
+        if (drawn < rows.count) {
+            done = drawn;
+            return row;
+        }
+    }
+    return last;
+}
+const bool kHasEights = SoftHasEights();
 #endif
 
 // A row of unshaded texels over a 32-bit target while each texel is fully opaque or
@@ -1070,29 +1104,18 @@ int32_t OverRowOpaqueOrClear(uint32_t* out, const uint32_t* in, int32_t count)
 {
     constexpr uint32_t fixed = Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u;
     int32_t i = 0;
-#if defined(__x86_64__) && defined(__GNUC__)
-    if (kHasEights) {
-        i = OpaqueOrClearEights(out, in, count, fixed);
-        if (i + 8 <= count)
-            return i;  // stopped at another alpha
-    }
-#endif
 #if defined(__SSE2__)
-    const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), full = _mm_set1_epi32(255);
+    const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), one = _mm_set1_epi32(0x01000000);
+    const __m128i high = _mm_set1_epi32(static_cast<int>(0xFE000000u));
     for (; i + 4 <= count; i += 4) {
         __m128i t = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        __m128i a = _mm_srli_epi32(t, 24);
-        __m128i opaque = _mm_cmpeq_epi32(a, full);
-        int opaqueBits = _mm_movemask_epi8(opaque);
-        if ((opaqueBits | _mm_movemask_epi8(_mm_cmpeq_epi32(a, _mm_setzero_si128()))) != 0xFFFF)
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(_mm_and_si128(_mm_add_epi32(t, one), high), _mm_setzero_si128())) !=
+            0xFFFF)
             break;
         __m128i* o = reinterpret_cast<__m128i*>(out + i);
-        if (opaqueBits == 0xFFFF) {
-            _mm_storeu_si128(o, _mm_or_si128(t, fix));
-        } else if (opaqueBits != 0 || fixed) {
-            __m128i d = _mm_or_si128(_mm_loadu_si128(o), fix);
-            _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(t, fix)), _mm_andnot_si128(opaque, d)));
-        }
+        __m128i opaque = _mm_srai_epi32(t, 31);
+        __m128i d = _mm_or_si128(_mm_loadu_si128(o), fix);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(opaque, _mm_or_si128(t, fix)), _mm_andnot_si128(opaque, d)));
     }
 #endif
     for (; i < count; ++i) {
@@ -1107,6 +1130,23 @@ int32_t OverRowOpaqueOrClear(uint32_t* out, const uint32_t* in, int32_t count)
     return i;
 }
 
+// OverRowOpaqueOrClear over rows first .. last - 1: gives back the row where it stopped
+// (last when it drew them all) and in done how many pixels of that row it drew.
+template <PixelKind Dst>
+int32_t OverRowsOpaqueOrClear(const RowsOfTexels& rows, int32_t first, int32_t last, int32_t& done)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasEights)
+        return OpaqueOrClearEightsRows(rows, first, last, Dst == PixelKind::Opaque32 ? 0xFF000000u : 0u, done);
+#endif
+    for (int32_t row = first; row < last; ++row) {
+        done = OverRowOpaqueOrClear<Dst>(rows.Out(row), rows.In(row), rows.count);
+        if (done < rows.count)
+            return row;
+    }
+    return last;
+}
+
 #if defined(__SSE2__)
 // Source over destination on two pixels widened to 16 bits a channel: the same
 // rounding as BlendOver.
@@ -1116,6 +1156,60 @@ inline __m128i BlendOverWide(__m128i s, __m128i d)
     __m128i na = _mm_sub_epi16(_mm_set1_epi16(255), a);
     __m128i t = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(s, a), _mm_mullo_epi16(d, na)), _mm_set1_epi16(0x80));
     return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// BlendOverWide on four pixels.
+__attribute__((target("avx2"))) inline __m256i BlendOverWideEights(__m256i s, __m256i d)
+{
+    __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    __m256i na = _mm256_sub_epi16(_mm256_set1_epi16(255), a);
+    __m256i t = _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(s, a), _mm256_mullo_epi16(d, na)),
+                                 _mm256_set1_epi16(0x80));
+    return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+
+// OverRowShadedAlpha eight pixels at a time where the processor has the instructions:
+// the alpha of eight texels each fully opaque or fully clear picked from the two ends
+// of the table, others looked up one by one; the last few by masked loads and stores.
+__attribute__((target("avx2"))) void ShadedAlphaEights(uint32_t* out, const uint32_t* in, int32_t count,
+                                                       const uint8_t* alphaShade, uint32_t texFixed, uint32_t fixed)
+{
+    const __m256i fix = _mm256_set1_epi32(static_cast<int>(fixed)), texFix = _mm256_set1_epi32(static_cast<int>(texFixed));
+    const __m256i one = _mm256_set1_epi32(0x01000000), high = _mm256_set1_epi32(static_cast<int>(0xFE000000u));
+    const __m256i colour = _mm256_set1_epi32(0xFFFFFF), zero = _mm256_setzero_si256();
+    const __m256 clearAlpha = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(uint32_t{alphaShade[0]} << 24)));
+    const __m256 opaqueAlpha = _mm256_castsi256_ps(_mm256_set1_epi32(static_cast<int>(uint32_t{alphaShade[255]} << 24)));
+    const __m256i steps = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    for (int32_t i = 0; i < count; i += 8) {
+        const bool whole = i + 8 <= count;
+        const __m256i lanes = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - i), steps);
+        __m256i t = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i))
+                          : _mm256_maskload_epi32(reinterpret_cast<const int*>(in + i), lanes);
+        t = _mm256_or_si256(t, texFix);
+        __m256i src;
+        if (_mm256_testz_si256(_mm256_add_epi32(t, one), high)) {
+            __m256 alpha = _mm256_blendv_ps(clearAlpha, opaqueAlpha, _mm256_castsi256_ps(t));
+            src = _mm256_or_si256(_mm256_and_si256(t, colour), _mm256_castps_si256(alpha));
+        } else {
+            alignas(32) uint32_t texels[8];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(texels), t);
+            for (uint32_t& texel : texels)
+                texel = static_cast<uint32_t>(alphaShade[texel >> 24]) << 24 | (texel & 0xFFFFFFu);
+            src = _mm256_load_si256(reinterpret_cast<const __m256i*>(texels));
+        }
+        int* o = reinterpret_cast<int*>(out + i);
+        __m256i dst = whole ? _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o)) : _mm256_maskload_epi32(o, lanes);
+        dst = _mm256_or_si256(dst, fix);
+        __m256i lo = BlendOverWideEights(_mm256_unpacklo_epi8(src, zero), _mm256_unpacklo_epi8(dst, zero));
+        __m256i hi = BlendOverWideEights(_mm256_unpackhi_epi8(src, zero), _mm256_unpackhi_epi8(dst, zero));
+        __m256i blended = _mm256_or_si256(_mm256_packus_epi16(lo, hi), fix);
+        if (whole)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), blended);
+        else
+            _mm256_maskstore_epi32(o, lanes, blended);
+    }
 }
 #endif
 
@@ -1131,6 +1225,12 @@ void OverRowShadedAlpha(uint32_t* out, const uint32_t* in, int32_t count, const 
         return static_cast<uint32_t>(alphaShade[texel >> 24]) << 24 | (texel & 0xFFFFFFu);
     };
     int32_t i = 0;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (kHasEights) {
+        ShadedAlphaEights(out, in, count, alphaShade, texFixed, fixed);
+        return;
+    }
+#endif
 #if defined(__SSE2__)
     const __m128i fix = _mm_set1_epi32(static_cast<int>(fixed)), zero = _mm_setzero_si128();
     for (; i + 4 <= count; i += 4) {
@@ -1175,6 +1275,33 @@ void DrawSpans(const SpanJob& job)
 {
     cSoftImage& target = *job.target;
     constexpr bool kWords = Dst != PixelKind::Other;
+    if constexpr (kWords && Tex != PixelKind::Other) {
+        // With rounding that changes nothing, source over gives the destination at
+        // alpha 0 and the source at alpha 255: one blend serves every pixel.
+        // Texels read ahead of the writes: not from the target itself.
+        if (job.texture && job.texture != job.target && job.colourIdentity && job.blend && job.sourceOver &&
+            job.contiguous && kRoundIdentity) {
+            const bool opaqueOrClear = Tex == PixelKind::Alpha32 && job.identity;
+            const RowsOfTexels rows{target.Row(job.y0) + static_cast<size_t>(job.x0) * 4,
+                                    static_cast<size_t>(target.Pitch()),
+                                    job.texture->Data() + static_cast<size_t>(job.texelX[0]) * 4,
+                                    static_cast<size_t>(job.texture->Pitch()),
+                                    job.texelY,
+                                    job.x1 - job.x0};
+            const int32_t rowCount = job.y1 - job.y0;
+            for (int32_t row = 0; row < rowCount; ++row) {
+                int32_t done = 0;
+                if (opaqueOrClear) {
+                    row = OverRowsOpaqueOrClear<Dst>(rows, row, rowCount, done);
+                    if (row == rowCount)
+                        break;
+                }
+                OverRowShadedAlpha<Tex, Dst>(rows.Out(row) + done, rows.In(row) + done, rows.count - done,
+                                             job.shade[3]);
+            }
+            return;
+        }
+    }
     for (int32_t py = job.y0; py < job.y1; ++py) {
         uint8_t* dstRow = target.Row(py);
         const uint8_t* texRow = nullptr;
@@ -1182,22 +1309,6 @@ void DrawSpans(const SpanJob& job)
         if (job.texture) {
             ty = job.texelY[py - job.y0];
             texRow = job.texture->Row(ty);
-        }
-        if constexpr (kWords && Tex != PixelKind::Other) {
-            // With rounding that changes nothing, source over gives the destination at
-            // alpha 0 and the source at alpha 255: one blend serves every pixel.
-            // Texels read ahead of the writes: not from the target itself.
-            if (job.texture && job.texture != job.target && job.colourIdentity && job.blend && job.sourceOver &&
-                job.contiguous && kRoundIdentity) {
-                uint32_t* out = reinterpret_cast<uint32_t*>(dstRow) + job.x0;
-                const uint32_t* in = reinterpret_cast<const uint32_t*>(texRow) + job.texelX[0];
-                const int32_t count = job.x1 - job.x0;
-                const int32_t done = Tex == PixelKind::Alpha32 && job.identity
-                                         ? OverRowOpaqueOrClear<Dst>(out, in, count)
-                                         : 0;
-                OverRowShadedAlpha<Tex, Dst>(out + done, in + done, count - done, job.shade[3]);
-                continue;
-            }
         }
         if constexpr (kWords) {
             if (job.constant) {
@@ -1792,6 +1903,69 @@ HRESULT DDSetClipper(cSoftImage* surface, cSoftClipper* clipper)
 
 namespace {
 
+// The pixel type of a depth other than 24 bits.
+template <int Bytes>
+using PixelOf = std::conditional_t<Bytes == 4, uint32_t, std::conditional_t<Bytes == 2, uint16_t, uint8_t>>;
+
+// Keyed pixels one at a time from i on: the source pixel unless it is the key.
+template <int Bytes>
+void KeyedTail(uint8_t* out, const uint8_t* in, int32_t i, int32_t count, PixelOf<Bytes> key)
+{
+    for (; i < count; ++i) {
+        PixelOf<Bytes> value;
+        std::memcpy(&value, in + static_cast<size_t>(i) * Bytes, Bytes);
+        if (value != key)
+            std::memcpy(out + static_cast<size_t>(i) * Bytes, &value, Bytes);
+    }
+}
+
+#if defined(__SSE2__)
+// Keyed pixels, sixteen bytes at a time: the source pixel unless it is the key, else the
+// destination's. Gives back how many pixels it drew.
+template <int Bytes>
+int32_t KeyedSixteenBytes(uint8_t* out, const uint8_t* in, int32_t count, PixelOf<Bytes> key)
+{
+    const __m128i k = Bytes == 4   ? _mm_set1_epi32(static_cast<int>(key))
+                      : Bytes == 2 ? _mm_set1_epi16(static_cast<short>(key))
+                                   : _mm_set1_epi8(static_cast<char>(key));
+    int32_t i = 0;
+    for (; i + 16 / Bytes <= count; i += 16 / Bytes) {
+        __m128i* o = reinterpret_cast<__m128i*>(out + static_cast<size_t>(i) * Bytes);
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + static_cast<size_t>(i) * Bytes));
+        const __m128i isKey = Bytes == 4   ? _mm_cmpeq_epi32(s, k)
+                              : Bytes == 2 ? _mm_cmpeq_epi16(s, k)
+                                           : _mm_cmpeq_epi8(s, k);
+        _mm_storeu_si128(o, _mm_or_si128(_mm_and_si128(isKey, _mm_loadu_si128(o)), _mm_andnot_si128(isKey, s)));
+    }
+    return i;
+}
+#endif
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Keyed rows as KeyedSixteenBytes, 32 bytes at a time. Pitches in bytes.
+template <int Bytes>
+__attribute__((target("avx2"))) void KeyedRows(uint8_t* out, size_t outPitch, const uint8_t* in, size_t inPitch,
+                                               int32_t count, int32_t rows, PixelOf<Bytes> key)
+{
+    const __m256i k = Bytes == 4   ? _mm256_set1_epi32(static_cast<int>(key))
+                      : Bytes == 2 ? _mm256_set1_epi16(static_cast<short>(key))
+                                   : _mm256_set1_epi8(static_cast<char>(key));
+    for (int32_t j = 0; j < rows; ++j, out += outPitch, in += inPitch) {
+        int32_t i = 0;
+        for (; i + 32 / Bytes <= count; i += 32 / Bytes) {
+            __m256i* o = reinterpret_cast<__m256i*>(out + static_cast<size_t>(i) * Bytes);
+            const __m256i s =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + static_cast<size_t>(i) * Bytes));
+            const __m256i isKey = Bytes == 4   ? _mm256_cmpeq_epi32(s, k)
+                                  : Bytes == 2 ? _mm256_cmpeq_epi16(s, k)
+                                               : _mm256_cmpeq_epi8(s, k);
+            _mm256_storeu_si256(o, _mm256_blendv_epi8(s, _mm256_loadu_si256(o), isKey));
+        }
+        KeyedTail<Bytes>(out, in, i, count, key);
+    }
+}
+#endif
+
 // One row of a DirectDraw blit: source pixels at the given columns of row `sy` to
 // (x, y) onwards, the source's key skipped when `keyed`. Both images have one depth.
 template <int Bytes>
@@ -1803,14 +1977,16 @@ void CopyRowOf(uint8_t* out, const uint8_t* in, const int32_t* columns, int32_t 
             std::memcpy(out, in, static_cast<size_t>(count) * Bytes);
             return;
         }
-        if constexpr (Bytes == 4) {
-            for (int32_t i = 0; i < count; ++i) {
-                uint32_t value, old;
-                std::memcpy(&value, in + static_cast<size_t>(i) * 4, 4);
-                std::memcpy(&old, out + static_cast<size_t>(i) * 4, 4);
-                value = value == key ? old : value;
-                std::memcpy(out + static_cast<size_t>(i) * 4, &value, 4);
+        if constexpr (Bytes != 3) {
+            if (key > PixelOf<Bytes>(~PixelOf<Bytes>(0))) {
+                std::memcpy(out, in, static_cast<size_t>(count) * Bytes);  // no pixel can be the key
+                return;
             }
+            int32_t i = 0;
+#if defined(__SSE2__)
+            i = KeyedSixteenBytes<Bytes>(out, in, count, static_cast<PixelOf<Bytes>>(key));
+#endif
+            KeyedTail<Bytes>(out, in, i, count, static_cast<PixelOf<Bytes>>(key));
             return;
         }
         for (int32_t i = 0; i < count; ++i) {
@@ -1852,6 +2028,42 @@ void CopyRow(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source, i
     }
 }
 
+// The rows of `src` to (x, y) onwards, whole: the depth looked up once for the rectangle.
+template <int Bytes>
+void CopyRectOf(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source, const RECT& src, bool keyed)
+{
+    const int32_t count = src.right - src.left;
+#if defined(__x86_64__) && defined(__GNUC__)
+    if constexpr (Bytes != 3) {
+        if (keyed && kHasEights && source.m_dwColorKey <= PixelOf<Bytes>(~PixelOf<Bytes>(0))) {
+            KeyedRows<Bytes>(dest.Row(y) + static_cast<size_t>(x) * Bytes, static_cast<size_t>(dest.Pitch()),
+                             source.Row(src.top) + static_cast<size_t>(src.left) * Bytes,
+                             static_cast<size_t>(source.Pitch()), count, src.bottom - src.top,
+                             static_cast<PixelOf<Bytes>>(source.m_dwColorKey));
+            return;
+        }
+    }
+#endif
+    for (int32_t j = 0; j < src.bottom - src.top; ++j)
+        CopyRowOf<Bytes>(dest.Row(y + j) + static_cast<size_t>(x) * Bytes,
+                         source.Row(src.top + j) + static_cast<size_t>(src.left) * Bytes, nullptr, count, keyed,
+                         source.m_dwColorKey);
+}
+
+void CopyRect(cSoftImage& dest, int32_t x, int32_t y, const cSoftImage& source, const RECT& src, bool keyed)
+{
+    switch (source.BytesPerPixel()) {
+    case 1:
+        return CopyRectOf<1>(dest, x, y, source, src, keyed);
+    case 2:
+        return CopyRectOf<2>(dest, x, y, source, src, keyed);
+    case 3:
+        return CopyRectOf<3>(dest, x, y, source, src, keyed);
+    default:
+        return CopyRectOf<4>(dest, x, y, source, src, keyed);
+    }
+}
+
 bool RectInside(const RECT& r, const cSoftImage& image)
 {
     return r.left >= 0 && r.top >= 0 && r.left <= r.right && r.top <= r.bottom && r.right <= image.Width() &&
@@ -1873,8 +2085,7 @@ HRESULT DDSurfaceBltFast(cSoftImage* dest, int32_t x, int32_t y, cSoftImage* sou
         return DDERR_INVALIDPARAMS;
     bool keyed = (flags & DDBLTFAST_SRCCOLORKEY) && source->m_bHasColorKey;
     if (g_bFastPaths && dest != source) {
-        for (int32_t j = 0; j < src.bottom - src.top; ++j)
-            CopyRow(*dest, x, y + j, *source, src.top + j, nullptr, src.left, src.right - src.left, keyed);
+        CopyRect(*dest, x, y, *source, src, keyed);
         return DD_OK;
     }
     for (int32_t j = 0; j < src.bottom - src.top; ++j)

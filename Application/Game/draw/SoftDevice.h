@@ -475,6 +475,9 @@ private:
 // Row and span drawing of the devices (on by default); off, every pixel takes the
 // general per-pixel route. The results are the same either way.
 void SetSoftFastPaths(bool on);
+bool SoftFastPaths();
+// The processor has the eight-pixel (AVX2) instructions.
+bool SoftHasEights();
 
 // The Direct3D object: device capabilities and device creation.
 class cSoftDirect3D {
