@@ -131,7 +131,7 @@ TEST(InlineVector, ABadPositionIsReportedAndYieldsElementZero)
     int closeRequests = 0;
     SetFatalCloseHook([&closeRequests] { ++closeRequests; });
     InlineVector<int, 1> list;
-    EXPECT_EQ(list.CheckedAt(0), 0);
+    EXPECT_EQ(&list.CheckedAt(0), &CheckedVector<int>::DefaultElement());
     list.push_back(7);
     list.push_back(8);
     EXPECT_EQ(&list.CheckedAt(-1), &list[0]);
