@@ -1,5 +1,7 @@
 #include "data/DatabaseAnime.h"
 
+#include <cstring>
+
 const char* const AnimeSetEntryNames[kAnimeSetCount] = {
     "\x97\xA7\x82\xBF",                  // 立ち
     "\x97\xA7\x82\xBF\x88\xDA\x93\xAE",  // 立ち移動
@@ -56,10 +58,52 @@ void cEdAnime::Reset()
     m_bySampleKind = 1;
 }
 
+namespace {
+
+// A frame is stored as its field count 3, the three numbers and the string count 0 in
+// every version. A list of such frames is copied straight from the file; false leaves
+// the file untouched for the checked reading, which reports what is wrong.
+bool LoadWholeFrames(InlineVector<cEdAnimeFrame, 1>& frames, DataFile& file)
+{
+    constexpr size_t kFrameBytes = 4 + 3 * 4 + 4;
+    size_t left = 0;
+    const uint8_t* at = file.Unread(left);
+    int32_t count = 0;
+    if (!at || left < 4)
+        return false;
+    std::memcpy(&count, at, 4);
+    if (count < 0 || static_cast<size_t>(count) > (left - 4) / kFrameBytes)
+        return false;
+    const uint8_t* from = at + 4;
+    for (int32_t i = 0; i < count; ++i) {
+        int32_t fields = 0, strings = 0;
+        std::memcpy(&fields, from + kFrameBytes * static_cast<size_t>(i), 4);
+        std::memcpy(&strings, from + kFrameBytes * static_cast<size_t>(i) + 16, 4);
+        if (fields != 3 || strings != 0)
+            return false;
+    }
+    file.Consume(4);
+    if (!file.EnterNested())
+        return true;
+    frames.resize(static_cast<size_t>(count));
+    for (cEdAnimeFrame& frame : frames) {
+        std::memcpy(&frame.m_nFrame, from + 4, 4);
+        std::memcpy(&frame.m_nTime, from + 8, 4);
+        std::memcpy(&frame.m_bCommand, from + 12, 4);
+        from += kFrameBytes;
+    }
+    file.Consume(kFrameBytes * static_cast<size_t>(count));
+    file.LeaveNested();
+    return true;
+}
+
+} // namespace
+
 void cEdAnime::Load(DataFile& file)
 {
     DataRecord::Load(file);
-    ReadRecordVector(m_Frames, file, RecordListForm::Keep);
+    if (!LoadWholeFrames(m_Frames, file))
+        ReadRecordVector(m_Frames, file, RecordListForm::Keep);
 }
 
 void cEdAnime::Save(DataFile& file)

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/DataRecord.h"
+#include "framework/InlineVector.h"
 
 #include <cstdint>
 #include <string>
@@ -23,7 +24,8 @@ public:
 class cEdAnime : public DataRecord {
 public:
     std::string m_strName;
-    CheckedVector<cEdAnimeFrame> m_Frames;
+    // Most animations have one frame: it is held in the record.
+    InlineVector<cEdAnimeFrame, 1> m_Frames;
     // Preview on a sample sheet in the editor (files from version 55 on).
     int16_t m_wSampleNo = 0;     // which sheet of the sample kind (1 to 119)
     uint8_t m_bySampleKind = 1;  // a graphic kind: 0 block, 1 chara, 2 item, 3 shot, 4 own bitmap

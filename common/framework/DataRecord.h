@@ -404,9 +404,10 @@ constexpr size_t MinRecordBytes()
 // `sized(count)` runs once the count is known, before any element is read (records that
 // validate against the size of the list they are read into need it). Elements are made
 // as they are read, so a count the file cannot back costs nothing.
-template <typename T, typename Sized>
-void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form, Sized&& sized)
+template <typename List, typename Sized>
+void ReadRecordVector(List& list, DataFile& file, RecordListForm form, Sized&& sized)
 {
+    using T = typename List::value_type;
     int32_t count = file.ReadCount(MinRecordBytes<T>());
     if (file.Failed())
         return;
@@ -427,17 +428,17 @@ void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm for
     file.LeaveNested();
 }
 
-template <typename T>
-void ReadRecordVector(CheckedVector<T>& list, DataFile& file, RecordListForm form)
+template <typename List>
+void ReadRecordVector(List& list, DataFile& file, RecordListForm form)
 {
     ReadRecordVector(list, file, form, [](int32_t) {});
 }
 
-template <typename T>
-void WriteRecordVector(CheckedVector<T>& list, DataFile& file)
+template <typename List>
+void WriteRecordVector(List& list, DataFile& file)
 {
     file.WriteInt32(static_cast<int32_t>(list.size()));
-    for (T& element : list)
+    for (auto& element : list)
         element.Save(file);
 }
 

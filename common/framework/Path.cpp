@@ -103,10 +103,21 @@ std::vector<std::string> SplitPath(const std::string& path)
 
 std::string ResolvePath(const std::string& storedPath)
 {
-    std::string result = IsAbsolute(storedPath) ? "/" : "";
+    const std::string root = IsAbsolute(storedPath) ? "/" : "";
+    std::vector<std::string> names = SplitPath(storedPath);
+    for (std::string& part : names)
+        part = SjisToUtf8(part);
+
+    // A path that exists as given resolves every part as written: one lookup instead of one a part.
+    std::string whole = root;
+    for (size_t i = 0; i < names.size(); ++i)
+        whole += (i == 0 ? "" : "/") + names[i];
+    if (!names.empty() && Exists(whole))
+        return whole;
+
+    std::string result = root;
     bool searching = true;
-    for (const std::string& part : SplitPath(storedPath)) {
-        std::string name = SjisToUtf8(part);
+    for (const std::string& name : names) {
         std::string candidate = result.empty() || result == "/" ? result + name : result + "/" + name;
         if (searching && name != "." && name != ".." && !Exists(candidate)) {
             // Find the entry whose name matches but for letter case.

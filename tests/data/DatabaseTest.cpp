@@ -752,6 +752,60 @@ TEST_F(DatabaseTest, OlderFilesAreMigratedWhenRead)
     }
 }
 
+// A frame list of an animation in the forms a file may hold it: whole frames, frames with
+// fewer fields, and damaged ones. The animation after it must read from the right place.
+TEST_F(DatabaseTest, FrameListsReadAsStoredOrFailWithTheirFault)
+{
+    struct Frame {
+        int32_t frame, time, command;
+        bool operator==(const Frame&) const = default;
+    };
+    const struct {
+        const char* what;
+        Bytes frames;  // the list after the animation's strings
+        std::vector<Frame> read;  // empty with `fault`: the load fails
+        const char* fault;
+    } cases[] = {
+        {"whole frames",
+         Writer().I32(3).I32(3).I32(3).I32(4).I32(0).I32(0).I32(3).I32(5).I32(6).I32(1).I32(0)
+             .I32(3).I32(7).I32(8).I32(0).I32(0).bytes,
+         {{3, 4, 0}, {5, 6, 1}, {7, 8, 0}}, nullptr},
+        {"no frames", Writer().I32(0).bytes, {}, nullptr},
+        {"a frame with two fields keeps the default of the third",
+         Writer().I32(2).I32(3).I32(1).I32(2).I32(1).I32(0).I32(2).I32(5).I32(6).I32(0).bytes,
+         {{1, 2, 1}, {5, 6, 0}}, nullptr},
+        {"a frame with a string", Writer().I32(1).I32(3).I32(1).I32(2).I32(0).I32(1).I32(1).bytes, {},
+         "1 strings"},
+        {"a frame with four fields", Writer().I32(1).I32(4).I32(1).I32(2).I32(0).I32(0).I32(0).bytes, {},
+         "4 fields"},
+        {"more frames than the file holds", Writer().I32(1000).I32(3).I32(1).I32(2).I32(0).I32(0).bytes, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer w = Writer::List(680, 2);
+        w.I32(3).I16(7).U8(2).I16(5).I32(1).Str("a");
+        w.bytes.insert(w.bytes.end(), c.frames.begin(), c.frames.end());
+        AppendAnime(w, 680, "b");
+        WriteBytes("frames.dat", w.bytes);
+        cDatabase db;
+        const int loaded = db.LoadList(kDbAnime, "frames.dat");
+        if (c.fault) {
+            EXPECT_EQ(loaded, 0);
+            EXPECT_NE(db.LastError().find(c.fault), std::string::npos) << db.LastError();
+            continue;
+        }
+        ASSERT_EQ(loaded, 1) << db.LastError();
+        ASSERT_EQ(db.m_Animes.size(), 2u);
+        std::vector<Frame> read;
+        for (const cEdAnimeFrame& f : db.m_Animes[0].m_Frames)
+            read.push_back({f.m_nFrame, f.m_nTime, f.m_bCommand});
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(db.m_Animes[1].m_strName, "b");
+        ASSERT_EQ(db.m_Animes[1].m_Frames.size(), 1u);
+        EXPECT_EQ(db.m_Animes[1].m_Frames[0].m_nTime, 9);
+    }
+}
+
 // ---------------------------------------------------------------- kind tables
 
 TEST_F(DatabaseTest, EffectKindTablesGiveLabelsRangesAndDefaults)

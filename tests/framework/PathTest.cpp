@@ -116,6 +116,39 @@ TEST(PathTest, StoredPathsOpenLinuxFilesWhateverTheCase)
     EXPECT_EQ(CloseDataFile(file), 1);
 }
 
+TEST(PathTest, ResolvedPathsKeepExactPartsAndMatchTheCaseOfOthers)
+{
+    TempDir dir;
+    std::filesystem::create_directories("Data/Database");
+    std::filesystem::create_directories("Two");
+    std::filesystem::create_directories("two");
+    WriteBytes("Data/Database/anime.dat", {1});
+    const std::string abs = Utf8ToSjis(dir.Path());
+    const struct {
+        std::string stored, found;
+    } cases[] = {
+        {"Data\\Database\\anime.dat", "Data/Database/anime.dat"},
+        {"data\\DATABASE\\Anime.DAT", "Data/Database/anime.dat"},
+        {"Data\\database\\anime.dat", "Data/Database/anime.dat"},
+        {"Data\\Database\\missing.dat", "Data/Database/missing.dat"},
+        {"data\\Missing\\ANIME.dat", "Data/Missing/ANIME.dat"},
+        {"Data\\Database\\anime.dat\\x", "Data/Database/anime.dat/x"},
+        {"Data\\\\Database//anime.dat", "Data/Database/anime.dat"},
+        {".\\Data\\.\\Database\\anime.dat", "./Data/./Database/anime.dat"},
+        {"Data\\..\\data\\Database", "Data/../Data/Database"},
+        {"two", "two"},
+        {"Two", "Two"},
+        {"TWO", "Two"},
+        {abs + "\\data\\database\\anime.dat", dir.Path() + "/Data/Database/anime.dat"},
+        {abs + "/Data/Database/anime.dat", dir.Path() + "/Data/Database/anime.dat"},
+        {"\\\\", "/"},
+        {".", "."},
+        {"", "."},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ResolvePath(c.stored), c.found) << c.stored;
+}
+
 TEST(PathTest, ProjectDataNamesOnlyPathsInsideTheProjectFolder)
 {
     const struct {

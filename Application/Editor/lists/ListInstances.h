@@ -89,7 +89,7 @@ void ListEditorPlacement(ListEditorAnchor anchor, int32_t& anchorFlag, bool& lis
 
 // The binding of an instance over the owner's containers.
 template <typename T>
-void SetListBinding(ListBind<T>& bind, const ListInstance& instance, CheckedVector<T>* bound, CheckedVector<T>* work,
+void SetListBinding(ListBind<T>& bind, const ListInstance& instance, std::type_identity_t<BoundList<T>> bound, CheckedVector<T>* work,
                     T* edit, ListItemText<T> itemText)
 {
     bind.Set(instance.listId, bound, work, edit, instance.multiSel, std::move(itemText), instance.numbered,

@@ -8,6 +8,7 @@
 #include <functional>
 #include <list>
 #include <string>
+#include <type_traits>
 
 // The editable list of the editor's dialogs without its widget: a working vector of
 // elements shown one row each (numbered, from a first shown index, with an end row),
@@ -82,13 +83,54 @@ bool ListSlotNeedsCtrl(int slot);
 template <typename T>
 using ListItemText = std::function<void(std::string&, int32_t, const T*)>;
 
+// The list a binding shows a working copy of: a vector of T or another list of T with
+// the vector interface (a record's list that holds its first elements in itself).
+template <typename T>
+class BoundList {
+public:
+    BoundList() = default;
+    BoundList(std::nullptr_t) {}
+    template <typename List>
+        requires std::is_same_v<typename List::value_type, T>
+    BoundList(List* list)
+        : m_pList(list), m_pfnCopyOut([](const void* from, CheckedVector<T>& to) {
+              const List& list = *static_cast<const List*>(from);
+              if constexpr (std::is_same_v<List, CheckedVector<T>>)
+                  to = list;
+              else
+                  to.assign(list.begin(), list.end());
+          }),
+          m_pfnCopyIn([](void* to, const CheckedVector<T>& from) {
+              List& list = *static_cast<List*>(to);
+              if constexpr (std::is_same_v<List, CheckedVector<T>>)
+                  list = from;
+              else
+                  list.assign(from.begin(), from.end());
+          })
+    {
+        if (!list)
+            *this = BoundList();
+    }
+
+    explicit operator bool() const { return m_pList != nullptr; }
+    const void* Address() const { return m_pList; }
+    // The bound list into `work`, and `work` back into the bound list.
+    void CopyTo(CheckedVector<T>& work) const { m_pfnCopyOut(m_pList, work); }
+    void CopyFrom(const CheckedVector<T>& work) const { m_pfnCopyIn(m_pList, work); }
+
+private:
+    void* m_pList = nullptr;
+    void (*m_pfnCopyOut)(const void*, CheckedVector<T>&) = nullptr;
+    void (*m_pfnCopyIn)(void*, const CheckedVector<T>&) = nullptr;
+};
+
 // The binding of a list: what Attach applies.
 template <typename T>
 struct ListBind {
     uint32_t m_nId = 0;
     int32_t m_nMode = 1;
     int32_t m_bMultiSel = 0;
-    CheckedVector<T>* m_pBound = nullptr;
+    BoundList<T> m_pBound;
     std::list<T>* m_pBoundList = nullptr;  // mode 0
     CheckedVector<T>* m_pWork = nullptr;
     std::list<T>* m_pWorkList = nullptr;  // mode 0
@@ -101,7 +143,7 @@ struct ListBind {
     int32_t m_bAllowNoSel = 0;
     ListItemText<T> m_pfnItemText;
 
-    void Set(uint16_t id, CheckedVector<T>* bound, CheckedVector<T>* work, T* edit, int32_t multiSel,
+    void Set(uint16_t id, BoundList<T> bound, CheckedVector<T>* work, T* edit, int32_t multiSel,
              ListItemText<T> itemText, int32_t numbered, int32_t minCount, int32_t maxCount, int32_t firstIndex,
              int32_t endRow, int32_t allowNoSel)
     {
@@ -138,7 +180,7 @@ public:
             m_pBound = bind.m_pBound;
             m_pWork = bind.m_pWork;
             if (m_pBound && m_pWork)
-                *m_pWork = *m_pBound;
+                m_pBound.CopyTo(*m_pWork);
             if (m_pWork && bind.m_bMultiSel) {
                 int32_t n = static_cast<int32_t>(m_pWork->size()) - bind.m_nFirstIndex + bind.m_bEndRow;
                 if (n > 0)
@@ -174,7 +216,7 @@ public:
     void DataToCtrl()
     {
         if (m_nMode == 1 && m_pBound && m_pWork && !m_bEditorOpen) {
-            *m_pWork = *m_pBound;
+            m_pBound.CopyTo(*m_pWork);
             if (m_pEdit) {
                 int32_t current = GetCurIndex();
                 int32_t n = ElementCount();
@@ -195,7 +237,7 @@ public:
     void CtrlToData()
     {
         if (m_nMode == 1 && m_pBound && m_pWork)
-            *m_pBound = *m_pWork;
+            m_pBound.CopyFrom(*m_pWork);
         else if (m_nMode == 0 && m_pBoundList && m_pWorkList)
             *m_pBoundList = *m_pWorkList;
     }
@@ -754,7 +796,7 @@ public:
     int32_t m_nMode = 1;
     int32_t m_bMultiSel = 0;
     std::list<T>* m_pBoundList = nullptr;
-    CheckedVector<T>* m_pBound = nullptr;
+    BoundList<T> m_pBound;
     CheckedVector<T>* m_pWork = nullptr;
     std::list<T>* m_pWorkList = nullptr;
     T* m_pEdit = nullptr;

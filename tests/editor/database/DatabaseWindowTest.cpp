@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -397,6 +398,32 @@ TEST_F(DatabaseWindow, ThePatternDialogFromTheSetPageCopiesTheSampleAndCancelKee
     EXPECT_EQ(page->m_Edit.m_Animes[2].m_wSampleNo, 9);
     EXPECT_EQ(page->m_Edit.m_Animes[2].m_bySampleKind, 2);
     EXPECT_EQ(page->m_Edit.m_Animes[2].m_Frames.size(), 1u) << "cancel keeps the frames";
+}
+
+// OK in the pattern dialog stores the frames it shows back into the animation, however
+// many it then holds.
+TEST_F(DatabaseWindow, ThePatternDialogStoresItsFramesOnOk)
+{
+    auto* page = dynamic_cast<cPageAnimeSet*>(Sheet().Page(kDbAnimeSet));
+    ASSERT_NE(page, nullptr);
+    for (int added : {0, 1, 3}) {
+        page->m_Edit = page->m_Work[0];
+        page->m_Edit.m_Animes[2].m_Frames.assign(1, cEdAnimeFrame());
+        page->m_Edit.m_Animes[2].m_Frames[0].m_nFrame = 6;
+        ClickRow(kDbAnimeSet, 1160, 2);  // 飛行
+        QTimer::singleShot(0, [added] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            for (int i = 0; i < added; ++i)
+                qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1066))->click();  // another frame
+            qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1000))->click();
+        });
+        ClickButton(kDbAnimeSet, 1067);
+        const auto& frames = page->m_Edit.m_Animes[2].m_Frames;
+        ASSERT_EQ(frames.size(), static_cast<size_t>(1 + added)) << added;
+        EXPECT_EQ(std::count_if(frames.begin(), frames.end(), [](const cEdAnimeFrame& f) { return f.m_nFrame == 6; }), 1)
+            << added;
+    }
 }
 
 // The set page's sample controls edit the first animation of the shown set however many
