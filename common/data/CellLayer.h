@@ -340,7 +340,19 @@ public:
         Hold(index, Pool().Add(std::move(value)));
         return SlotOf(index);
     }
-    void Share(size_t index, uint32_t handle) { Hold(index, handle); }
+    void Share(size_t index, uint32_t handle)
+    {
+        uint32_t& slot = m_slots[index];
+        if (slot) {
+            Hold(index, handle);
+            return;
+        }
+        // A cell that held nothing, as loaded cells mostly are: no record to let go.
+        SharedCell<T>& entry = (*m_pool)[handle];
+        ++entry.refs;
+        ++entry.cellRefs;
+        slot = handle;
+    }
 
     // Visits every record the cells hold, once each (a record an undo step shares is
     // visited as a copy that then becomes the cells' own): changes made there are not

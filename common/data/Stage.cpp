@@ -125,100 +125,137 @@ void Release(CheckedVector<T>& list)
     CheckedVector<T>().swap(list);
 }
 
-// A hash of `bytes` bytes at `at`, two words at a time in two lanes; the last words
-// are read where they end, overlapping the ones before.
+uint64_t Word(const uint8_t* at)
+{
+    uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    return word;
+}
+
+// The two halves of the full product of `a` and `b` folded into one word: every bit of
+// either reaches the middle bits of the product.
+uint64_t MixWords(uint64_t a, uint64_t b)
+{
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+// A hash of `bytes` bytes at `at`, sixteen at a time; the last sixteen are read where
+// they end, overlapping the ones before.
 uint64_t HashBytes(const uint8_t* at, size_t bytes)
 {
     constexpr uint64_t kFirst = 0x9E3779B97F4A7C15u, kSecond = 0xFF51AFD7ED558CCDu;
-    uint64_t a = bytes ^ 0xC4CEB9FE1A85EC53u, b = 0x2545F4914F6CDD1Du;
-    uint64_t words[2] = {0, 0};
-    auto mix = [&] {
-        a = (a ^ words[0]) * kFirst;
-        b = (b ^ words[1]) * kSecond;
-    };
-    if (bytes < sizeof words) {
+    uint64_t hash = bytes ^ 0xC4CEB9FE1A85EC53u;
+    if (bytes < 16) {
+        uint64_t words[2] = {0, 0};
         std::memcpy(words, at, bytes);
-        mix();
-    } else {
-        for (size_t i = 0; i + sizeof words < bytes; i += sizeof words) {
-            std::memcpy(words, at + i, sizeof words);
-            mix();
-        }
-        std::memcpy(words, at + bytes - sizeof words, sizeof words);
-        mix();
+        return MixWords(words[0] ^ kFirst, words[1] ^ hash);
     }
-    uint64_t hash = (a ^ (b >> 29) ^ (b << 35)) * kSecond;
-    return hash ^ (hash >> 32);
+    for (size_t i = 0; i + 16 < bytes; i += 16)
+        hash = MixWords(Word(at + i) ^ kFirst, Word(at + i + 8) ^ hash);
+    hash = MixWords(Word(at + bytes - 16) ^ kFirst, Word(at + bytes - 8) ^ hash);
+    return MixWords(hash, kSecond);
+}
+
+// Sixteen bytes as the target's vector registers take them.
+using Bytes16 = uint64_t __attribute__((vector_size(16)));
+
+Bytes16 Load16(const uint8_t* at)
+{
+    Bytes16 bytes;
+    std::memcpy(&bytes, at, sizeof bytes);
+    return bytes;
+}
+
+// The `bytes` bytes at `a` and at `b` are the same. Most runs compared are a few dozen
+// bytes: they are taken sixteen at a time from both ends, overlapping in the middle.
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t bytes)
+{
+    if (bytes < 16)
+        return std::memcmp(a, b, bytes) == 0;
+    Bytes16 differ = (Load16(a) ^ Load16(b)) | (Load16(a + bytes - 16) ^ Load16(b + bytes - 16));
+    if (bytes > 32) {
+        differ |= (Load16(a + 16) ^ Load16(b + 16)) | (Load16(a + bytes - 32) ^ Load16(b + bytes - 32));
+        for (size_t i = 32; i + 32 < bytes; i += 16)
+            differ |= Load16(a + i) ^ Load16(b + i);
+    }
+    return (differ[0] | differ[1]) == 0;
 }
 
 // A cell read from the file: where its bytes lie and the record they made.
 struct ReadCell {
+    static constexpr uint32_t kNone = UINT32_MAX;
+
     const uint8_t* at;
     size_t block;  // the record block; the cell position follows it
     size_t bytes;  // all of the cell's bytes
     uint32_t handle;
+    uint32_t next = kNone;  // the read cell that a repeat of this one was followed by last
 
-    // The bytes at `from` (`left` of them, a record block of `block` first) are this
-    // cell's but for the position.
-    bool Matches(const uint8_t* from, size_t left, size_t fromBlock) const
+    // The bytes at `from` (`left` of them) are this cell's but for the position. Reading
+    // steers by the bytes read so far alone, so the same record block is measured there.
+    bool Matches(const uint8_t* from, size_t left) const
     {
-        return fromBlock == block && left >= bytes && std::memcmp(from, at, block) == 0 &&
-               std::memcmp(from + block + 4, at + block + 4, bytes - block - 4) == 0;
+        return left >= bytes && SameBytes(from, at, block) &&
+               SameBytes(from + block + 4, at + block + 4, bytes - block - 4);
     }
 };
 
-// The cells read so far by the hash of their record block; cells whose blocks are
-// alike but whose bytes after the position differ take a few places under one hash.
+// The cells read so far, by position and by the hash of their key (see
+// SharedCellReader); cells whose keys are alike but whose other bytes differ take a few
+// places under one hash.
 class ReadCells {
 public:
     static constexpr int kMostAlike = 8;
 
-    // The cell read earlier whose bytes the bytes at `at` repeat, else none.
-    const ReadCell* Find(uint64_t hash, const uint8_t* at, size_t left, size_t block) const
+    ReadCell& operator[](uint32_t i) { return m_cells[i]; }
+
+    // The cell read earlier whose bytes the bytes at `at` repeat, else ReadCell::kNone.
+    uint32_t Find(uint64_t hash, const uint8_t* at, size_t left) const
     {
-        for (size_t i = hash & m_mask; m_slots[i].second.at; i = (i + 1) & m_mask)
-            if (m_slots[i].first == hash && m_slots[i].second.Matches(at, left, block))
-                return &m_slots[i].second;
-        return nullptr;
+        for (size_t i = hash & m_mask; m_slots[i].second; i = (i + 1) & m_mask)
+            if (m_slots[i].first == hash && m_cells[m_slots[i].second - 1].Matches(at, left))
+                return m_slots[i].second - 1;
+        return ReadCell::kNone;
     }
     void Add(uint64_t hash, const ReadCell& cell)
     {
-        if (2 * (m_count + 1) > m_slots.size()) {
-            std::vector<std::pair<uint64_t, ReadCell>> old(m_slots.size() * 2);
+        if (2 * (m_cells.size() + 1) > m_slots.size()) {
+            std::vector<std::pair<uint64_t, uint32_t>> old(m_slots.size() * 2);
             old.swap(m_slots);
             m_mask = m_slots.size() - 1;
-            m_count = 0;
             for (const auto& [oldHash, oldCell] : old)
-                if (oldCell.at)
-                    Place(oldHash, oldCell);
+                if (oldCell)
+                    m_slots[FreeSlot(oldHash)] = {oldHash, oldCell};
         }
         int alike = 0;
-        size_t i = hash & m_mask;
-        for (; m_slots[i].second.at; i = (i + 1) & m_mask)
+        for (size_t i = hash & m_mask; m_slots[i].second; i = (i + 1) & m_mask)
             if (m_slots[i].first == hash && ++alike == kMostAlike)
                 return;
-        m_slots[i] = {hash, cell};
-        ++m_count;
+        m_slots[FreeSlot(hash)] = {hash, static_cast<uint32_t>(m_cells.size() + 1)};
+        m_cells.push_back(cell);
     }
 
 private:
-    void Place(uint64_t hash, const ReadCell& cell)
+    size_t FreeSlot(uint64_t hash) const
     {
         size_t i = hash & m_mask;
-        while (m_slots[i].second.at)
+        while (m_slots[i].second)
             i = (i + 1) & m_mask;
-        m_slots[i] = {hash, cell};
-        ++m_count;
+        return i;
     }
 
-    std::vector<std::pair<uint64_t, ReadCell>> m_slots = std::vector<std::pair<uint64_t, ReadCell>>(64);
+    std::vector<ReadCell> m_cells;
+    // The hash and position + 1 of each cell, 0 for a free slot.
+    std::vector<std::pair<uint64_t, uint32_t>> m_slots = std::vector<std::pair<uint64_t, uint32_t>>(64);
     size_t m_mask = 63;
-    size_t m_count = 0;
 };
 
 // Reading is the same for the same bytes and the cell position steers none of it, so a
 // cell stored as an earlier one but for its position takes that one's record without
-// being read again.
+// being read again. Cells are looked up by a key that needs no measuring: the field
+// count, the fields and the string count, and the first string when there is one. A
+// record stored whole holds its key in its record block, ahead of the position.
 template <typename T>
 class SharedCellReader {
 public:
@@ -229,6 +266,57 @@ public:
         int16_t row;
     };
 
+    SharedCellReader() : m_fixedKey(FixedKeyBytes()) {}
+
+    // The cells from the file's position on (each a cell index, then its bytes) that
+    // repeat an earlier cell, at most `most`: take(index, handle, column, row) for each,
+    // up to a cell that repeats none or that `take` refuses (false), before which the
+    // file then stands. The count taken.
+    template <typename Take>
+    int32_t TakeRepeats(DataFile& file, int32_t most, Take&& take)
+    {
+        size_t left = 0;
+        const uint8_t* const start = file.Unread(left);
+        if (!start)
+            return 0;
+        const uint8_t* const end = start + left;
+        const uint8_t* at = start;
+        int32_t taken = 0;
+        // Cells are mostly as long as the one before: the next one is looked at from there
+        // while this one is still being matched, and moved to when it is not.
+        size_t expected = 0;
+        while (taken < most && end - at >= 4) {
+            const uint8_t* const cell = at + 4;
+            const size_t room = static_cast<size_t>(end - cell);
+            // Stages repeat runs and patterns of cells: first the cell that followed the
+            // one before when it was last met.
+            uint32_t found = m_previous == ReadCell::kNone ? ReadCell::kNone : m_seen[m_previous].next;
+            if (found == ReadCell::kNone || !m_seen[found].Matches(cell, room)) {
+                const size_t key = KeyBytes(cell, room);
+                found = key ? m_seen.Find(HashBytes(cell, key), cell, room) : ReadCell::kNone;
+                if (found == ReadCell::kNone)
+                    break;
+                if (m_previous != ReadCell::kNone)
+                    m_seen[m_previous].next = found;
+            }
+            const ReadCell& read = m_seen[found];
+            int32_t index = 0;
+            int16_t column = 0, row = 0;
+            std::memcpy(&index, at, 4);
+            std::memcpy(&column, cell + read.block, 2);
+            std::memcpy(&row, cell + read.block + 2, 2);
+            if (!take(index, read.handle, column, row))
+                break;
+            ++taken;
+            m_previous = found;
+            if (read.bytes != expected) [[unlikely]]
+                expected = read.bytes;
+            at = cell + expected;
+        }
+        file.Consume(static_cast<size_t>(at - start));
+        return taken;
+    }
+
     // The cell at the file's position (after its cell index): the handle of an earlier
     // cell stored alike, else `add(record)` of the record read over `empty`.
     template <typename Add>
@@ -236,17 +324,21 @@ public:
     {
         size_t left = 0;
         const uint8_t* at = file.Unread(left);
-        const size_t block = at ? m_record.StoredBlockBytes(at, left) : 0;
-        const uint64_t hash = block ? HashBytes(at, block) : 0;
-        if (block) {
-            if (const ReadCell* found = m_seen.Find(hash, at, left, block)) {
-                Cell cell{found->handle, true, 0, 0};
-                std::memcpy(&cell.column, at + block, 2);
-                std::memcpy(&cell.row, at + block + 2, 2);
-                file.Consume(found->bytes);
+        const size_t key = at ? KeyBytes(at, left) : 0;
+        const uint64_t hash = key ? HashBytes(at, key) : 0;
+        if (key) {
+            const uint32_t found = m_seen.Find(hash, at, left);
+            if (found != ReadCell::kNone) {
+                const ReadCell& read = m_seen[found];
+                Cell cell{read.handle, true, 0, 0};
+                std::memcpy(&cell.column, at + read.block, 2);
+                std::memcpy(&cell.row, at + read.block + 2, 2);
+                file.Consume(read.bytes);
+                m_previous = found;
                 return cell;
             }
         }
+        const size_t block = key ? m_record.StoredBlockBytes(at, left) : 0;
         const uint64_t start = file.Position();
         m_record = empty;
         m_record.Load(file);
@@ -254,13 +346,43 @@ public:
         Cell cell{0, false, m_record.m_wCol, m_record.m_wRow};
         cell.handle = add(std::move(m_record));
         const ReadCell read{at, block, static_cast<size_t>(file.Position() - start), cell.handle};
+        m_previous = ReadCell::kNone;
         if (!failed && block && block + 4 <= read.bytes)
             m_seen.Add(hash, read);
         return cell;
     }
 
 private:
+    // The key's bytes ahead of its string: the counts and the fields of the file's version.
+    static size_t FixedKeyBytes()
+    {
+        T probe;
+        probe.BindFields(nFileVersion);
+        size_t bytes = 8;
+        for (const DataRecord::FieldEntry& field : probe.Fields())
+            bytes += static_cast<size_t>(field.count) * static_cast<size_t>(field.width);
+        return bytes;
+    }
+    // The key of the bytes at `at`, 0 when they do not hold one.
+    size_t KeyBytes(const uint8_t* at, size_t left) const
+    {
+        if (left < m_fixedKey)
+            return 0;
+        size_t bytes = m_fixedKey;
+        int32_t strings = 0, length = 0;
+        std::memcpy(&strings, at + bytes - 4, 4);
+        if (strings > 0 && left - bytes >= 4) {
+            std::memcpy(&length, at + bytes, 4);
+            bytes += 4;
+            if (length > 1 && static_cast<size_t>(length) <= left - bytes)
+                bytes += static_cast<size_t>(length);
+        }
+        return bytes;
+    }
+
+    const size_t m_fixedKey;
     ReadCells m_seen;
+    uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
     T m_record;
 };
 
@@ -270,7 +392,16 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
     // A cell index and the smallest record.
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     SharedCellReader<T> reader;
+    auto share = [&](int32_t index, uint32_t handle, int16_t, int16_t) {
+        if (!shape.ContainsIndex(index) || cells.Shared(static_cast<size_t>(index)))
+            return false;
+        cells.Share(static_cast<size_t>(index), handle);
+        return true;
+    };
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
+        i += reader.TakeRepeats(file, count - i, share);
+        if (i == count)
+            break;
         int32_t index = 0;
         if (!file.ReadInt32(index))
             return;
@@ -361,7 +492,14 @@ void LoadPlacedList(PlacedList<cEdBlock>& list, DataFile& file)
     list.Reserve(static_cast<size_t>(count));
     SharedCellReader<cEdBlock> reader;
     auto add = [&list](cEdBlock&& record) { return list.AddRecord(std::move(record)); };
+    auto append = [&list](int32_t, uint32_t handle, int16_t column, int16_t row) {
+        list.Append(handle, column, row);
+        return true;
+    };
     for (int32_t i = 0; i < count; ++i) {
+        i += reader.TakeRepeats(file, count - i, append);
+        if (i == count)
+            break;
         int32_t ignored = 0;
         if (!file.ReadInt32(ignored))
             break;

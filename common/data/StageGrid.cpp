@@ -24,11 +24,6 @@ bool GridShape::IsConsistent() const
     return static_cast<int64_t>(pitch) * height <= INT32_MAX;
 }
 
-bool GridShape::ContainsIndex(int32_t index) const
-{
-    return index >= 0 && index < CellCount() && CellColumn(index, pitch) < width;
-}
-
 ResizeShift ShiftOnResize(const GridShape& before, const GridShape& after, int32_t expandLeft, int32_t expandUp)
 {
     ResizeShift shift;

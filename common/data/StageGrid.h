@@ -50,6 +50,11 @@ inline int32_t CellRow(int32_t index, int32_t exponent)
     return index >> exponent;
 }
 
+inline bool GridShape::ContainsIndex(int32_t index) const
+{
+    return index >= 0 && index < CellCount() && CellColumn(index, pitch) < width;
+}
+
 // Where content moves when a grid changes size: new position = old position + shift.
 // With `expandLeft` columns are added or lost at the left, else at the right; with
 // `expandUp` rows at the top, else at the bottom.
