@@ -342,8 +342,7 @@ public:
     }
     void Share(size_t index, uint32_t handle)
     {
-        uint32_t& slot = m_slots[index];
-        if (slot) {
+        if (m_slots.empty() || m_slots[index]) {
             Hold(index, handle);
             return;
         }
@@ -351,7 +350,7 @@ public:
         SharedCell<T>& entry = (*m_pool)[handle];
         ++entry.refs;
         ++entry.cellRefs;
-        slot = handle;
+        m_slots[index] = handle;
     }
 
     // Visits every record the cells hold, once each (a record an undo step shares is

@@ -169,7 +169,7 @@ Bytes16 Load16(const uint8_t* at)
 
 // The `bytes` bytes at `a` and at `b` are the same. Most runs compared are a few dozen
 // bytes: they are taken sixteen at a time from both ends, overlapping in the middle.
-bool SameBytes(const uint8_t* a, const uint8_t* b, size_t bytes)
+[[gnu::always_inline]] inline bool SameBytes(const uint8_t* a, const uint8_t* b, size_t bytes)
 {
     if (bytes < 16)
         return std::memcmp(a, b, bytes) == 0;
@@ -194,7 +194,7 @@ struct ReadCell {
 
     // The bytes at `from` (`left` of them) are this cell's but for the position. Reading
     // steers by the bytes read so far alone, so the same record block is measured there.
-    bool Matches(const uint8_t* from, size_t left) const
+    [[gnu::always_inline]] bool Matches(const uint8_t* from, size_t left) const
     {
         return left >= bytes && SameBytes(from, at, block) &&
                SameBytes(from + block + 4, at + block + 4, bytes - block - 4);
@@ -218,7 +218,8 @@ public:
                 return m_slots[i].second - 1;
         return ReadCell::kNone;
     }
-    void Add(uint64_t hash, const ReadCell& cell)
+    // The position of the cell added, ReadCell::kNone when kMostAlike cells have its hash.
+    uint32_t Add(uint64_t hash, const ReadCell& cell)
     {
         if (2 * (m_cells.size() + 1) > m_slots.size()) {
             std::vector<std::pair<uint64_t, uint32_t>> old(m_slots.size() * 2);
@@ -231,9 +232,10 @@ public:
         int alike = 0;
         for (size_t i = hash & m_mask; m_slots[i].second; i = (i + 1) & m_mask)
             if (m_slots[i].first == hash && ++alike == kMostAlike)
-                return;
+                return ReadCell::kNone;
         m_slots[FreeSlot(hash)] = {hash, static_cast<uint32_t>(m_cells.size() + 1)};
         m_cells.push_back(cell);
+        return static_cast<uint32_t>(m_cells.size() - 1);
     }
 
 private:
@@ -261,7 +263,6 @@ class SharedCellReader {
 public:
     struct Cell {
         uint32_t handle;
-        bool shared;  // the handle of an earlier cell
         int16_t column;
         int16_t row;
     };
@@ -282,9 +283,6 @@ public:
         const uint8_t* const end = start + left;
         const uint8_t* at = start;
         int32_t taken = 0;
-        // Cells are mostly as long as the one before: the next one is looked at from there
-        // while this one is still being matched, and moved to when it is not.
-        size_t expected = 0;
         while (taken < most && end - at >= 4) {
             const uint8_t* const cell = at + 4;
             const size_t room = static_cast<size_t>(end - cell);
@@ -309,46 +307,31 @@ public:
                 break;
             ++taken;
             m_previous = found;
-            if (read.bytes != expected) [[unlikely]]
-                expected = read.bytes;
-            at = cell + expected;
+            at = cell + read.bytes;
         }
         file.Consume(static_cast<size_t>(at - start));
         return taken;
     }
 
-    // The cell at the file's position (after its cell index): the handle of an earlier
-    // cell stored alike, else `add(record)` of the record read over `empty`.
+    // The cell at the file's position (after its cell index), which TakeRepeats did not
+    // take: `add(record)` of the record read over `empty`.
     template <typename Add>
-    Cell Next(DataFile& file, const T& empty, Add&& add)
+    Cell ReadNew(DataFile& file, const T& empty, Add&& add)
     {
         size_t left = 0;
         const uint8_t* at = file.Unread(left);
         const size_t key = at ? KeyBytes(at, left) : 0;
-        const uint64_t hash = key ? HashBytes(at, key) : 0;
-        if (key) {
-            const uint32_t found = m_seen.Find(hash, at, left);
-            if (found != ReadCell::kNone) {
-                const ReadCell& read = m_seen[found];
-                Cell cell{read.handle, true, 0, 0};
-                std::memcpy(&cell.column, at + read.block, 2);
-                std::memcpy(&cell.row, at + read.block + 2, 2);
-                file.Consume(read.bytes);
-                m_previous = found;
-                return cell;
-            }
-        }
         const size_t block = key ? m_record.StoredBlockBytes(at, left) : 0;
         const uint64_t start = file.Position();
         m_record = empty;
         m_record.Load(file);
         const bool failed = file.Failed();
-        Cell cell{0, false, m_record.m_wCol, m_record.m_wRow};
+        Cell cell{0, m_record.m_wCol, m_record.m_wRow};
         cell.handle = add(std::move(m_record));
         const ReadCell read{at, block, static_cast<size_t>(file.Position() - start), cell.handle};
         m_previous = ReadCell::kNone;
         if (!failed && block && block + 4 <= read.bytes)
-            m_seen.Add(hash, read);
+            m_previous = m_seen.Add(HashBytes(at, key), read);
         return cell;
     }
 
@@ -415,10 +398,7 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
             held->Load(file);
             continue;
         }
-        const auto read =
-            reader.Next(file, cells.EmptyCell(), [&](T&& record) { return cells.Put(cell, std::move(record)); });
-        if (read.shared)
-            cells.Share(cell, read.handle);
+        reader.ReadNew(file, cells.EmptyCell(), [&](T&& record) { return cells.Put(cell, std::move(record)); });
     }
 }
 
@@ -503,7 +483,7 @@ void LoadPlacedList(PlacedList<cEdBlock>& list, DataFile& file)
         int32_t ignored = 0;
         if (!file.ReadInt32(ignored))
             break;
-        const auto read = reader.Next(file, empty, add);
+        const auto read = reader.ReadNew(file, empty, add);
         list.Append(read.handle, read.column, read.row);
         if (file.Failed())
             break;

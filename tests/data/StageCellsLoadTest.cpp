@@ -135,3 +135,57 @@ TEST_F(StageTest, TheGameReadsBlocksStoredAlikeIntoOneRecordEachAtItsOwnCell)
     ASSERT_EQ(again.Save("game2.vekm"), 1);
     EXPECT_EQ(ReadBytes("game2.vekm"), ReadBytes("game.vekm"));
 }
+
+// Rows of blocks read in file order: a run; a block followed once by one kind and later
+// by a kind alike in the record block but not after the position; names of two lengths;
+// more kinds alike in the record block than one lookup keeps. Every cell reads as saved
+// in both forms, and the editor saves the bytes it read.
+TEST_F(StageTest, CellsThatRepeatEarlierOnesReadAsSavedInRunsAndPatterns)
+{
+    const cEdBlock floor = Drawn<cEdBlock>(4, "floor");
+    std::vector<cEdBlock> kinds{floor, floor};
+    kinds[1].m_strName = "a floor with a longer name";
+    for (size_t conditions = 1; conditions <= 10; ++conditions) {
+        kinds.push_back(floor);
+        kinds.back().m_conditions.resize(conditions);
+    }
+    const std::vector<std::vector<size_t>> rows = {
+        {0, 0, 0, 0},
+        {0, 2, 0, 2, 0, 3, 0, 3},
+        {0, 1, 0, 1, 1, 0},
+        {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 2, 11, 3, 10},
+    };
+    cStage stage;
+    stage.SetSize(14, static_cast<int32_t>(rows.size()), 0, 0);
+    stage.PutCharaAt(13, 0, Hero());
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (size_t column = 0; column < rows[row].size(); ++column)
+            stage.BlockCells().Edit(static_cast<size_t>(CellIndex(static_cast<int32_t>(column),
+                                                                  static_cast<int32_t>(row), stage.m_nPitchShift))) =
+                kinds[rows[row][column]];
+    ASSERT_EQ(stage.Save("runs.vekm"), 1);
+
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("runs.vekm"), 1) << LastDataFileError();
+    cStage game(StageForm::Game);
+    ASSERT_EQ(game.Load("runs.vekm"), 1) << LastDataFileError();
+    size_t entry = 0;
+    for (size_t row = 0; row < rows.size(); ++row)
+        for (size_t column = 0; column < rows[row].size(); ++column, ++entry) {
+            const size_t cell =
+                static_cast<size_t>(CellIndex(static_cast<int32_t>(column), static_cast<int32_t>(row), loaded.m_nPitchShift));
+            cEdBlock saved = stage.BlockCells()[cell];
+            cEdBlock read = loaded.BlockCells()[cell];
+            EXPECT_TRUE(read == saved) << "editor " << column << ", " << row;
+            EXPECT_EQ(read.m_strName, saved.m_strName) << "editor " << column << ", " << row;
+            saved.m_wCol = static_cast<int16_t>(column);
+            saved.m_wRow = static_cast<int16_t>(row);
+            ASSERT_LT(entry, game.m_Blocks.size());
+            read = game.m_Blocks.At(entry);
+            EXPECT_TRUE(Alike(read, saved)) << "game " << column << ", " << row;
+            EXPECT_EQ(read.m_strName, saved.m_strName) << "game " << column << ", " << row;
+        }
+    EXPECT_EQ(entry, game.m_Blocks.size());
+    ASSERT_EQ(loaded.Save("again.vekm"), 1);
+    EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("runs.vekm"));
+}
