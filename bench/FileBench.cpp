@@ -177,8 +177,18 @@ void UndoRows(cStage& stage)
     }
 }
 
+// The undo rows on the stage in `name` as the editor holds it: loaded from its file.
+void UndoRowsOfFile(const char* name)
+{
+    cStage loaded(StageForm::Editor);
+    if (loaded.Load(name) != 1)
+        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+    UndoRows(loaded);
+}
+
 // `bench-files database` runs the database row alone; `bench-files game` and
-// `bench-files editor` the stage load of that form alone.
+// `bench-files editor` the stage load of that form alone; `bench-files undo` the undo
+// rows alone.
 int main(int argc, char** argv)
 {
     bench::ScratchDir dir("bench-files");
@@ -216,6 +226,10 @@ int main(int argc, char** argv)
             bench::Row(std::string("512x512 stage, ") + mode + " form", loadMs(form), "fread", fread, "<= 3x");
             return 0;
         }
+    if (argc > 1 && std::string(argv[1]) == "undo") {
+        UndoRowsOfFile(name);
+        return 0;
+    }
     double fwriteSynced = bench::MedianMs(3, [&] { WriteAllSynced("copy.dat", bytes); });
     double loadEditor = loadMs(StageForm::Editor);
     double loadGame = loadMs(StageForm::Game);
@@ -226,11 +240,7 @@ int main(int argc, char** argv)
     bench::Row("the same stage, game form", loadGame, "fread", fread, "<= 3x");
     bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
     EditorMemoryRow(name, bytes.size());
-    // The steps are taken on the stage as the editor holds it: loaded from its file.
-    cStage loaded(StageForm::Editor);
-    if (loaded.Load(name) != 1)
-        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    UndoRows(loaded);
+    UndoRowsOfFile(name);
     DatabaseRow();
     return 0;
 }
