@@ -152,8 +152,12 @@ void UndoRows(cStage& stage)
         for (int run = 0; run < 3; ++run) {
             double start = bench::NowMs();
             state.SaveUndo(kMaskBlocks, stage);
-            for (size_t i = 0; i < edit.count; ++i)
-                stage.BlockCells().Set(i, block);
+            {
+                // As the editor's fill sets its cells.
+                CellLayer<cEdBlock>::Batch batch(stage.BlockCells());
+                for (size_t i = 0; i < edit.count; ++i)
+                    batch.Set(i, block);
+            }
             stepMs.push_back(bench::NowMs() - start);
             stepBytes = static_cast<double>(state.HistoryBytes());
             start = bench::NowMs();
