@@ -151,15 +151,18 @@ public:
     // A record no longer held is emptied and its place reused.
     void Drop(uint32_t handle)
     {
-        SharedCell<T>& entry = (*this)[handle];
-        if (--entry.refs == 0) {
-            entry.value = T();
-            m_free.push_back(handle);
-        }
+        if (--(*this)[handle].refs == 0)
+            Free(handle);
     }
     uint64_t Bytes() const { return m_entries.Bytes() + m_free.capacity() * sizeof(uint32_t); }
 
 private:
+    void Free(uint32_t handle)
+    {
+        (*this)[handle].value = T();
+        m_free.push_back(handle);
+    }
+
     ChunkedList<SharedCell<T>> m_entries;
     std::vector<uint32_t> m_free;
 };
