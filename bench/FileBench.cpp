@@ -152,8 +152,12 @@ void UndoRows(cStage& stage)
         for (int run = 0; run < 3; ++run) {
             double start = bench::NowMs();
             state.SaveUndo(kMaskBlocks, stage);
-            for (size_t i = 0; i < edit.count; ++i)
-                stage.BlockCells().Set(i, block);
+            {
+                // As the editor's fill sets its cells.
+                CellLayer<cEdBlock>::Batch batch(stage.BlockCells());
+                for (size_t i = 0; i < edit.count; ++i)
+                    batch.Set(i, block);
+            }
             stepMs.push_back(bench::NowMs() - start);
             stepBytes = static_cast<double>(state.HistoryBytes());
             start = bench::NowMs();
@@ -177,8 +181,18 @@ void UndoRows(cStage& stage)
     }
 }
 
+// The undo rows on the stage in `name` as the editor holds it: loaded from its file.
+void UndoRowsOfFile(const char* name)
+{
+    cStage loaded(StageForm::Editor);
+    if (loaded.Load(name) != 1)
+        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+    UndoRows(loaded);
+}
+
 // `bench-files database` runs the database row alone; `bench-files game` and
-// `bench-files editor` the stage load of that form alone.
+// `bench-files editor` the stage load of that form alone; `bench-files undo` the undo
+// rows alone.
 int main(int argc, char** argv)
 {
     bench::ScratchDir dir("bench-files");
@@ -216,6 +230,10 @@ int main(int argc, char** argv)
             bench::Row(std::string("512x512 stage, ") + mode + " form", loadMs(form), "fread", fread, "<= 3x");
             return 0;
         }
+    if (argc > 1 && std::string(argv[1]) == "undo") {
+        UndoRowsOfFile(name);
+        return 0;
+    }
     double fwriteSynced = bench::MedianMs(3, [&] { WriteAllSynced("copy.dat", bytes); });
     double loadEditor = loadMs(StageForm::Editor);
     double loadGame = loadMs(StageForm::Game);
@@ -226,11 +244,7 @@ int main(int argc, char** argv)
     bench::Row("the same stage, game form", loadGame, "fread", fread, "<= 3x");
     bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
     EditorMemoryRow(name, bytes.size());
-    // The steps are taken on the stage as the editor holds it: loaded from its file.
-    cStage loaded(StageForm::Editor);
-    if (loaded.Load(name) != 1)
-        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    UndoRows(loaded);
+    UndoRowsOfFile(name);
     DatabaseRow();
     return 0;
 }

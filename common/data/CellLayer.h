@@ -151,15 +151,18 @@ public:
     // A record no longer held is emptied and its place reused.
     void Drop(uint32_t handle)
     {
-        SharedCell<T>& entry = (*this)[handle];
-        if (--entry.refs == 0) {
-            entry.value = T();
-            m_free.push_back(handle);
-        }
+        if (--(*this)[handle].refs == 0)
+            Free(handle);
     }
     uint64_t Bytes() const { return m_entries.Bytes() + m_free.capacity() * sizeof(uint32_t); }
 
 private:
+    void Free(uint32_t handle)
+    {
+        (*this)[handle].value = T();
+        m_free.push_back(handle);
+    }
+
     ChunkedList<SharedCell<T>> m_entries;
     std::vector<uint32_t> m_free;
 };
@@ -332,6 +335,80 @@ public:
         Note(index);
         Hold(index, 0);
     }
+
+    // Sets and reads cells for an edit of many cells with a few values (a fill, a
+    // pattern): each value is compared with the records once, so the values passed must
+    // not change while the batch lasts. The records it placed or compared stay held by
+    // it (never changed in place, never reused) until it ends.
+    class Batch {
+    public:
+        explicit Batch(CellLayer& layer) : m_layer(layer) {}
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        ~Batch()
+        {
+            for (const uint32_t handle : m_pinned)
+                m_layer.m_pool->Drop(handle);
+        }
+
+        // As the layer's Set; a value set before in the batch shares the record it got.
+        void Set(size_t index, const T& value)
+        {
+            if (m_last >= m_placed.size() || m_placed[m_last].first != &value) {
+                m_last = 0;
+                while (m_last < m_placed.size() && m_placed[m_last].first != &value)
+                    ++m_last;
+            }
+            if (m_last == m_placed.size()) {
+                m_layer.Set(index, value);
+                const uint32_t handle = value.IsEmpty() ? 0 : m_layer.SlotOf(index);
+                Pin(handle);
+                m_placed.emplace_back(&value, handle);
+                return;
+            }
+            const uint32_t handle = m_placed[m_last].second;
+            if (!handle) {
+                m_layer.Clear(index);
+                return;
+            }
+            m_layer.Note(index);
+            m_layer.Hold(index, handle);
+            m_layer.m_lastSet = handle;
+        }
+        // The cell reads as `value`; the first value asked about is compared once per record.
+        bool Reads(size_t index, const T& value)
+        {
+            if (m_asked && m_asked != &value)
+                return m_layer[index] == value;
+            m_asked = &value;
+            const uint32_t handle = m_layer.SlotOf(index);
+            if (handle >= m_same.size())
+                m_same.resize(m_layer.m_pool ? std::max<size_t>(m_layer.m_pool->End(), handle + 1) : 1, kUnknown);
+            if (m_same[handle] == kUnknown) {
+                m_same[handle] = m_layer[index] == value ? kSame : kDiffers;
+                Pin(handle);
+            }
+            return m_same[handle] == kSame;
+        }
+
+    private:
+        enum : uint8_t { kUnknown, kSame, kDiffers };
+
+        void Pin(uint32_t handle)
+        {
+            if (!handle)
+                return;
+            m_layer.m_pool->Hold(handle);
+            m_pinned.push_back(handle);
+        }
+
+        CellLayer& m_layer;
+        std::vector<std::pair<const T*, uint32_t>> m_placed;  // value set, its record (0: cleared)
+        size_t m_last = 0;                                     // the entry used last
+        const T* m_asked = nullptr;
+        std::vector<uint8_t> m_same;  // per handle, for m_asked
+        std::vector<uint32_t> m_pinned;
+    };
 
     // For a loader: `value` into the cell as a record of its own, not noted in any step;
     // the handle returned lets more cells hold the same record through Share.

@@ -115,3 +115,57 @@ TEST(SharedCells, AStepTakenBeforeTheLayerWasRebuiltStillRestores)
         EXPECT_EQ(Names(cells), (std::vector<std::string>{"floor", "floor", "floor", "floor"})) << resized;
     }
 }
+
+// A batch sets what Set sets, one record a value however the values alternate; a step
+// restores what the cells held; once it ends, its records are the cells' alone.
+TEST(SharedCells, ABatchSetsAsSetWithOneRecordAValue)
+{
+    CellLayer<cEdBlock> cells = Filled(8, Named(4, "floor"));
+    cells.Set(7, Named(6, "door"));
+    auto changes = std::make_shared<CellChanges<cEdBlock>>();
+    cells.RecordInto(0, changes);
+    const cEdBlock wall = Named(7, "wall"), roof = Named(8, "roof"), gate = Named(9, "gate"), empty;
+    {
+        CellLayer<cEdBlock>::Batch batch(cells);
+        for (size_t i = 0; i < 6; ++i)
+            batch.Set(i, i % 2 ? roof : wall);
+        batch.Set(6, empty);
+        batch.Set(7, gate);
+        batch.Set(4, wall);
+    }
+    cells.RecordInto(0, nullptr);
+    EXPECT_EQ(Names(cells), (std::vector<std::string>{"wall", "roof", "wall", "roof", "wall", "roof", "", "gate"}));
+    EXPECT_EQ(RecordCount(cells), 3u);
+
+    const cEdBlock* own = cells.Shared(7);
+    cells.Edit(7).m_strName = "gate+";
+    EXPECT_EQ(cells.Shared(7), own) << "a record one cell holds changes in place";
+
+    cells.Restore(*changes);
+    EXPECT_EQ(Names(cells), (std::vector<std::string>{"floor", "floor", "floor", "floor", "floor", "floor", "floor",
+                                                      "door"}));
+}
+
+// What a batch reads follows the cells as it sets them, also where a record compared
+// before was the cell's own and the cell then took another value.
+TEST(SharedCells, ABatchReadsTheCellsAsTheyAreNow)
+{
+    CellLayer<cEdBlock> cells;
+    cells.Assign(4, cEdBlock());
+    cells.Set(0, Named(4, "floor"));
+    cells.Set(1, Named(5, "wall"));
+    const cEdBlock floor = Named(4, "floor"), roof = Named(8, "roof");
+    CellLayer<cEdBlock>::Batch batch(cells);
+    struct Case {
+        size_t cell;
+        bool reads;
+    };
+    for (const Case& at : {Case{0, true}, Case{1, false}, Case{2, false}})
+        EXPECT_EQ(batch.Reads(at.cell, floor), at.reads) << at.cell;
+    batch.Set(0, roof);
+    batch.Set(1, roof);
+    batch.Set(2, floor);
+    for (const Case& at : {Case{0, false}, Case{1, false}, Case{2, true}, Case{3, false}})
+        EXPECT_EQ(batch.Reads(at.cell, floor), at.reads) << at.cell;
+    EXPECT_TRUE(batch.Reads(1, roof)) << "another value, compared as it is";
+}

@@ -120,18 +120,18 @@ void cStageView::UpdateCursorCell()
 
 // ---------------------------------------------------------------- painting
 
-void cStageView::PutCell(int32_t cell, int32_t k)
+void cStageView::PutCell(int32_t cell, int32_t k, PenBatches& batches)
 {
     const bool all = Shift();
     const int32_t layer = m_State.m_nLayer;
     auto inside = [k](const auto& list) { return k >= 0 && static_cast<size_t>(k) < list.size(); };
     auto cellInside = [cell](const auto& list) { return cell >= 0 && static_cast<size_t>(cell) < list.size(); };
     if ((all || layer == 0) && inside(m_State.m_PenBlocks) && cellInside(m_Stage.BlockCells()))
-        m_Stage.BlockCells().Set(static_cast<size_t>(cell), m_State.m_PenBlocks[static_cast<size_t>(k)]);
+        batches.blocks.Set(static_cast<size_t>(cell), m_State.m_PenBlocks[static_cast<size_t>(k)]);
     if ((all || layer == 1) && inside(m_State.m_PenCharas))
         m_Stage.PutChara(cell, m_State.m_PenCharas[static_cast<size_t>(k)]);
     if ((all || layer == 2) && inside(m_State.m_PenItems) && cellInside(m_Stage.ItemCells()))
-        m_Stage.ItemCells().Set(static_cast<size_t>(cell), m_State.m_PenItems[static_cast<size_t>(k)]);
+        batches.items.Set(static_cast<size_t>(cell), m_State.m_PenItems[static_cast<size_t>(k)]);
 }
 
 void cStageView::PenTool(uint32_t message)
@@ -141,9 +141,10 @@ void cStageView::PenTool(uint32_t message)
     if (!(message == WM_LBUTTONDOWN || (message == WM_MOUSEMOVE && m_Mouse.leftHeld)))
         return;
     const int32_t width = m_State.m_nPatternWidth;
+    PenBatches batches(m_Stage);
     for (int32_t i = 0; i < m_State.m_nPatternHeight && m_nCursorRow + i < m_Stage.m_nHeight; ++i)
         for (int32_t j = 0; j < width && m_nCursorColumn + j < m_Stage.m_nWidth; ++j)
-            PutCell(Cell(m_nCursorColumn + j, m_nCursorRow + i), j + i * width);
+            PutCell(Cell(m_nCursorColumn + j, m_nCursorRow + i), j + i * width, batches);
     m_Host.RedrawPalettes();
 }
 
@@ -158,10 +159,11 @@ void cStageView::LineTool(uint32_t message)
         return;
     m_Host.SetWaitCursor(true);
     SaveUndoForEdit();
+    PenBatches batches(m_Stage);
     for (const LineStep& step :
          LineCells(m_LineStart, CellPoint{m_nCursorColumn, m_nCursorRow}, m_State.m_nPatternWidth))
         if (InStage(step.column, step.row))
-            PutCell(Cell(step.column, step.row), step.patternColumn);
+            PutCell(Cell(step.column, step.row), step.patternColumn, batches);
     m_Host.RedrawPalettes();
     m_State.m_bDragging = 0;
     m_Host.SetWaitCursor(false);
@@ -190,10 +192,11 @@ void cStageView::RectTool(uint32_t message)
     const int32_t patternWidth = std::max(m_State.m_nPatternWidth, 1);
     const int32_t patternHeight = std::max(m_State.m_nPatternHeight, 1);
     int32_t patternRow = 0;
+    PenBatches batches(m_Stage);
     for (int32_t i = 0; i < m_nRectHeight && m_RectStart.y + i < m_Stage.m_nHeight; ++i) {
         int32_t patternColumn = 0;
         for (int32_t j = 0; j < m_nRectWidth && m_RectStart.x + j < m_Stage.m_nWidth; ++j) {
-            PutCell(Cell(m_RectStart.x + j, m_RectStart.y + i), patternRow * patternWidth + patternColumn);
+            PutCell(Cell(m_RectStart.x + j, m_RectStart.y + i), patternRow * patternWidth + patternColumn, batches);
             patternColumn = (patternColumn + 1) % patternWidth;
         }
         patternRow = (patternRow + 1) % patternHeight;
@@ -216,15 +219,16 @@ void cStageView::Fill(CellLayer<T>& cells, const T& kind, const CheckedVector<T>
     const int32_t width = std::max(m_State.m_nPatternWidth, 1);
     const int32_t height = std::max(m_State.m_nPatternHeight, 1);
     std::vector<Frame> frames;
+    typename CellLayer<T>::Batch batch(cells);
     // Enters a cell: false when the step stops there at once.
     auto enter = [&](int32_t x, int32_t y, int32_t pc, int32_t pr) {
         const size_t index = static_cast<size_t>(Cell(x, y));
         if (index >= cells.size() || visited[index] || static_cast<int32_t>(frames.size()) >= kMaxFillDepth ||
-            cells[index] != kind)
+            !batch.Reads(index, kind))
             return;
         const size_t k = static_cast<size_t>(pr * width + pc);
         if (k < pattern.size())
-            cells.Set(index, pattern[k]);
+            batch.Set(index, pattern[k]);
         visited[index] = 1;
         frames.push_back(Frame{x, y, pc, pr, 0});
     };

@@ -100,7 +100,13 @@ public:
     void CopySelection();
     void DeleteSelection();
     void FlipSelection();
-    void PutCell(int32_t cell, int32_t patternIndex);
+    // The block and item layers' batches of one tool's edit, while the pen pattern stays.
+    struct PenBatches {
+        explicit PenBatches(cStage& stage) : blocks(stage.BlockCells()), items(stage.ItemCells()) {}
+        CellLayer<cEdBlock>::Batch blocks;
+        CellLayer<cEdItem>::Batch items;
+    };
+    void PutCell(int32_t cell, int32_t patternIndex, PenBatches& batches);
     // The layer whose object at the cursor cell a right double click opens: the current
     // layer when it has one there, else the others in their order; -1 for an empty cell.
     int32_t EditLayerAtCursor() const;
