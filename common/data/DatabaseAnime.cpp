@@ -1,5 +1,7 @@
 #include "data/DatabaseAnime.h"
 
+#include "framework/StoredRecordReader.h"
+
 #include <cstring>
 
 const char* const AnimeSetEntryNames[kAnimeSetCount] = {
@@ -60,49 +62,53 @@ void cEdAnime::Reset()
 
 namespace {
 
-// A frame is stored as its field count 3, the three numbers and the string count 0 in
-// every version. A list of such frames is copied straight from the file; false leaves
-// the file untouched for the checked reading, which reports what is wrong.
-bool LoadWholeFrames(InlineVector<cEdAnimeFrame, 1>& frames, DataFile& file)
+// The layout of today's records (versions from 55 on); others take the checked reading.
+bool LoadStoredAnime(cEdAnime& anime, DataFile& file)
 {
-    constexpr size_t kFrameBytes = 4 + 3 * 4 + 4;
-    size_t left = 0;
-    const uint8_t* at = file.Unread(left);
-    int32_t count = 0;
-    if (!at || left < 4)
+    StoredRecordReader in(file);
+    if (nFileVersion < 55 || !in.Fields(3, 5))
         return false;
-    std::memcpy(&count, at, 4);
-    if (count < 0 || static_cast<size_t>(count) > (left - 4) / kFrameBytes)
+    in.Field(anime.m_wSampleNo);
+    in.Field(anime.m_bySampleKind);
+    in.Field(anime.m_wSampleStart);
+    if (!in.Strings(1))
         return false;
-    const uint8_t* from = at + 4;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t fields = 0, strings = 0;
-        std::memcpy(&fields, from + kFrameBytes * static_cast<size_t>(i), 4);
-        std::memcpy(&strings, from + kFrameBytes * static_cast<size_t>(i) + 16, 4);
-        if (fields != 3 || strings != 0)
-            return false;
-    }
-    file.Consume(4);
-    if (!file.EnterNested())
-        return true;
-    frames.resize(static_cast<size_t>(count));
-    for (cEdAnimeFrame& frame : frames) {
-        std::memcpy(&frame.m_nFrame, from + 4, 4);
-        std::memcpy(&frame.m_nTime, from + 8, 4);
-        std::memcpy(&frame.m_bCommand, from + 12, 4);
-        from += kFrameBytes;
-    }
-    file.Consume(kFrameBytes * static_cast<size_t>(count));
-    file.LeaveNested();
-    return true;
+    in.String(anime.m_strName);
+    return in.Finish(anime);
+}
+
+// A frame is its three numbers and no string in every version.
+bool LoadStoredFrames(InlineVector<cEdAnimeFrame, 1>& frames, DataFile& file)
+{
+    return LoadFieldOnlyRecords(frames, file, 3, [](cEdAnimeFrame& frame, const uint8_t* from) {
+        std::memcpy(&frame.m_nFrame, from, 4);
+        std::memcpy(&frame.m_nTime, from + 4, 4);
+        std::memcpy(&frame.m_bCommand, from + 8, 4);
+    });
+}
+
+// Versions from 128 on: the flight shift and the four animations of today's sets.
+bool LoadStoredSet(cEdAnimeSet& set, DataFile& file)
+{
+    StoredRecordReader in(file);
+    if (nFileVersion < 128 || !in.Fields(3, 12))
+        return false;
+    in.Field(set.m_nInvincibleShift);
+    in.Field(set.m_nBlockShift);
+    in.Field(set.m_nFlyShift);
+    if (!in.Strings(1))
+        return false;
+    in.String(set.m_strName);
+    return in.Finish(set);
 }
 
 } // namespace
 
 void cEdAnime::Load(DataFile& file)
 {
-    DataRecord::Load(file);
-    if (!LoadWholeFrames(m_Frames, file))
+    if (!LoadStoredAnime(*this, file))
+        DataRecord::Load(file);
+    if (!LoadStoredFrames(m_Frames, file))
         ReadRecordVector(m_Frames, file, RecordListForm::Keep);
 }
 
@@ -148,7 +154,8 @@ void cEdAnimeSet::SetDefaultAnimes()
 
 void cEdAnimeSet::Load(DataFile& file)
 {
-    DataRecord::Load(file);
+    if (!LoadStoredSet(*this, file))
+        DataRecord::Load(file);
     ReadRecordVector(m_Animes, file, RecordListForm::Keep);
     if (file.Failed())
         return;
