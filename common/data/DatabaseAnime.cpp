@@ -2,7 +2,9 @@
 
 #include "framework/StoredRecordReader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 const char* const AnimeSetEntryNames[kAnimeSetCount] = {
     "\x97\xA7\x82\xBF",                  // 立ち
@@ -102,14 +104,24 @@ bool LoadStoredSet(cEdAnimeSet& set, DataFile& file)
     return in.Finish(set);
 }
 
+// An animation and its frames; `defaultName`, when given, is the name it holds before a
+// stored record that may not give one is read.
+void LoadAnime(cEdAnime& anime, DataFile& file, const char* defaultName)
+{
+    if (!LoadStoredAnime(anime, file)) {
+        if (defaultName)
+            anime.m_strName = defaultName;
+        anime.DataRecord::Load(file);
+    }
+    if (!LoadStoredFrames(anime.m_Frames, file))
+        ReadRecordVector(anime.m_Frames, file, RecordListForm::Keep);
+}
+
 } // namespace
 
 void cEdAnime::Load(DataFile& file)
 {
-    if (!LoadStoredAnime(*this, file))
-        DataRecord::Load(file);
-    if (!LoadStoredFrames(m_Frames, file))
-        ReadRecordVector(m_Frames, file, RecordListForm::Keep);
+    LoadAnime(*this, file, nullptr);
 }
 
 void cEdAnime::Save(DataFile& file)
@@ -124,6 +136,12 @@ cEdAnimeSet::cEdAnimeSet()
 {
     ShareFieldTables(nDataVersion);
     SetDefaultAnimes();
+}
+
+cEdAnimeSet::cEdAnimeSet(ForLoading)
+    : m_bDefaultsPending(true)
+{
+    ShareFieldTables(nDataVersion);
 }
 
 void cEdAnimeSet::RegisterFields(int32_t version)
@@ -142,6 +160,7 @@ void cEdAnimeSet::Reset()
     m_nInvincibleShift = 4;
     m_nBlockShift = 8;
     m_nFlyShift = 0;
+    m_bDefaultsPending = false;
     SetDefaultAnimes();
 }
 
@@ -152,9 +171,35 @@ void cEdAnimeSet::SetDefaultAnimes()
         m_Animes[static_cast<size_t>(i)].m_strName = AnimeSetEntryNames[i];
 }
 
+void cEdAnimeSet::LoadNewAnimes(DataFile& file)
+{
+    const int32_t count = file.ReadCount(MinRecordBytes<cEdAnime>());
+    if (file.Failed() || !file.EnterNested()) {
+        SetDefaultAnimes();
+        return;
+    }
+    const size_t n = static_cast<size_t>(count);
+    m_Animes.reserve(std::min<size_t>(n, 4096));
+    for (size_t i = 0; i < n && !file.Failed(); ++i)
+        LoadAnime(m_Animes.emplace_back(), file, i < kAnimeSetCount ? AnimeSetEntryNames[i] : nullptr);
+    // A load that failed half-way leaves the defaults it did not reach.
+    for (size_t i = m_Animes.size(); i < std::min<size_t>(n, kAnimeSetCount); ++i)
+        m_Animes.emplace_back().m_strName = AnimeSetEntryNames[i];
+    file.LeaveNested();
+}
+
 void cEdAnimeSet::Load(DataFile& file)
 {
-    if (!LoadStoredSet(*this, file))
+    const bool pending = std::exchange(m_bDefaultsPending, false);
+    const bool stored = LoadStoredSet(*this, file);
+    // Today's sets need none of the steps for older ones below.
+    if (pending && stored) {
+        LoadNewAnimes(file);
+        return;
+    }
+    if (pending)
+        SetDefaultAnimes();
+    if (!stored)
         DataRecord::Load(file);
     ReadRecordVector(m_Animes, file, RecordListForm::Keep);
     if (file.Failed())

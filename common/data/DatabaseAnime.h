@@ -59,6 +59,8 @@ public:
     CheckedVector<cEdAnime> m_Animes;
 
     cEdAnimeSet();
+    // Without the four animations: the Load that follows makes them where the file does not.
+    explicit cEdAnimeSet(ForLoading);
     using DataRecord::Load;
     using DataRecord::RegisterFields;
     using DataRecord::Save;
@@ -70,6 +72,10 @@ public:
 private:
     // The four animations, named; those beyond the fourth are dropped.
     void SetDefaultAnimes();
+    // The stored animations of a set made for loading, as if read into the four defaults.
+    void LoadNewAnimes(DataFile& file);
+
+    bool m_bDefaultsPending = false;  // made for loading and not loaded yet
 };
 
 // The names of the four animations of a new set, in Shift-JIS.
