@@ -56,6 +56,9 @@ public:
     int32_t m_nInvincibleShift = 4;  // 無敵時のコマのズレ
     int32_t m_nBlockShift = 8;       // ブロック時のコマのズレ
     int32_t m_nFlyShift = 0;         // 飛行時のコマのズレ (files from version 119 on)
+private:
+    bool m_bDefaultsPending = false;  // made for loading and not loaded yet (in the room before the list)
+public:
     CheckedVector<cEdAnime> m_Animes;
 
     cEdAnimeSet();
@@ -74,8 +77,6 @@ private:
     void SetDefaultAnimes();
     // The stored animations of a set made for loading, as if read into the four defaults.
     void LoadNewAnimes(DataFile& file);
-
-    bool m_bDefaultsPending = false;  // made for loading and not loaded yet
 };
 
 // The names of the four animations of a new set, in Shift-JIS.
