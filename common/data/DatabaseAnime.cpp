@@ -1,6 +1,10 @@
 #include "data/DatabaseAnime.h"
 
+#include "framework/StoredRecordReader.h"
+
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 const char* const AnimeSetEntryNames[kAnimeSetCount] = {
     "\x97\xA7\x82\xBF",                  // 立ち
@@ -60,50 +64,64 @@ void cEdAnime::Reset()
 
 namespace {
 
-// A frame is stored as its field count 3, the three numbers and the string count 0 in
-// every version. A list of such frames is copied straight from the file; false leaves
-// the file untouched for the checked reading, which reports what is wrong.
-bool LoadWholeFrames(InlineVector<cEdAnimeFrame, 1>& frames, DataFile& file)
+// The layout of today's records (versions from 55 on); others take the checked reading.
+bool LoadStoredAnime(cEdAnime& anime, DataFile& file)
 {
-    constexpr size_t kFrameBytes = 4 + 3 * 4 + 4;
-    size_t left = 0;
-    const uint8_t* at = file.Unread(left);
-    int32_t count = 0;
-    if (!at || left < 4)
+    StoredRecordReader in(file);
+    if (nFileVersion < 55 || !in.Fields(3, 5))
         return false;
-    std::memcpy(&count, at, 4);
-    if (count < 0 || static_cast<size_t>(count) > (left - 4) / kFrameBytes)
+    in.Field(anime.m_wSampleNo);
+    in.Field(anime.m_bySampleKind);
+    in.Field(anime.m_wSampleStart);
+    if (!in.Strings(1))
         return false;
-    const uint8_t* from = at + 4;
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t fields = 0, strings = 0;
-        std::memcpy(&fields, from + kFrameBytes * static_cast<size_t>(i), 4);
-        std::memcpy(&strings, from + kFrameBytes * static_cast<size_t>(i) + 16, 4);
-        if (fields != 3 || strings != 0)
-            return false;
+    in.String(anime.m_strName);
+    return in.Finish(anime);
+}
+
+// A frame is its three numbers and no string in every version.
+bool LoadStoredFrames(InlineVector<cEdAnimeFrame, 1>& frames, DataFile& file)
+{
+    return LoadFieldOnlyRecords(frames, file, 3, [](cEdAnimeFrame& frame, const uint8_t* from) {
+        std::memcpy(&frame.m_nFrame, from, 4);
+        std::memcpy(&frame.m_nTime, from + 4, 4);
+        std::memcpy(&frame.m_bCommand, from + 8, 4);
+    });
+}
+
+// Versions from 128 on: the flight shift and the four animations of today's sets.
+bool LoadStoredSet(cEdAnimeSet& set, DataFile& file)
+{
+    StoredRecordReader in(file);
+    if (nFileVersion < 128 || !in.Fields(3, 12))
+        return false;
+    in.Field(set.m_nInvincibleShift);
+    in.Field(set.m_nBlockShift);
+    in.Field(set.m_nFlyShift);
+    if (!in.Strings(1))
+        return false;
+    in.String(set.m_strName);
+    return in.Finish(set);
+}
+
+// An animation and its frames; `defaultName`, when given, is the name it holds before a
+// stored record that may not give one is read.
+void LoadAnime(cEdAnime& anime, DataFile& file, const char* defaultName)
+{
+    if (!LoadStoredAnime(anime, file)) {
+        if (defaultName)
+            anime.m_strName = defaultName;
+        anime.DataRecord::Load(file);
     }
-    file.Consume(4);
-    if (!file.EnterNested())
-        return true;
-    frames.resize(static_cast<size_t>(count));
-    for (cEdAnimeFrame& frame : frames) {
-        std::memcpy(&frame.m_nFrame, from + 4, 4);
-        std::memcpy(&frame.m_nTime, from + 8, 4);
-        std::memcpy(&frame.m_bCommand, from + 12, 4);
-        from += kFrameBytes;
-    }
-    file.Consume(kFrameBytes * static_cast<size_t>(count));
-    file.LeaveNested();
-    return true;
+    if (!LoadStoredFrames(anime.m_Frames, file))
+        ReadRecordVector(anime.m_Frames, file, RecordListForm::Keep);
 }
 
 } // namespace
 
 void cEdAnime::Load(DataFile& file)
 {
-    DataRecord::Load(file);
-    if (!LoadWholeFrames(m_Frames, file))
-        ReadRecordVector(m_Frames, file, RecordListForm::Keep);
+    LoadAnime(*this, file, nullptr);
 }
 
 void cEdAnime::Save(DataFile& file)
@@ -118,6 +136,12 @@ cEdAnimeSet::cEdAnimeSet()
 {
     ShareFieldTables(nDataVersion);
     SetDefaultAnimes();
+}
+
+cEdAnimeSet::cEdAnimeSet(ForLoading)
+    : m_bDefaultsPending(true)
+{
+    ShareFieldTables(nDataVersion);
 }
 
 void cEdAnimeSet::RegisterFields(int32_t version)
@@ -136,6 +160,7 @@ void cEdAnimeSet::Reset()
     m_nInvincibleShift = 4;
     m_nBlockShift = 8;
     m_nFlyShift = 0;
+    m_bDefaultsPending = false;
     SetDefaultAnimes();
 }
 
@@ -146,9 +171,36 @@ void cEdAnimeSet::SetDefaultAnimes()
         m_Animes[static_cast<size_t>(i)].m_strName = AnimeSetEntryNames[i];
 }
 
+void cEdAnimeSet::LoadNewAnimes(DataFile& file)
+{
+    const int32_t count = file.ReadCount(MinRecordBytes<cEdAnime>());
+    if (file.Failed() || !file.EnterNested()) {
+        SetDefaultAnimes();
+        return;
+    }
+    const size_t n = static_cast<size_t>(count);
+    m_Animes.reserve(std::min<size_t>(n, 4096));
+    for (size_t i = 0; i < n && !file.Failed(); ++i)
+        LoadAnime(m_Animes.emplace_back(), file, i < kAnimeSetCount ? AnimeSetEntryNames[i] : nullptr);
+    // A load that failed half-way leaves the defaults it did not reach.
+    for (size_t i = m_Animes.size(); i < std::min<size_t>(n, kAnimeSetCount); ++i)
+        m_Animes.emplace_back().m_strName = AnimeSetEntryNames[i];
+    file.LeaveNested();
+}
+
 void cEdAnimeSet::Load(DataFile& file)
 {
-    DataRecord::Load(file);
+    const bool pending = std::exchange(m_bDefaultsPending, false);
+    const bool stored = LoadStoredSet(*this, file);
+    // Today's sets need none of the steps for older ones below.
+    if (pending && stored) {
+        LoadNewAnimes(file);
+        return;
+    }
+    if (pending)
+        SetDefaultAnimes();
+    if (!stored)
+        DataRecord::Load(file);
     ReadRecordVector(m_Animes, file, RecordListForm::Keep);
     if (file.Failed())
         return;

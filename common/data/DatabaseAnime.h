@@ -56,9 +56,14 @@ public:
     int32_t m_nInvincibleShift = 4;  // 無敵時のコマのズレ
     int32_t m_nBlockShift = 8;       // ブロック時のコマのズレ
     int32_t m_nFlyShift = 0;         // 飛行時のコマのズレ (files from version 119 on)
+private:
+    bool m_bDefaultsPending = false;  // made for loading and not loaded yet (in the room before the list)
+public:
     CheckedVector<cEdAnime> m_Animes;
 
     cEdAnimeSet();
+    // Without the four animations: the Load that follows makes them where the file does not.
+    explicit cEdAnimeSet(ForLoading);
     using DataRecord::Load;
     using DataRecord::RegisterFields;
     using DataRecord::Save;
@@ -70,6 +75,8 @@ public:
 private:
     // The four animations, named; those beyond the fourth are dropped.
     void SetDefaultAnimes();
+    // The stored animations of a set made for loading, as if read into the four defaults.
+    void LoadNewAnimes(DataFile& file);
 };
 
 // The names of the four animations of a new set, in Shift-JIS.

@@ -1,5 +1,9 @@
 #include "data/DatabaseChara.h"
 
+#include "framework/StoredRecordReader.h"
+
+#include <cstring>
+
 const char* const SwordDirectionNames[kSwordDirectionCount + 1] = {
     "\x91O",      // 前
     "\x8C\xE3",   // 後
@@ -35,8 +39,61 @@ void cEdBmpCharaExc::Reset()
     m_nGiantSize = 2;
 }
 
+namespace {
+
+// The layout of versions from 172 on; older records take the checked reading.
+bool LoadStoredBmp(cEdBmpCharaExc& bmp, DataFile& file)
+{
+    StoredRecordReader in(file);
+    if (nFileVersion < 172 || !in.Fields(3, 12))
+        return false;
+    in.Field(bmp.m_bNameFromFile);
+    in.Field(bmp.m_bGiant);
+    in.Field(bmp.m_nGiantSize);
+    if (!in.Strings(2))
+        return false;
+    in.String(bmp.m_strName);
+    in.String(bmp.m_strFileName);
+    return in.Finish(bmp);
+}
+
+// Versions from 153 on, where the flag is kept.
+bool LoadStoredSword(cEdSwordType& sword, DataFile& file)
+{
+    StoredRecordReader in(file);
+    if (nFileVersion < 153 || !in.Fields(1, 4))
+        return false;
+    in.Field(sword.m_bNameFromFile);
+    if (!in.Strings(3))
+        return false;
+    in.String(sword.m_strName);
+    in.String(sword.m_strBmpLeft);
+    in.String(sword.m_strBmpRight);
+    return in.Finish(sword);
+}
+
+// A position of versions from 138 on: ten numbers and no string.
+bool LoadStoredPositions(CheckedVector<cEdSwordPos>& positions, DataFile& file)
+{
+    if (nFileVersion < 138)
+        return false;
+    return LoadFieldOnlyRecords(positions, file, 10, [](cEdSwordPos& pos, const uint8_t* from) {
+        int32_t* const to[] = {&pos.m_nOffsetX, &pos.m_nOffsetY, &pos.m_bMirrorX,  &pos.m_bMirrorY,
+                               &pos.m_nDirection, &pos.m_nSrcX, &pos.m_nSrcY, &pos.m_nSrcWidth,
+                               &pos.m_nSrcHeight, &pos.m_nTime};
+        for (int32_t* field : to) {
+            std::memcpy(field, from, 4);
+            from += 4;
+        }
+    });
+}
+
+} // namespace
+
 void cEdBmpCharaExc::Load(DataFile& file)
 {
+    if (LoadStoredBmp(*this, file))
+        return;
     DataRecord::Load(file);
     // A flag stored before 153 is discarded.
     if (nFileVersion < 153)
@@ -106,8 +163,10 @@ void cEdSwordType::SetDefaultPositions()
 
 void cEdSwordType::Load(DataFile& file)
 {
-    DataRecord::Load(file);
-    ReadRecordVector(m_Positions, file, RecordListForm::Keep);
+    if (!LoadStoredSword(*this, file))
+        DataRecord::Load(file);
+    if (!LoadStoredPositions(m_Positions, file))
+        ReadRecordVector(m_Positions, file, RecordListForm::Keep);
     // A flag stored before 153 is discarded.
     if (nFileVersion < 153)
         m_bNameFromFile = 0;

@@ -1,5 +1,55 @@
 #include "data/DatabaseEffect.h"
 
+#include "framework/StoredRecordReader.h"
+
+#include <cstring>
+
+namespace {
+
+// Versions from 153 on, where the flag is kept; older records take the checked reading.
+bool LoadStoredEffect(cEdEffect& effect, DataFile& file)
+{
+    StoredRecordReader in(file);
+    if (nFileVersion < 153 || !in.Fields(4, 16))
+        return false;
+    in.Field(effect.m_bNameFromFile);
+    in.Field(effect.m_nWidth);
+    in.Field(effect.m_nHeight);
+    in.Field(effect.m_bEnlarge);
+    if (!in.Strings(2))
+        return false;
+    in.String(effect.m_strName);
+    in.String(effect.m_strFileName);
+    return in.Finish(effect);
+}
+
+// A frame is its two numbers and no string in every version.
+bool LoadStoredFrames(CheckedVector<cEdEffectFrame>& frames, DataFile& file)
+{
+    return LoadFieldOnlyRecords(frames, file, 2, [](cEdEffectFrame& frame, const uint8_t* from) {
+        std::memcpy(&frame.m_nFrame, from, 4);
+        std::memcpy(&frame.m_nTime, from + 4, 4);
+    });
+}
+
+// The kind and the field of its five parameters, versions after 510; older records take the
+// checked reading and the defaults of the parameters they lack.
+bool LoadStoredKindEffect(cEdKindEffect& effect, DataFile& file)
+{
+    StoredRecordReader in(file);
+    if (nFileVersion <= 510 || !in.Fields(2, 4 * (1 + kEffectParamCount)))
+        return false;
+    in.Field(effect.m_nKind);
+    for (int32_t& param : effect.m_nParams)
+        in.Field(param);
+    if (!in.Strings(1))
+        return false;
+    in.String(effect.m_strName);
+    return in.Finish(effect);
+}
+
+} // namespace
+
 // ---------------------------------------------------------------- cEdEffectFrame
 
 cEdEffectFrame::cEdEffectFrame()
@@ -49,8 +99,10 @@ void cEdEffect::Reset()
 
 void cEdEffect::Load(DataFile& file)
 {
-    DataRecord::Load(file);
-    ReadRecordVector(m_Frames, file, RecordListForm::Keep);
+    if (!LoadStoredEffect(*this, file))
+        DataRecord::Load(file);
+    if (!LoadStoredFrames(m_Frames, file))
+        ReadRecordVector(m_Frames, file, RecordListForm::Keep);
     // A flag stored before 153 is discarded.
     if (nFileVersion < 153)
         m_bNameFromFile = 0;
@@ -92,6 +144,8 @@ cEdCharaEffect::cEdCharaEffect()
 
 void cEdCharaEffect::Load(DataFile& file)
 {
+    if (LoadStoredKindEffect(*this, file))
+        return;
     DataRecord::Load(file);
     if (file.Failed() || nFileVersion > 510)
         return;
@@ -108,6 +162,8 @@ cEdScrEffect::cEdScrEffect()
 
 void cEdScrEffect::Load(DataFile& file)
 {
+    if (LoadStoredKindEffect(*this, file))
+        return;
     DataRecord::Load(file);
     if (file.Failed() || nFileVersion > 510)
         return;

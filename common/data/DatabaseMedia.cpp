@@ -1,5 +1,7 @@
 #include "data/DatabaseMedia.h"
 
+#include "framework/StoredRecordReader.h"
+
 void cEdFileEntry::RegisterFields(int32_t version)
 {
     ClearFields();
@@ -9,8 +11,28 @@ void cEdFileEntry::RegisterFields(int32_t version)
     AddString(&m_strFileName);
 }
 
+namespace {
+
+// Versions from 153 on, where the flag is kept; older entries take the checked reading.
+bool LoadStoredEntry(cEdFileEntry& entry, DataFile& file)
+{
+    StoredRecordReader in(file);
+    if (nFileVersion < 153 || !in.Fields(1, 4))
+        return false;
+    in.Field(entry.m_bNameFromFile);
+    if (!in.Strings(2))
+        return false;
+    in.String(entry.m_strName);
+    in.String(entry.m_strFileName);
+    return in.Finish(entry);
+}
+
+} // namespace
+
 void cEdFileEntry::Load(DataFile& file)
 {
+    if (LoadStoredEntry(*this, file))
+        return;
     DataRecord::Load(file);
     // A flag stored before 153 is discarded.
     if (nFileVersion < 153)

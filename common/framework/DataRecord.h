@@ -390,6 +390,10 @@ private:
 // already held; the emptying form starts every element from a default one.
 enum class RecordListForm { Keep, Empty };
 
+// Given to the constructor of a record type that may start with less when a stored record
+// is read into it at once: its Load then gives what the default constructor would have.
+struct ForLoading {};
+
 // The fewest bytes a stored record of type T takes: its field and string counts, and
 // what its own Load reads after them (a record type says so with kMinFileBytes).
 template <typename T>
@@ -421,8 +425,12 @@ void ReadRecordVector(List& list, DataFile& file, RecordListForm form, Sized&& s
     sized(count);
     list.reserve(std::max(list.size(), std::min<size_t>(n, 4096)));
     for (size_t i = 0; i < n && !file.Failed(); ++i) {
-        if (i == list.size())
-            list.emplace_back();
+        if (i == list.size()) {
+            if constexpr (std::is_constructible_v<T, ForLoading>)
+                list.emplace_back(ForLoading{});
+            else
+                list.emplace_back();
+        }
         list[i].Load(file);
     }
     file.LeaveNested();

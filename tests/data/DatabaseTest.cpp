@@ -806,6 +806,179 @@ TEST_F(DatabaseTest, FrameListsReadAsStoredOrFailWithTheirFault)
     }
 }
 
+// Records of today's version stored in other forms than the one the program writes: fewer
+// fields or strings read as stored and keep the defaults of the rest; damaged ones fail with
+// their fault. The record after them must read from the right place.
+TEST_F(DatabaseTest, TodaysRecordsInOtherFormsReadAsStoredOrFailWithTheirFault)
+{
+    auto picture = [](Writer& w, int32_t fields, int32_t strings) {
+        w.I32(fields);
+        for (int32_t i = 0; i < fields; ++i)
+            w.I32(1);
+        w.I32(strings);
+        for (int32_t i = 0; i < strings; ++i)
+            w.Str(i == 0 ? "name" : "file");
+    };
+    auto swordHead = [](Writer& w) { w.I32(1).I32(1).I32(3).Str("s").Str("l").Str("r"); };
+    auto position = [](Writer& w, int32_t fields) {
+        w.I32(fields);
+        for (int32_t i = 0; i < fields; ++i)
+            w.I32(40 + i);
+        w.I32(0);
+    };
+    auto effectHead = [](Writer& w) { w.I32(4).I32(0).I32(8).I32(9).I32(1).I32(2).Str("e").Str("f"); };
+    const struct {
+        const char* what;
+        DatabaseFile which;
+        std::function<void(Writer&)> first;  // the record in question
+        std::function<void(Writer&)> second; // a record of the usual form
+        std::function<void(cDatabase&)> check;
+        const char* fault;  // the load fails with this in its message
+    } cases[] = {
+        {"an entry without its flag", kDbPicture, [&](Writer& w) { picture(w, 0, 2); },
+         [&](Writer& w) { picture(w, 1, 2); },
+         [](cDatabase& db) {
+             EXPECT_EQ(db.m_Pictures[0].m_bNameFromFile, 0);
+             EXPECT_EQ(db.m_Pictures[0].m_strFileName, "file");
+         },
+         nullptr},
+        {"an entry with its name alone", kDbSound, [&](Writer& w) { picture(w, 1, 1); },
+         [&](Writer& w) { picture(w, 1, 2); },
+         [](cDatabase& db) {
+             EXPECT_EQ(db.m_Sounds[0].m_strName, "name");
+             EXPECT_EQ(db.m_Sounds[0].m_strFileName, "");
+         },
+         nullptr},
+        {"an entry with a string without its zero", kDbBgm,
+         [](Writer& w) { w.I32(1).I32(0).I32(2).I32(3).U8('a').U8('b').U8('c').Str("f"); },
+         [&](Writer& w) { picture(w, 1, 2); }, nullptr, "no terminating zero"},
+        {"an entry with a string of length 0", kDbBmpCharaExc,
+         [](Writer& w) { w.I32(3).I32(0).I32(0).I32(2).I32(2).I32(0).Str("f"); },
+         [](Writer& w) { w.I32(3).I32(0).I32(0).I32(2).I32(2).Str("b").Str("f"); }, nullptr, "bad string length"},
+        {"an entry with too many strings", kDbPicture, [&](Writer& w) { picture(w, 1, 3); },
+         [&](Writer& w) { picture(w, 1, 2); }, nullptr, "3 strings"},
+        {"sword positions with eight fields keep the defaults of the last two", kDbSwordType,
+         [&](Writer& w) {
+             swordHead(w);
+             w.I32(2);
+             position(w, 8);
+             position(w, 10);
+         },
+         [&](Writer& w) {
+             swordHead(w);
+             w.I32(1);
+             position(w, 10);
+         },
+         [](cDatabase& db) {
+             const cEdSwordType& sword = db.m_SwordTypes[0];
+             ASSERT_EQ(sword.m_Positions.size(), 2u);
+             EXPECT_EQ(sword.m_Positions[0].m_nSrcWidth, 47);
+             EXPECT_EQ(sword.m_Positions[0].m_nSrcHeight, 0);
+             EXPECT_EQ(sword.m_Positions[0].m_nTime, 1);  // the new type's position
+             EXPECT_EQ(sword.m_Positions[1].m_nTime, 49);
+             EXPECT_EQ(sword.m_Positions[1].m_bMirrorX, 42);
+         },
+         nullptr},
+        {"a sword position with eleven fields", kDbSwordType,
+         [&](Writer& w) {
+             swordHead(w);
+             w.I32(1);
+             position(w, 11);
+         },
+         [&](Writer& w) {
+             swordHead(w);
+             w.I32(0);
+         },
+         nullptr, "11 fields"},
+        {"effect frames with one field keep their time", kDbEffect,
+         [&](Writer& w) {
+             effectHead(w);
+             w.I32(2).I32(1).I32(5).I32(0).I32(2).I32(6).I32(7).I32(0);
+         },
+         [&](Writer& w) {
+             effectHead(w);
+             w.I32(0);
+         },
+         [](cDatabase& db) {
+             const cEdEffect& effect = db.m_Effects[0];
+             EXPECT_EQ(effect.m_nHeight, 9);
+             ASSERT_EQ(effect.m_Frames.size(), 2u);
+             EXPECT_EQ(effect.m_Frames[0].m_nFrame, 5);
+             EXPECT_EQ(effect.m_Frames[0].m_nTime, 1);
+             EXPECT_EQ(effect.m_Frames[1].m_nTime, 7);
+         },
+         nullptr},
+        {"an effect frame with a string", kDbEffect,
+         [&](Writer& w) {
+             effectHead(w);
+             w.I32(1).I32(2).I32(5).I32(6).I32(1).Str("x");
+         },
+         [&](Writer& w) {
+             effectHead(w);
+             w.I32(0);
+         },
+         nullptr, "1 strings"},
+        {"a screen effect with its kind alone keeps its parameters", kDbScrEffect,
+         [](Writer& w) { w.I32(1).I32(3).I32(1).Str("k"); },
+         [](Writer& w) { w.I32(2).I32(2).I32(1).I32(2).I32(3).I32(4).I32(5).I32(1).Str("m"); },
+         [](cDatabase& db) {
+             EXPECT_EQ(db.m_ScrEffects[0].m_nKind, 3);
+             EXPECT_EQ(db.m_ScrEffects[0].m_nParams[0], 0);
+             EXPECT_EQ(db.m_ScrEffects[1].m_nParams[4], 5);
+         },
+         nullptr},
+        {"a character effect with three fields", kDbCharaEffect,
+         [](Writer& w) { w.I32(3).I32(1).I32(1).I32(2).I32(3).I32(4).I32(5).I32(6).I32(1).Str("k"); },
+         [](Writer& w) { w.I32(2).I32(2).I32(1).I32(2).I32(3).I32(4).I32(5).I32(1).Str("m"); }, nullptr,
+         "3 fields"},
+        {"a set whose first animation has no name gets the default one", kDbAnimeSet,
+         [](Writer& w) {
+             w.I32(3).I32(1).I32(2).I32(3).I32(1).Str("set").I32(2);
+             w.I32(3).I16(7).U8(2).I16(5).I32(0).I32(1).I32(3).I32(3).I32(9).I32(1).I32(0);
+             AppendAnime(w, 680, "b");
+         },
+         [](Writer& w) {
+             w.I32(3).I32(1).I32(2).I32(3).I32(1).Str("set").I32(1);
+             AppendAnime(w, 680, "c");
+         },
+         [](cDatabase& db) {
+             EXPECT_EQ(AnimeNames(db.m_AnimeSets[0]), (std::vector<std::string>{"立ち", "b"}));
+             EXPECT_EQ(db.m_AnimeSets[0].m_Animes[0].m_Frames.at(0).m_nTime, 9);
+         },
+         nullptr},
+        {"an animation whose name runs past the end", kDbAnime,
+         [](Writer& w) { w.I32(3).I16(7).U8(2).I16(5).I32(1).I32(5000); }, [](Writer&) {}, nullptr,
+         "bad string length"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Writer w = Writer::List(680, 2);
+        c.first(w);
+        c.second(w);
+        WriteBytes("forms.dat", w.bytes);
+        cDatabase db;
+        const int loaded = db.LoadList(c.which, "forms.dat");
+        if (c.fault) {
+            EXPECT_EQ(loaded, 0);
+            EXPECT_NE(db.LastError().find(c.fault), std::string::npos) << db.LastError();
+            continue;
+        }
+        ASSERT_EQ(loaded, 1) << db.LastError();
+        c.check(db);
+        // The second record was found where the first ended: it saves as it was written.
+        Writer alone = Writer::List(680, 1);
+        c.second(alone);
+        WriteBytes("second.dat", alone.bytes);
+        cDatabase single;
+        ASSERT_EQ(single.LoadList(c.which, "second.dat"), 1) << single.LastError();
+        ASSERT_EQ(db.SaveList(c.which, "both.dat"), 1);
+        ASSERT_EQ(single.SaveList(c.which, "one.dat"), 1);
+        const Bytes both = ReadBytes("both.dat"), one = ReadBytes("one.dat");
+        EXPECT_TRUE(both.size() > one.size() - 8 &&
+                    std::equal(one.begin() + 8, one.end(), both.end() - static_cast<long>(one.size() - 8)));
+    }
+}
+
 // ---------------------------------------------------------------- kind tables
 
 TEST_F(DatabaseTest, EffectKindTablesGiveLabelsRangesAndDefaults)
