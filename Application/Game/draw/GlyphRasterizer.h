@@ -23,6 +23,8 @@ public:
     virtual void Measure(const std::string& sjisLine, int32_t& width, int32_t& height) = 0;
     // The line drawn with its cell's top left at (0, 0); false when nothing can be drawn.
     virtual bool Render(const std::string& sjisLine, GlyphBitmap& bitmap) = 0;
+    // The font file the face draws from; empty when it has none of its own.
+    virtual std::string SourceFile() const { return std::string(); }
 };
 
 class IGlyphRasterizer {

@@ -1,0 +1,73 @@
+#pragma once
+#include "draw/GlyphRasterizer.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <tuple>
+#include <vector>
+
+// Lines measured and drawn on earlier starts, kept in a file so that a start can draw its
+// first screens without the font library. The file holds the state of every file that
+// decided those glyphs (the font files, the libraries that drew them); it holds only
+// while all of them are unchanged and a further check agrees.
+namespace glyphcache {
+
+struct Measured {
+    int32_t width = 0;
+    int32_t height = 0;
+};
+struct Rendered {
+    bool drawn = false;
+    GlyphBitmap bitmap;
+};
+struct Face {
+    std::string file;  // the font file the face was opened from
+    std::map<std::string, Measured> measured;
+    std::map<std::string, Rendered> rendered;
+};
+using FaceKey = std::tuple<std::string, int32_t, int32_t>;  // name, height, width as opened
+using Faces = std::map<FaceKey, Face>;
+
+// The cache file beside the font files' ($XDG_CACHE_HOME, else ~/.cache); empty when
+// neither is known.
+std::string DefaultFile();
+
+// The faces kept in `cacheFile` when it is whole and every stamp in it holds; false
+// (and `faces` empty) otherwise.
+bool Load(const std::string& cacheFile, Faces& faces);
+
+// Writes `faces` with the present state of `decidingPaths`, replacing the file whole.
+bool Save(const std::string& cacheFile, const Faces& faces, const std::vector<std::string>& decidingPaths);
+
+}  // namespace glyphcache
+
+// A rasteriser that answers from the glyph cache file what an earlier start measured and
+// drew, and asks `real` for the rest; a face the file does not hold is opened at once,
+// one it holds only when a line it does not hold is asked for. What is learned is written
+// when this ends, with the stamps of the faces' font files and of `decidingPaths()`.
+class cCachedRasterizer : public IGlyphRasterizer {
+public:
+    // At most this many lines are kept, so that text that changes does not fill the file.
+    static constexpr size_t kMaxLines = 2048;
+
+    cCachedRasterizer(IGlyphRasterizer& real, std::string cacheFile,
+                      std::function<std::vector<std::string>()> decidingPaths, std::function<bool()> keyHolds);
+    ~cCachedRasterizer() override;
+    cCachedRasterizer(const cCachedRasterizer&) = delete;
+    cCachedRasterizer& operator=(const cCachedRasterizer&) = delete;
+
+    std::unique_ptr<IFontFace> OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width) override;
+    void Prepare() override { m_Real.Prepare(); }
+
+    // Writes what was learned since the file was read; true when there was nothing new.
+    bool Save();
+
+    struct Store;
+
+private:
+    IGlyphRasterizer& m_Real;
+    std::shared_ptr<Store> m_pStore;
+};
