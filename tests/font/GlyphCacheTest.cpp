@@ -39,8 +39,11 @@ public:
         return std::make_unique<Face>(*this, name == "bare" ? std::string() : m_strFile, height, width);
     }
 
+    void Prepare() override { ++prepared; }
+
     int opened = 0;
     int asked = 0;
+    int prepared = 0;
 
 private:
     class Face : public IFontFace {
@@ -162,6 +165,17 @@ TEST_F(GlyphCache, KeptLinesAreAnsweredWithoutTheFontWhileTheirKeyHolds)
     EXPECT_EQ(fresh, Start(opened, asked));
     EXPECT_EQ(0, opened);
     EXPECT_EQ(0, asked);
+
+    // The real rasteriser gets ready at once only when the file holds no face.
+    for (const bool held : {true, false}) {
+        SCOPED_TRACE(held ? "held" : "none held");
+        CountingRasterizer counting(font);
+        cCachedRasterizer cached = Cached(counting, held ? cache : dir.Path() + "/none");
+        cached.Prepare();
+        EXPECT_EQ(held ? 0 : 1, counting.prepared);
+        cached.PrepareLater();
+        EXPECT_EQ(held ? 1 : 2, counting.prepared);
+    }
 
     // A line not kept opens the face then, is answered as the face draws it, and is kept.
     CountingRasterizer real(font);

@@ -348,6 +348,18 @@ std::unique_ptr<IFontFace> cCachedRasterizer::OpenFace(const std::string& sjisFa
     return std::make_unique<CachedFace>(m_pStore, m_Real, std::move(key), std::move(face));
 }
 
+void cCachedRasterizer::Prepare()
+{
+    bool held;
+    {
+        std::lock_guard lock(m_pStore->mutex);
+        m_pStore->Read();
+        held = !m_pStore->faces.empty();
+    }
+    if (!held)
+        m_Real.Prepare();
+}
+
 bool cCachedRasterizer::Save()
 {
     std::lock_guard lock(m_pStore->mutex);

@@ -60,7 +60,10 @@ public:
     cCachedRasterizer& operator=(const cCachedRasterizer&) = delete;
 
     std::unique_ptr<IFontFace> OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width) override;
-    void Prepare() override { m_Real.Prepare(); }
+    // The real rasteriser gets ready now when the file holds no face, else only later
+    // (or when a line it does not hold is asked for).
+    void Prepare() override;
+    void PrepareLater() override { m_Real.Prepare(); }
 
     // Writes what was learned since the file was read; true when there was nothing new.
     bool Save();
