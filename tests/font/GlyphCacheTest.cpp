@@ -1,29 +1,10 @@
 #include "GlyphCache.h"
-#include "support/TempDir.h"
+#include "StampedFiles.h"
 
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
-
-void MakeOld(const std::string& path)
-{
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    WriteBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
-}
-
-std::string ReadText(const std::string& path)
-{
-    const std::vector<unsigned char> bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
 
 // A rasteriser whose glyphs follow from the text and the face's size, counting what it
 // is asked; faces named "none" do not open, faces named "bare" have no font file.
