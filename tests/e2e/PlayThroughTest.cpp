@@ -251,8 +251,9 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
     EXPECT_GT(options.Count(0, 100, 640, 400, NearWhite), 100) << "no light text on the options screen";
 }
 
-// The second start draws the lines the first one drew from the glyph cache it left, with
-// nothing new to keep; the screens are the same dot for dot.
+// The second start draws the lines the first one drew before its first frame from the
+// glyph cache it left, with nothing new to keep; later lines come from the font as
+// before. The screens are the same dot for dot.
 TEST_F(PlayThrough, TheTitleAndTheOptionsAreDrawnAlikeFromKeptGlyphs)
 {
     SetMusic(false);

@@ -177,6 +177,20 @@ TEST_F(GlyphCache, KeptLinesAreAnsweredWithoutTheFontWhileTheirKeyHolds)
     EXPECT_EQ(1u, kept.rendered.count("OPTIONS"));
     EXPECT_EQ(font, kept.file);
 
+    // Lines asked once the first frame has been shown are drawn, not kept.
+    {
+        CountingRasterizer counting(font);
+        cCachedRasterizer cached = Cached(counting);
+        std::unique_ptr<IFontFace> face = cached.OpenFace("Gothic", 16, 8);
+        cached.PrepareLater();
+        GlyphBitmap bitmap;
+        EXPECT_TRUE(face->Render("CONTINUE", bitmap));
+        EXPECT_EQ(1, counting.opened);
+    }
+    ASSERT_TRUE(glyphcache::Load(cache, faces));
+    EXPECT_EQ(0u, faces[kGothic].rendered.count("CONTINUE"));
+    EXPECT_EQ(1u, faces[kGothic].rendered.count("OPTIONS"));
+
     // Another size of the same face is a face of its own.
     Answers other;
     {

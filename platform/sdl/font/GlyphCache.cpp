@@ -217,6 +217,7 @@ struct cCachedRasterizer::Store {
     bool read = false;
     glyphcache::Faces faces;
     size_t lines = 0;
+    bool learning = true;
     bool changed = false;
 
     void Read()
@@ -233,7 +234,7 @@ struct cCachedRasterizer::Store {
     template <class Map, class Value>
     void Learn(Map& map, const std::string& line, Value value)
     {
-        if (lines >= kMaxLines || !map.emplace(line, std::move(value)).second)
+        if (!learning || lines >= kMaxLines || !map.emplace(line, std::move(value)).second)
             return;
         ++lines;
         changed = true;
@@ -358,6 +359,15 @@ void cCachedRasterizer::Prepare()
     }
     if (!held)
         m_Real.Prepare();
+}
+
+void cCachedRasterizer::PrepareLater()
+{
+    {
+        std::lock_guard lock(m_pStore->mutex);
+        m_pStore->learning = false;
+    }
+    m_Real.Prepare();
 }
 
 bool cCachedRasterizer::Save()

@@ -45,12 +45,13 @@ bool Save(const std::string& cacheFile, const Faces& faces, const std::vector<st
 }  // namespace glyphcache
 
 // A rasteriser that answers from the glyph cache file what an earlier start measured and
-// drew, and asks `real` for the rest; a face the file does not hold is opened at once,
-// one it holds only when a line it does not hold is asked for. What is learned is written
-// when this ends, with the stamps of the faces' font files and of `decidingPaths()`.
+// drew before its first frame was shown, and asks `real` for the rest; a face the file
+// does not hold is opened at once, one it holds only when a line it does not hold is
+// asked for. The lines learned before the first frame are written when this ends, with
+// the stamps of the faces' font files and of `decidingPaths()`.
 class cCachedRasterizer : public IGlyphRasterizer {
 public:
-    // At most this many lines are kept, so that text that changes does not fill the file.
+    // At most this many lines are kept, however many a first frame asks for.
     static constexpr size_t kMaxLines = 2048;
 
     cCachedRasterizer(IGlyphRasterizer& real, std::string cacheFile,
@@ -63,7 +64,9 @@ public:
     // The real rasteriser gets ready now when the file holds no face, else only later
     // (or when a line it does not hold is asked for).
     void Prepare() override;
-    void PrepareLater() override { m_Real.Prepare(); }
+    // The first frame has been shown: the real rasteriser gets ready, and what is asked
+    // from now on is no longer kept.
+    void PrepareLater() override;
 
     // Writes what was learned since the file was read; true when there was nothing new.
     bool Save();
