@@ -153,6 +153,7 @@ TEST_F(GlyphCache, KeptLinesAreAnsweredWithoutTheFontWhileTheirKeyHolds)
         CountingRasterizer counting(font);
         cCachedRasterizer cached = Cached(counting, held ? cache : dir.Path() + "/none");
         cached.Prepare();
+        cached.OpenFace("Gothic", 16, 8);  // waits for the file to be read
         EXPECT_EQ(held ? 0 : 1, counting.prepared);
         cached.PrepareLater();
         EXPECT_EQ(held ? 1 : 2, counting.prepared);

@@ -328,11 +328,25 @@ cCachedRasterizer::cCachedRasterizer(IGlyphRasterizer& real, std::string cacheFi
     m_pStore->keyHolds = std::move(keyHolds);
 }
 
-cCachedRasterizer::~cCachedRasterizer() { Save(); }
+cCachedRasterizer::~cCachedRasterizer()
+{
+    WaitForReading();
+    Save();
+}
+
+void cCachedRasterizer::WaitForReading()
+{
+    std::call_once(m_ReadingStarted, [] {});
+    std::call_once(m_ReadingJoined, [this] {
+        if (m_Reading.joinable())
+            m_Reading.join();
+    });
+}
 
 std::unique_ptr<IFontFace> cCachedRasterizer::OpenFace(const std::string& sjisFaceName, int32_t height,
                                                        int32_t width)
 {
+    WaitForReading();
     glyphcache::FaceKey key{sjisFaceName, height, width};
     {
         std::lock_guard lock(m_pStore->mutex);
@@ -351,18 +365,23 @@ std::unique_ptr<IFontFace> cCachedRasterizer::OpenFace(const std::string& sjisFa
 
 void cCachedRasterizer::Prepare()
 {
-    bool held;
-    {
-        std::lock_guard lock(m_pStore->mutex);
-        m_pStore->Read();
-        held = !m_pStore->faces.empty();
-    }
-    if (!held)
-        m_Real.Prepare();
+    std::call_once(m_ReadingStarted, [this] {
+        m_Reading = std::thread([this] {
+            bool held;
+            {
+                std::lock_guard lock(m_pStore->mutex);
+                m_pStore->Read();
+                held = !m_pStore->faces.empty();
+            }
+            if (!held)
+                m_Real.Prepare();
+        });
+    });
 }
 
 void cCachedRasterizer::PrepareLater()
 {
+    WaitForReading();
     {
         std::lock_guard lock(m_pStore->mutex);
         m_pStore->learning = false;
@@ -372,6 +391,7 @@ void cCachedRasterizer::PrepareLater()
 
 bool cCachedRasterizer::Save()
 {
+    WaitForReading();
     std::lock_guard lock(m_pStore->mutex);
     if (!m_pStore->changed)
         return true;

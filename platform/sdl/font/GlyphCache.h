@@ -6,6 +6,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -61,8 +62,8 @@ public:
     cCachedRasterizer& operator=(const cCachedRasterizer&) = delete;
 
     std::unique_ptr<IFontFace> OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width) override;
-    // The real rasteriser gets ready now when the file holds no face, else only later
-    // (or when a line it does not hold is asked for).
+    // Reads the file on a thread of its own; the real rasteriser gets ready then when the
+    // file holds no face, else only later (or when a line it does not hold is asked for).
     void Prepare() override;
     // The first frame has been shown: the real rasteriser gets ready, and what is asked
     // from now on is no longer kept.
@@ -74,6 +75,11 @@ public:
     struct Store;
 
 private:
+    void WaitForReading();
+
     IGlyphRasterizer& m_Real;
     std::shared_ptr<Store> m_pStore;
+    std::once_flag m_ReadingStarted;
+    std::once_flag m_ReadingJoined;
+    std::thread m_Reading;
 };
