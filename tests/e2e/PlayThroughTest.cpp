@@ -251,6 +251,35 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
     EXPECT_GT(options.Count(0, 100, 640, 400, NearWhite), 100) << "no light text on the options screen";
 }
 
+// The second start draws the lines the first one drew before its first frame from the
+// glyph cache it left, with nothing new to keep; later lines come from the font as
+// before. The screens are the same dot for dot.
+TEST_F(PlayThrough, TheTitleAndTheOptionsAreDrawnAlikeFromKeptGlyphs)
+{
+    SetMusic(false);
+    const std::string script = "40 capture title\n41 down Up\n43 up Up\n44 down Up\n46 up Up\n"
+                               "48 down Z\n50 up Z\n110 capture options\n111 close\n";
+    const std::string kept = dir_.Path() + "/.cache/pellicor/glyphs";
+    std::vector<uint32_t> first[2];
+    std::filesystem::file_time_type written;
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start == 0 ? "without kept glyphs" : "with kept glyphs");
+        EXPECT_EQ(std::filesystem::exists(kept), start == 1);
+        ASSERT_EQ(Run(script), 0);
+        for (const char* name : {"title", "options"}) {
+            const Frame frame = Capture(name);
+            first[start].insert(first[start].end(), frame.pixels.begin(), frame.pixels.end());
+        }
+        ASSERT_TRUE(std::filesystem::exists(kept));
+        if (start == 0)
+            written = std::filesystem::last_write_time(kept);
+    }
+    EXPECT_EQ(written, std::filesystem::last_write_time(kept));
+    ASSERT_EQ(first[0].size(), 2u * 640 * 480);
+    EXPECT_FALSE(std::equal(first[0].begin(), first[0].begin() + 640 * 480, first[0].begin() + 640 * 480));
+    EXPECT_TRUE(first[0] == first[1]);
+}
+
 TEST_F(PlayThrough, InThe256ColourModeTheTitleLogoShimmers)
 {
     // DirectDraw in full screen at 8 bits: the palette's cycling colours turn every sixth frame.

@@ -1,31 +1,10 @@
 #include "FontFinder.h"
-#include "support/TempDir.h"
+#include "StampedFiles.h"
 
-#include <fcntl.h>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
-
-// Every path the fixture stamps, set to one old time so that any change made by a case
-// gives it a new one.
-void MakeOld(const std::string& path)
-{
-    const timespec old[2] = {{1000000000, 0}, {1000000000, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), old, 0);
-}
-
-std::string ReadText(const std::string& path)
-{
-    const std::vector<unsigned char> bytes = ReadBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void WriteText(const std::string& path, const std::string& text)
-{
-    WriteBytes(path, std::vector<unsigned char>(text.begin(), text.end()));
-}
 
 // A cache file whose answer for IPA Gothic is a file of the fixture's, so that a find
 // shows whether the kept answer was taken or the font configuration asked.

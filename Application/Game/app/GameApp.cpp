@@ -545,8 +545,9 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
     // The title's pictures, when the title comes first, and the system font load while
-    // the window and the title are made; the pictures' thread starts first, as no thread
-    // starts while the font's libraries are being loaded.
+    // the window and the title are made (the font after the first frame when the glyph
+    // cache answers for it); the pictures' thread starts first, as no thread starts while
+    // the font's libraries are being loaded.
     if (commandLine.empty())
         PrefetchPictures(TitleScene::PictureFiles());
     struct PrefetchEnd {

@@ -297,6 +297,7 @@ int SceneManager::Frame()
 
 unsigned GameLoop(void*)
 {
+    bool shown = false;
     for (;;) {
         ThreadMessage message;
         if (cThread::PeekMessage(message)) {
@@ -313,6 +314,11 @@ unsigned GameLoop(void*)
         if (!TheSceneManager.Frame()) {
             PostCloseToMainWindow();
             return 1;
+        }
+        if (!shown) {
+            shown = true;
+            if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
+                fonts->PrepareLater();
         }
     }
 }

@@ -23,6 +23,8 @@ public:
     virtual void Measure(const std::string& sjisLine, int32_t& width, int32_t& height) = 0;
     // The line drawn with its cell's top left at (0, 0); false when nothing can be drawn.
     virtual bool Render(const std::string& sjisLine, GlyphBitmap& bitmap) = 0;
+    // The font file the face draws from; empty when it has none of its own.
+    virtual std::string SourceFile() const { return std::string(); }
 };
 
 class IGlyphRasterizer {
@@ -32,8 +34,11 @@ public:
     // any other value stretches characters to about that average width.
     virtual std::unique_ptr<IFontFace> OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width) = 0;
     // Starts getting ready for the first face where that takes long, so that it is done
-    // while the caller goes on; OpenFace waits for it.
+    // while the caller goes on; OpenFace waits for it. One that can answer the first
+    // screens without it may put it off until PrepareLater.
     virtual void Prepare() {}
+    // Called once the first frame has been shown: what Prepare put off starts now.
+    virtual void PrepareLater() {}
 };
 
 // The rasteriser that fonts created from now on use (not owned); none draws no text.

@@ -1,8 +1,12 @@
 #include "FontLoader.h"
 
+#include "FontFileCache.h"
 #include "FontModule.h"
+#include "framework/Path.h"
 #include "framework/Log.h"
 #include "ProgramModule.h"
+
+#include <link.h>
 
 void cFontLoader::Load()
 {
@@ -40,4 +44,17 @@ std::unique_ptr<IFontFace> cFontLoader::OpenFace(const std::string& sjisFaceName
 {
     IGlyphRasterizer* rasterizer = Rasterizer();
     return rasterizer ? rasterizer->OpenFace(sjisFaceName, height, width) : nullptr;
+}
+
+std::vector<std::string> cFontLoader::DecidingFiles()
+{
+    std::vector<std::string> files = {ProgramFolder() + "/" + kFontModuleFile, fontcache::DefaultFile()};
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && info->dlpi_name[0] == '/')
+                static_cast<std::vector<std::string>*>(data)->push_back(info->dlpi_name);
+            return 0;
+        },
+        &files);
+    return files;
 }

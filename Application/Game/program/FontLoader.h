@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 // The system font from the font library, loaded on a thread of its own from Prepare (or
 // the first face opened, which waits for it). Faces must be closed before this ends.
@@ -17,6 +18,10 @@ public:
 
     std::unique_ptr<IFontFace> OpenFace(const std::string& sjisFaceName, int32_t height, int32_t width) override;
     void Prepare() override;
+
+    // What decides the glyphs besides the font files: the font library's file and every
+    // library loaded with it (all the program has loaded), and the font files' cache.
+    static std::vector<std::string> DecidingFiles();
 
 private:
     // The library's rasteriser once loaded; null when it could not be loaded.

@@ -1,6 +1,8 @@
 // The game program: the SDL devices around the game's start-up, run and shutdown.
 #include "DialogLoader.h"
+#include "FontFileCache.h"
 #include "FontLoader.h"
+#include "GlyphCache.h"
 #include "app/EditorNotice.h"
 #include "app/GameApp.h"
 #include "app/ScenesB.h"
@@ -48,8 +50,14 @@ int main(int argc, char** argv)
     SetInputBackend(&drive.Input(input));
     SdlSoundDevice sound;
     SetSoundDevice(&drive.Sound(sound));
+    // Lines drawn on an earlier start are taken from the glyph cache while what drew them
+    // is unchanged, so that the first screens need not wait for the font library.
     cFontLoader fonts;
-    SetGlyphRasterizer(&fonts);
+    cCachedRasterizer glyphs(fonts, glyphcache::DefaultFile(), cFontLoader::DecidingFiles, [] {
+        fontcache::Matches matches;
+        return fontcache::Load(fontcache::DefaultFile(), matches);
+    });
+    SetGlyphRasterizer(&glyphs);
     SdlDxDiag diagnostics;
     SetDxDiagProvider(&diagnostics);
 

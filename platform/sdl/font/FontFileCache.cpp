@@ -59,7 +59,9 @@ std::vector<std::string> EnvironmentLines()
     return lines;
 }
 
-// The stamp line of `path` as it is now; every number -1 when it is missing.
+
+}  // namespace
+
 std::string StampLine(const std::string& path)
 {
     struct stat st;
@@ -75,8 +77,6 @@ std::string StampLine(const std::string& path)
         line += "\t" + std::to_string(n);
     return line + "\t" + path;
 }
-
-}  // namespace
 
 std::string DefaultFile()
 {
@@ -163,18 +163,21 @@ bool Save(const std::string& cacheFile, const Matches& matches, const std::vecto
         text << "face\t" << family << '\t' << (match.found ? 1 : 0) << '\t' << match.index << '\t' << match.file << '\n';
     }
     text << "end\n";
+    return ReplaceFile(cacheFile, text.str());
+}
 
+bool ReplaceFile(const std::string& path, const std::string& bytes)
+{
     // Written beside the file and renamed over it, so that no reader sees half of it.
     std::error_code ec;
-    std::filesystem::create_directories(std::filesystem::path(cacheFile).parent_path(), ec);
-    std::string temp = cacheFile + ".XXXXXX";
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
     if (fd < 0)
         return false;
-    const std::string bytes = text.str();
     bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
     written = ::close(fd) == 0 && written;
-    if (!written || std::rename(temp.c_str(), cacheFile.c_str()) != 0) {
+    if (!written || std::rename(temp.c_str(), path.c_str()) != 0) {
         ::unlink(temp.c_str());
         return false;
     }

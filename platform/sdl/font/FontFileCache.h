@@ -22,6 +22,9 @@ struct Match {
 };
 using Matches = std::map<std::string, Match>;  // by family name
 
+// The state of `path` as one line (times, size, inode; every number -1 when it is missing).
+std::string StampLine(const std::string& path);
+
 // The cache file under $XDG_CACHE_HOME (else ~/.cache); empty when neither is known.
 std::string DefaultFile();
 
@@ -32,5 +35,8 @@ bool Load(const std::string& cacheFile, Matches& matches);
 // Writes `matches` with the present state of `decidingPaths` (missing ones included)
 // and of the files found, replacing the file whole; false when it could not be written.
 bool Save(const std::string& cacheFile, const Matches& matches, const std::vector<std::string>& decidingPaths);
+
+// Writes `bytes` beside `path` and renames it over it (making its folder when missing).
+bool ReplaceFile(const std::string& path, const std::string& bytes);
 
 }  // namespace fontcache

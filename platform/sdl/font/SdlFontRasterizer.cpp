@@ -96,11 +96,13 @@ std::string DrawableUtf8(const std::string& sjis)
 
 class SdlFontFace : public IFontFace {
 public:
-    SdlFontFace(TTF_Font* font, std::shared_ptr<MappedFont> file, int32_t height, double stretch)
-        : m_font(font), m_pFile(std::move(file)), m_nHeight(height), m_dStretch(stretch)
+    SdlFontFace(TTF_Font* font, std::string path, std::shared_ptr<MappedFont> file, int32_t height, double stretch)
+        : m_font(font), m_strPath(std::move(path)), m_pFile(std::move(file)), m_nHeight(height), m_dStretch(stretch)
     {
     }
     ~SdlFontFace() override { TTF_CloseFont(m_font); }
+
+    std::string SourceFile() const override { return m_strPath; }
 
     void Measure(const std::string& sjisLine, int32_t& width, int32_t& height) override
     {
@@ -146,6 +148,7 @@ private:
     int32_t Stretched(int w) const { return static_cast<int32_t>(w * m_dStretch + 0.5); }
 
     TTF_Font* m_font;
+    std::string m_strPath;
     std::shared_ptr<MappedFont> m_pFile;  // the bytes the font reads, kept while it lives
     int32_t m_nHeight;
     double m_dStretch;
@@ -212,5 +215,5 @@ std::unique_ptr<IFontFace> SdlFontRasterizer::OpenFace(const std::string& sjisFa
     int advance = 0;
     if (width > 0 && TTF_GlyphMetrics(font, '0', nullptr, nullptr, nullptr, nullptr, &advance) == 0 && advance > 0)
         stretch = static_cast<double>(width) / advance;
-    return std::make_unique<SdlFontFace>(font, std::move(bytes), cell, stretch);
+    return std::make_unique<SdlFontFace>(font, file, std::move(bytes), cell, stretch);
 }
