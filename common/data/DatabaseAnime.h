@@ -9,7 +9,7 @@
 // list of cEdAnimeSet, each set holding the four animations of its characters.
 
 // One frame of an animation: a cell of the sheet shown for a number of tenths of a second.
-class cEdAnimeFrame : public DataRecord {
+class cEdAnimeFrame final : public DataRecord {
 public:
     int32_t m_nFrame = 0;    // コマ (0 to 299)
     int32_t m_nTime = 1;     // 表示時間(1/10s) (1 to 9999)
@@ -21,7 +21,7 @@ public:
     void Reset();
 };
 
-class cEdAnime : public DataRecord {
+class cEdAnime final : public DataRecord {
 public:
     std::string m_strName;
     // Most animations have one frame: it is held in the record.
@@ -50,7 +50,7 @@ enum AnimeSetEntry : int32_t {
     kAnimeSetCount
 };
 
-class cEdAnimeSet : public DataRecord {
+class cEdAnimeSet final : public DataRecord {
 public:
     std::string m_strName;
     int32_t m_nInvincibleShift = 4;  // 無敵時のコマのズレ

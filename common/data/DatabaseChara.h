@@ -7,7 +7,7 @@
 // Bitmaps that characters use beside the shared sheets: "Bmp_CharaExc.dat" (a sheet of
 // a character's own) and "SwordType.dat" (swords drawn beside a character).
 
-class cEdBmpCharaExc : public DataRecord {
+class cEdBmpCharaExc final : public DataRecord {
 public:
     std::string m_strName;
     int32_t m_bNameFromFile = 0;  // ファイル名と同じ (files from 152 on, kept from 153 on)
@@ -30,7 +30,7 @@ enum SwordDirection : int32_t { kSwordFront = 0, kSwordBack, kSwordUp, kSwordDow
 // "前", "後", "上", "下" and an empty end entry.
 extern const char* const SwordDirectionNames[kSwordDirectionCount + 1];
 
-class cEdSwordPos : public DataRecord {
+class cEdSwordPos final : public DataRecord {
 public:
     int32_t m_nOffsetX = 0;     // 位置のズレX(dot), -320 to 320
     int32_t m_nOffsetY = 0;     // 位置のズレY(dot), -240 to 240
@@ -49,7 +49,7 @@ public:
     void Reset();
 };
 
-class cEdSwordType : public DataRecord {
+class cEdSwordType final : public DataRecord {
 public:
     std::string m_strName;
     int32_t m_bNameFromFile = 0;  // name = the left bitmap's name (files from 151, kept from 153)

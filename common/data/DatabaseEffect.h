@@ -9,7 +9,7 @@
 // "CharaEffect.dat" and "ScrEffect.dat" (timed transformations of a character or of
 // the whole screen).
 
-class cEdEffectFrame : public DataRecord {
+class cEdEffectFrame final : public DataRecord {
 public:
     int32_t m_nFrame = 0;  // コマ: frame k is the rectangle at k x width in the bitmap
     int32_t m_nTime = 1;   // 表示時間(1/10s), 0 to 999
@@ -20,7 +20,7 @@ public:
     void Reset();
 };
 
-class cEdEffect : public DataRecord {
+class cEdEffect final : public DataRecord {
 public:
     std::string m_strName;
     int32_t m_bNameFromFile = 0;  // ファイル名と同じ (files from 151, kept from 153)
@@ -60,14 +60,14 @@ protected:
     void SetParamDefault(const ParamDescriptor& descriptor, int parameter);
 };
 
-class cEdCharaEffect : public cEdKindEffect {
+class cEdCharaEffect final : public cEdKindEffect {
 public:
     cEdCharaEffect();
     using cEdKindEffect::Load;
     void Load(DataFile& file) override;
 };
 
-class cEdScrEffect : public cEdKindEffect {
+class cEdScrEffect final : public cEdKindEffect {
 public:
     cEdScrEffect();
     using cEdKindEffect::Load;

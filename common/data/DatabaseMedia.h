@@ -23,17 +23,17 @@ protected:
     cEdFileEntry() = default;
 };
 
-class cEdPicture : public cEdFileEntry {
+class cEdPicture final : public cEdFileEntry {
 public:
     cEdPicture();
 };
 
-class cEdSound : public cEdFileEntry {
+class cEdSound final : public cEdFileEntry {
 public:
     cEdSound();
 };
 
-class cEdBgm : public cEdFileEntry {
+class cEdBgm final : public cEdFileEntry {
 public:
     cEdBgm();
 };
