@@ -47,7 +47,8 @@ public:
     {
         return ok_ = ok_ && Count() == count;
     }
-    void String(std::string& text)
+    // Inline: records read a string or two each, and a call costs as much as the copy.
+    [[gnu::always_inline]] void String(std::string& text)
     {
         if (!ok_)
             return;
