@@ -8,6 +8,7 @@
 #include "draw/Font.h"
 #include "draw/FrameEnd.h"
 #include "draw/PaletteFill.h"
+#include "draw/SoftDevice.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
@@ -319,6 +320,7 @@ unsigned GameLoop(void*)
             shown = true;
             if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
                 fonts->PrepareLater();
+            ReleaseImagePages();
         }
     }
 }

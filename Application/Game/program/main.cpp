@@ -8,6 +8,7 @@
 #include "app/ScenesB.h"
 #include "app/TitleScene.h"
 #include "draw/GlyphRasterizer.h"
+#include "draw/SoftDevice.h"
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
@@ -15,6 +16,7 @@
 #include "headless/drive/TestDrive.h"
 #include "input/InputBackend.h"
 #include "sdl/diag/SdlDxDiag.h"
+#include "sdl/display/SdlMemory.h"
 #include "sdl/input/SdlInput.h"
 #include "sdl/sound/SdlSoundDevice.h"
 #include "sdl/window/SdlGameWindow.h"
@@ -29,8 +31,14 @@
 // The editor starts only a program with this mark for a test play.
 PELLICOR_GAME_MARKER;
 
+// Huge pages the start's large images (SDL's frame and texture, the device's buffers, the
+// title's surfaces and pictures at 640x480) take ready cleared.
+constexpr size_t kStartImagePages = 16;
+
 int main(int argc, char** argv)
 {
+    PrepareImagePages(kStartImagePages);
+    UsePreparedPagesForSdl();
     // The command line is one stage path; a path the shell split is joined again.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
