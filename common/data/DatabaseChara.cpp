@@ -73,7 +73,7 @@ bool LoadStoredSword(cEdSwordType& sword, DataFile& file)
 }
 
 // A position of versions from 138 on: ten numbers and no string.
-bool LoadStoredPositions(CheckedVector<cEdSwordPos>& positions, DataFile& file)
+bool LoadStoredPositions(InlineVector<cEdSwordPos, 1>& positions, DataFile& file)
 {
     if (nFileVersion < 138)
         return false;
