@@ -299,6 +299,19 @@ protected:
     {
         BindSharedTable(version);
     }
+    // The same from the constructor of T, for types made in bulk: the table this thread
+    // last bound for T is taken without a look-up when its version still holds.
+    template <typename T>
+    void ShareFieldTablesOf(int32_t version)
+    {
+        static thread_local const FieldTable* t_last = nullptr;
+        if (t_last && t_last->version == version) {
+            SetTable(t_last);
+            return;
+        }
+        BindSharedTable(version);
+        t_last = Table();
+    }
 
     void ClearFields();
     void AddField(int8_t* p, int32_t count = 1) { AddRaw(p, count, 1); }
