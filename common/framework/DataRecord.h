@@ -154,7 +154,7 @@ public:
 
     // Nesting of record lists; a file nested deeper than kMaxNesting is refused.
     static constexpr int kMaxNesting = 64;
-    bool EnterNested();
+    bool EnterNested() { return ++depth_ <= kMaxNesting || NestedTooDeep(); }
     void LeaveNested() { --depth_; }
 
 private:
@@ -164,6 +164,7 @@ private:
     DataFile() = default;
     void ReadFailed(size_t bytes);
     bool ReadStringChecked(std::string& text);
+    bool NestedTooDeep();
     int32_t ReadCountOrFail(size_t minElementBytes);
     bool MakeRoom(size_t bytes);
     bool SendBuffered();
