@@ -18,7 +18,7 @@ const char* const AnimeSetEntryNames[kAnimeSetCount] = {
 // The members start at the values Reset gives them.
 cEdAnimeFrame::cEdAnimeFrame()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdAnimeFrame>(nDataVersion);
 }
 
 void cEdAnimeFrame::RegisterFields(int32_t version)
@@ -39,7 +39,7 @@ void cEdAnimeFrame::Reset()
 
 cEdAnime::cEdAnime()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdAnime>(nDataVersion);
     m_Frames.emplace_back();
 }
 
@@ -64,19 +64,40 @@ void cEdAnime::Reset()
 
 namespace {
 
-// The layout of today's records (versions from 55 on); others take the checked reading.
+// The layout of today's records (versions from 55 on), read straight from the bytes: the
+// field count 3, the three fields (5 bytes), the string count 1 and the name. Any other
+// layout takes the checked reading.
 bool LoadStoredAnime(cEdAnime& anime, DataFile& file)
 {
-    StoredRecordReader in(file);
-    if (nFileVersion < 55 || !in.Fields(3, 5))
+    constexpr size_t kHead = 4 + 5 + 4 + 4;
+    size_t left = 0;
+    const uint8_t* at = file.Unread(left);
+    if (!at || nFileVersion < 55 || left < kHead)
         return false;
-    in.Field(anime.m_wSampleNo);
-    in.Field(anime.m_bySampleKind);
-    in.Field(anime.m_wSampleStart);
-    if (!in.Strings(1))
+    int32_t fields = 0, strings = 0, length = 0;
+    std::memcpy(&fields, at, 4);
+    std::memcpy(&strings, at + 9, 4);
+    std::memcpy(&length, at + 13, 4);
+    if (fields != 3 || strings != 1 || length < 1)
         return false;
-    in.String(anime.m_strName);
-    return in.Finish(anime);
+    const uint8_t* const name = at + kHead;
+    if (length > 1 && (static_cast<size_t>(length) > left - kHead || name[length - 1] != 0))
+        return false;
+    std::memcpy(&anime.m_wSampleNo, at + 4, 2);
+    anime.m_bySampleKind = at[6];
+    std::memcpy(&anime.m_wSampleStart, at + 7, 2);
+    if (length == 1) {
+        anime.m_strName.clear();
+        file.Consume(kHead);
+    } else {
+        const char* text = reinterpret_cast<const char*>(name);
+        anime.m_strName.assign(text, std::strlen(text));
+        file.Consume(kHead + static_cast<size_t>(length));
+    }
+    anime.BindFields(nDataVersion);
+    if (bStripCR)
+        anime.StripCR();
+    return true;
 }
 
 // A frame is its three numbers and no string in every version.
@@ -134,14 +155,14 @@ void cEdAnime::Save(DataFile& file)
 
 cEdAnimeSet::cEdAnimeSet()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdAnimeSet>(nDataVersion);
     SetDefaultAnimes();
 }
 
 cEdAnimeSet::cEdAnimeSet(ForLoading)
     : m_bDefaultsPending(true)
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdAnimeSet>(nDataVersion);
 }
 
 void cEdAnimeSet::RegisterFields(int32_t version)

@@ -59,7 +59,8 @@ public:
 private:
     bool m_bDefaultsPending = false;  // made for loading and not loaded yet (in the room before the list)
 public:
-    CheckedVector<cEdAnime> m_Animes;
+    // The four animations are held in the set; a stored set with more keeps the rest on the heap.
+    InlineVector<cEdAnime, kAnimeSetCount> m_Animes;
 
     cEdAnimeSet();
     // Without the four animations: the Load that follows makes them where the file does not.

@@ -16,7 +16,7 @@ const char* const SwordDirectionNames[kSwordDirectionCount + 1] = {
 
 cEdBmpCharaExc::cEdBmpCharaExc()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdBmpCharaExc>(nDataVersion);
 }
 
 void cEdBmpCharaExc::RegisterFields(int32_t version)
@@ -73,7 +73,7 @@ bool LoadStoredSword(cEdSwordType& sword, DataFile& file)
 }
 
 // A position of versions from 138 on: ten numbers and no string.
-bool LoadStoredPositions(CheckedVector<cEdSwordPos>& positions, DataFile& file)
+bool LoadStoredPositions(InlineVector<cEdSwordPos, 1>& positions, DataFile& file)
 {
     if (nFileVersion < 138)
         return false;
@@ -104,7 +104,7 @@ void cEdBmpCharaExc::Load(DataFile& file)
 
 cEdSwordPos::cEdSwordPos()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdSwordPos>(nDataVersion);
 }
 
 void cEdSwordPos::RegisterFields(int32_t version)
@@ -134,7 +134,7 @@ void cEdSwordPos::Reset()
 
 cEdSwordType::cEdSwordType()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdSwordType>(nDataVersion);
     SetDefaultPositions();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/DataRecord.h"
+#include "framework/InlineVector.h"
 
 #include <cstdint>
 #include <string>
@@ -55,7 +56,8 @@ public:
     int32_t m_bNameFromFile = 0;  // name = the left bitmap's name (files from 151, kept from 153)
     std::string m_strBmpLeft;     // ビットマップ（左向き用）
     std::string m_strBmpRight;    // ビットマップ（右向き用）
-    CheckedVector<cEdSwordPos> m_Positions;
+    // Most types have one position: it is held in the record.
+    InlineVector<cEdSwordPos, 1> m_Positions;
 
     cEdSwordType();
     using DataRecord::Load;

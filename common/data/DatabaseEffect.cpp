@@ -54,7 +54,7 @@ bool LoadStoredKindEffect(cEdKindEffect& effect, DataFile& file)
 
 cEdEffectFrame::cEdEffectFrame()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdEffectFrame>(nDataVersion);
 }
 
 void cEdEffectFrame::RegisterFields(int32_t version)
@@ -74,7 +74,7 @@ void cEdEffectFrame::Reset()
 
 cEdEffect::cEdEffect()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdEffect>(nDataVersion);
 }
 
 void cEdEffect::RegisterFields(int32_t version)
@@ -139,7 +139,7 @@ void cEdKindEffect::SetParamDefault(const ParamDescriptor& descriptor, int param
 
 cEdCharaEffect::cEdCharaEffect()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdCharaEffect>(nDataVersion);
 }
 
 void cEdCharaEffect::Load(DataFile& file)
@@ -157,7 +157,7 @@ void cEdCharaEffect::Load(DataFile& file)
 
 cEdScrEffect::cEdScrEffect()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdScrEffect>(nDataVersion);
 }
 
 void cEdScrEffect::Load(DataFile& file)

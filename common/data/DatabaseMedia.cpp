@@ -41,15 +41,15 @@ void cEdFileEntry::Load(DataFile& file)
 
 cEdPicture::cEdPicture()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdPicture>(nDataVersion);
 }
 
 cEdSound::cEdSound()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdSound>(nDataVersion);
 }
 
 cEdBgm::cEdBgm()
 {
-    ShareFieldTables(nDataVersion);
+    ShareFieldTablesOf<cEdBgm>(nDataVersion);
 }

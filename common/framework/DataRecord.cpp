@@ -237,14 +237,12 @@ bool DataFile::WriteString(std::string& text)
     return true;
 }
 
-bool DataFile::EnterNested()
+// Fails the file: EnterNested went past kMaxNesting.
+bool DataFile::NestedTooDeep()
 {
-    if (++depth_ > kMaxNesting) {
-        Fail(FormatString("records nested deeper than %d levels", kMaxNesting));
-        --depth_;
-        return false;
-    }
-    return true;
+    Fail(FormatString("records nested deeper than %d levels", kMaxNesting));
+    --depth_;
+    return false;
 }
 
 DataFile* OpenDataFileForRead(const char* fileName)

@@ -154,7 +154,7 @@ public:
 
     // Nesting of record lists; a file nested deeper than kMaxNesting is refused.
     static constexpr int kMaxNesting = 64;
-    bool EnterNested();
+    bool EnterNested() { return ++depth_ <= kMaxNesting || NestedTooDeep(); }
     void LeaveNested() { --depth_; }
 
 private:
@@ -164,6 +164,7 @@ private:
     DataFile() = default;
     void ReadFailed(size_t bytes);
     bool ReadStringChecked(std::string& text);
+    bool NestedTooDeep();
     int32_t ReadCountOrFail(size_t minElementBytes);
     bool MakeRoom(size_t bytes);
     bool SendBuffered();
@@ -298,6 +299,19 @@ protected:
     void ShareFieldTables(int32_t version)
     {
         BindSharedTable(version);
+    }
+    // The same from the constructor of T, for types made in bulk: the table this thread
+    // last bound for T is taken without a look-up when its version still holds.
+    template <typename T>
+    void ShareFieldTablesOf(int32_t version)
+    {
+        static thread_local const FieldTable* t_last = nullptr;
+        if (t_last && t_last->version == version) {
+            SetTable(t_last);
+            return;
+        }
+        BindSharedTable(version);
+        t_last = Table();
     }
 
     void ClearFields();

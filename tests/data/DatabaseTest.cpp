@@ -243,6 +243,31 @@ TEST_F(DatabaseTest, DefaultRecordsHaveTheirStoredLayouts)
     EXPECT_EQ(RecordBytes(effect).size(), 36u);
 }
 
+// Records made while another data version is set take that version's fields, and the
+// current ones again once it is back.
+TEST_F(DatabaseTest, RecordsMadeUnderAnOlderDataVersionHaveItsFields)
+{
+    const struct {
+        const char* what;
+        std::function<size_t()> fields;  // the field count of a record made now
+        size_t older;                    // under version 50
+        size_t current;
+    } cases[] = {
+        {"animation", [] { return cEdAnime().Fields().size(); }, 0, 3},
+        {"animation frame", [] { return cEdAnimeFrame().Fields().size(); }, 3, 3},
+        {"animation set", [] { return cEdAnimeSet().Fields().size(); }, 2, 3},
+        {"picture", [] { return cEdPicture().Fields().size(); }, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.fields(), c.current);
+        SetDataVersion(50, 0);
+        EXPECT_EQ(c.fields(), c.older);
+        SetDataVersion(680, 0);
+        EXPECT_EQ(c.fields(), c.current);
+    }
+}
+
 TEST_F(DatabaseTest, AnimationSetDefaultsHoldTheFourNamedAnimations)
 {
     cEdAnimeSet set;
@@ -949,6 +974,36 @@ TEST_F(DatabaseTest, TodaysRecordsInOtherFormsReadAsStoredOrFailWithTheirFault)
         {"an animation whose name runs past the end", kDbAnime,
          [](Writer& w) { w.I32(3).I16(7).U8(2).I16(5).I32(1).I32(5000); }, [](Writer&) {}, nullptr,
          "bad string length"},
+        {"an animation with an empty name", kDbAnime,
+         [](Writer& w) { w.I32(3).I16(7).U8(2).I16(5).I32(1).I32(1).I32(1).I32(3).I32(4).I32(6).I32(1).I32(0); },
+         [](Writer& w) { AppendAnime(w, 680, "b"); },
+         [](cDatabase& db) {
+             const cEdAnime& anime = db.m_Animes[0];
+             EXPECT_EQ(anime.m_strName, "");
+             EXPECT_EQ(anime.m_wSampleNo, 7);
+             EXPECT_EQ(anime.m_bySampleKind, 2);
+             EXPECT_EQ(anime.m_wSampleStart, 5);
+             ASSERT_EQ(anime.m_Frames.size(), 1u);
+             EXPECT_EQ(anime.m_Frames[0].m_nFrame, 4);
+             EXPECT_EQ(anime.m_Frames[0].m_nTime, 6);
+             EXPECT_EQ(anime.m_Frames[0].m_bCommand, 1);
+         },
+         nullptr},
+        {"an animation whose name holds a zero before its own is cut there", kDbAnime,
+         [](Writer& w) { w.I32(3).I16(7).U8(2).I16(5).I32(1).I32(5).U8('a').U8('b').U8(0).U8('c').U8(0).I32(0); },
+         [](Writer& w) { AppendAnime(w, 680, "b"); },
+         [](cDatabase& db) {
+             EXPECT_EQ(db.m_Animes[0].m_strName, "ab");
+             EXPECT_TRUE(db.m_Animes[0].m_Frames.empty());
+             EXPECT_EQ(db.m_Animes[1].m_strName, "b");
+         },
+         nullptr},
+        {"an animation whose name lacks its zero", kDbAnime,
+         [](Writer& w) { w.I32(3).I16(7).U8(2).I16(5).I32(1).I32(2).U8('a').U8('b').I32(0); },
+         [](Writer& w) { AppendAnime(w, 680, "b"); }, nullptr, "no terminating zero"},
+        {"an animation with a name of length 0", kDbAnime,
+         [](Writer& w) { w.I32(3).I16(7).U8(2).I16(5).I32(1).I32(0).I32(0); },
+         [](Writer& w) { AppendAnime(w, 680, "b"); }, nullptr, "bad string length"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

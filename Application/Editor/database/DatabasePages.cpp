@@ -204,8 +204,8 @@ void cDbPage<T>::UpdateNameFromPath()
 }
 
 template <typename T>
-template <typename E>
-bool cDbPage<T>::InnerListCommand(cCtrlList<E>& inner, WPARAM wParam)
+template <typename E, typename Work>
+bool cDbPage<T>::InnerListCommand(cCtrlList<E, Work>& inner, WPARAM wParam)
 {
     if (List().OnAccelCommand(wParam) || List().OnMenuCommand(wParam)) {
         OnControlChanged(&List());
@@ -220,8 +220,8 @@ bool cDbPage<T>::InnerListCommand(cCtrlList<E>& inner, WPARAM wParam)
 }
 
 template <typename T>
-template <typename E>
-bool cDbPage<T>::InnerListButtons(cCtrlList<E>& inner, const InnerListIds& ids, uint16_t id, uint16_t code)
+template <typename E, typename Work>
+bool cDbPage<T>::InnerListButtons(cCtrlList<E, Work>& inner, const InnerListIds& ids, uint16_t id, uint16_t code)
 {
     cDialog* holder = nullptr;
     if (id == ids.insert && code == 0) {
@@ -483,7 +483,7 @@ void cPageAnimeSet::AttachPage()
 
 bool cPageAnimeSet::PageCommand(uint16_t id, uint16_t code)
 {
-    cCtrlList<cEdAnime>& animes = m_cgAnimes.m_Ctrl;
+    auto& animes = m_cgAnimes.m_Ctrl;
     if (id == 1160) {
         if (code == LBN_DBLCLK)
             id = 1067, code = 0;
@@ -827,7 +827,7 @@ void cPageSwordType::AttachPage()
 {
     AttachCtrl(this, m_cgRight);
     AttachCtrl(this, m_cgPositions);
-    cCtrlList<cEdSwordPos>& positions = m_cgPositions.m_Ctrl;
+    auto& positions = m_cgPositions.m_Ctrl;
     positions.SetupCommands(108, 115, 1, 1);
     ConnectPopup(positions);
     positions.SetEditorFactory([&positions](const cListEditorArgs& args) -> cDialog* {

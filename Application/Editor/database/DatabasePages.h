@@ -33,8 +33,8 @@ template <typename T>
 using ValEntry = cCtrlEntry<cCtrlEditVal<T>, EditValBind<T>>;
 template <typename T>
 using ComboEntry = cCtrlEntry<cCtrlCombo<T>, ComboBind<T>>;
-template <typename T>
-using ListEntry = cCtrlEntry<cCtrlList<T>, ListBind<T>>;
+template <typename T, typename Work = CheckedVector<T>>
+using ListEntry = cCtrlEntry<cCtrlList<T, Work>, ListBind<T, Work>>;
 
 // The common page: a working copy of one database list, its edit buffer, the list with
 // "新規", "クリア" and "データ数", the name and, on pages with a file, the path, its
@@ -81,15 +81,15 @@ protected:
     cCtrl* ButtonCtrl(uint16_t id);
     // A key or menu command of the page's list, else of an inner list (whose change is
     // stored into the current element); false when neither took it.
-    template <typename E>
-    bool InnerListCommand(cCtrlList<E>& inner, WPARAM wParam);
+    template <typename E, typename Work>
+    bool InnerListCommand(cCtrlList<E, Work>& inner, WPARAM wParam);
     // The insert, edit and delete buttons of an inner list, its double click (each stores
     // the change into the current element), then InnerListCommand.
     struct InnerListIds {
         uint16_t insert, edit, remove, list, dialog;
     };
-    template <typename E>
-    bool InnerListButtons(cCtrlList<E>& inner, const InnerListIds& ids, uint16_t id, uint16_t code);
+    template <typename E, typename Work>
+    bool InnerListButtons(cCtrlList<E, Work>& inner, const InnerListIds& ids, uint16_t id, uint16_t code);
 };
 
 class cPageAnimeSet;
@@ -169,7 +169,8 @@ public:
     ValEntry<int32_t> m_cgFly;
     ValEntry<int32_t> m_cgInvincible;
     ValEntry<int32_t> m_cgBlock;
-    ListEntry<cEdAnime> m_cgAnimes;
+    // The four animations, edited in the edit buffer's own list.
+    ListEntry<cEdAnime, decltype(cEdAnimeSet::m_Animes)> m_cgAnimes;
     FirstAnimeEntry<cCtrlCombo<uint8_t>, ComboBind<uint8_t>, uint8_t> m_cgKind;
     FirstAnimeEntry<cCtrlEditVal<int16_t>, EditValBind<int16_t>, int16_t> m_cgNumber;
     FirstAnimeEntry<cCtrlEditVal<int16_t>, EditValBind<int16_t>, int16_t> m_cgStart;
@@ -196,7 +197,7 @@ protected:
 class cPageSwordType : public cDbPage<cEdSwordType> {
 public:
     cPageSwordType(cDatabase& database, cWindowRegistry* registry, cSheetDatabase* sheet);
-    ListEntry<cEdSwordPos> m_cgPositions;
+    ListEntry<cEdSwordPos, decltype(cEdSwordType::m_Positions)> m_cgPositions;
     TextEntry m_cgRight;
 
 protected:

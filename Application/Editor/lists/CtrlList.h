@@ -36,14 +36,14 @@ struct cListEditorArgs {
 using cListEditorFactory = std::function<cDialog*(const cListEditorArgs&)>;
 
 // Kind 8: the editable list as a bound control of a dialog, over a list widget.
-template <typename T>
-class cCtrlList : public cCtrl, public cListModel<T> {
-    using Model = cListModel<T>;
+template <typename T, typename Work = CheckedVector<T>>
+class cCtrlList : public cCtrl, public cListModel<T, Work> {
+    using Model = cListModel<T, Work>;
 
 public:
     cCtrlList() : cCtrl(8) {}
 
-    void Attach(cDialog* dialog, const ListBind<T>& bind)
+    void Attach(cDialog* dialog, const ListBind<T, Work>& bind)
     {
         if (!ListBeepHook())
             ListBeepHook() = [] { Beep(); };
@@ -203,8 +203,8 @@ private:
 
 // The list's popup menu on a right click over it: the row there becomes current first
 // (then `selected` runs, so that the owner can show it).
-template <typename T>
-void ConnectPopup(cCtrlList<T>& list, std::function<void()> selected = {})
+template <typename T, typename Work>
+void ConnectPopup(cCtrlList<T, Work>& list, std::function<void()> selected = {})
 {
     auto* widget = qobject_cast<QListWidget*>(list.m_hWnd);
     if (!widget)

@@ -33,8 +33,8 @@ void ResetElement(T& element)
 }
 
 // Inserts a copy of the record before element i; at or past the end it is appended.
-template <typename T>
-void InsertRecordAt(CheckedVector<T>& vector, uint32_t index, const T& record)
+template <typename List, typename T>
+void InsertRecordAt(List& vector, uint32_t index, const T& record)
 {
     if (index < vector.size())
         vector.insert(vector.begin() + index, record);
@@ -43,8 +43,8 @@ void InsertRecordAt(CheckedVector<T>& vector, uint32_t index, const T& record)
 }
 
 // Erases element i; 0 when there is none.
-template <typename T>
-int32_t EraseRecordAt(CheckedVector<T>& vector, uint32_t index)
+template <typename List>
+int32_t EraseRecordAt(List& vector, uint32_t index)
 {
     if (index >= vector.size())
         return 0;
@@ -53,8 +53,8 @@ int32_t EraseRecordAt(CheckedVector<T>& vector, uint32_t index)
 }
 
 // Erases n elements at i one by one; 0 when the vector ran out first.
-template <typename T>
-int32_t EraseRecordsAt(CheckedVector<T>& vector, uint32_t index, int32_t count)
+template <typename List>
+int32_t EraseRecordsAt(List& vector, uint32_t index, int32_t count)
 {
     for (int32_t k = 0; k < count; ++k)
         if (!EraseRecordAt(vector, index))
@@ -85,7 +85,8 @@ using ListItemText = std::function<void(std::string&, int32_t, const T*)>;
 
 // The list a binding shows a working copy of: a vector of T or another list of T with
 // the vector interface (a record's list that holds its first elements in itself).
-template <typename T>
+// `Work` is the type of the working copy.
+template <typename T, typename Work = CheckedVector<T>>
 class BoundList {
 public:
     BoundList() = default;
@@ -93,16 +94,16 @@ public:
     template <typename List>
         requires std::is_same_v<typename List::value_type, T>
     BoundList(List* list)
-        : m_pList(list), m_pfnCopyOut([](const void* from, CheckedVector<T>& to) {
+        : m_pList(list), m_pfnCopyOut([](const void* from, Work& to) {
               const List& list = *static_cast<const List*>(from);
-              if constexpr (std::is_same_v<List, CheckedVector<T>>)
+              if constexpr (std::is_same_v<List, Work>)
                   to = list;
               else
                   to.assign(list.begin(), list.end());
           }),
-          m_pfnCopyIn([](void* to, const CheckedVector<T>& from) {
+          m_pfnCopyIn([](void* to, const Work& from) {
               List& list = *static_cast<List*>(to);
-              if constexpr (std::is_same_v<List, CheckedVector<T>>)
+              if constexpr (std::is_same_v<List, Work>)
                   list = from;
               else
                   list.assign(from.begin(), from.end());
@@ -115,24 +116,25 @@ public:
     explicit operator bool() const { return m_pList != nullptr; }
     const void* Address() const { return m_pList; }
     // The bound list into `work`, and `work` back into the bound list.
-    void CopyTo(CheckedVector<T>& work) const { m_pfnCopyOut(m_pList, work); }
-    void CopyFrom(const CheckedVector<T>& work) const { m_pfnCopyIn(m_pList, work); }
+    void CopyTo(Work& work) const { m_pfnCopyOut(m_pList, work); }
+    void CopyFrom(const Work& work) const { m_pfnCopyIn(m_pList, work); }
 
 private:
     void* m_pList = nullptr;
-    void (*m_pfnCopyOut)(const void*, CheckedVector<T>&) = nullptr;
-    void (*m_pfnCopyIn)(void*, const CheckedVector<T>&) = nullptr;
+    void (*m_pfnCopyOut)(const void*, Work&) = nullptr;
+    void (*m_pfnCopyIn)(void*, const Work&) = nullptr;
 };
 
-// The binding of a list: what Attach applies.
-template <typename T>
+// The binding of a list: what Attach applies. The working copy is a vector of T, or a
+// record's own list of another type that the list then edits in place.
+template <typename T, typename Work = CheckedVector<T>>
 struct ListBind {
     uint32_t m_nId = 0;
     int32_t m_nMode = 1;
     int32_t m_bMultiSel = 0;
-    BoundList<T> m_pBound;
+    BoundList<T, Work> m_pBound;
     std::list<T>* m_pBoundList = nullptr;  // mode 0
-    CheckedVector<T>* m_pWork = nullptr;
+    Work* m_pWork = nullptr;
     std::list<T>* m_pWorkList = nullptr;  // mode 0
     T* m_pEdit = nullptr;
     int32_t m_bNumbered = 0;
@@ -143,7 +145,7 @@ struct ListBind {
     int32_t m_bAllowNoSel = 0;
     ListItemText<T> m_pfnItemText;
 
-    void Set(uint16_t id, BoundList<T> bound, CheckedVector<T>* work, T* edit, int32_t multiSel,
+    void Set(uint16_t id, BoundList<T, Work> bound, Work* work, T* edit, int32_t multiSel,
              ListItemText<T> itemText, int32_t numbered, int32_t minCount, int32_t maxCount, int32_t firstIndex,
              int32_t endRow, int32_t allowNoSel)
     {
@@ -165,14 +167,14 @@ struct ListBind {
     }
 };
 
-template <typename T>
+template <typename T, typename Work = CheckedVector<T>>
 class cListModel {
 public:
     cListModel() : m_strEndRow(64, '-') {}
     virtual ~cListModel() = default;
 
     // Takes the binding and the list box, shows the rows from the top with row 0 current.
-    void AttachModel(const ListBind<T>& bind, cListBox* box)
+    void AttachModel(const ListBind<T, Work>& bind, cListBox* box)
     {
         m_pBox = box;
         m_nMode = bind.m_nMode;
@@ -796,8 +798,8 @@ public:
     int32_t m_nMode = 1;
     int32_t m_bMultiSel = 0;
     std::list<T>* m_pBoundList = nullptr;
-    BoundList<T> m_pBound;
-    CheckedVector<T>* m_pWork = nullptr;
+    BoundList<T, Work> m_pBound;
+    Work* m_pWork = nullptr;
     std::list<T>* m_pWorkList = nullptr;
     T* m_pEdit = nullptr;
     CheckedVector<T> m_Clipboard;

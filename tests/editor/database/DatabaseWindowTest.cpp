@@ -494,6 +494,101 @@ TEST_F(DatabaseWindow, ThePickerOpensOnTheSampleKindsSheetAndStoresThePickedCell
     }
 }
 
+// The lists inside a record (a sword type's positions, a set's animations and their frames)
+// are edited on the page; Cancel leaves every record as it was, OK stores just the edits.
+TEST_F(DatabaseWindow, EditsOfTheListsInsideARecordReachTheDatabaseOnlyOnOk)
+{
+    for (bool ok : {false, true}) {
+        database.Reset();
+        database.m_SwordTypes.resize(2);
+        database.m_SwordTypes[0].m_Positions.resize(2);
+        for (int32_t i = 0; i < 2; ++i) {
+            database.m_SwordTypes[0].m_Positions[i].m_nTime = 11 + i;
+            database.m_SwordTypes[0].m_Positions[i].m_nOffsetX = 5 + i;
+        }
+        database.m_SwordTypes[1].m_Positions[0].m_nTime = 7;
+        ASSERT_EQ(database.SaveDatabases(), 1);
+        before = ReadDatabaseFiles();
+        Reopen({});
+        // Modal editors answered as they open: the time of a position, or OK in the pattern dialog.
+        const auto answer = [](const char* time) {
+            QTimer::singleShot(0, [time] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                ASSERT_NE(dialog, nullptr);
+                if (time) {
+                    auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(dialog, 1113));
+                    ASSERT_NE(edit, nullptr);
+                    edit->selectAll();
+                    QTest::keyClicks(edit, time);
+                } else {
+                    qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1066))->click();  // another frame
+                }
+                qobject_cast<QAbstractButton*>(GetDlgItem(dialog, 1000))->click();
+            });
+        };
+        const auto command = [this](int row, uint16_t id) {
+            QMenu* menu = RightClickRow(kDbSwordType, 1215, row);
+            ASSERT_NE(menu, nullptr);
+            QAction* action = FindMenuAction(menu, id);
+            ASSERT_NE(action, nullptr) << id;
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        };
+        ShowPage(kDbSwordType);
+        ClickRow(kDbSwordType, 1207, 0);
+        ClickRow(kDbSwordType, 1215, 0);
+        answer("21");
+        ClickButton(kDbSwordType, 1212);  // edit: 21 12
+        ClickRow(kDbSwordType, 1215, 1);
+        answer("30");
+        ClickButton(kDbSwordType, 1214);  // insert: 21 30 12
+        command(0, 40038);                // cut: 30 12
+        command(1, 40040);                // paste: 30 21 12
+        ClickRow(kDbSwordType, 1215, 2);
+        ClickButton(kDbSwordType, 1213);  // delete: 30 21
+        ClickRow(kDbSwordType, 1207, 1);  // another type and back keeps the edits
+        ClickRow(kDbSwordType, 1207, 0);
+        EXPECT_EQ(qobject_cast<QListWidget*>(Item(kDbSwordType, 1215))->count(), 3) << "two rows and the end row";
+
+        ShowPage(kDbAnimeSet);
+        ClickRow(kDbAnimeSet, 1159, 0);
+        ClickRow(kDbAnimeSet, 1160, 2);
+        answer(nullptr);
+        ClickButton(kDbAnimeSet, 1067);  // a second frame of the third animation
+        Type(kDbAnimeSet, 1036, "7");    // the sample of the first animation
+
+        ClickSheet(ok ? IDC_SHEET_OK : IDC_SHEET_CANCEL);
+        LetRegistryClose();
+        ASSERT_EQ(lpSheetDatabase, nullptr) << ok;
+        const cEdSwordType& sword = database.m_SwordTypes[0];
+        const cEdAnimeSet& set = database.m_AnimeSets[0];
+        ASSERT_EQ(set.m_Animes.size(), size_t{kAnimeSetCount});
+        if (!ok) {
+            EXPECT_EQ(ReadDatabaseFiles(), before);
+            ASSERT_EQ(sword.m_Positions.size(), 2u);
+            EXPECT_EQ(sword.m_Positions[0].m_nTime, 11);
+            EXPECT_EQ(sword.m_Positions[1].m_nTime, 12);
+            EXPECT_EQ(set.m_Animes[2].m_Frames.size(), 1u);
+            EXPECT_EQ(set.m_Animes[0].m_wSampleNo, 0);
+        } else {
+            ASSERT_EQ(sword.m_Positions.size(), 2u);
+            EXPECT_EQ(sword.m_Positions[0].m_nTime, 30);
+            EXPECT_EQ(sword.m_Positions[0].m_nOffsetX, 0) << "a new position";
+            EXPECT_EQ(sword.m_Positions[1].m_nTime, 21);
+            EXPECT_EQ(sword.m_Positions[1].m_nOffsetX, 5) << "the edited first position";
+            EXPECT_EQ(set.m_Animes[2].m_Frames.size(), 2u);
+            EXPECT_EQ(set.m_Animes[0].m_wSampleNo, 7);
+            EXPECT_EQ(set.m_Animes[1].m_Frames.size(), 1u);
+            cDatabase loaded;
+            ASSERT_EQ(loaded.LoadDatabases(), 1);
+            ASSERT_EQ(loaded.m_SwordTypes[0].m_Positions.size(), 2u);
+            EXPECT_EQ(loaded.m_SwordTypes[0].m_Positions[0].m_nTime, 30);
+            EXPECT_EQ(loaded.m_AnimeSets[0].m_Animes[2].m_Frames.size(), 2u);
+        }
+        ASSERT_EQ(database.m_SwordTypes[1].m_Positions.size(), 1u) << ok;
+        EXPECT_EQ(database.m_SwordTypes[1].m_Positions[0].m_nTime, 7) << ok;
+    }
+}
+
 TEST_F(DatabaseWindow, ThePopupMenuOfARowCopiesPastesClearsAndCuts)
 {
     const std::vector<std::string> names = {"a", "b"};
