@@ -491,6 +491,11 @@ void BuildRuns(DataRecord::FieldTable& table)
 
 } // namespace
 
+void DataRecord::DeleteOwnPart()
+{
+    delete OwnPart();
+}
+
 DataRecord::OwnParts& DataRecord::Own() const
 {
     if (!(m_bound & 1)) {

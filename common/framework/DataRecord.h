@@ -255,7 +255,7 @@ public:
     virtual ~DataRecord()
     {
         if (m_bound & 1)
-            delete OwnPart();
+            DeleteOwnPart();
     }
 
     virtual void RegisterFields(int32_t version) const {}
@@ -381,6 +381,8 @@ private:
     OwnParts* OwnPart() const { return reinterpret_cast<OwnParts*>(m_bound & ~uintptr_t{1}); }
     // The record's OwnParts, made on first use.
     OwnParts& Own() const;
+    // Out of line, so that the destructor of a record that shares its table inlines.
+    void DeleteOwnPart();
     const FieldTable* Table() const
     {
         return m_bound & 1 ? OwnPart()->table : reinterpret_cast<const FieldTable*>(m_bound);

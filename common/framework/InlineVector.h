@@ -268,8 +268,13 @@ private:
     }
     void ShrinkTo(size_t count)
     {
-        for (; size_ > count; --size_)
-            data_[size_ - 1].~T();
+        // The count in a register: an element's destructor may be a call.
+        size_t held = size_;
+        if (held <= count)
+            return;
+        while (held > count)
+            data_[--held].~T();
+        size_ = static_cast<uint32_t>(count);
     }
     // `value` lies outside this list's room or the room does not move.
     void resize(size_t count, const T& value, int)
