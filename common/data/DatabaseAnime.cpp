@@ -64,40 +64,21 @@ void cEdAnime::Reset()
 
 namespace {
 
-// The layout of today's records (versions from 55 on), read straight from the bytes: the
-// field count 3, the three fields (5 bytes), the string count 1 and the name. Any other
-// layout takes the checked reading.
+// The layout of today's records (versions from 55 on): the field count 3, the three
+// fields (5 bytes), the string count 1 and the name. Any other layout takes the checked
+// reading.
 bool LoadStoredAnime(cEdAnime& anime, DataFile& file)
 {
-    constexpr size_t kHead = 4 + 5 + 4 + 4;
-    size_t left = 0;
-    const uint8_t* at = file.Unread(left);
-    if (!at || nFileVersion < 55 || left < kHead)
+    StoredRecordReader in(file);
+    if (nFileVersion < 55 || !in.Fields(3, 5))
         return false;
-    int32_t fields = 0, strings = 0, length = 0;
-    std::memcpy(&fields, at, 4);
-    std::memcpy(&strings, at + 9, 4);
-    std::memcpy(&length, at + 13, 4);
-    if (fields != 3 || strings != 1 || length < 1)
+    in.Field(anime.m_wSampleNo);
+    in.Field(anime.m_bySampleKind);
+    in.Field(anime.m_wSampleStart);
+    if (!in.Strings(1))
         return false;
-    const uint8_t* const name = at + kHead;
-    if (length > 1 && (static_cast<size_t>(length) > left - kHead || name[length - 1] != 0))
-        return false;
-    std::memcpy(&anime.m_wSampleNo, at + 4, 2);
-    anime.m_bySampleKind = at[6];
-    std::memcpy(&anime.m_wSampleStart, at + 7, 2);
-    if (length == 1) {
-        anime.m_strName.clear();
-        file.Consume(kHead);
-    } else {
-        const char* text = reinterpret_cast<const char*>(name);
-        anime.m_strName.assign(text, std::strlen(text));
-        file.Consume(kHead + static_cast<size_t>(length));
-    }
-    anime.BindFields(nDataVersion);
-    if (bStripCR)
-        anime.StripCR();
-    return true;
+    in.String(anime.m_strName);
+    return in.Finish(anime);
 }
 
 // A frame is its three numbers and no string in every version.
