@@ -424,9 +424,7 @@ public:
             return;
         }
         // A cell that held nothing, as loaded cells mostly are: no record to let go.
-        SharedCell<T>& entry = (*m_pool)[handle];
-        ++entry.refs;
-        ++entry.cellRefs;
+        CountCellHolder(handle);
         m_slots[index] = handle;
     }
 
@@ -577,6 +575,13 @@ private:
             m_pool = std::make_shared<CellPool<T>>();
         return *m_pool;
     }
+    // One more cell holds the record `handle`.
+    void CountCellHolder(uint32_t handle)
+    {
+        SharedCell<T>& entry = (*m_pool)[handle];
+        ++entry.refs;
+        ++entry.cellRefs;
+    }
     // The cell holds `handle` (0: nothing) instead of what it held.
     void Hold(size_t index, uint32_t handle)
     {
@@ -588,11 +593,8 @@ private:
         uint32_t& slot = m_slots[index];
         if (slot == handle)
             return;
-        if (handle) {
-            SharedCell<T>& entry = (*m_pool)[handle];
-            ++entry.refs;
-            ++entry.cellRefs;
-        }
+        if (handle)
+            CountCellHolder(handle);
         if (slot) {
             --(*m_pool)[slot].cellRefs;
             m_pool->Drop(slot);
