@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <mutex>
@@ -14,6 +15,7 @@ namespace {
 
 std::mutex g_Mutex;
 std::unordered_map<void*, size_t> g_Blocks;  // blocks from the pages, by their asked size
+std::atomic<size_t> g_Held{0};               // g_Blocks' size, read without the lock
 
 bool Large(size_t bytes) { return bytes >= kHugePageBytes / 2; }
 
@@ -23,6 +25,7 @@ void* FromPages(size_t bytes)
     if (block) {
         std::lock_guard lock(g_Mutex);
         g_Blocks.emplace(block, bytes);
+        g_Held = g_Blocks.size();
     }
     return block;
 }
@@ -30,12 +33,15 @@ void* FromPages(size_t bytes)
 // The asked size of a block from the pages, which is forgotten; 0 for any other block.
 size_t ForgetBlock(void* block)
 {
+    if (g_Held == 0)
+        return 0;
     std::lock_guard lock(g_Mutex);
     auto found = g_Blocks.find(block);
     if (found == g_Blocks.end())
         return 0;
     const size_t bytes = found->second;
     g_Blocks.erase(found);
+    g_Held = g_Blocks.size();
     return bytes;
 }
 
@@ -66,7 +72,7 @@ void SDLCALL Free(void* block)
 void* SDLCALL Reallocate(void* block, size_t bytes)
 {
     size_t old = 0;
-    {
+    if (g_Held != 0) {
         std::lock_guard lock(g_Mutex);
         auto found = block ? g_Blocks.find(block) : g_Blocks.end();
         if (found != g_Blocks.end())
