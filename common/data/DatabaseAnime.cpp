@@ -64,10 +64,17 @@ void cEdAnime::Reset()
 
 namespace {
 
+void FillFrame(cEdAnimeFrame& frame, const uint8_t* from)
+{
+    std::memcpy(&frame.m_nFrame, from, 4);
+    std::memcpy(&frame.m_nTime, from + 4, 4);
+    std::memcpy(&frame.m_bCommand, from + 8, 4);
+}
+
 // The layout of today's records (versions from 55 on): the field count 3, the three
-// fields (5 bytes), the string count 1 and the name. Any other layout takes the checked
-// reading.
-bool LoadStoredAnime(cEdAnime& anime, DataFile& file)
+// fields (5 bytes), the string count 1 and the name; `withFrames`: then the frames, each
+// its three numbers and no string. Any other layout takes the checked reading.
+bool LoadStoredAnime(cEdAnime& anime, DataFile& file, bool withFrames)
 {
     StoredRecordReader in(file);
     if (nFileVersion < 55 || !in.Fields(3, 5))
@@ -78,17 +85,15 @@ bool LoadStoredAnime(cEdAnime& anime, DataFile& file)
     if (!in.Strings(1))
         return false;
     in.String(anime.m_strName);
+    if (withFrames && !in.FieldOnlyList(anime.m_Frames, 3, FillFrame))
+        return false;
     return in.Finish(anime);
 }
 
 // A frame is its three numbers and no string in every version.
 bool LoadStoredFrames(InlineVector<cEdAnimeFrame, 1>& frames, DataFile& file)
 {
-    return LoadFieldOnlyRecords(frames, file, 3, [](cEdAnimeFrame& frame, const uint8_t* from) {
-        std::memcpy(&frame.m_nFrame, from, 4);
-        std::memcpy(&frame.m_nTime, from + 4, 4);
-        std::memcpy(&frame.m_bCommand, from + 8, 4);
-    });
+    return LoadFieldOnlyRecords(frames, file, 3, FillFrame);
 }
 
 // Versions from 128 on: the flight shift and the four animations of today's sets.
@@ -110,7 +115,9 @@ bool LoadStoredSet(cEdAnimeSet& set, DataFile& file)
 // stored record that may not give one is read.
 void LoadAnime(cEdAnime& anime, DataFile& file, const char* defaultName)
 {
-    if (!LoadStoredAnime(anime, file)) {
+    if (LoadStoredAnime(anime, file, true))
+        return;
+    if (!LoadStoredAnime(anime, file, false)) {
         if (defaultName)
             anime.m_strName = defaultName;
         anime.DataRecord::Load(file);

@@ -57,8 +57,20 @@ bool LoadStoredBmp(cEdBmpCharaExc& bmp, DataFile& file)
     return in.Finish(bmp);
 }
 
-// Versions from 153 on, where the flag is kept.
-bool LoadStoredSword(cEdSwordType& sword, DataFile& file)
+void FillPosition(cEdSwordPos& pos, const uint8_t* from)
+{
+    int32_t* const to[] = {&pos.m_nOffsetX, &pos.m_nOffsetY, &pos.m_bMirrorX,  &pos.m_bMirrorY,
+                           &pos.m_nDirection, &pos.m_nSrcX, &pos.m_nSrcY, &pos.m_nSrcWidth,
+                           &pos.m_nSrcHeight, &pos.m_nTime};
+    for (int32_t* field : to) {
+        std::memcpy(field, from, 4);
+        from += 4;
+    }
+}
+
+// Versions from 153 on, where the flag is kept; `withPositions`: then the positions, each
+// ten numbers and no string.
+bool LoadStoredSword(cEdSwordType& sword, DataFile& file, bool withPositions)
 {
     StoredRecordReader in(file);
     if (nFileVersion < 153 || !in.Fields(1, 4))
@@ -69,6 +81,8 @@ bool LoadStoredSword(cEdSwordType& sword, DataFile& file)
     in.String(sword.m_strName);
     in.String(sword.m_strBmpLeft);
     in.String(sword.m_strBmpRight);
+    if (withPositions && !in.FieldOnlyList(sword.m_Positions, 10, FillPosition))
+        return false;
     return in.Finish(sword);
 }
 
@@ -77,15 +91,7 @@ bool LoadStoredPositions(InlineVector<cEdSwordPos, 1>& positions, DataFile& file
 {
     if (nFileVersion < 138)
         return false;
-    return LoadFieldOnlyRecords(positions, file, 10, [](cEdSwordPos& pos, const uint8_t* from) {
-        int32_t* const to[] = {&pos.m_nOffsetX, &pos.m_nOffsetY, &pos.m_bMirrorX,  &pos.m_bMirrorY,
-                               &pos.m_nDirection, &pos.m_nSrcX, &pos.m_nSrcY, &pos.m_nSrcWidth,
-                               &pos.m_nSrcHeight, &pos.m_nTime};
-        for (int32_t* field : to) {
-            std::memcpy(field, from, 4);
-            from += 4;
-        }
-    });
+    return LoadFieldOnlyRecords(positions, file, 10, FillPosition);
 }
 
 } // namespace
@@ -163,7 +169,9 @@ void cEdSwordType::SetDefaultPositions()
 
 void cEdSwordType::Load(DataFile& file)
 {
-    if (!LoadStoredSword(*this, file))
+    if (LoadStoredSword(*this, file, true))
+        return;
+    if (!LoadStoredSword(*this, file, false))
         DataRecord::Load(file);
     if (!LoadStoredPositions(m_Positions, file))
         ReadRecordVector(m_Positions, file, RecordListForm::Keep);

@@ -6,8 +6,15 @@
 
 namespace {
 
+void FillFrame(cEdEffectFrame& frame, const uint8_t* from)
+{
+    std::memcpy(&frame.m_nFrame, from, 4);
+    std::memcpy(&frame.m_nTime, from + 4, 4);
+}
+
 // Versions from 153 on, where the flag is kept; older records take the checked reading.
-bool LoadStoredEffect(cEdEffect& effect, DataFile& file)
+// `withFrames`: then the frames, each two numbers and no string.
+bool LoadStoredEffect(cEdEffect& effect, DataFile& file, bool withFrames)
 {
     StoredRecordReader in(file);
     if (nFileVersion < 153 || !in.Fields(4, 16))
@@ -20,16 +27,15 @@ bool LoadStoredEffect(cEdEffect& effect, DataFile& file)
         return false;
     in.String(effect.m_strName);
     in.String(effect.m_strFileName);
+    if (withFrames && !in.FieldOnlyList(effect.m_Frames, 2, FillFrame))
+        return false;
     return in.Finish(effect);
 }
 
 // A frame is its two numbers and no string in every version.
 bool LoadStoredFrames(CheckedVector<cEdEffectFrame>& frames, DataFile& file)
 {
-    return LoadFieldOnlyRecords(frames, file, 2, [](cEdEffectFrame& frame, const uint8_t* from) {
-        std::memcpy(&frame.m_nFrame, from, 4);
-        std::memcpy(&frame.m_nTime, from + 4, 4);
-    });
+    return LoadFieldOnlyRecords(frames, file, 2, FillFrame);
 }
 
 // The kind and the field of its five parameters, versions after 510; older records take the
@@ -99,7 +105,9 @@ void cEdEffect::Reset()
 
 void cEdEffect::Load(DataFile& file)
 {
-    if (!LoadStoredEffect(*this, file))
+    if (LoadStoredEffect(*this, file, true))
+        return;
+    if (!LoadStoredEffect(*this, file, false))
         DataRecord::Load(file);
     if (!LoadStoredFrames(m_Frames, file))
         ReadRecordVector(m_Frames, file, RecordListForm::Keep);

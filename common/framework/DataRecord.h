@@ -156,6 +156,8 @@ public:
     static constexpr int kMaxNesting = 64;
     bool EnterNested() { return ++depth_ <= kMaxNesting || NestedTooDeep(); }
     void LeaveNested() { --depth_; }
+    // True when EnterNested would succeed.
+    bool CanNest() const { return depth_ < kMaxNesting; }
 
 private:
     friend DataFile* OpenDataFileForRead(const char* fileName);

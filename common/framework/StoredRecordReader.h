@@ -69,6 +69,56 @@ public:
         text.assign(start, std::strlen(start));
         from_ += length;
     }
+    // True when a nested list of records of `fields` 4-byte fields and no strings follows
+    // and the file may nest one level more: `list` then holds its records, each given to
+    // `fill(record, fieldBytes)`. Nothing is written otherwise.
+    template <typename List, typename Fill>
+    bool FieldOnlyList(List& list, int32_t fields, Fill&& fill)
+    {
+        if (!ok_)
+            return false;
+        int32_t count = 0;
+        const uint8_t* const last = FieldOnlyListEnd(from_, end_, fields, count);
+        if (!last || !file_.CanNest())
+            return ok_ = false;
+        FillFieldOnlyList(list, from_ + 4, count, fields, fill);
+        from_ = last;
+        return true;
+    }
+    // The end of a list at `at` (its count) of records of `fields` 4-byte fields and no
+    // strings each, with its `count`; null when the bytes up to `end` hold no such list.
+    static const uint8_t* FieldOnlyListEnd(const uint8_t* at, const uint8_t* end, int32_t fields, int32_t& count)
+    {
+        const size_t recordBytes = 4 + 4 * static_cast<size_t>(fields) + 4;
+        const size_t left = static_cast<size_t>(end - at);
+        if (left < 4)
+            return nullptr;
+        std::memcpy(&count, at, 4);
+        if (count < 0 || static_cast<size_t>(count) > (left - 4) / recordBytes)
+            return nullptr;
+        const uint8_t* record = at + 4;
+        for (int32_t i = 0; i < count; ++i, record += recordBytes) {
+            int32_t stored = 0, strings = 0;
+            std::memcpy(&stored, record, 4);
+            std::memcpy(&strings, record + recordBytes - 4, 4);
+            if (stored != fields || strings != 0)
+                return nullptr;
+        }
+        return record;
+    }
+    // Sizes `list` to `count` records and fills them from the records at `first`.
+    template <typename List, typename Fill>
+    static void FillFieldOnlyList(List& list, const uint8_t* first, int32_t count, int32_t fields, Fill& fill)
+    {
+        const size_t recordBytes = 4 + 4 * static_cast<size_t>(fields) + 4;
+        if (list.size() != static_cast<size_t>(count))
+            list.resize(static_cast<size_t>(count));
+        for (auto& record : list) {
+            fill(record, first + 4);
+            first += recordBytes;
+        }
+    }
+
     // Steps the file past the record when all of it was of the layout; `record` then
     // ends as a checked reading leaves it (bound to the data version, strings stripped).
     bool Finish(DataRecord& record)
@@ -106,33 +156,17 @@ private:
 template <typename List, typename Fill>
 bool LoadFieldOnlyRecords(List& list, DataFile& file, int32_t fields, Fill&& fill)
 {
-    const size_t recordBytes = 4 + 4 * static_cast<size_t>(fields) + 4;
     size_t left = 0;
     const uint8_t* at = file.Unread(left);
     int32_t count = 0;
-    if (!at || left < 4)
+    const uint8_t* const last = at ? StoredRecordReader::FieldOnlyListEnd(at, at + left, fields, count) : nullptr;
+    if (!last)
         return false;
-    std::memcpy(&count, at, 4);
-    if (count < 0 || static_cast<size_t>(count) > (left - 4) / recordBytes)
-        return false;
-    const uint8_t* const first = at + 4;
-    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        int32_t stored = 0, strings = 0;
-        std::memcpy(&stored, first + recordBytes * i, 4);
-        std::memcpy(&strings, first + recordBytes * i + recordBytes - 4, 4);
-        if (stored != fields || strings != 0)
-            return false;
-    }
     file.Consume(4);
     if (!file.EnterNested())
         return true;
-    list.resize(static_cast<size_t>(count));
-    const uint8_t* from = first;
-    for (auto& record : list) {
-        fill(record, from + 4);
-        from += recordBytes;
-    }
-    file.Consume(recordBytes * static_cast<size_t>(count));
+    StoredRecordReader::FillFieldOnlyList(list, at + 4, count, fields, fill);
+    file.Consume(static_cast<size_t>(last - at - 4));
     file.LeaveNested();
     return true;
 }
