@@ -18,6 +18,13 @@ public:
     using DataRecord::Save;
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;
+    // Inline: the lists free thousands of entries at once.
+    [[gnu::always_inline]] ~cEdFileEntry() override = default;
+    // Declared with the destructor, so that moves stay moves.
+    cEdFileEntry(const cEdFileEntry&) = default;
+    cEdFileEntry(cEdFileEntry&&) = default;
+    cEdFileEntry& operator=(const cEdFileEntry&) = default;
+    cEdFileEntry& operator=(cEdFileEntry&&) = default;
 
 protected:
     cEdFileEntry() = default;
