@@ -546,7 +546,7 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
 
     // The title's pictures, when the title comes first, and the system font load while
     // the window and the title are made (the font after the first frame when the glyph
-    // cache answers for it); the pictures' thread starts first, as no thread starts while
+    // cache answers for it); the pictures' threads start first, as no thread starts while
     // the font's libraries are being loaded.
     if (commandLine.empty())
         PrefetchPictures(TitleScene::PictureFiles());
