@@ -383,6 +383,7 @@ TEST_F(SurfaceTest, PicturesReadAheadTogetherEachReachTheSurfaceOfTheirOwnFileIn
     std::vector<DDSURFACEDATA> surfaces(files.size());
     auto readAheadAndTake = [&] {
         PrefetchPictures(paths);
+        PrefetchPictures(paths);  // the game's start asks again for what its program asked
         for (size_t i : {3u, 1u, 4u, 0u, 2u}) {
             SCOPED_TRACE(files[i].first);
             EXPECT_EQ(DDCreateSurfaceFromFile(&surfaces[i], files[i].first, 0, 32, 1, 0, nullptr, nullptr, 0, 0, 0), 0u);
@@ -390,7 +391,7 @@ TEST_F(SurfaceTest, PicturesReadAheadTogetherEachReachTheSurfaceOfTheirOwnFileIn
             EXPECT_EQ(RawPixel(surfaces[i], files[i].second - 1, 0) & 0xFFFFFF, 0x100000u * (i + 1));
         }
     };
-    // The large pictures are read once, ahead.
+    // The large pictures are read once, ahead, though they were asked for twice.
     int opens3 = 0;
     EXPECT_EQ(OpensDuring(dir.Path() + "/p0.bmp", [&] { opens3 = OpensDuring(dir.Path() + "/p3.bmp", readAheadAndTake); }),
               1);

@@ -16,6 +16,8 @@ public:
 
     void Start(const std::vector<std::string>& storedPaths)
     {
+        if (Reading(storedPaths))
+            return;
         End();
         std::lock_guard lock(m_Mutex);
         for (const std::string& path : storedPaths)
@@ -54,6 +56,18 @@ public:
     }
 
 private:
+    // True while these files are being read ahead and none of them has been taken.
+    bool Reading(const std::vector<std::string>& storedPaths)
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_Threads.empty() || m_Entries.size() != storedPaths.size())
+            return false;
+        for (size_t i = 0; i < storedPaths.size(); ++i)
+            if (m_Entries[i].taken || m_Entries[i].path != storedPaths[i])
+                return false;
+        return true;
+    }
+
     struct Entry {
         std::string path;
         std::unique_ptr<cBitmapFile> picture;  // null when it could not be read
