@@ -365,6 +365,23 @@ TEST(WaveReader, ReadsThePcmFormatAndDataChunks)
     }
 }
 
+namespace {
+
+// The cursor sound as the system's sound 0 and "boom" as the database's sound 2, of
+// `databaseSounds` database entries.
+void WriteSoundProject(cSystemData& system, cDatabase& database, std::initializer_list<int16_t> cursor,
+                       std::initializer_list<int16_t> boom, size_t databaseSounds)
+{
+    WriteFile("cursor.wav", ShortWav(cursor));
+    WriteFile("boom.wav", ShortWav(boom));
+    system.m_SoundFiles.assign(kSystemSoundCount, std::string());
+    system.m_SoundFiles[0] = "cursor.wav";
+    database.m_Sounds.resize(databaseSounds);
+    database.m_Sounds[2].m_strFileName = "boom.wav";
+}
+
+}  // namespace
+
 TEST(SoundTable, StartUpFillsSystemAndDatabaseSoundsAndAppliesTheVolume)
 {
     TempDir dir;
@@ -372,14 +389,9 @@ TEST(SoundTable, StartUpFillsSystemAndDatabaseSoundsAndAppliesTheVolume)
     Mixer mixer;
     HeadlessSoundDevice device(mixer);
     SetSoundDevice(&device);
-    WriteFile("cursor.wav", ShortWav({1}));
-    WriteFile("boom.wav", ShortWav({2}));
     cSystemData system;
-    system.m_SoundFiles.assign(kSystemSoundCount, std::string());
-    system.m_SoundFiles[0] = "cursor.wav";
     cDatabase database;
-    database.m_Sounds.resize(3);
-    database.m_Sounds[2].m_strFileName = "boom.wav";
+    WriteSoundProject(system, database, {1}, {2}, 3);
 
     SoundTable sounds;
     SoundParamTable params;
@@ -434,14 +446,9 @@ TEST(SoundTable, SoundsLoadedBehindTheStartPlayAtOnceAndEndAsSoundsLoadedBeforeI
     Mixer mixer;
     HeadlessSoundDevice device(mixer);
     SetSoundDevice(&device);
-    WriteFile("cursor.wav", ShortWav({1, 3}));
-    WriteFile("boom.wav", ShortWav({2, 5}));
     cSystemData system;
-    system.m_SoundFiles.assign(kSystemSoundCount, std::string());
-    system.m_SoundFiles[0] = "cursor.wav";
     cDatabase database;
-    database.m_Sounds.resize(4);
-    database.m_Sounds[2].m_strFileName = "boom.wav";
+    WriteSoundProject(system, database, {1, 3}, {2, 5}, 4);
     database.m_Sounds[3].m_strFileName = "missing.wav";
 
     struct Seen {
