@@ -368,6 +368,40 @@ TEST_F(SurfaceTest, APictureReadAheadIsTakenOnceByTheFirstSurfaceOfItsFileInEver
     }
 }
 
+TEST_F(SurfaceTest, PicturesReadAheadTogetherEachReachTheSurfaceOfTheirOwnFileInAnyOrder)
+{
+    // Sizes apart, so that the readers finish out of the list's order.
+    const std::vector<std::pair<std::string, int32_t>> files = {
+        {"p0.bmp", 160}, {"p1.bmp", 2}, {"p2.bmp", 1}, {"p3.bmp", 96}, {"p4.bmp", 3}};
+    std::vector<std::string> paths;
+    for (size_t i = 0; i < files.size(); ++i) {
+        const auto& [name, width] = files[i];
+        WriteFile(name, MakeBmp24(width, 1, std::vector<uint32_t>(static_cast<size_t>(width), 0x100000u * (i + 1))));
+        paths.push_back(name);
+    }
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    std::vector<DDSURFACEDATA> surfaces(files.size());
+    auto readAheadAndTake = [&] {
+        PrefetchPictures(paths);
+        PrefetchPictures(paths);  // the game's start asks again for what its program asked
+        for (size_t i : {3u, 1u, 4u, 0u, 2u}) {
+            SCOPED_TRACE(files[i].first);
+            EXPECT_EQ(DDCreateSurfaceFromFile(&surfaces[i], files[i].first, 0, 32, 1, 0, nullptr, nullptr, 0, 0, 0), 0u);
+            EXPECT_EQ(surfaces[i].nWidth, files[i].second);
+            EXPECT_EQ(RawPixel(surfaces[i], files[i].second - 1, 0) & 0xFFFFFF, 0x100000u * (i + 1));
+        }
+    };
+    // The large pictures are read once, ahead, though they were asked for twice.
+    int opens3 = 0;
+    EXPECT_EQ(OpensDuring(dir.Path() + "/p0.bmp", [&] { opens3 = OpensDuring(dir.Path() + "/p3.bmp", readAheadAndTake); }),
+              1);
+    EXPECT_EQ(opens3, 1);
+    EndPicturePrefetch();
+    for (DDSURFACEDATA& sd : surfaces)
+        DDReleaseSurface(&sd);
+    DDUnInit();
+}
+
 TEST_F(SurfaceTest, ASixteenBitDirectDrawSurfaceNeverShowsTheKeyWhereThePictureIsOpaque)
 {
     ASSERT_TRUE(Start(DrawMode::DDFull, 16));

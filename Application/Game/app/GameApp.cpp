@@ -492,8 +492,9 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         InitTitleMusic();
     }
     Note("sounds");
+    // The sounds load while the first frame is made; a sound asked for before waits for them.
     if (!InitSoundTable(&MainWindow, SystemData, Database, SoundVolumeOfStep(OptionData.m_nSeVolume), SoundList,
-                        SoundFiles))
+                        SoundFiles, SoundLoading::Behind))
         return false;
     Note("world map");
     if (!LoadProjectFile(WorldMap, PathTable[PATH_WORLD_MAP]) ||
@@ -546,7 +547,7 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
 
     // The title's pictures, when the title comes first, and the system font load while
     // the window and the title are made (the font after the first frame when the glyph
-    // cache answers for it); the pictures' thread starts first, as no thread starts while
+    // cache answers for it); the pictures' threads start first, as no thread starts while
     // the font's libraries are being loaded.
     if (commandLine.empty())
         PrefetchPictures(TitleScene::PictureFiles());

@@ -2,6 +2,7 @@
 
 #include "draw/BitmapFile.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -15,11 +16,17 @@ public:
 
     void Start(const std::vector<std::string>& storedPaths)
     {
+        if (Reading(storedPaths))
+            return;
         End();
         std::lock_guard lock(m_Mutex);
         for (const std::string& path : storedPaths)
             m_Entries.push_back(Entry{path, nullptr, false, false});
-        m_Thread = std::thread([this] { ReadAll(); });
+        m_nNext = 0;
+        // The next picture does not wait behind a large one being read.
+        const size_t readers = std::min(kReaders, m_Entries.size());
+        for (size_t i = 0; i < readers; ++i)
+            m_Threads.emplace_back([this] { ReadAll(); });
     }
 
     bool Take(const std::string& storedPath, cBitmapFile& picture)
@@ -41,13 +48,26 @@ public:
 
     void End()
     {
-        if (m_Thread.joinable())
-            m_Thread.join();
+        for (std::thread& thread : m_Threads)
+            thread.join();
+        m_Threads.clear();
         std::lock_guard lock(m_Mutex);
         m_Entries.clear();
     }
 
 private:
+    // True while these files are being read ahead and none of them has been taken.
+    bool Reading(const std::vector<std::string>& storedPaths)
+    {
+        std::lock_guard lock(m_Mutex);
+        if (m_Threads.empty() || m_Entries.size() != storedPaths.size())
+            return false;
+        for (size_t i = 0; i < storedPaths.size(); ++i)
+            if (m_Entries[i].taken || m_Entries[i].path != storedPaths[i])
+                return false;
+        return true;
+    }
+
     struct Entry {
         std::string path;
         std::unique_ptr<cBitmapFile> picture;  // null when it could not be read
@@ -57,12 +77,14 @@ private:
 
     void ReadAll()
     {
-        for (size_t i = 0;; ++i) {
+        for (;;) {
             std::string path;
+            size_t i;
             {
                 std::lock_guard lock(m_Mutex);
-                if (i >= m_Entries.size())
+                if (m_nNext >= m_Entries.size())
                     return;
+                i = m_nNext++;
                 path = m_Entries[i].path;
             }
             auto picture = std::make_unique<cBitmapFile>();
@@ -79,8 +101,11 @@ private:
 
     std::mutex m_Mutex;
     std::condition_variable m_Changed;
+    static constexpr size_t kReaders = 2;
+
     std::vector<Entry> m_Entries;
-    std::thread m_Thread;
+    size_t m_nNext = 0;  // the next entry a reader takes
+    std::vector<std::thread> m_Threads;
 };
 
 cPicturePrefetch& Prefetch()

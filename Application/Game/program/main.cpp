@@ -8,6 +8,7 @@
 #include "app/ScenesB.h"
 #include "app/TitleScene.h"
 #include "draw/GlyphRasterizer.h"
+#include "draw/PicturePrefetch.h"
 #include "draw/SoftDevice.h"
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
@@ -37,8 +38,6 @@ constexpr size_t kStartImagePages = 16;
 
 int main(int argc, char** argv)
 {
-    PrepareImagePages(kStartImagePages);
-    UsePreparedPagesForSdl();
     // The command line is one stage path; a path the shell split is joined again.
     std::string commandLine;
     for (int i = 1; i < argc; ++i) {
@@ -46,6 +45,12 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    // The title's pictures are read while SDL and the window are made (the game takes
+    // over this read when it starts the title).
+    if (commandLine.empty())
+        PrefetchPictures(TitleScene::PictureFiles());
+    PrepareImagePages(kStartImagePages);
+    UsePreparedPagesForSdl();
     // The editor names its notice socket when it starts a test play.
     const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
 
