@@ -356,6 +356,26 @@ TEST_F(PlayThrough, AStageWalksWhileTheKeyIsHeldJumpsShootsAndPauses)
     EXPECT_GT(pause.Count(200, 264, 440, 320, NearWhite), 30) << "no light text in the pause menu";
 }
 
+// `script` with every frame number moved `by` frames later.
+std::string Later(const std::string& script, int by)
+{
+    std::istringstream in(script);
+    std::string out, line;
+    while (std::getline(in, line)) {
+        const size_t space = line.find(' ');
+        out += std::to_string(std::stoi(line.substr(0, space)) + by) + line.substr(space) + "\n";
+    }
+    return out;
+}
+
+// "NEW GAME" opens the world map beside the first stage; a step right onto it opens the
+// question whether to play it on "やっぱりやめる", and up and the decision key enter it.
+const std::string kEnterFirstStage = "40 down Z\n42 up Z\n64 down Right\n66 up Right\n"
+                                     "70 down Up\n72 up Up\n74 down Z\n76 up Z\n";
+// The frames the first stage then starts later than if the map had entered it at once
+// (its fade-in ends at frame 61).
+constexpr int kLater = 15;
+
 // The sample's slime: its body green and its shine, nowhere else in a stage.
 int SlimePixels(const Frame& frame)
 {
@@ -367,11 +387,12 @@ TEST_F(PlayThrough, NewGameEntersTheFirstStageWhoseSlimeTheShotDefeatsAndThePaus
     SetMusic(false);
     // "NEW GAME" leads through the world map into the first stage; the hero walks a
     // little, shoots the slime coming near, pauses and takes the menu's first row.
-    const int code = Run("40 down Z\n42 up Z\n"
-                         "90 down Right\n140 capture near\n140 up Right\n142 down X\n144 up X\n"
-                         "190 capture defeated\n"
-                         "200 down Space\n202 up Space\n210 down Up\n212 up Up\n216 down Z\n218 up Z\n"
-                         "275 capture title\n276 close\n");
+    const int code = Run(kEnterFirstStage +
+                         Later("90 down Right\n140 capture near\n140 up Right\n142 down X\n144 up X\n"
+                               "190 capture defeated\n"
+                               "200 down Space\n202 up Space\n210 down Up\n212 up Up\n216 down Z\n218 up Z\n"
+                               "275 capture title\n276 close\n",
+                               kLater));
     ASSERT_EQ(code, 0);
     const Frame near = Capture("near");
     const Frame defeated = Capture("defeated");
@@ -386,12 +407,35 @@ TEST_F(PlayThrough, NewGameEntersTheFirstStageWhoseSlimeTheShotDefeatsAndThePaus
 
     // The shot, then the enemy's death, each sound.
     const std::vector<int> peaks = FramePeaks("audio.wav");
-    ASSERT_GE(peaks.size(), 190u);
-    EXPECT_GT(LoudestIn(peaks, 142, 150), 2000) << "no shot sound";
-    EXPECT_GT(LoudestIn(peaks, 160, 190), 2000) << "no sound of the enemy's death";
+    ASSERT_GE(peaks.size(), 190u + kLater);
+    EXPECT_GT(LoudestIn(peaks, 142 + kLater, 150 + kLater), 2000) << "no shot sound";
+    EXPECT_GT(LoudestIn(peaks, 160 + kLater, 190 + kLater), 2000) << "no sound of the enemy's death";
 
     // The title's menu again.
     ExpectTitleMenu(title);
+}
+
+// The story opens on the world map; a save made there from the story menu, continued
+// from the title, opens on the map again rather than in a stage.
+TEST_F(PlayThrough, TheStoryOpensOnTheMapAndASaveMadeThereContinuesThere)
+{
+    SetMusic(false);
+    // "NEW GAME"; X for the story menu, its "SAVE", the first slot and "SAVE" in the
+    // question (on "CANCEL" at first); back to the menu, its last row "TO THE TITLE" and
+    // yes. On the title "CONTINUE" and the first slot.
+    const int code = Run("40 down Z\n42 up Z\n63 capture map\n64 down X\n66 up X\n"
+                         "112 down Z\n114 up Z\n132 down Z\n134 up Z\n142 down Up\n144 up Up\n146 down Z\n148 up Z\n"
+                         "158 down X\n160 up X\n168 down Up\n170 up Up\n184 down Z\n186 up Z\n"
+                         "192 down Up\n194 up Up\n196 down Z\n198 up Z\n"
+                         "260 capture title\n262 down Down\n264 up Down\n268 down Z\n270 up Z\n"
+                         "282 down Z\n284 up Z\n350 capture continued\n351 close\n");
+    ASSERT_EQ(code, 0);
+    auto grass = [](const Frame& f) { return f.Count(0, 0, 640, 480, [](uint32_t p) { return p == 0x28A038; }); };
+    const Frame map = Capture("map"), title = Capture("title"), continued = Capture("continued");
+    ASSERT_FALSE(map.pixels.empty());
+    EXPECT_GT(grass(map), 640 * 480 / 3) << "the story did not open on the map";
+    ExpectTitleMenu(title);
+    EXPECT_GT(grass(continued), 640 * 480 / 3) << "the saved story did not continue on the map";
 }
 
 // Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,
@@ -443,8 +487,7 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     SetMusic(false);
     // The first stage and its clear; on the map the road right to the second stage, its
     // confirm box's first row, the stage and its clear; the road down to the third.
-    const int code = Run("40 down Z\n42 up Z\n"
-                         "90 down Right\n120 up Right\n"
+    const int code = Run(kEnterFirstStage + Later("90 down Right\n120 up Right\n"
                          "180 capture clear\n182 down Z\n184 up Z\n"
                          "280 capture map\n282 down Right\n380 up Right\n"
                          "382 down Up\n384 up Up\n386 down Z\n388 up Z\n"
@@ -452,7 +495,7 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
                          "690 down Down\n760 up Down\n"
                          "762 down Up\n764 up Up\n766 down Z\n768 up Z\n"
                          "860 down Right\n890 up Right\n970 capture clear3\n972 down Z\n974 up Z\n"
-                         "1060 capture title\n1061 close\n");
+                         "1060 capture title\n1061 close\n", kLater));
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");
@@ -469,8 +512,8 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
 
     // The clear's tune before the key.
     const std::vector<int> peaks = FramePeaks("audio.wav");
-    ASSERT_GE(peaks.size(), 180u);
-    EXPECT_GT(LoudestIn(peaks, 95, 160), 2000) << "no clear sound";
+    ASSERT_GE(peaks.size(), 180u + kLater);
+    EXPECT_GT(LoudestIn(peaks, 95 + kLater, 160 + kLater), 2000) << "no clear sound";
 
     // The last stage's clear ends the story: the title again.
     EXPECT_GT(clear2.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the second clear's panel";
@@ -583,7 +626,7 @@ TEST_F(PlayThrough, AnEnemysTouchCostsOneHpThenTheHeroBlinksAndIsSpared)
     script += "151 close\n";
     ASSERT_EQ(Run(script, sample::kSampleStages[0]), 0);
     const int full = HpGauge(Capture("f30"));
-    EXPECT_GE(full, 45) << "HP 3 of 3";
+    EXPECT_GE(full, 45) << "HP 5 of 5";
     int hitAt = -1, hidden = 0, shown = 0;
     for (int frame = 34; frame < 150; frame += 4) {
         const Frame f = Capture(FormatString("f%d", frame));
@@ -591,8 +634,8 @@ TEST_F(PlayThrough, AnEnemysTouchCostsOneHpThenTheHeroBlinksAndIsSpared)
         if (hitAt < 0 && gauge < full)
             hitAt = frame;
         if (hitAt >= 0) {
-            // One HP of three is a third of the 50-dot gauge.
-            EXPECT_NEAR(gauge, full - 50 / 3, 2) << "one HP lost, no more, at frame " << frame;
+            // One HP of five is a fifth of the 50-dot gauge.
+            EXPECT_NEAR(gauge, full - 50 / 5, 2) << "one HP lost, no more, at frame " << frame;
             if (frame < hitAt + 80)
                 (FindHero(f).x < 0 ? hidden : shown) += 1;
         }
@@ -661,10 +704,10 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     SetMusic(false);
     // "NEW GAME" into the first stage; the hero walks right into the first pit; the key
     // after the banner.
-    const int code = Run("40 down Z\n42 up Z\n"
-                         "90 down Right\n120 capture walking\n"
-                         "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
-                         "330 capture title\n331 close\n");
+    const int code = Run(kEnterFirstStage + Later("90 down Right\n120 capture walking\n"
+                                                  "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
+                                                  "330 capture title\n331 close\n",
+                                                  kLater));
     ASSERT_EQ(code, 0);
     const Frame walking = Capture("walking");
     const Frame over = Capture("over");
@@ -680,8 +723,8 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
 
     // The hero's fall sounds.
     const std::vector<int> peaks = FramePeaks("audio.wav");
-    ASSERT_GE(peaks.size(), 240u);
-    EXPECT_GT(LoudestIn(peaks, 140, 240), 2000) << "no sound of the hero's death";
+    ASSERT_GE(peaks.size(), 240u + kLater);
+    EXPECT_GT(LoudestIn(peaks, 140 + kLater, 240 + kLater), 2000) << "no sound of the hero's death";
 
     ExpectTitleMenu(title);
 }
@@ -738,6 +781,30 @@ TEST_F(PlayThrough, ThePauseMenuTakesUpAtOnceEvenWithTheSpaceKeyStillDown)
     EXPECT_EQ(ArrowRow(Capture("first"), 200, 300, 272, 16, 3), 0);
     EXPECT_EQ(ArrowRow(Capture("second"), 200, 300, 272, 16, 3), 1);
 }
+
+// The pause menu's rows stand in the font's box (the top left of "bmp\Window.bmp" at the
+// box's size) in front of each stage, whatever lies behind them there.
+class PauseMenuOnEachStage : public PlayThrough, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PauseMenuOnEachStage, StandsInItsBox)
+{
+    cBitmapFile window;
+    ASSERT_TRUE(LoadBitmapFile("bmp/Window.bmp", window));
+    SetMusic(false);
+    ASSERT_EQ(Run("40 down Space\n42 up Space\n50 capture pause\n51 close\n", sample::kSampleStages[GetParam()]), 0);
+    const Frame pause = Capture("pause");
+    ASSERT_FALSE(pause.pixels.empty());
+    // Two rows of 16 dots, 7 characters wide with the cursor's, centred on x 320.
+    constexpr int kX = 320 - 7 * 16 / 2, kY = 272, kW = 7 * 16, kH = 2 * 16;
+    int box = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            box += pause.At(kX + x, kY + y) == (window.Pixel(x, y) & 0xFFFFFF) ? 1 : 0;
+    EXPECT_GT(box, kW * kH / 2) << "no box behind the menu";
+    EXPECT_GT(pause.Count(kX, kY, kX + kW, kY + kH, NearWhite), 30) << "no text in the menu";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleStages, PauseMenuOnEachStage, ::testing::Range(0, sample::kSampleStageCount));
 
 // A message box of the game on a real X display (Xvfb, when installed) goes through the
 // dialog library, which draws Japanese text with the toolkit's fonts.

@@ -54,7 +54,7 @@ constexpr int32_t kStoryLives = 3;
 
 // The stage maps, one text row a cell row: '.' nothing, 'G' the stage's ground, 'E' what
 // lies under it, 'B' its platforms, '?' the box that gives a heart when hit from below,
-// 'o' a coin, 'T' the goal's flag over 'g' its pole, '@' the hero, 'w' the stage's
+// 'o' a coin, 'h' a heart, 'T' the goal's flag over 'g' its pole, '@' the hero, 'w' the stage's
 // walker, 'f' its flyer, 't' its shooter.
 using StageMap = std::array<const char*, 15>;
 constexpr StageMap kMeadowMap = {
@@ -104,9 +104,9 @@ constexpr StageMap kSnowMap = {
     ".............B?B..............o.o.o...............BBBBB.................",
     "..............................BBBBBBB.................................T.",
     "..................................................................w...g.",
-    "..@......o.o.o.....w.......t................w..............t......G...g.",
-    "GGGGGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGGGGGGGGG",
-    "EEEEEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEEEE...EEEEEEEEEEEEEEEEEEEEEEEEE",
+    "..@......o.o.o..w...................t....h..w..............t......G...g.",
+    "GGGGGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGGGGG..GGGGGGGGGGGGGGGGGGGGGGGGG",
+    "EEEEEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEEEEE..EEEEEEEEEEEEEEEEEEEEEEEEE",
 };
 // The stage a new stage of the editor starts from: ground and the hero.
 constexpr StageMap kBlankMap = {
@@ -162,6 +162,8 @@ constexpr int16_t kAnimeJump = 2;      // the hero's jump pose
 constexpr int16_t kAnimeSetMoving = 1; // walk and flap frames
 constexpr int16_t kAnimeSetIdle = 2;   // standing characters bob in place
 constexpr int16_t kBlinkEntry = 1;
+constexpr int16_t kBurstEntry = 2;  // the hero's death
+constexpr int16_t kShakeEntry = 1;  // of the screen effects
 constexpr int16_t kSparkEntry = 1;
 constexpr int16_t kHeartEntry = 2;  // of the common palette's items
 
@@ -272,7 +274,8 @@ cEdFlow OnTrigger(cEdFlow flow, int8_t trigger)
 }
 
 // The hero walks while an arrow key is held, jumps with Z (higher the longer it is
-// held, in its jump pose), shoots with X and blinks while a hit keeps it from harm.
+// held, in its jump pose), shoots with X and blinks while a hit keeps it from harm; its
+// death shakes the screen (seen also when it falls out of sight into a pit).
 CheckedVector<cEdFlow> HeroFlows()
 {
     auto walk = [](int direction) {
@@ -293,6 +296,9 @@ CheckedVector<cEdFlow> HeroFlows()
     flows.push_back(OnTrigger(Flow("\x83\x5F\x83\x81\x81\x5B\x83\x57\x82\xC5\x93\x5F\x96\xC5" /* ダメージで点滅 */, {},
                                    {Command(0, CMD_CHARA_EFFECT, {kBlinkEntry, 0, 0})}),
                               TRG_DAMAGED));
+    flows.push_back(OnTrigger(Flow("\x82\xE2\x82\xE7\x82\xEA\x82\xBD" /* やられた */, {},
+                                   {Command(0, CMD_SCR_EFFECT, {kShakeEntry, 0, 0})}),
+                              TRG_DIED));
     return flows;
 }
 
@@ -417,6 +423,8 @@ struct SampleProject {
         system.m_bColorAnimation = 1;
         // Coins add to the total score, defeated enemies to the stage's; the hero has no SP.
         system.m_StatusItems.CheckedAt(3).m_bShow = 0;
+        // The colour schemes change only the 256-colour mode; the sample plays in full colour.
+        system.m_OptionMenu.CheckedAt(0).m_bEnabled = 0;
         MakeDatabase();
         MakeDefinitions();
         MakeSoundLists();
@@ -483,6 +491,20 @@ struct SampleProject {
         blink.m_nKind = kCharaEffectBlink;
         blink.m_nParams[0] = 15;  // tenths
         blink.m_nParams[1] = 3;   // frames shown, frames hidden
+        // The hero's death: it bursts apart in a second while the screen shakes.
+        database.m_CharaEffects.resize(kBurstEntry + 1);
+        cEdCharaEffect& burst = database.m_CharaEffects.CheckedAt(kBurstEntry);
+        burst.m_strName = "\x82\xE2\x82\xE7\x82\xEA";  // やられ
+        burst.m_nKind = kCharaEffectBurst;
+        burst.m_nParams[0] = 10;  // tenths
+        burst.m_nParams[1] = 0;   // dots apart at the start
+        burst.m_nParams[2] = 48;  // and at the end
+        cEdScrEffect& shake = database.m_ScrEffects.CheckedAt(kShakeEntry);
+        shake.m_strName = "\x82\xE4\x82\xEA";  // ゆれ
+        shake.m_nKind = kScrEffectShakeV;
+        shake.m_nParams[0] = 6;   // tenths
+        shake.m_nParams[1] = 6;   // dots
+        shake.m_nParams[2] = 4;   // times
         cEdEffect& spark = database.m_Effects.CheckedAt(kSparkEntry);
         spark.m_strName = "\x89\xCE\x89\xD4";  // 火花
         spark.m_strFileName = kSparkPicture;
@@ -528,7 +550,8 @@ struct SampleProject {
         hero.m_wAnimeSet = kAnimeSetMoving;
         hero.m_cControl = 0;
         hero.m_cFaction = 0;
-        hero.m_nHp = 3;
+        hero.m_nHp = 5;
+        hero.m_wDeathEffect = kBurstEntry;
         hero.m_cFixedFacing = 0;  // turns to the way it walks
         hero.m_cFacingRight = 1;
         hero.m_strName = "\x8E\xE5\x90\x6C\x8C\xF6";  // 主人公
@@ -655,8 +678,8 @@ struct SampleProject {
         system.m_BgmLoop.assign(4, 1);
     }
 
-    // An island of grass with water around it: a road along row 7 from the first stage
-    // (5, 7) to the second (15, 7), then down to the third (15, 11), in island cells.
+    // An island of grass with water around it: a road along row 7 from the start (4, 7)
+    // through the first stage (5, 7) to the second (15, 7), then down to the third (15, 11), in island cells.
     void MakeWorldMap()
     {
         enum Chip { kGrass, kRoad, kWater, kForest, kMountain, kSand, kBridge, kFlowers, kSnow, kRock };
@@ -689,13 +712,14 @@ struct SampleProject {
                     chip = kFlowers;
                 if (chip == kGrass && row <= 4 && col >= 12)
                     chip = kSnow;
-                if ((row == 7 && col >= 5 && col <= 15) || (col == 15 && row >= 7 && row <= 11))
+                if ((row == 7 && col >= 4 && col <= 15) || (col == 15 && row >= 7 && row <= 11))
                     chip = kRoad;
                 put(col, row, chip);
             }
         put(8, 3, kMountain);
         put(6, 10, kForest);
-        worldMap.m_nStartX = kMapIslandX + 5;
+        // The story opens on the map beside the first stage.
+        worldMap.m_nStartX = kMapIslandX + 4;
         worldMap.m_nStartY = kMapIslandY + 7;
         worldMap.m_nBackColor = Ramp(kBlue, 6);
         worldMap.m_bBackPicture = 1;
@@ -743,7 +767,8 @@ struct SampleProject {
         stage.m_bTimeLimit = 1;
         stage.m_nTimeLimit = timeLimit;
         stage.m_nWarningTime = 30;
-        stage.m_nHeroNoDamageAny = 90;  // a hit keeps the hero from harm (and knock-back) for 1.5 s
+        stage.m_nHeroNoDamageAny = 90;
+        stage.m_RankingFlags.CheckedAt(kRankSpLeft) = 0;  // the hero has no SP  // a hit keeps the hero from harm (and knock-back) for 1.5 s
         for (int32_t row = 0; row < static_cast<int32_t>(map.size()); ++row) {
             for (int32_t col = 0; col < width; ++col) {
                 const size_t index = static_cast<size_t>(CellIndex(col, row, stage.m_nPitchShift));
@@ -752,6 +777,7 @@ struct SampleProject {
                 case 'E': stage.BlockCells().Set(index, theme.earth); break;
                 case 'B': stage.BlockCells().Set(index, theme.platform); break;
                 case 'o': stage.ItemCells().Set(index, coin); break;
+                case 'h': stage.ItemCells().Set(index, heart); break;
                 case 'T': stage.ItemCells().Set(index, flag); break;
                 case 'g':
                     stage.BlockCells().Set(index, pole);

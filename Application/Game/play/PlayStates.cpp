@@ -8,6 +8,7 @@
 #include "draw/Font.h"
 #include "draw/PaletteFill.h"
 #include "draw/Surface.h"
+#include "draw/TextLists.h"
 #include "framework/Log.h"
 #include "globals/GameGlobals.h"
 #include "input/InputDev.h"
@@ -137,12 +138,11 @@ uint16_t MenuInput(int32_t firstText, int32_t rows, int32_t& x)
     return device->m_wButtons;
 }
 
+// The texts in the font's framed box, each row after a cursor column, and the cursor.
 void DrawMenu(int32_t firstText, int32_t rows, int32_t x)
 {
     if (Font* font = GameFonts[kMenuFont])
-        for (int32_t i = 0; i < rows; ++i)
-            font->Draw(&BackBuffer, x + kMenuRowHeight, kMenuY + i * kMenuRowHeight,
-                       SystemData.m_Texts.CheckedAt(firstText + i));
+        DrawTextList(*font, SystemData, &BackBuffer, x, kMenuY, firstText, rows, 1);
     const cMenuCursor::Level& level = MenuCursor.Current();
     if (DDSURFACEDATA* accessory = UserSurface(kAccessorySurface))
         DDBlt(&BackBuffer, level.v[2], level.v[3], 16, 16, accessory, 64, 0, 1);
