@@ -703,10 +703,13 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
     SetMusic(false);
     // "NEW GAME" into the first stage; the hero walks right into the first pit; the key
-    // after the banner.
-    const int code = Run(kEnterFirstStage + Later("90 down Right\n120 capture walking\n"
-                                                  "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
-                                                  "330 capture title\n331 close\n",
+    // after the banner. Every third frame of the fall is kept.
+    std::string falling;
+    for (int frame = 130; frame < 240; frame += 3)
+        falling += FormatString("%d capture fall%d\n", frame, frame);
+    const int code = Run(kEnterFirstStage + Later("90 down Right\n120 capture walking\n" + falling +
+                                                      "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
+                                                      "330 capture title\n331 close\n",
                                                   kLater));
     ASSERT_EQ(code, 0);
     const Frame walking = Capture("walking");
@@ -720,6 +723,14 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     EXPECT_GT(banner.letters, 100);
     EXPECT_GT(banner.shown, banner.letters * 9 / 10) << "no game over banner";
     EXPECT_LT(FindHero(over).x, 0) << "the hero is still in sight";
+    // The death shakes the screen: the picture moves up, and its bottom row shows one
+    // colour (the ground there always has the pit's green in it).
+    int shaken = 0;
+    for (int frame = 130; frame < 240; frame += 3) {
+        const Frame f = Capture(FormatString("fall%d", frame));
+        shaken += f.Count(0, 479, 640, 480, [&](uint32_t p) { return p == f.At(0, 479); }) == 640 ? 1 : 0;
+    }
+    EXPECT_GT(shaken, 0) << "the screen did not shake at the hero's death";
 
     // The hero's fall sounds.
     const std::vector<int> peaks = FramePeaks("audio.wav");
