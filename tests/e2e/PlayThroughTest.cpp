@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -792,6 +793,47 @@ TEST_F(PlayThrough, ThePauseMenuTakesUpAtOnceEvenWithTheSpaceKeyStillDown)
     EXPECT_EQ(ArrowRow(Capture("first"), 200, 300, 272, 16, 3), 0);
     EXPECT_EQ(ArrowRow(Capture("second"), 200, 300, 272, 16, 3), 1);
 }
+
+// A first player's way through each stage: right held from frame 30 (3 dots a frame),
+// a full jump at every pit and step, a shot every 14 frames in between; the stage's clear
+// panel shows. The hero's drawn x starts at 64.
+struct Obstacles {
+    std::vector<int> columns;  // where each pit or step begins
+};
+const Obstacles kStageObstacles[] = {{{20, 42}}, {{23, 36, 44, 61}}, {{22, 45, 67}}};
+
+class PlayEachStage : public PlayThrough, public ::testing::WithParamInterface<int> {};
+
+TEST_P(PlayEachStage, ToItsGoalWalkingJumpingAndShooting)
+{
+    SetMusic(false);
+    constexpr int kStart = 30, kJump = 35, kEnd = 830;
+    std::vector<std::pair<int, std::string>> keys = {{kStart, "down Right"}};
+    std::vector<int> jumps;
+    for (int column : kStageObstacles[GetParam()].columns) {
+        const int at = kStart + (32 * column - 70 - 64) / 3;
+        jumps.push_back(at);
+        keys.push_back({at, "down Z"});
+        keys.push_back({at + kJump, "up Z"});
+    }
+    for (int at = kStart + 3; at < kEnd - 100; at += 14)
+        if (std::none_of(jumps.begin(), jumps.end(), [&](int j) { return at + 2 >= j - 3 && at <= j + kJump + 2; })) {
+            keys.push_back({at, "down X"});
+            keys.push_back({at + 2, "up X"});
+        }
+    keys.push_back({kEnd, "capture clear"});
+    keys.push_back({kEnd + 1, "close"});
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string script;
+    for (const auto& [frame, key] : keys)
+        script += std::to_string(frame) + " " + key + "\n";
+    ASSERT_EQ(Run(script, sample::kSampleStages[GetParam()]), 0);
+    const Frame clear = Capture("clear");
+    ASSERT_FALSE(clear.pixels.empty());
+    EXPECT_GT(clear.Count(340, 230, 590, 310, NearWhite), 100) << "no clear panel";
+}
+
+INSTANTIATE_TEST_SUITE_P(SampleStages, PlayEachStage, ::testing::Range(0, sample::kSampleStageCount));
 
 // The pause menu's rows stand in the font's box (the top left of "bmp\Window.bmp" at the
 // box's size) in front of each stage, whatever lies behind them there.

@@ -554,6 +554,22 @@ TEST_F(SampleProjectTest, TheBlendTablesOfEverySchemeMixEachColourWithItselfToIt
     }
 }
 
+// The sample plays in full colour, where the colour schemes change nothing, and its hero
+// has no SP: the options leave out the scheme and the stage results the SP left.
+TEST_F(SampleProjectTest, NoOptionOrResultOffersWhatTheSampleDoesNotUse)
+{
+    cSystemData system;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    EXPECT_EQ(system.m_OptionMenu.CheckedAt(0).m_bEnabled, 0) << "the colour scheme is offered";
+    EXPECT_EQ(system.m_StatusItems.CheckedAt(3).m_bShow, 0);
+    for (const char* path : sample::kSampleStages) {
+        cStage stage;
+        ASSERT_EQ(stage.Load(path), 1) << path;
+        EXPECT_EQ(stage.m_RankingFlags.CheckedAt(kRankSpLeft), 0) << path;
+        EXPECT_EQ(stage.m_RankingFlags.CheckedAt(kRankHpLeft), 1) << path;
+    }
+}
+
 TEST_F(SampleProjectTest, TheEditorStartsOnTheFirstStage)
 {
     cEditConfig config;
