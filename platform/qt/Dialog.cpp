@@ -43,6 +43,14 @@ cDialog::~cDialog()
     }
 }
 
+void cDialog::operator delete(cDialog* dialog, std::destroying_delete_t)
+{
+    dialog->Destroy();
+    void* whole = dynamic_cast<void*>(dialog);
+    dialog->~cDialog();
+    ::operator delete(whole);
+}
+
 void cDialog::Setup(uint16_t templateId, cDialog* parent, cWindowRegistry* registry)
 {
     m_pParentDialog = parent;

@@ -5,6 +5,8 @@
 
 #include "framework/CheckedVector.h"
 
+#include <new>
+
 class cPropSheet;
 
 // Base of every dialog, page and tool window: built from its dialog template, modal or
@@ -16,6 +18,10 @@ public:
     cDialog(uint16_t templateId, cDialog* parent, int32_t kind, cWindowRegistry* registry, cCtrl* owner,
             int32_t centre);
     ~cDialog() override;
+    // Deleting a dialog destroys its window first, while the whole object still takes the
+    // WM_DESTROY (where a derived window stores its placement or clipboards); then the
+    // destructors run.
+    static void operator delete(cDialog* dialog, std::destroying_delete_t);
 
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;

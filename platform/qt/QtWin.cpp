@@ -1,5 +1,6 @@
 #include "QtWin.h"
 
+#include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,7 @@
 #include <QTextCursor>
 #include <QVariant>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -391,6 +393,7 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify, QWi
     case CtrlType::GroupBox: widget = new QGroupBox(text, parent); break;
     case CtrlType::Static: {
         auto* label = new QLabel(text, parent);
+        label->setWordWrap(true);  // a text wider than its static goes on in the next line
         if (c.style & SS_CENTER)
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         widget = label;
@@ -775,6 +778,20 @@ const DialogTemplate* FindDialogTemplate(uint16_t id)
 {
     auto found = Templates().find(id);
     return found == Templates().end() ? nullptr : &found->second;
+}
+
+uint16_t CancelButtonId(const DialogTemplate& dialog)
+{
+    static const std::string kCaptions[] = {"\xB7\xAC\xDD\xBE\xD9",                          // ｷｬﾝｾﾙ
+                                            "\x83L\x83\x83\x83\x93\x83Z\x83\x8B"};  // キャンセル
+    for (const ControlTemplate& control : dialog.controls)
+        if (control.id == IDCANCEL)
+            return IDCANCEL;
+    for (const ControlTemplate& control : dialog.controls)
+        if ((control.type == CtrlType::Button || control.type == CtrlType::DefaultButton) &&
+            std::find(std::begin(kCaptions), std::end(kCaptions), control.text) != std::end(kCaptions))
+            return control.id;
+    return 0;
 }
 
 void BuildControls(HWND window, const DialogTemplate& dialog, HWND notify)

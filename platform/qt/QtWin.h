@@ -214,6 +214,9 @@ struct DialogTemplate {
 
 void RegisterDialogTemplate(const DialogTemplate& dialog);
 const DialogTemplate* FindDialogTemplate(uint16_t id);
+// The control that cancels the dialog: IDCANCEL when the table has it, else its push
+// button captioned "ｷｬﾝｾﾙ" (or "キャンセル"); 0 when it has none.
+uint16_t CancelButtonId(const DialogTemplate& dialog);
 
 // Builds the controls of a template into a window. Their changes reach `notify` as
 // WM_COMMAND (and WM_HSCROLL / WM_VSCROLL for scroll bars), for user changes only.

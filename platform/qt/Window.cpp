@@ -7,6 +7,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -43,6 +44,21 @@ WPARAM MouseKeys(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
     if (modifiers & Qt::ControlModifier)
         keys |= 0x0008;
     return keys;
+}
+
+// Esc, or the close box of a dialog that leaves WM_CLOSE alone: a click on the dialog's
+// cancel button when its table has one under another id, else IDCANCEL.
+void SendCancel(QWidget* dialog)
+{
+    bool numbered = false;
+    const int id = dialog->objectName().toInt(&numbered);
+    const DialogTemplate* layout = numbered ? FindDialogTemplate(static_cast<uint16_t>(id)) : nullptr;
+    const uint16_t cancel = layout ? CancelButtonId(*layout) : 0;
+    auto* button = cancel && cancel != IDCANCEL ? qobject_cast<QAbstractButton*>(GetDlgItem(dialog, cancel)) : nullptr;
+    if (button && button->isEnabled() && button->isVisibleTo(dialog))
+        button->click();
+    else
+        SendMessage(dialog, WM_COMMAND, MakeWParam(IDCANCEL, 0), 0);
 }
 
 // A window's widget: Qt events become the window's messages.
@@ -97,7 +113,7 @@ protected:
         if (SendMessage(this, WM_CLOSE, 0, 0))
             return;
         if (qobject_cast<QDialog*>(this))
-            SendMessage(this, WM_COMMAND, MakeWParam(IDCANCEL, 0), 0);
+            SendCancel(this);
         else
             this->deleteLater();
     }
@@ -146,7 +162,7 @@ protected:
 class DialogHostWidget : public HostWidget<QDialog> {
 public:
     using HostWidget<QDialog>::HostWidget;
-    void reject() override { SendMessage(this, WM_COMMAND, MakeWParam(IDCANCEL, 0), 0); }
+    void reject() override { SendCancel(this); }
 
 protected:
     void paintEvent(QPaintEvent* e) override
@@ -699,4 +715,20 @@ void CentreOver(QWidget* window, const QWidget* owner)
     x = std::max(std::min(x, work.right() + 1 - outer.width()), work.left());
     y = std::max(std::min(y, work.bottom() + 1 - outer.height()), work.top());
     window->move(x, y);
+}
+
+void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const QRect outer = OuterRectOf(window), next = OuterRectOf(owner->window());
+    int x = next.right() + 1;
+    if (x + outer.width() > work.right() + 1 && next.left() - outer.width() >= work.left())
+        x = next.left() - outer.width();
+    x = std::max(std::min(x, work.right() + 1 - outer.width()), work.left());
+    const int y = std::max(std::min(next.top() + below, work.bottom() + 1 - outer.height()), work.top());
+    // A shown window that the window system has not framed yet is moved by its client area.
+    const bool framed = !window->isVisible() || window->frameGeometry() != window->geometry();
+    const QMargins margins = framed ? QMargins() : FrameMarginsOf(window);
+    window->move(x + margins.left(), y + margins.top());
 }

@@ -196,3 +196,6 @@ QRect OuterRectOf(const QWidget* window);
 // Moves a top-level window so that its outer rectangle is centred over `owner`'s (over
 // the work area without one) and lies inside the work area, title bar first.
 void CentreOver(QWidget* window, const QWidget* owner);
+// Moves a top-level window beside `owner`: right of its outer rectangle (left of it when
+// the screen has no room on the right), `below` pixels under its top, inside the work area.
+void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below);

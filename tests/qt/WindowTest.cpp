@@ -22,6 +22,10 @@ namespace {
 constexpr uint16_t kThreeControls = 500;
 constexpr uint16_t kScrolled = 501;
 constexpr uint16_t kPlain = 502;
+// Dialogs whose cancel is another control than 1001 "ｷｬﾝｾﾙ".
+constexpr uint16_t kCancelById = 503;
+constexpr uint16_t kCancelFullWidth = 504;
+constexpr uint16_t kNoCancel = 505;
 
 DialogTemplate Template(uint16_t id, const char* caption, int width, int height, std::vector<ControlTemplate> controls)
 {
@@ -48,6 +52,19 @@ void RegisterTemplates()
                                         {1009, CtrlType::VScrollBar, 0, 0, 10, 10, "", 0},
                                     }));
     RegisterDialogTemplate(Template(kPlain, "page", 120, 80, {}));
+    RegisterDialogTemplate(Template(kCancelById, "by id", 200, 80,
+                                    {
+                                        {1000, CtrlType::DefaultButton, 10, 40, 80, 24, "OK", 0},
+                                        {IDCANCEL, CtrlType::Button, 100, 40, 80, 24, "Close", 0},
+                                    }));
+    RegisterDialogTemplate(Template(kCancelFullWidth, "full width", 200, 80,
+                                    {
+                                        {1100, CtrlType::Static, 10, 10, 80, 24, "\xB7\xAC\xDD\xBE\xD9", 0},
+                                        {1002, CtrlType::Button, 100, 40, 80, 24,
+                                         "\x83L\x83\x83\x83\x93\x83Z\x83\x8B", 0},  // キャンセル
+                                    }));
+    RegisterDialogTemplate(Template(kNoCancel, "no cancel", 200, 80,
+                                    {{1000, CtrlType::DefaultButton, 10, 40, 80, 24, "OK", 0}}));
 }
 
 class QtWindows : public ::testing::Test {
@@ -131,6 +148,40 @@ public:
     }
     void OnPaint() override { ++paints; }
     int paints = 0;
+};
+
+// Stores where its window stood when the window goes, as the tool windows do.
+class PlacedDialog : public cDialog {
+public:
+    PlacedDialog(cWindowRegistry* registry, std::optional<QPoint>* stored)
+        : cDialog(kPlain, nullptr, 1, registry), stored_(stored)
+    {
+    }
+    LRESULT DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == WM_DESTROY && m_hWnd)
+            *stored_ = m_hWnd->pos();
+        return cDialog::DialogProc(window, message, wParam, lParam);
+    }
+
+private:
+    std::optional<QPoint>* stored_;
+};
+
+// Records the commands that reach it and closes on `closing`.
+class CommandLog : public cDialog {
+public:
+    CommandLog(uint16_t templateId, uint16_t closing) : cDialog(templateId, nullptr, 0, nullptr), closing_(closing) {}
+    void OnCommand(WPARAM wParam, LPARAM) override
+    {
+        commands.push_back({LoWord(wParam), HiWord(wParam)});
+        if (LoWord(wParam) == closing_)
+            Close(0);
+    }
+    std::vector<std::pair<uint32_t, uint32_t>> commands;
+
+private:
+    uint16_t closing_;
 };
 
 }  // namespace
@@ -505,4 +556,68 @@ TEST_F(QtWindows, AToolbarWithoutItsPictureShowsItsTipsAsText)
     ASSERT_EQ(toolbar->actions().size(), 2);
     EXPECT_EQ(toolbar->actions()[0]->text(), "blocks");
     EXPECT_EQ(toolbar->actions()[1]->objectName(), "40049");
+}
+
+TEST_F(QtWindows, ADeletedToolWindowTakesItsDestroyMessageWhileWhole)
+{
+    for (bool throughBase : {false, true}) {
+        std::optional<QPoint> stored;
+        auto* dialog = new PlacedDialog(&registry, &stored);
+        dialog->Create(0, 1);
+        dialog->m_hWnd->move(30, 40);
+        if (throughBase)
+            delete static_cast<cDialog*>(dialog);
+        else
+            std::unique_ptr<PlacedDialog>{dialog}.reset();
+        ASSERT_TRUE(stored.has_value()) << throughBase;
+        EXPECT_EQ(*stored, QPoint(30, 40)) << throughBase;
+        EXPECT_TRUE(registry.Windows().empty()) << throughBase;
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+TEST_F(QtWindows, TheCancelButtonIsTheTablesIdCancelElseTheOneCaptionedCancel)
+{
+    const struct {
+        uint16_t dialog;
+        uint16_t cancel;
+    } cases[] = {{kThreeControls, 1001}, {kCancelById, IDCANCEL}, {kCancelFullWidth, 1002}, {kNoCancel, 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(CancelButtonId(*FindDialogTemplate(c.dialog)), c.cancel) << c.dialog;
+}
+
+// Esc (and the close box of a dialog that leaves WM_CLOSE alone) clicks the cancel button;
+// a dialog without one, or with it disabled, gets IDCANCEL.
+TEST_F(QtWindows, EscapeAndTheCloseBoxClickTheDialogsCancelButton)
+{
+    const struct {
+        uint16_t dialog;
+        bool closeBox;
+        bool disabled;
+        std::vector<std::pair<uint32_t, uint32_t>> commands;
+    } cases[] = {
+        {kThreeControls, false, false, {{1001, BN_CLICKED}}},
+        {kThreeControls, true, false, {{1001, BN_CLICKED}}},
+        {kCancelFullWidth, false, false, {{1002, BN_CLICKED}}},
+        {kCancelById, false, false, {{IDCANCEL, 0}}},
+        {kNoCancel, false, false, {{IDCANCEL, 0}}},
+        {kThreeControls, false, true, {{IDCANCEL, 0}}},
+    };
+    for (const auto& c : cases) {
+        CommandLog dialog(c.dialog, c.dialog == kThreeControls ? 1001 : c.dialog == kCancelFullWidth ? 1002 : IDCANCEL);
+        QTimer::singleShot(0, [&] {
+            if (c.disabled)
+                EnableWindow(GetDlgItem(dialog.m_hWnd, 1001), false);
+            if (c.closeBox) {
+                dialog.m_hWnd->close();
+            } else {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(dialog.m_hWnd, &escape);
+            }
+            if (dialog.m_hWnd && dialog.m_hWnd->isVisible())
+                dialog.Close(5);
+        });
+        EXPECT_EQ(dialog.DoModal(0), c.disabled ? 5 : 0) << c.dialog;
+        EXPECT_EQ(dialog.commands, c.commands) << c.dialog << " " << c.closeBox << c.disabled;
+    }
 }

@@ -1,6 +1,7 @@
 #include "commands/CommandDialogs.h"
 #include "commands/CommandDialogsMore.h"
 
+#include "commands/DialogText.h"
 #include "commands/ObjectCommandDialogs.h"
 
 #include "data/Database.h"
@@ -68,26 +69,35 @@ int Height(const Row& row)
     return std::string(row.label).find('\n') != std::string::npos ? 40 : 26;
 }
 
-void AddColumn(DialogTemplate& dialog, const Rows& rows, int x, int& y)
+// Lays a column out from `y` on; answers its width: the labels as wide as the widest of
+// them (130 at least), then the fields.
+int AddColumn(DialogTemplate& dialog, const Rows& rows, int x, int& y)
 {
+    int labels = 130, wide = 300;
+    for (const Row& row : rows) {
+        const bool whole = row.type == CtrlType::CheckBox || row.type == CtrlType::Static;
+        (whole ? wide : labels) = std::max(whole ? wide : labels, TextWidth(row.label) + (whole ? 20 : 0));
+    }
     for (const Row& row : rows) {
         const int height = Height(row);
         switch (row.type) {
         case CtrlType::CheckBox:
         case CtrlType::Static:
-            dialog.controls.push_back({row.id, row.type, x, y, 300, height - 2, row.label, WS_VISIBLE});
+            dialog.controls.push_back({row.id, row.type, x, y, wide, height - 2, row.label, WS_VISIBLE});
             break;
         default:
             if (*row.label)
-                dialog.controls.push_back({0xFFFF, CtrlType::Static, x, y + 3, 130, 20, row.label, WS_VISIBLE});
-            dialog.controls.push_back({row.id, row.type, x + 132, y, row.type == CtrlType::ComboBox ? 168 : 100, 24, "",
-                                       WS_VISIBLE});
+                dialog.controls.push_back({0xFFFF, CtrlType::Static, x, y + 3, labels, 20, row.label, WS_VISIBLE});
+            dialog.controls.push_back({row.id, row.type, x + labels + 2, y, row.type == CtrlType::ComboBox ? 168 : 100,
+                                       24, "", WS_VISIBLE});
             if (row.spin)
-                dialog.controls.push_back({row.spin, CtrlType::UpDown, x + 232, y, 16, 24, "", WS_VISIBLE | kSpinStyle});
+                dialog.controls.push_back(
+                    {row.spin, CtrlType::UpDown, x + labels + 102, y, 16, 24, "", WS_VISIBLE | kSpinStyle});
             break;
         }
         y += height;
     }
+    return std::max(wide, labels + 2 + 168);
 }
 
 void RegisterCmdTemplate(uint16_t id, const char* caption, const Rows& left, const Rows& right, const char* note)
@@ -96,13 +106,15 @@ void RegisterCmdTemplate(uint16_t id, const char* caption, const Rows& left, con
     dialog.id = id;
     dialog.caption = caption;
     int yLeft = 8, yRight = 8;
-    AddColumn(dialog, left, 8, yLeft);
-    AddColumn(dialog, right, 320, yRight);
+    const int leftWidth = AddColumn(dialog, left, 8, yLeft);
+    const int rightWidth = right.empty() ? 0 : AddColumn(dialog, right, leftWidth + 20, yRight) + 10;
     int y = std::max(yLeft, yRight) + 4;
-    const int width = right.empty() ? 320 : 630;
+    const int width = std::max(leftWidth + 20 + rightWidth, right.empty() ? 320 : 630);
     if (note) {
-        dialog.controls.push_back({0xFFFF, CtrlType::Static, 8, y, width - 16, 60, note, WS_VISIBLE});
-        y += 64;
+        // The note wraps at the dialog's width; 16 pixels a line.
+        const int height = std::max(60, WrappedLines(note, width - 16) * 16 + 4);
+        dialog.controls.push_back({0xFFFF, CtrlType::Static, 8, y, width - 16, height, note, WS_VISIBLE});
+        y += height + 4;
     }
     dialog.controls.push_back({kOk, CtrlType::DefaultButton, width - 180, y + 4, 80, 26, "OK", WS_VISIBLE});
     dialog.controls.push_back({kCancel, CtrlType::Button, width - 92, y + 4, 80, 26, "\xB7\xAC\xDD\xBE\xD9" /* ｷｬﾝｾﾙ */, WS_VISIBLE});

@@ -1,5 +1,6 @@
 #include "commands/ObjectCommandDialogs.h"
 
+#include "commands/DialogText.h"
 #include "commands/ObjectCommandRules.h"
 #include "data/Block.h"
 #include "data/Chara.h"
@@ -45,7 +46,10 @@ const char* const kUserFlipRight = "\x8Eg\x97p\x8E\xD2\x82\xAA\x89" "E\x8C\xFC\x
 void AddColumn(DialogTemplate& dialog, const Column& rows, int x, int& y)
 {
     for (const Row& row : rows) {
-        const int lines = 1 + static_cast<int>(std::count(row.label, row.label + std::strlen(row.label), '\n'));
+        // A static's text wraps at its width.
+        const int lines = row.type == CtrlType::Static
+                              ? WrappedLines(row.label, 300)
+                              : 1 + static_cast<int>(std::count(row.label, row.label + std::strlen(row.label), '\n'));
         const int height = kRowHeight + (lines - 1) * 16;
         const uint32_t style = WS_VISIBLE | row.style;
         switch (row.type) {

@@ -141,11 +141,6 @@ cDlgPlt::cDlgPlt(cWindowRegistry* registry, PaletteProject& project, cEditConfig
                    WS_POPUP | WS_CAPTION | WS_THICKFRAME, 0, 2, 1, 2);
 }
 
-cDlgPlt::~cDlgPlt()
-{
-    delete m_pPopup;
-}
-
 cWindowPlacement& cDlgPlt::Placement()
 {
     return m_Config.m_Placements[PlacementSlot(Palette(), Kind())];
@@ -549,6 +544,7 @@ LRESULT cDlgPlt::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM
     if (message == WM_DESTROY && m_hWnd) {
         Placement().Set(m_hWnd->x(), m_hWnd->y(), m_nDrawWidth, m_nDrawHeight);
         SaveEditConfig(m_Config);
+        m_pPopup = nullptr;  // the window's child
     }
     if (message == WM_KEYDOWN) {
         if (wParam == VK_SPACE) {

@@ -61,7 +61,6 @@ class cDlgPlt : public cDialog {
 public:
     cDlgPlt(cWindowRegistry* registry, PaletteProject& project, cEditConfig& config, IPaletteHost& host,
             int32_t palette, int32_t kind);
-    ~cDlgPlt() override;
 
     void OnInitDialog() override;
     void OnCommand(WPARAM wParam, LPARAM lParam) override;

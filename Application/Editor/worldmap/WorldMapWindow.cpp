@@ -699,21 +699,21 @@ void cWorldMapWindow::SetPaletteMode(int32_t mode)
         }
         m_pChipPalette->m_hParentWnd = m_hWnd;
         m_pChipPalette->Create(0, 1);
-        PlaceChipPalette();
     } else {
         OpenWorldEventPalette(EventUi());
     }
+    PlacePalette();
     UpdateModeChecks();
     Repaint();
 }
 
-void cWorldMapWindow::PlaceChipPalette()
+void cWorldMapWindow::PlacePalette()
 {
-    if (!m_hWnd || !m_pChipPalette || !m_pChipPalette->m_hWnd ||
-        m_Project.config.m_Placements[cEditConfig::kWorldMapChipPalette].m_bValid)
+    cDialog* palette = Palette();
+    const int slot = m_pChipPalette ? cEditConfig::kWorldMapChipPalette : cEditConfig::kWorldMapEventPalette;
+    if (!m_hWnd || !palette || !palette->m_hWnd || m_Project.config.m_Placements[slot].m_bValid)
         return;
-    const QPoint client = m_hWnd->mapToGlobal(QPoint(0, 0));
-    m_pChipPalette->MoveTo(client.x() + m_nDrawLeft + m_nDrawWidth, m_hWnd->frameGeometry().top() + 10);
+    PlaceBeside(palette->m_hWnd, m_hWnd, 10);
 }
 
 void cWorldMapWindow::AfterPen()
@@ -1037,7 +1037,7 @@ void OpenWorldMapWindow(EditorContext& context)
         return;
     }
     g_worldMapWindow->Create(0, 1);
-    g_worldMapWindow->PlaceChipPalette();
+    g_worldMapWindow->PlacePalette();
     if (context.worldMapMode)
         context.worldMapMode(true);
     g_worldMapWindow->Focus();

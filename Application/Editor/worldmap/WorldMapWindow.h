@@ -104,8 +104,11 @@ public:
 
     // Opens the palette of the mode and closes the other.
     void SetPaletteMode(int32_t mode);
-    // The chip palette beside the view once the window stands where it will stay.
-    void PlaceChipPalette();
+    // The palette beside the window once the window stands where it will stay (unless the
+    // palette has a stored place).
+    void PlacePalette();
+    // The palette of the current mode (none while the window is made).
+    cDialog* Palette() const;
     // Looks up the event under the cursor and sets the popup's items; the menu itself is
     // shown by the right release.
     void PreparePopup();
@@ -144,7 +147,6 @@ private:
     void DestroyPalettes();
     void Closed();
     void CheckToolbar(uint16_t id, bool check);
-    cDialog* Palette() const;
 
     EditorContext m_Context;
     EditorProject& m_Project;

@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -106,6 +107,37 @@ TEST_F(CommandDialogs, EveryBuiltDialogBindsOnlyItsOwnControls)
         }
     }
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// Every text of a command dialog fits its static: wrapped at the static's width, its lines
+// fit the static's height.
+TEST_F(CommandDialogs, EveryTextFitsItsStatic)
+{
+    for (int32_t kind = 1; kind < kCommandKindCount; ++kind) {
+        const CommandDialogEntry& entry = CommandDialogOf(kind);
+        if (!entry.create)
+            continue;
+        cEdCommand command;
+        command.m_cKind = static_cast<int8_t>(kind);
+        cListEditContext target;
+        target.m_pElement = &command;
+        target.m_bNew = 1;
+        cDlgCmd* dialog = entry.create(entry.dialogId, nullptr, target, &registry, nullptr);
+        WhenModal(entry.dialogId, [kind](cDialog& d) {
+            for (const QLabel* label : d.m_hWnd->findChildren<QLabel*>()) {
+                if (label->text().isEmpty() || !label->isVisibleTo(d.m_hWnd) || !label->pixmap().isNull())
+                    continue;
+                const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                                       Qt::TextWordWrap, label->text());
+                EXPECT_TRUE(label->wordWrap()) << "kind " << kind;
+                EXPECT_LE(needed.width(), label->width()) << "kind " << kind << ": " << label->text().toStdString();
+                EXPECT_LE(needed.height(), label->height()) << "kind " << kind << ": " << label->text().toStdString();
+            }
+            SendCommand(d, 1001);
+        });
+        EXPECT_EQ(dialog->DoModal(0), 0) << kind;
+        delete dialog;
+    }
 }
 
 TEST_F(CommandDialogs, InsertedCommandTakesTheChosenKind)

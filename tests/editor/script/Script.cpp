@@ -219,6 +219,14 @@ std::string ParseLine(const std::string& source, ScriptLine& line)
             return "expected `close [WINDOW]`";
         return n == 1 || ParseWindow(w[1], line.window) ? "" : "bad window `" + w[1] + "`";
     }
+    if (verb == "drag") {
+        line.action = ScriptAction::Drag;
+        if (std::string e = needs(4, "drag WINDOW X Y"); !e.empty())
+            return e;
+        if (!ParseWindow(w[1], line.window))
+            return "bad window `" + w[1] + "`";
+        return ParseInt(w[2], line.x) && ParseInt(w[3], line.y) ? "" : "bad position";
+    }
     if (verb == "dump") {
         line.action = ScriptAction::Dump;
         if (std::string e = needs(2, "dump WINDOW|menu|frames"); !e.empty())

@@ -21,6 +21,7 @@ enum class ScriptAction {
     Close,       // close [WINDOW]
     Dump,        // dump WINDOW|menu|frames
     Drop,        // drop WINDOW CONTROL PATH
+    Drag,        // drag WINDOW X Y
 };
 
 // A window by its dialog number; `index` counts the shown windows of that number from 1.

@@ -245,6 +245,7 @@ void ScriptPlayer::Run(const ScriptLine& line)
     case ScriptAction::Close: Close(line); break;
     case ScriptAction::Dump: Dump(line); break;
     case ScriptAction::Drop: Drop(line); break;
+    case ScriptAction::Drag: Drag(line); break;
     }
 }
 
@@ -747,6 +748,12 @@ void ScriptPlayer::Close(const ScriptLine& line)
         which.id = 104;
     if (QWidget* window = WindowOf(line, which))
         window->window()->close();
+}
+
+void ScriptPlayer::Drag(const ScriptLine& line)
+{
+    if (QWidget* window = WindowOf(line, line.window))
+        window->window()->move(line.x, line.y);
 }
 
 void ScriptPlayer::Dump(const ScriptLine& line)

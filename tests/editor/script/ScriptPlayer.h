@@ -91,6 +91,7 @@ private:
     void Mouse(const ScriptLine& line);
     void Type(const ScriptLine& line);
     void Close(const ScriptLine& line);
+    void Drag(const ScriptLine& line);
     void Dump(const ScriptLine& line);
     void Drop(const ScriptLine& line);
     void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text);

@@ -1023,28 +1023,38 @@ TEST_F(EditorScript, ANewStageFromTheTemplateIsUnsavedAndKeepsTheChoices)
     EXPECT_EQ(saved.m_nPaletteChoice, 1);
 }
 
-// Escape sends the cancel command (IDCANCEL) to the new-stage dialog, whose procedure knows
-// only its own buttons: the dialog stays open until its "ｷｬﾝｾﾙ" closes it, and nothing changes.
-TEST_F(EditorScript, EscapeLeavesTheNewStageDialogOpenAndItsCancelKeepsTheStage)
+// Escape closes the stage's dialogs as their "ｷｬﾝｾﾙ" does (their cancel is not IDCANCEL):
+// the main window takes the next line, the stage and the new-stage choices stay as they were.
+TEST_F(EditorScript, EscapeCancelsTheStagesDialogsAndChangesNothing)
 {
     CopySample();
-    StoreNewStageChoices(1, "");
-    const std::vector<unsigned char> config = ReadBytes(kEditConfigFile);
+    StoreNewStageChoices(2, "data\\vekp\\mine.vekp");
+    const std::string stage = ReadText("data/vekm/Stage1.vekm_680");
     const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
                           "command 40074\n"
                           "command 40079\n"
                           "key 247 Escape\n"
-                          "dump 247\n"
-                          "click 247 1001 5 5 left\n"
+                          "dump 104\n"
+                          "command 40085\n"
+                          "key 195 Escape\n"
                           "dump 104\n");
     EXPECT_EQ(p.code, 0) << p.errors;
     EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
-    EXPECT_GE(p.Find("control\t247\t1000\t"), 0) << "the dialog closed on Escape";
-    EXPECT_EQ(p.Find("box\t"), -1);
+    for (const char* dialog : {"247", "195"}) {
+        const int closed = p.Find(std::string("window\tclose\t") + dialog);
+        EXPECT_GT(closed, p.Find(std::string("window\topen\t") + dialog)) << dialog;
+        EXPECT_LT(closed, p.Find("dump\t104\t", p.Find(std::string("run\t") + (dialog[0] == '2' ? "4" : "7")))) << dialog;
+    }
+    EXPECT_EQ(p.Find("box\t"), -1) << "the stage is unchanged: nothing to ask";
     const int dump = p.Find("dump\t104\t");
     ASSERT_GE(dump, 0);
     EXPECT_TRUE(p.log[static_cast<size_t>(dump)].ends_with("Stage1.vekm_680")) << p.log[static_cast<size_t>(dump)];
-    EXPECT_EQ(ReadBytes(kEditConfigFile), config);
+    EXPECT_EQ(ReadText("data/vekm/Stage1.vekm_680"), stage);
+    cEditConfig config;
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    EXPECT_EQ(config.m_strTemplateStage, "data\\vekm\\Stage1.vekm_***");
+    EXPECT_EQ(config.m_nPaletteChoice, 2);
+    EXPECT_EQ(config.m_strPaletteFile, "data\\vekp\\mine.vekp");
 }
 
 // A common palette entry renamed before a new stage replaces the open one is still asked
@@ -1504,4 +1514,87 @@ TEST_F(EditorScript, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsSta
         EXPECT_FALSE(fs::exists(std::string(folder) + "/" + deadName)) << folder;
         EXPECT_TRUE(fs::exists(std::string(folder) + "/" + liveName)) << folder;
     }
+}
+
+namespace {
+
+// The frame lines of each `dump frames` of a run, sorted.
+std::vector<std::vector<std::string>> FrameDumps(const Played& p)
+{
+    std::vector<std::vector<std::string>> dumps;
+    for (int at = p.Find("screen\t"); at >= 0; at = p.Find("screen\t", at + 1)) {
+        dumps.emplace_back();
+        for (size_t i = static_cast<size_t>(at) + 1; i < p.log.size() && p.log[i].rfind("frame\t", 0) == 0; ++i)
+            dumps.back().push_back(p.log[i]);
+        std::sort(dumps.back().begin(), dumps.back().end());
+    }
+    return dumps;
+}
+
+}  // namespace
+
+// Every window moved by the user stores where it was left when the editor closes, and
+// opens there at the next start, and again when a stage is opened (the palettes are made
+// anew): the blocks', characters' and items' palettes, the group window, the main window,
+// the world map window with its chip and event palettes.
+TEST_F(EditorScript, MovedWindowsComeBackWhereTheyWereLeft)
+{
+    CopySample();
+    UseLargeScreen();
+    const std::string shown = "dump frames\n"
+                              "key 104 Space\n"
+                              "dump frames\n"
+                              "key 104 Space\n"
+                              "dump frames\n"
+                              "command 40064\n"
+                              "dump frames\n"
+                              "command 40050\n"
+                              "dump frames\n"
+                              "answer-box NO\n"
+                              "close 152\n";
+    const Played moved = Play("drag 104 30 20\n"
+                              "drag 103.1 700 40\n"
+                              "drag 103.2 700 400\n"
+                              "dump frames\n"
+                              "key 104 Space\n"
+                              "drag 103.1 720 60\n"
+                              "drag 103.2 720 420\n"
+                              "drag 271 500 900\n"
+                              "dump frames\n"
+                              "key 104 Space\n"
+                              "drag 103.1 740 80\n"
+                              "drag 103.2 740 440\n"
+                              "dump frames\n"
+                              "command 40064\n"
+                              "drag 152 40 30\n"
+                              "drag 154 1000 60\n"
+                              "dump frames\n"
+                              "command 40050\n"
+                              "drag 158 950 90\n"
+                              "dump frames\n"
+                              "answer-box NO\n"
+                              "close 152\n");
+    EXPECT_EQ(moved.code, 0) << moved.errors;
+    EXPECT_EQ(moved.Find("error"), -1) << moved.log[static_cast<size_t>(std::max(moved.Find("error"), 0))];
+    cEditConfig config;
+    ASSERT_TRUE(config.Load(kEditConfigFile));
+    const std::pair<int32_t, int32_t> places[cEditConfig::kPlacementCount] = {
+        {30, 20}, {700, 40}, {700, 400}, {720, 60}, {720, 420}, {740, 80}, {740, 440}, {500, 900}, {40, 30}, {1000, 60}, {950, 90}};
+    for (int i = 0; i < cEditConfig::kPlacementCount; ++i) {
+        const cWindowPlacement& place = config.m_Placements[i];
+        EXPECT_EQ(place.m_bValid, 1) << i;
+        EXPECT_EQ(std::make_pair(place.m_nX, place.m_nY), places[i]) << i;
+    }
+
+    const Played again = Play(shown + "answer-file data/vekm/Stage1.vekm_680\n"
+                                      "command 40074\n"
+                                      "dump frames\n");
+    EXPECT_EQ(again.code, 0) << again.errors;
+    EXPECT_EQ(again.Find("error"), -1) << again.log[static_cast<size_t>(std::max(again.Find("error"), 0))];
+    const std::vector<std::vector<std::string>> left = FrameDumps(moved), found = FrameDumps(again);
+    ASSERT_EQ(left.size(), 5u);
+    ASSERT_EQ(found.size(), 6u);
+    for (size_t i = 0; i < left.size(); ++i)
+        EXPECT_EQ(found[i], left[i]) << "dump " << i;
+    EXPECT_EQ(found[5], left[0]) << "after the stage was opened";
 }

@@ -25,10 +25,11 @@ TEST(ScriptParse, EachActionKeepsItsArguments)
         "close 152\n"
         "dump menu\n"
         "dump 104.1\n"
-        "drop 188 1328 bmp/my pictures\n");
+        "drop 188 1328 bmp/my pictures\n"
+        "drag 103.2 20 700\n");
     ASSERT_EQ(parsed.error, "");
     const std::vector<ScriptLine>& l = parsed.lines;
-    ASSERT_EQ(l.size(), 15u);
+    ASSERT_EQ(l.size(), 16u);
     EXPECT_EQ(l[0].number, 3);
     EXPECT_EQ(l[0].action, ScriptAction::Command);
     EXPECT_EQ(l[0].value, 40077);
@@ -70,6 +71,10 @@ TEST(ScriptParse, EachActionKeepsItsArguments)
     EXPECT_EQ(l[14].window.id, 188);
     EXPECT_EQ(l[14].control, 1328);
     EXPECT_EQ(l[14].text, "bmp/my pictures");
+    EXPECT_EQ(l[15].action, ScriptAction::Drag);
+    EXPECT_EQ(l[15].window.index, 2);
+    EXPECT_EQ(l[15].x, 20);
+    EXPECT_EQ(l[15].y, 700);
 }
 
 TEST(ScriptParse, TheFirstBadLineIsNamedWithItsNumber)
@@ -96,6 +101,8 @@ TEST(ScriptParse, TheFirstBadLineIsNamedWithItsNumber)
         {"dump", "expected `dump"},
         {"drop 188 1328", "expected `drop WINDOW CONTROL PATH`"},
         {"drop 188 list a.bmp", "bad control"},
+        {"drag 103 20", "expected `drag WINDOW X Y`"},
+        {"drag 103 20 down", "bad position"},
     };
     for (const auto& c : cases) {
         const ScriptParseResult parsed = ParseScript(std::string("command 1\n\n") + c.line + "\ncommand 2\n");

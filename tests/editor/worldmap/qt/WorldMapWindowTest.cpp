@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +129,35 @@ TEST_F(WorldMapWindowTest, WithoutAStoredPlaceItOpensAtTheMainWindow)
     EXPECT_EQ(Window()->m_nDrawHeight, 480);
     SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
     delete Window();
+}
+
+// Without a stored place each palette stands beside the map window, on the screen, on its
+// right (on its left when the right has no room).
+TEST_F(WorldMapWindowTest, ThePalettesOpenBesideTheMapWindowOnTheScreen)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const bool atRightEdge : {false, true}) {
+        Window()->Modified() = 0;
+        SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
+        delete Window();
+        project.config.m_Placements[cEditConfig::kWorldMapWindow].Set(atRightEdge ? work.right() - 340 : 20, 40, 300, 200);
+        project.config.m_Placements[cEditConfig::kWorldMapChipPalette].m_bValid = 0;
+        project.config.m_Placements[cEditConfig::kWorldMapEventPalette].m_bValid = 0;
+        g.worldMapEditState.m_nPaletteMode = 0;
+        OpenWorldMapWindow(context);
+        ASSERT_TRUE(Window() && Window()->m_hWnd);
+        for (const uint16_t mode : {kCmdWorldChipModeMenu, kCmdWorldEventModeMenu}) {
+            Command(mode);
+            QApplication::processEvents();
+            ASSERT_TRUE(Window()->Palette() && Window()->Palette()->m_hWnd);
+            const QRect map = OuterRectOf(Window()->m_hWnd), palette = OuterRectOf(Window()->Palette()->m_hWnd);
+            EXPECT_FALSE(palette.intersects(map)) << atRightEdge << mode;
+            EXPECT_TRUE(work.contains(palette)) << atRightEdge << mode;
+            EXPECT_EQ(atRightEdge ? palette.right() + 1 : palette.left(), atRightEdge ? map.left() : map.right() + 1);
+            EXPECT_EQ(palette.top(), map.top() + 10);
+            project.config.m_Placements[cEditConfig::kWorldMapChipPalette].m_bValid = 0;  // stored on the way
+        }
+    }
 }
 
 TEST_F(WorldMapWindowTest, ThePenStampsTheChipPickedInThePaletteAndUndoTakesItBack)
