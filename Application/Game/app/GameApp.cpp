@@ -492,9 +492,8 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         InitTitleMusic();
     }
     Note("sounds");
-    // The sounds load while the first frame is made; a sound asked for before waits for them.
     if (!InitSoundTable(&MainWindow, SystemData, Database, SoundVolumeOfStep(OptionData.m_nSeVolume), SoundList,
-                        SoundFiles, SoundLoading::Behind))
+                        SoundFiles))
         return false;
     Note("world map");
     if (!LoadProjectFile(WorldMap, PathTable[PATH_WORLD_MAP]) ||
