@@ -544,6 +544,13 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     } systemReportEnd;
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
+    // A second copy asks its question before any other work starts.
+    cSingleInstance instance(kMutexName);
+    if (!instance.Acquire()) {
+        const int exitCode = TakeOverFromRunningCopy(instance);
+        if (exitCode >= 0)
+            return exitCode;
+    }
     // The title's pictures, when the title comes first, and the system font load while
     // the window and the title are made (the font after the first frame when the glyph
     // cache answers for it); the pictures' threads start first, as no thread starts while
@@ -555,12 +562,6 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     } prefetchEnd;
     if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
         fonts->Prepare();
-    cSingleInstance instance(kMutexName);
-    if (!instance.Acquire()) {
-        const int exitCode = TakeOverFromRunningCopy(instance);
-        if (exitCode >= 0)
-            return exitCode;
-    }
     SetFatalCloseHook(PostCloseToMainWindow);
     struct CloseHookReset {
         ~CloseHookReset() { SetFatalCloseHook(nullptr); }
