@@ -6,6 +6,7 @@
 #include "app/EditorNotice.h"
 #include "app/GameApp.h"
 #include "app/ScenesB.h"
+#include "app/TitleScene.h"
 #include "draw/GlyphRasterizer.h"
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
