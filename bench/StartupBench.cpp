@@ -81,6 +81,7 @@ int main()
         std::printf("| the game idle on its title screen (%s) | %.1f%% of a core | an SDL loop presenting 60 frames a "
                     "second %.1f%% | %.2fx | <= 1.5x |\n",
                     music, percent, loop, loop > 0 ? percent / loop : 0.0);
+        std::fflush(stdout);  // before the next program is forked with the buffer
     };
     idleRow("music off", idle);
 
