@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -119,6 +120,19 @@ inline double RunProgramMs(const std::vector<std::string>& argv, const std::stri
     if (pid < 0 || !EndedWell(pid))
         return -1;
     return NowMs() - start;
+}
+
+// Runs the program (as StartProgram) to its end: the most memory it held resident, in
+// bytes; negative when it could not run or failed.
+inline double PeakResidentBytes(const std::vector<std::string>& argv, const std::string& folder,
+                                const std::vector<std::string>& env = {})
+{
+    const pid_t pid = StartProgram(argv, folder, env);
+    int status = 0;
+    struct rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss) * 1024.0;
 }
 
 // Milliseconds from the start of the program until `seen()` holds (asked every 0.1 ms

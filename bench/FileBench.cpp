@@ -1,7 +1,9 @@
 // Loading and saving a 512 x 512 stage with a block in every cell (editor and game
 // forms), against reading the same bytes with fread and writing them with fwrite,
 // fsync and rename; the editor's memory of that stage against the file's bytes; undo
-// steps on it against a frame of 16 ms.
+// steps on it against a frame of 16 ms. Then stages whose cells all differ and with all
+// three layers full, and databases of distinct entries, against a warm fread into a
+// buffer kept from run to run.
 #include "BenchSupport.h"
 
 #include "data/Database.h"
@@ -12,7 +14,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <malloc.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -34,6 +38,20 @@ std::vector<char> ReadAll(const char* name)
     return bytes;
 }
 
+// Reads the file into `buffer`, which keeps its memory from run to run.
+void ReadInto(const char* name, std::vector<char>& buffer)
+{
+    FILE* fp = std::fopen(name, "rb");
+    if (!fp)
+        return;
+    std::fseek(fp, 0, SEEK_END);
+    buffer.resize(static_cast<size_t>(std::ftell(fp)));
+    std::fseek(fp, 0, SEEK_SET);
+    if (std::fread(buffer.data(), 1, buffer.size(), fp) != buffer.size())
+        std::fprintf(stderr, "%s: short read\n", name);
+    std::fclose(fp);
+}
+
 void WriteAllSynced(const char* name, const std::vector<char>& bytes)
 {
     FILE* fp = std::fopen("copy.tmp", "wb");
@@ -53,13 +71,39 @@ double HeapBytes()
 
 constexpr size_t kEntries = 2000;
 
-// Every list of `database` grown to kEntries by repeating the entries it holds.
-void RepeatEntries(cDatabase& database)
+// Makes entry `i` unlike every other: its name, and the length and numbers of its frames
+// or positions.
+template <class Entry>
+void MakeDistinct(Entry& entry, size_t i)
 {
-    auto repeat = [](auto& list) {
+    entry.m_strName += std::to_string(i);
+    const auto number = static_cast<int32_t>(i);
+    if constexpr (requires { entry.m_Frames; }) {
+        entry.m_Frames.resize(1 + i % 7);
+        for (auto& frame : entry.m_Frames)
+            frame.m_nTime = number;
+    }
+    if constexpr (requires { entry.m_Positions; }) {
+        entry.m_Positions.resize(1 + i % 5);
+        for (auto& position : entry.m_Positions)
+            position.m_nSrcX = number;
+    }
+    if constexpr (requires { entry.m_Animes; })
+        for (auto& anime : entry.m_Animes)
+            MakeDistinct(anime, i);
+}
+
+// Every list of `database` grown to kEntries by repeating the entries it holds; with
+// `distinct`, each added entry made unlike the others.
+void RepeatEntries(cDatabase& database, bool distinct)
+{
+    auto repeat = [distinct](auto& list) {
         const size_t held = list.size();
-        for (size_t i = held; held > 0 && i < kEntries; ++i)
+        for (size_t i = held; held > 0 && i < kEntries; ++i) {
             list.push_back(list[i % held]);
+            if (distinct)
+                MakeDistinct(list.back(), i);
+        }
     };
     repeat(database.m_AnimeSets);
     repeat(database.m_Animes);
@@ -74,35 +118,78 @@ void RepeatEntries(cDatabase& database)
 }
 
 // The ten database files of the project template with every list grown to 2,000
-// entries: the time of LoadDatabases against reading the ten files with fread.
-void DatabaseRow()
+// entries and saved.
+bool WriteGrownDatabase(bool distinct)
 {
+    std::filesystem::remove_all("data/database");
     std::filesystem::create_directories("data");
     std::filesystem::copy(PELLICOR_DEFAULT_DIR "/database", "data/database");
     cDatabase database;
     if (database.LoadDatabases() != 1) {
         std::fprintf(stderr, "template database load failed: %s\n", database.LastError().c_str());
-        return;
+        return false;
     }
-    RepeatEntries(database);
+    RepeatEntries(database, distinct);
     if (database.SaveDatabases() != 1) {
         std::fprintf(stderr, "database save failed: %s\n", database.LastError().c_str());
-        return;
+        return false;
     }
+    return true;
+}
+
+// Reads the ten database files, each into a fresh buffer or (`buffers` given) into its
+// buffer kept from run to run; their bytes in all.
+size_t ReadDatabaseFiles(std::vector<std::vector<char>>* buffers)
+{
     size_t total = 0;
-    double fread = bench::MedianMs(5, [&] {
-        total = 0;
-        for (const char* stored : DatabaseFileNames) {
-            std::string path = stored;
-            std::replace(path.begin(), path.end(), '\\', '/');
+    for (size_t i = 0; i < std::size(DatabaseFileNames); ++i) {
+        std::string path = DatabaseFileNames[i];
+        std::replace(path.begin(), path.end(), '\\', '/');
+        if (buffers) {
+            buffers->resize(std::size(DatabaseFileNames));
+            ReadInto(path.c_str(), (*buffers)[i]);
+            total += (*buffers)[i].size();
+        } else {
             total += ReadAll(path.c_str()).size();
         }
-    });
-    double load = bench::MedianMs(3, [&] {
+    }
+    return total;
+}
+
+double DatabaseLoadMs()
+{
+    return bench::MedianMs(3, [&] {
         cDatabase loaded;
         if (loaded.LoadDatabases() != 1)
             std::fprintf(stderr, "database load failed: %s\n", loaded.LastError().c_str());
     });
+}
+
+// The same files with each added entry unlike the others, against a warm fread into
+// buffers kept from run to run.
+void DistinctDatabaseRow()
+{
+    if (!WriteGrownDatabase(true))
+        return;
+    std::vector<std::vector<char>> buffers;
+    size_t total = 0;
+    const double fread = bench::MedianMs(5, [&] { total = ReadDatabaseFiles(&buffers); });
+    const double load = DatabaseLoadMs();
+    char work[128];
+    std::snprintf(work, sizeof work, "load the ten database files, 2,000 distinct entries each (%.1f MB)",
+                  static_cast<double>(total) / 1e6);
+    bench::Row(work, load, "warm fread, reused buffers", fread, "<= 3x");
+}
+
+// The ten database files of the project template with every list grown to 2,000
+// entries: the time of LoadDatabases against reading the ten files with fread.
+void DatabaseRow()
+{
+    if (!WriteGrownDatabase(false))
+        return;
+    size_t total = 0;
+    double fread = bench::MedianMs(5, [&] { total = ReadDatabaseFiles(nullptr); });
+    double load = DatabaseLoadMs();
     char work[128];
     std::snprintf(work, sizeof work, "load the ten database files, 2,000 template entries each (%.1f MB)",
                   static_cast<double>(total) / 1e6);
@@ -113,6 +200,76 @@ void DatabaseRow()
         std::fprintf(stderr, "database load failed: %s\n", held.LastError().c_str());
     bench::BytesRow("the database's memory of those files", HeapBytes() - before, "the files",
                     static_cast<double>(total), "-");
+}
+
+// A 512x512 stage saved as `name`, `fill(stage, index, i)` filling the cell at `index`,
+// the i-th in reading order; false, said, when it could not be saved.
+template <class Fill>
+bool WriteStage(const char* name, Fill&& fill)
+{
+    cStage stage;
+    stage.SetSize(kSide, kSide, 0, 0);
+    for (int32_t y = 0; y < kSide; ++y)
+        for (int32_t x = 0; x < kSide; ++x)
+            fill(stage, static_cast<size_t>(CellIndex(x, y, stage.m_nPitchShift)), y * kSide + x);
+    if (stage.Save(name) == 1)
+        return true;
+    std::fprintf(stderr, "save failed: %s\n", LastDataFileError().c_str());
+    return false;
+}
+
+// The loads of the stage in `name` in both forms, against a warm fread of its file into a
+// buffer kept from run to run.
+void StageLoadRows(const char* name, const char* what, const char* gameGoal, const char* editorGoal)
+{
+    std::vector<char> buffer;
+    const double fread = bench::MedianMs(5, [&] { ReadInto(name, buffer); });
+    for (const auto& [form, formName, goal] : {std::tuple{StageForm::Game, "game", gameGoal},
+                                               std::tuple{StageForm::Editor, "editor", editorGoal}}) {
+        const double load = bench::MedianMs(3, [&, form = form] {
+            cStage loaded(form);
+            if (loaded.Load(name) != 1)
+                std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+        });
+        char work[160];
+        std::snprintf(work, sizeof work, "load a 512x512 stage, %s (%.1f MB), %s form", what,
+                      static_cast<double>(buffer.size()) / 1e6, formName);
+        bench::Row(work, load, "warm fread, reused buffer", fread, goal);
+    }
+}
+
+// A block in every cell, each unlike every other (its name and numbers).
+void DistinctStageRows()
+{
+    const char* name = "distinct.vekm_680";
+    const bool written = WriteStage(name, [](cStage& stage, size_t index, int32_t i) {
+        cEdBlock& block = stage.BlockCells().Edit(index);
+        block.m_wGraphic = static_cast<int16_t>(1 + i % 4000);
+        block.m_nActionX = i;
+        block.m_strName = "block " + std::to_string(i);
+    });
+    if (written)
+        StageLoadRows(name, "every cell a block unlike the others", "<= 5x", "<= 10x");
+}
+
+// A block, a character and an item in every cell.
+void ThreeLayerStageRows()
+{
+    const char* name = "layers.vekm_680";
+    const bool written = WriteStage(name, [](cStage& stage, size_t index, int32_t i) {
+        const auto graphic = static_cast<int16_t>(1 + (i / kSide + i % kSide) % 40);
+        cEdBlock& block = stage.BlockCells().Edit(index);
+        block.m_wGraphic = graphic;
+        block.m_strName = "block";
+        cEdChara& chara = stage.CharaCells().Edit(index);
+        chara.m_wGraphic = graphic;
+        chara.m_strName = "chara";
+        cEdItem& item = stage.ItemCells().Edit(index);
+        item.m_wGraphic = graphic;
+        item.m_strName = "item";
+    });
+    if (written)
+        StageLoadRows(name, "a block, a character and an item in every cell", "<= 5x", "<= 5x");
 }
 
 }  // namespace
@@ -192,17 +349,23 @@ void UndoRowsOfFile(const char* name)
 
 // `bench-files database` runs the database row alone; `bench-files game` and
 // `bench-files editor` the stage load of that form alone; `bench-files undo` the undo
-// rows alone.
+// rows alone; `distinct`, `layers` and `distinct-database` the rows of that stage or
+// database alone.
 int main(int argc, char** argv)
 {
     bench::ScratchDir dir("bench-files");
     if (chdir(dir.Path().c_str()) != 0)
         return 1;
     SetDataVersion(kCurrentDataVersion, 0);
-    if (argc > 1 && std::string(argv[1]) == "database") {
-        DatabaseRow();
-        return 0;
-    }
+    const std::pair<const char*, void (*)()> alone[] = {{"database", DatabaseRow},
+                                                         {"distinct", DistinctStageRows},
+                                                         {"layers", ThreeLayerStageRows},
+                                                         {"distinct-database", DistinctDatabaseRow}};
+    for (const auto& [mode, rows] : alone)
+        if (argc > 1 && std::string(argv[1]) == mode) {
+            rows();
+            return 0;
+        }
     cStage stage;
     stage.SetSize(kSide, kSide, 0, 0);
     for (int32_t y = 0; y < kSide; ++y)
@@ -246,5 +409,8 @@ int main(int argc, char** argv)
     EditorMemoryRow(name, bytes.size());
     UndoRowsOfFile(name);
     DatabaseRow();
+    DistinctStageRows();
+    ThreeLayerStageRows();
+    DistinctDatabaseRow();
     return 0;
 }

@@ -3,7 +3,8 @@
 // frame), against a program that shows one frame and ends; and the processor time it
 // takes while it stands on its title screen, against a loop presenting 60 frames a
 // second. The music is off in both (the sound font and its synthesis are no part of
-// either figure).
+// either figure); then the idle title with the sample's music, as shipped, and the
+// game's peak memory to its title with the music off and on.
 #include "BenchSupport.h"
 
 #include "data/GameTables.h"
@@ -42,12 +43,16 @@ int main()
         return 1;
     std::filesystem::create_directories(sample + "/user_data");
     std::filesystem::current_path(sample);
-    cOptionData options;
-    options.m_bBgm = 0;
-    if (options.Save(PathTable[PATH_OPTION_FILE]) != 1) {
+    auto setMusic = [](int32_t on) {
+        cOptionData options;
+        options.m_bBgm = on;
+        if (options.Save(PathTable[PATH_OPTION_FILE]) == 1)
+            return true;
         std::fprintf(stderr, "bench-startup: the options could not be written\n");
+        return false;
+    };
+    if (!setMusic(0))
         return 1;
-    }
     const std::string script = dir.Path() + "/close.txt";
     std::ofstream(script) << "1 capture first\n2 close\n";
     const std::vector<std::string> quiet = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen"};
@@ -72,8 +77,29 @@ int main()
     }
     bench::Row("start the game on the sample to its first presented frame", game, "a minimal SDL program", anchor,
                "<= 2x");
-    std::printf("| the game idle on its title screen (music off) | %.1f%% of a core | an SDL loop presenting 60 frames a "
-                "second %.1f%% | %.2fx | <= 1.5x |\n",
-                idle, loop, loop > 0 ? idle / loop : 0.0);
+    auto idleRow = [&](const char* music, double percent) {
+        std::printf("| the game idle on its title screen (%s) | %.1f%% of a core | an SDL loop presenting 60 frames a "
+                    "second %.1f%% | %.2fx | <= 1.5x |\n",
+                    music, percent, loop, loop > 0 ? percent / loop : 0.0);
+        std::fflush(stdout);  // before the next program is forked with the buffer
+    };
+    idleRow("music off", idle);
+
+    // The peak to the title's second frame, where the test drive closes the game.
+    const double anchorPeak = bench::PeakResidentBytes({bin + "/startup-anchor"}, "", quiet);
+    const double peakQuiet = bench::PeakResidentBytes({bin + "/pellicor-game"}, sample, driven);
+    if (!setMusic(1))
+        return 1;
+    const double idleMusic = IdleCpuPercent({bin + "/pellicor-game"}, sample, quiet, 2, 4);
+    const double peakMusic = bench::PeakResidentBytes({bin + "/pellicor-game"}, sample, driven);
+    if (idleMusic < 0 || anchorPeak < 0 || peakQuiet < 0 || peakMusic < 0) {
+        std::fprintf(stderr, "bench-startup: a program did not run to its end\n");
+        return 1;
+    }
+    idleRow("the sample's music", idleMusic);
+    bench::BytesRow("the game's peak memory to its title (music off)", peakQuiet, "a minimal SDL program", anchorPeak,
+                    "-");
+    bench::BytesRow("the game's peak memory to its title (the sample's music)", peakMusic, "a minimal SDL program",
+                    anchorPeak, "about 49 MB");
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include "app/EditorNotice.h"
 #include "draw/Font.h"
+#include "draw/GlyphRasterizer.h"
 #include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
 #include "play/GameFonts.h"
@@ -20,6 +21,14 @@
 using namespace apptest;
 
 namespace {
+
+// Counts the starts of the font's preparation, the work a start does beside the window.
+class PrepareCounter : public IGlyphRasterizer {
+public:
+    std::unique_ptr<IFontFace> OpenFace(const std::string&, int32_t, int32_t) override { return nullptr; }
+    void Prepare() override { ++prepares; }
+    int prepares = 0;
+};
 
 bool IsFolder(const char* path)
 {
@@ -187,10 +196,14 @@ TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
     cSingleInstance running("\x83Q\x81[\x83\x80");  // "ゲーム"
     ASSERT_TRUE(running.Acquire());
     boxes.Answer(IDNO);
+    PrepareCounter fonts;
+    SetGlyphRasterizer(&fonts);
     EXPECT_EQ(RunClosingAfter(1), 0);
+    SetGlyphRasterizer(nullptr);
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].caption), "二重起動");
     EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no window is made";
+    EXPECT_EQ(fonts.prepares, 0) << "the question comes before any start-up work";
 }
 
 TEST_F(GameProject, ASecondCopyThatCannotTakeTheLockSaysSoAndEnds)

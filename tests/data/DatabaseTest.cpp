@@ -2,6 +2,7 @@
 #include "framework/CheckedVector.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "framework/StoredRecordReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -391,6 +392,30 @@ TEST_F(DatabaseTest, TheGameProgramReadsStringsWithoutCarriageReturns)
     cDatabase loaded;
     ASSERT_EQ(loaded.LoadDatabases(), 1);
     EXPECT_EQ(loaded.m_Animes[1].m_strName, Sjis("走る\n"));
+}
+
+// A field or string added to a record's table changes today's stored form: the record's
+// one-pass reader must follow, or every record would fall back to the checked reading.
+TEST_F(DatabaseTest, TodaysRecordsAreReadInOnePass)
+{
+    const struct {
+        const char* name;
+        bool filled;  // else the records a new set starts with
+        int32_t game;  // the game program's reading
+    } cases[] = {{"filled set, editor", true, 0}, {"filled set, game", true, 1}, {"new set, editor", false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDataVersion(680, 0);
+        cDatabase db;
+        if (c.filled)
+            FillNonDefault(db);
+        ASSERT_EQ(db.SaveDatabases(), 1);
+        SetDataVersion(680, c.game);
+        const unsigned before = StoredRecordReader::Refusals();
+        cDatabase loaded;
+        ASSERT_EQ(loaded.LoadDatabases(), 1);
+        EXPECT_EQ(StoredRecordReader::Refusals(), before);
+    }
 }
 
 TEST_F(DatabaseTest, EntryZeroOfTheEffectListsMeansNoEffectAfterLoadAndSave)

@@ -440,58 +440,6 @@ TEST(SoundTable, StartUpFillsSystemAndDatabaseSoundsAndAppliesTheVolume)
     SetECLog(0, "EC_Game.txt");
 }
 
-TEST(SoundTable, SoundsLoadedBehindTheStartPlayAtOnceAndEndAsSoundsLoadedBeforeIt)
-{
-    TempDir dir;
-    Mixer mixer;
-    HeadlessSoundDevice device(mixer);
-    SetSoundDevice(&device);
-    cSystemData system;
-    cDatabase database;
-    WriteSoundProject(system, database, {1, 3}, {2, 5}, 4);
-    database.m_Sounds[3].m_strFileName = "missing.wav";
-
-    struct Seen {
-        std::vector<float> out;
-        std::vector<int32_t> bufferCounts;
-        std::string log;
-    };
-    auto run = [&](SoundLoading loading) {
-        StartECLog();
-        SoundTable sounds;
-        SoundParamTable params;
-        Seen seen;
-        EXPECT_TRUE(InitSoundTable(nullptr, system, database, -800, sounds, params, loading));
-        // Asked for at once: a database sound and the cursor sound.
-        DS_Play(sounds[18], 0);
-        PlayCursorSound(2, 1, 0);
-        seen.out.resize(4);
-        mixer.Render(seen.out.data(), 2);
-        DS_WaitForSounds();
-        for (const DSSOUNDDATA& sound : sounds)
-            seen.bufferCounts.push_back(sound.m_nBufferCount);
-        DS_UnInit();
-        seen.log = ReadText("EC_Game.txt");
-        return seen;
-    };
-    const Seen now = run(SoundLoading::Now);
-    const Seen behind = run(SoundLoading::Behind);
-    EXPECT_NE(now.out[0], 0.0f);
-    EXPECT_EQ(behind.out, now.out);
-    EXPECT_EQ(behind.bufferCounts, now.bufferCounts);
-    EXPECT_NE(now.log.find("missing.wav"), std::string::npos);
-    EXPECT_EQ(behind.log, now.log);
-
-    // A table still loading is released whole.
-    SoundTable sounds;
-    SoundParamTable params;
-    ASSERT_TRUE(InitSoundTable(nullptr, system, database, 0, sounds, params, SoundLoading::Behind));
-    DS_UnInit();
-    EXPECT_FALSE(DS_IsInitialized());
-    SetSoundDevice(nullptr);
-    SetECLog(0, "EC_Game.txt");
-}
-
 TEST(SdlSound, TheDeviceStaysOpenWhileAnyHolderNeedsIt)
 {
     Mixer mixer;

@@ -492,9 +492,8 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         InitTitleMusic();
     }
     Note("sounds");
-    // The sounds load while the first frame is made; a sound asked for before waits for them.
     if (!InitSoundTable(&MainWindow, SystemData, Database, SoundVolumeOfStep(OptionData.m_nSeVolume), SoundList,
-                        SoundFiles, SoundLoading::Behind))
+                        SoundFiles))
         return false;
     Note("world map");
     if (!LoadProjectFile(WorldMap, PathTable[PATH_WORLD_MAP]) ||
@@ -545,6 +544,13 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     } systemReportEnd;
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
+    // A second copy asks its question before any other work starts.
+    cSingleInstance instance(kMutexName);
+    if (!instance.Acquire()) {
+        const int exitCode = TakeOverFromRunningCopy(instance);
+        if (exitCode >= 0)
+            return exitCode;
+    }
     // The title's pictures, when the title comes first, and the system font load while
     // the window and the title are made (the font after the first frame when the glyph
     // cache answers for it); the pictures' threads start first, as no thread starts while
@@ -556,12 +562,6 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     } prefetchEnd;
     if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
         fonts->Prepare();
-    cSingleInstance instance(kMutexName);
-    if (!instance.Acquire()) {
-        const int exitCode = TakeOverFromRunningCopy(instance);
-        if (exitCode >= 0)
-            return exitCode;
-    }
     SetFatalCloseHook(PostCloseToMainWindow);
     struct CloseHookReset {
         ~CloseHookReset() { SetFatalCloseHook(nullptr); }

@@ -33,7 +33,6 @@ std::string Number(int32_t value)
 void SetAllSoundVolumes(int32_t step)
 {
     const int32_t volume = SoundVolumeOfStep(step);
-    DS_WaitForSounds();
     for (DSSOUNDDATA& sound : SoundList)
         for (int32_t i = 0; i < sound.m_nBufferCount; ++i)
             DS_SetVolume(sound, i, volume, 0);

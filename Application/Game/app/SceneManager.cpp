@@ -320,7 +320,6 @@ unsigned GameLoop(void*)
             shown = true;
             if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
                 fonts->PrepareLater();
-            ReleaseImagePages();
         }
     }
 }

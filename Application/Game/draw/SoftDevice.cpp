@@ -5,16 +5,11 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <condition_variable>
 #include <cstring>
 #include <functional>
-#include <mutex>
 #include <new>
-#include <thread>
 #include <type_traits>
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
@@ -147,123 +142,6 @@ uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format)
 
 // ---- cSoftImage ----
 
-namespace {
-
-#ifndef __SANITIZE_ADDRESS__
-// One mapping of huge pages handed out from its front; a thread touches the pages not yet
-// taken ahead of their use (a fault takes only its own area's lock, so the process's
-// other mappings are not held up meanwhile). A taken block is a mapping of its own.
-class cPreparedPages {
-public:
-    ~cPreparedPages() { Release(); }
-
-    void Start(size_t pages)
-    {
-        std::lock_guard lock(m_Mutex);
-        if (m_pEnd || m_Thread.joinable() || pages == 0)
-            return;
-        const size_t bytes = pages * kHugePageBytes;
-        m_pNext = static_cast<char*>(MapHugePages(bytes));
-        if (!m_pNext)
-            return;
-        m_pEnd = m_pNext + bytes;
-        m_Thread = std::thread([this, first = m_pNext, pages] { Touch(first, pages); });
-    }
-
-    void* Take(size_t bytes)
-    {
-        std::unique_lock lock(m_Mutex);
-        // A page being touched is the toucher's until it is done.
-        m_Touched.wait(lock, [&] { return !m_pTouching || m_pTouching >= m_pNext + bytes; });
-        if (!m_pEnd || static_cast<size_t>(m_pEnd - m_pNext) < bytes)
-            return nullptr;
-        void* block = m_pNext;
-        m_pNext += bytes;
-        return block;
-    }
-
-    // The toucher stops after the page it is on.
-    void Release()
-    {
-        {
-            std::unique_lock lock(m_Mutex);
-            m_Touched.wait(lock, [&] { return !m_pTouching; });
-            if (m_pEnd && m_pEnd > m_pNext)
-                ::munmap(m_pNext, static_cast<size_t>(m_pEnd - m_pNext));
-            m_pNext = m_pEnd = nullptr;
-        }
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
-
-private:
-    // Writes a zero into every small page of each page not taken, which leaves it zeroed.
-    void Touch(char* first, size_t pages)
-    {
-        const size_t smallPage = static_cast<size_t>(std::max(::sysconf(_SC_PAGESIZE), 1L));
-        for (size_t i = 0; i < pages; ++i) {
-            volatile char* page = first + i * kHugePageBytes;
-            {
-                std::lock_guard lock(m_Mutex);
-                if (!m_pEnd)
-                    return;  // released
-                if (page < m_pNext)
-                    continue;  // taken: its owner faults it
-                m_pTouching = const_cast<char*>(page);
-            }
-            for (size_t at = 0; at < kHugePageBytes; at += smallPage)
-                page[at] = 0;
-            {
-                std::lock_guard lock(m_Mutex);
-                m_pTouching = nullptr;
-            }
-            m_Touched.notify_all();
-        }
-    }
-
-    std::mutex m_Mutex;
-    std::condition_variable m_Touched;
-    char* m_pNext = nullptr;
-    char* m_pEnd = nullptr;
-    char* m_pTouching = nullptr;
-    std::thread m_Thread;
-};
-
-cPreparedPages& PreparedPages()
-{
-    static cPreparedPages pages;
-    return pages;
-}
-#endif
-
-}  // namespace
-
-void PrepareImagePages(size_t pages)
-{
-#ifndef __SANITIZE_ADDRESS__
-    PreparedPages().Start(pages);
-#else
-    (void)pages;
-#endif
-}
-
-void* TakeImagePages(size_t bytes)
-{
-#ifndef __SANITIZE_ADDRESS__
-    return PreparedPages().Take(WholeHugePages(bytes));
-#else
-    (void)bytes;
-    return nullptr;
-#endif
-}
-
-void ReleaseImagePages()
-{
-#ifndef __SANITIZE_ADDRESS__
-    PreparedPages().Release();
-#endif
-}
-
 // Zeroed pixel memory. A large image gets a mapping of its own in whole huge pages, which
 // the kernel may back with them: the first drawing over it then takes a few page faults
 // instead of one for every 4 KB. Under AddressSanitizer every image is the allocator's,
@@ -272,10 +150,7 @@ std::unique_ptr<uint8_t, cSoftImage::FreeBytes> cSoftImage::ZeroedPixels(size_t 
 {
 #ifndef __SANITIZE_ADDRESS__
     if (bytes >= kHugePageBytes / 2) {
-        void* pixels = TakeImagePages(bytes);
-        if (!pixels)
-            pixels = MapHugePages(bytes);
-        if (pixels)
+        if (void* pixels = MapHugePages(bytes))
             return std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(pixels), FreeBytes{WholeHugePages(bytes)});
     }
 #endif

@@ -501,16 +501,6 @@ uint64_t SoftVideoMemoryInUse();
 // Live device-pool textures (a device reset fails while any exists).
 int32_t SoftDevicePoolCount();
 
-// Starts clearing `pages` huge pages on a thread of its own, from which the next large
-// images take their zeroed memory, so that making them does not wait for the kernel to
-// clear it. Nothing while earlier ones are held, nor under AddressSanitizer.
-void PrepareImagePages(size_t pages);
-// Zeroed memory of WholeHugePages(bytes) from the prepared pages, freed with
-// UnmapHugePages; null when too few are left.
-void* TakeImagePages(size_t bytes);
-// Unmaps the prepared pages nothing has taken.
-void ReleaseImagePages();
-
 // Null when the display device offers no Direct3D.
 cSoftDirect3D* Direct3DCreate9(IDisplayDevice* display, int32_t sdkVersion);
 

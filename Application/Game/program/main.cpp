@@ -8,8 +8,6 @@
 #include "app/ScenesB.h"
 #include "app/TitleScene.h"
 #include "draw/GlyphRasterizer.h"
-#include "draw/PicturePrefetch.h"
-#include "draw/SoftDevice.h"
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
@@ -17,7 +15,6 @@
 #include "headless/drive/TestDrive.h"
 #include "input/InputBackend.h"
 #include "sdl/diag/SdlDxDiag.h"
-#include "sdl/display/SdlMemory.h"
 #include "sdl/input/SdlInput.h"
 #include "sdl/sound/SdlSoundDevice.h"
 #include "sdl/window/SdlGameWindow.h"
@@ -32,10 +29,6 @@
 // The editor starts only a program with this mark for a test play.
 PELLICOR_GAME_MARKER;
 
-// Huge pages the start's large images (SDL's frame and texture, the device's buffers, the
-// title's surfaces and pictures at 640x480) take ready cleared.
-constexpr size_t kStartImagePages = 16;
-
 int main(int argc, char** argv)
 {
     // The command line is one stage path; a path the shell split is joined again.
@@ -45,12 +38,6 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
-    // The title's pictures are read while SDL and the window are made (the game takes
-    // over this read when it starts the title).
-    if (commandLine.empty())
-        PrefetchPictures(TitleScene::PictureFiles());
-    PrepareImagePages(kStartImagePages);
-    UsePreparedPagesForSdl();
     // The editor names its notice socket when it starts a test play.
     const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
 

@@ -8,34 +8,20 @@
 #include "framework/Path.h"
 
 #include <algorithm>
-#include <atomic>
-#include <mutex>
 #include <new>
-#include <thread>
 
 namespace {
 
 struct SoundLayerState {
-    ~SoundLayerState()
-    {
-        if (loader.joinable())
-            loader.join();
-    }
-
     ISoundDevice* installed = nullptr;
     ISoundDevice* device = nullptr;  // open between DS_Init and DS_UnInit
     WaveFormat primaryFormat;
     WindowRef window = nullptr;
     std::vector<DSSOUNDDATA>* sounds = nullptr;
     std::vector<DSSOUNDPARAM>* params = nullptr;
-    // InitSoundTable's loads behind the game's start.
-    std::thread loader;
-    std::mutex loaderMutex;
-    std::atomic<bool> loading{false};
 };
 
 SoundLayerState g_sound;
-thread_local bool t_bSoundLoader = false;
 
 cSoundBuffer* BufferAt(const DSSOUNDDATA& sound, int32_t index)
 {
@@ -45,16 +31,6 @@ cSoundBuffer* BufferAt(const DSSOUNDDATA& sound, int32_t index)
 }
 
 } // namespace
-
-void DS_WaitForSounds()
-{
-    if (t_bSoundLoader || !g_sound.loading.load(std::memory_order_acquire))
-        return;
-    std::lock_guard lock(g_sound.loaderMutex);
-    if (g_sound.loader.joinable())
-        g_sound.loader.join();
-    g_sound.loading.store(false, std::memory_order_release);
-}
 
 cSoundBuffer::cSoundBuffer(Mixer& mixer, std::shared_ptr<const PcmSound> samples, uint32_t blockAlign)
     : m_Mixer(mixer), m_pSamples(std::move(samples)), m_nBlockAlign(blockAlign ? blockAlign : 1)
@@ -149,7 +125,6 @@ bool DS_IsInitialized()
 
 bool DS_Init(WindowRef window, uint32_t samplesPerSec, uint16_t bitsPerSample, uint16_t channels)
 {
-    DS_WaitForSounds();
     if (g_sound.device) {
         g_sound.device->Close();
         g_sound.device = nullptr;
@@ -177,7 +152,6 @@ bool DS_Init(WindowRef window, uint32_t samplesPerSec, uint16_t bitsPerSample, u
 
 void DS_UnInit()
 {
-    DS_WaitForSounds();
     if (!g_sound.device)
         return;
     if (g_sound.sounds)
@@ -191,7 +165,6 @@ void DS_UnInit()
 
 int DS_LoadSounds(std::vector<DSSOUNDDATA>& sounds, std::vector<DSSOUNDPARAM>& params, int32_t volume)
 {
-    DS_WaitForSounds();
     if (!g_sound.device)
         return 1;
     g_sound.sounds = &sounds;
@@ -210,7 +183,6 @@ int DS_LoadSounds(std::vector<DSSOUNDDATA>& sounds, std::vector<DSSOUNDPARAM>& p
 
 bool DS_CreateSound(DSSOUNDDATA& sound, const std::string& fileName, int32_t bufferCount, int32_t volume)
 {
-    DS_WaitForSounds();
     if (!g_sound.device)
         return true;
     sound = DSSOUNDDATA{};
@@ -285,7 +257,6 @@ bool DS_DuplicateBuffer(std::unique_ptr<cSoundBuffer>& place, const cSoundBuffer
 
 void DS_ReleaseSound(DSSOUNDDATA& sound)
 {
-    DS_WaitForSounds();
     if (!g_sound.device || !sound.m_pBuffers)
         return;
     // The duplicates go before the buffer they share.
@@ -297,7 +268,6 @@ void DS_ReleaseSound(DSSOUNDDATA& sound)
 
 void DS_Play(DSSOUNDDATA& sound, uint32_t flags)
 {
-    DS_WaitForSounds();
     if (!g_sound.device)
         return;
     if (cSoundBuffer* buffer = BufferAt(sound, sound.m_nNext)) {
@@ -312,7 +282,6 @@ void DS_Play(DSSOUNDDATA& sound, uint32_t flags)
 
 int32_t DS_GetVolume(const DSSOUNDDATA& sound, int32_t index)
 {
-    DS_WaitForSounds();
     if (!g_sound.device)
         return 0;
     const cSoundBuffer* buffer = BufferAt(sound, index);
@@ -321,7 +290,6 @@ int32_t DS_GetVolume(const DSSOUNDDATA& sound, int32_t index)
 
 int32_t DS_SetVolume(DSSOUNDDATA& sound, int32_t index, int32_t volume, int relative)
 {
-    DS_WaitForSounds();
     if (!g_sound.device)
         return 0;
     cSoundBuffer* buffer = BufferAt(sound, index);
@@ -337,7 +305,6 @@ int32_t DS_SetVolume(DSSOUNDDATA& sound, int32_t index, int32_t volume, int rela
 
 void PlayCursorSound(uint16_t keys, uint32_t axes, int32_t number)
 {
-    DS_WaitForSounds();
     if (!g_sound.device || !g_sound.sounds || number < 0 || static_cast<size_t>(number) >= g_sound.sounds->size())
         return;
     DSSOUNDDATA& sound = (*g_sound.sounds)[static_cast<size_t>(number)];
@@ -373,7 +340,7 @@ void FreeWaveData(WAVEDATA& wave)
 }
 
 bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase& database, int32_t volume,
-                    SoundTable& sounds, SoundParamTable& params, SoundLoading loading)
+                    SoundTable& sounds, SoundParamTable& params)
 {
     // Every system sound keeps its place even when the database has no sounds.
     const size_t size = std::max<size_t>(kSystemSoundCount, kDatabaseSoundBase + database.m_Sounds.size());
@@ -396,14 +363,6 @@ bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase
         ErrMesBox(failed);  // the player sees why the game does not start
         return false;
     }
-    if (loading == SoundLoading::Now) {
-        DS_LoadSounds(sounds, params, volume);
-        return true;
-    }
-    g_sound.loading.store(true, std::memory_order_release);
-    g_sound.loader = std::thread([&sounds, &params, volume] {
-        t_bSoundLoader = true;
-        DS_LoadSounds(sounds, params, volume);
-    });
+    DS_LoadSounds(sounds, params, volume);
     return true;
 }

@@ -104,9 +104,6 @@ void FreeWaveData(WAVEDATA& wave);
 
 // True while DS_Init's device is open.
 bool DS_IsInitialized();
-// Waits for the sounds InitSoundTable loads behind the start (every DS_ function and
-// PlayCursorSound wait for them first); needed before a sound's fields are read directly.
-void DS_WaitForSounds();
 
 // The game's sound table: positions 0 to 16 the system sounds, 16 + n the database's
 // sound n (from 1).
@@ -120,9 +117,7 @@ class cDatabase;
 
 // Start-up of the sound layer: sizes and fills both tables from the system data's
 // system sound files and the sound database, starts the device for `window`
-// (22050 Hz, 8 bits, mono) and loads every sound with `volume` (the option's step),
-// before it returns or (Behind) on a thread of their own. False, with "DS_Init失敗！" in
-// the error-check log, when the device cannot start.
-enum class SoundLoading { Now, Behind };
+// (22050 Hz, 8 bits, mono) and loads every sound with `volume` (the option's step).
+// False, with "DS_Init失敗！" in the error-check log, when the device cannot start.
 bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase& database, int32_t volume,
-                    SoundTable& sounds, SoundParamTable& params, SoundLoading loading = SoundLoading::Now);
+                    SoundTable& sounds, SoundParamTable& params);
