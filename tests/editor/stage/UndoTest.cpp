@@ -211,6 +211,7 @@ TEST_F(UndoTest, TheHistoryHoldsNoMoreThanItsBudgetDroppingTheOldestSteps)
     auto olderBytes = [&] { return state.HistoryBytes() - state.m_UndoSteps[0].Bytes(); };
     for (int edit = 1; edit <= 12; ++edit) {
         paint(edit);
+        ASSERT_FALSE(state.m_UndoSteps.empty()) << edit;
         EXPECT_LE(olderBytes(), budget) << edit;
     }
     EXPECT_EQ(state.m_nUndoCount, 3);
