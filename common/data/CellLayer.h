@@ -15,7 +15,7 @@
 // placed in it; every other cell reads as the layer's one empty record. Cells placed
 // alike may hold one record between them, and an undo step holds the records its cells
 // had: a record held more than once is copied before it changes. Changes made through
-// Set, Edit and Clear are noted in the undo steps the layer records into.
+// Set, Edit, Clear and a Batch are noted in the undo steps the layer records into.
 
 // A list whose entries never move, each built in place from the value pushed. They are
 // kept in chunks that double in size up to a few megabytes (a short list stays small,
@@ -307,6 +307,9 @@ public:
     {
         Note(index, true);
         const uint32_t handle = Own(index);
+        // A later Set of an equal value takes a record of its own.
+        if (m_lastSet == handle)
+            m_lastSet = 0;
         return (*m_pool)[handle].value;
     }
     // An empty value clears the cell. A value equal to the one set last shares its record.
@@ -480,20 +483,20 @@ public:
         ForEachHeldRecord(visit);
         visit(m_empty);
     }
-    // The cell's own record to change without noting it in any step; it stays the
-    // cell's through Edit. None for a cell that holds no record.
-    T* Record(size_t index)
+    // Visits each cell that holds a record, in the order of the cells, as (index, record).
+    // The records are first made the cells' own as ForEachHeldRecord makes them: a change
+    // reaches every cell holding the record but no step, and is noted in none. For
+    // changes alike for all those cells, or made just before the record is used.
+    template <typename Visit>
+    void ForEachHeldCell(Visit&& visit)
     {
-        if (!SlotOf(index))
-            return nullptr;
-        const uint32_t handle = Own(index);
-        if (m_lastSet == handle)
-            m_lastSet = 0;
-        return &(*m_pool)[handle].value;
+        ForEachHeldRecord([](T&) {});
+        for (size_t i = 0; i < m_slots.size(); ++i)
+            if (m_slots[i])
+                visit(i, (*m_pool)[m_slots[i]].value);
     }
-    // The record the cell holds as it is, shared with every cell and step holding it: for
-    // changes that are alike for all of them. None for a cell that holds no record.
-    T* Shared(size_t index)
+    // The record the cell holds, to read; none for a cell that holds no record.
+    const T* Shared(size_t index) const
     {
         const uint32_t slot = SlotOf(index);
         return slot ? &(*m_pool)[slot].value : nullptr;

@@ -2,7 +2,6 @@
 
 #include "data/Stage.h"
 #include "framework/Log.h"
-#include "framework/MessageBox.h"
 
 #include <algorithm>
 #include <type_traits>
@@ -126,8 +125,19 @@ void cStageEditState::ClearPaletteCopy()
 
 namespace {
 
-// Bytes per cell of the three layers: blocks, characters, items.
-constexpr uint64_t kSnapshotCellBytes = 459 + 1381 + 453;
+// What a step keeps of a layer for each cell it changed, and the records the cells hold.
+template <typename T>
+uint64_t EntryBytes(const CellLayer<T>&)
+{
+    return sizeof(typename decltype(CellChanges<T>::cells)::value_type);
+}
+template <typename T>
+uint64_t HeldRecordBytes(const CellLayer<T>& cells)
+{
+    uint64_t records = 0;
+    cells.ForEachHeldRecord([&records](const T&) { ++records; });
+    return records * sizeof(SharedCell<T>);
+}
 
 template <typename T>
 std::shared_ptr<CellChanges<T>> ChangesFor(int32_t mask, int32_t bit)
@@ -163,10 +173,12 @@ int32_t& cStageEditState::CountOf(SnapshotStack which)
     return which == SnapshotStack::Undo ? m_nUndoCount : m_nRedoCount;
 }
 
-uint64_t cStageEditState::SnapshotBytes(int32_t pitch, int32_t height)
+uint64_t cStageEditState::SnapshotBytes(const cStage& stage, int32_t pitch, int32_t height)
 {
-    return static_cast<uint64_t>(std::max(pitch, 0)) * static_cast<uint64_t>(std::max(height, 0)) *
-           kSnapshotCellBytes;
+    const uint64_t cells = static_cast<uint64_t>(std::max(pitch, 0)) * static_cast<uint64_t>(std::max(height, 0));
+    return cells * (EntryBytes(stage.BlockCells()) + EntryBytes(stage.CharaCells()) + EntryBytes(stage.ItemCells())) +
+           HeldRecordBytes(stage.BlockCells()) + HeldRecordBytes(stage.CharaCells()) +
+           HeldRecordBytes(stage.ItemCells());
 }
 
 uint64_t cStageEditState::HistoryBytes() const
@@ -185,27 +197,34 @@ void cStageEditState::ClearUndo()
     m_nUndoCount = 0;
     m_nRedoCount = 0;
     m_nUndoLimit = 0;
+    m_nHistoryBudget = 0;
 }
 
 void cStageEditState::InitUndo(cStage& stage)
 {
     ClearUndo();
-    int32_t count = stage.m_nUndoCount;
-    if (count <= 0)
+    if (stage.m_nUndoCount <= 0)
         return;
-    const uint64_t snapshot = SnapshotBytes(stage.m_nPitch, stage.m_nHeight);
+    const uint64_t own = SnapshotBytes(stage, stage.m_nPitch, stage.m_nHeight);
     const uint64_t free = freeMemory ? freeMemory() : GetFreePhysMemory();
-    if (free < snapshot + snapshot * static_cast<uint64_t>(count) * 2) {
-        count = free <= snapshot || snapshot == 0 ? 0 : static_cast<int32_t>((free - snapshot) / (2 * snapshot));
-        stage.m_nUndoCount = count;
-        // 元に戻せる回数を %d回 に強制変更！
-        DebugMesBoxF("\x8C\xB3\x82\xC9\x96\xDF\x82\xB9\x82\xE9\x89\xF1\x90\x94\x82\xF0 %d\x89\xF1 "
-                     "\x82\xC9\x8B\xAD\x90\xA7\x95\xCF\x8D" "X\x81I",
-                     count);
-        if (count <= 0)
-            return;
+    m_nHistoryBudget = free > own ? free - own : 0;
+    m_nUndoLimit = stage.m_nUndoCount;
+}
+
+void cStageEditState::KeepWithinBudget(SnapshotStack pushed)
+{
+    uint64_t bytes = HistoryBytes();
+    const SnapshotStack other = pushed == SnapshotStack::Undo ? SnapshotStack::Redo : SnapshotStack::Undo;
+    for (const SnapshotStack which : {pushed, other}) {
+        CheckedVector<cUndoStep>& steps = StepsOf(which);
+        const size_t kept = which == pushed ? 1 : 0;
+        while (bytes > m_nHistoryBudget && steps.size() > kept) {
+            bytes -= std::min(bytes, steps.back().Bytes());
+            steps.pop_back();
+        }
+        int32_t& count = CountOf(which);
+        count = std::min(count, static_cast<int32_t>(steps.size()));
     }
-    m_nUndoLimit = count;
 }
 
 cUndoStep* cStageEditState::PushStep(int32_t mask, SnapshotStack which, const cStage& stage)
@@ -226,6 +245,7 @@ cUndoStep* cStageEditState::PushStep(int32_t mask, SnapshotStack which, const cS
     step.items = ChangesFor<cEdItem>(mask, kMaskItems);
     steps.insert(steps.begin(), std::move(step));
     count = static_cast<int32_t>(steps.size());
+    KeepWithinBudget(which);
     return &steps[0];
 }
 

@@ -125,13 +125,15 @@ public:
     void SetPaletteClickMode(int32_t mode);
     void ClearPaletteCopy();
 
-    // Estimated bytes of one snapshot of all three layers: what the undo count is
-    // measured against.
-    static uint64_t SnapshotBytes(int32_t pitch, int32_t height);
+    // The most one step of all three layers keeps on `stage` with a grid of pitch x
+    // height cells: an entry for every cell of each layer and every record the cells
+    // hold now.
+    static uint64_t SnapshotBytes(const cStage& stage, int32_t pitch, int32_t height);
     // The memory the steps of both stacks take.
     uint64_t HistoryBytes() const;
-    // Empties both stacks and lets them hold the stage's undo count of steps each,
-    // lowering that count when free memory cannot hold that many snapshots.
+    // Empties both stacks and lets them hold the stage's undo count of steps each, as
+    // long as the steps hold no more than the free memory less the stage's own step
+    // (the oldest are dropped when they do). The stage's undo count stays as it is.
     void InitUndo(cStage& stage);
     // Releases every step; pushes store nothing until the next InitUndo.
     void ClearUndo();
@@ -159,8 +161,12 @@ private:
     // reachable step of each stack holding it, or with `only` that step alone.
     void Attach(cStage& stage, const cUndoStep* only);
     void Restore(SnapshotStack from, cStage& stage);
+    // Drops the oldest steps, of the stack just pushed first, while the history holds
+    // more than its budget; the step just pushed stays.
+    void KeepWithinBudget(SnapshotStack pushed);
 
     int32_t m_nUndoLimit = 0;
+    uint64_t m_nHistoryBudget = 0;
 };
 
 class cWorldMapEditState {

@@ -394,8 +394,8 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
             return;
         }
         const size_t cell = static_cast<size_t>(index);
-        if (T* held = cells.Record(cell)) {
-            held->Load(file);
+        if (cells.Shared(cell)) {
+            cells.Edit(cell).Load(file);
             continue;
         }
         reader.ReadNew(file, cells.EmptyCell(), [&](T&& record) { return cells.Put(cell, std::move(record)); });
@@ -403,19 +403,18 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
 }
 
 // Visits the visible cells that hold a record in row-major order, as (record, index,
-// column, row). The record is the one the cell shares: changes made there reach every
-// cell and undo step holding it, and are noted in no step.
+// column, row). The record is the one the cells holding it share (no undo step holds
+// it): a change there reaches all of them, and is noted in no step.
 template <typename T, typename Visit>
 void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 {
-    for (int32_t row = 0; row < shape.height; ++row)
-        for (int32_t column = 0; column < shape.width; ++column) {
-            const int32_t index = CellIndex(column, row, shape.exponent);
-            if (static_cast<size_t>(index) >= cells.size())
-                continue;
-            if (T* record = cells.Shared(static_cast<size_t>(index)))
-                visit(*record, index, column, row);
-        }
+    const size_t columns = size_t{1} << shape.exponent;
+    cells.ForEachHeldCell([&](size_t index, T& record) {
+        const auto column = static_cast<int32_t>(index & (columns - 1));
+        const auto row = static_cast<int32_t>(index >> shape.exponent);
+        if (column < shape.width && row < shape.height)
+            visit(record, static_cast<int32_t>(index), column, row);
+    });
 }
 
 // ForEachHeld for the non-empty cells.

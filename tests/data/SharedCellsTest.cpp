@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,12 +54,12 @@ TEST(SharedCells, CellsSetAlikeShareOneRecordThatAChangeToOneCellLeavesAlone)
     EXPECT_EQ(RecordCount(cells), 1u);
 
     cells.Edit(1).m_strName = "edited";
-    cells.Record(2)->m_strName = "recorded";
+    cells.Edit(2).m_strName = "recorded";
     cells.Set(3, Named(5, "set"));
     cells.Clear(4);
     CellLayer<cEdBlock> copy = cells;
     copy.Edit(0).m_strName = "copy";
-    copy.Record(5)->m_strName = "copy";
+    copy.Edit(5).m_strName = "copy";
 
     const std::vector<std::string> expected = {"floor", "edited", "recorded", "set", "", "floor", "floor", "floor"};
     EXPECT_EQ(Names(cells), expected);
@@ -68,6 +69,56 @@ TEST(SharedCells, CellsSetAlikeShareOneRecordThatAChangeToOneCellLeavesAlone)
     EXPECT_EQ(copy[5].m_strName, "copy");
     EXPECT_EQ(copy[6].m_strName, "floor");
     EXPECT_EQ(RecordCount(copy), 6u);
+}
+
+// A record with exactly one other holder, a cell or a step, is copied before a cell
+// holding it changes: the other holder keeps it as it was.
+TEST(SharedCells, AnEditLeavesTheOneOtherHolderOfTheRecordAlone)
+{
+    const cEdBlock floor = Named(4, "floor");
+    struct Case {
+        const char* holders;
+        // Cell 0 and one other holder of its record; the step, when that holder is one.
+        std::function<std::shared_ptr<CellChanges<cEdBlock>>(CellLayer<cEdBlock>&)> build;
+    };
+    const Case cases[] = {
+        {"two cells set alike", [&](CellLayer<cEdBlock>& cells) {
+             cells.Set(0, floor);
+             cells.Set(1, floor);
+             return nullptr;
+         }},
+        {"two cells of a batch", [&](CellLayer<cEdBlock>& cells) {
+             CellLayer<cEdBlock>::Batch batch(cells);
+             batch.Set(0, floor);
+             batch.Set(1, floor);
+             return nullptr;
+         }},
+        {"two cells loaded", [&](CellLayer<cEdBlock>& cells) {
+             cells.Share(1, cells.Put(0, cEdBlock(floor)));
+             return nullptr;
+         }},
+        {"a cell and a step", [&](CellLayer<cEdBlock>& cells) {
+             cells.Set(0, floor);
+             auto changes = std::make_shared<CellChanges<cEdBlock>>();
+             cells.RecordInto(0, changes);
+             cells.Set(0, floor);  // noted, the same record kept
+             return changes;
+         }},
+    };
+    for (const Case& c : cases) {
+        CellLayer<cEdBlock> cells;
+        cells.Assign(2, cEdBlock());
+        const auto changes = c.build(cells);
+        cells.Edit(0).m_strName = "edited";
+        EXPECT_EQ(cells[0].m_strName, "edited") << c.holders;
+        if (!changes) {
+            EXPECT_EQ(cells[1].m_strName, "floor") << c.holders;
+            continue;
+        }
+        cells.RecordInto(0, nullptr);
+        cells.Restore(*changes);
+        EXPECT_EQ(cells[0].m_strName, "floor") << c.holders;
+    }
 }
 
 // A change made to the records of the cells reaches a step only where the step's cell

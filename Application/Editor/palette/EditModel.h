@@ -54,9 +54,10 @@ template <typename T>
 bool BeginPlacedEdit(cStage& stage, int32_t cell)
 {
     CellLayer<T>& cells = CellsOf<T>(stage);
-    T* record = cell >= 0 && static_cast<size_t>(cell) < cells.size() ? cells.Record(static_cast<size_t>(cell)) : nullptr;
-    if (!record)
+    if (cell < 0 || static_cast<size_t>(cell) >= cells.size() || !cells.Shared(static_cast<size_t>(cell)))
         return false;
+    // The cell's own record, which stays the cell's when the edit is applied.
+    T* record = &cells.Edit(static_cast<size_t>(cell));
     nEditSource = kEditPlaced;
     nEditCell = cell;
     EditTargetOf<T>() = record;

@@ -10,9 +10,14 @@
 
 namespace {
 
-uint64_t SnapshotOfSize(int32_t w, int32_t h)
+// The most one step keeps on the stage at w x h cells.
+uint64_t SnapshotOfSize(const cStage& stage, int32_t w, int32_t h)
 {
-    return cStageEditState::SnapshotBytes(GridShape::OfSize(std::max(w, 1), std::max(h, 1)).pitch, h);
+    return cStageEditState::SnapshotBytes(stage, GridShape::OfSize(std::max(w, 1), std::max(h, 1)).pitch, h);
+}
+uint64_t SnapshotOfStage(const cStage& stage)
+{
+    return cStageEditState::SnapshotBytes(stage, stage.m_nPitch, stage.m_nHeight);
 }
 
 } // namespace
@@ -28,9 +33,9 @@ std::array<int32_t, 4> HiddenWidths(int32_t w, int32_t h, int32_t left, int32_t 
 
 MemoryDisplay StageMemoryDisplay(const cStage& stage, int32_t w, int32_t h, uint64_t freeMemory)
 {
-    const uint64_t snapshot = SnapshotOfSize(w, h);
+    const uint64_t snapshot = SnapshotOfSize(stage, w, h);
     const uint64_t use = 2 * snapshot;
-    const uint64_t limit = cStageEditState::SnapshotBytes(stage.m_nPitch, stage.m_nHeight) + freeMemory;
+    const uint64_t limit = SnapshotOfStage(stage) + freeMemory;
     const uint64_t possible = snapshot == 0 || limit <= use ? 0 : (limit - use) / snapshot;
     MemoryDisplay display;
     display.amounts = FormatString("%9u KB\r\n%9u KB\r\n", static_cast<unsigned>(use / 1024),
@@ -48,7 +53,7 @@ ResizeResult ResizeStage(cStage& stage, cStageEditState& state, int32_t& width, 
     if (width == stage.m_nWidth && height == stage.m_nHeight)
         return ResizeResult::Same;
     state.ClearUndo();
-    const uint64_t snapshot = SnapshotOfSize(width, height);
+    const uint64_t snapshot = SnapshotOfSize(stage, width, height);
     const bool larger = width > stage.m_nWidth || height > stage.m_nHeight;
     if (larger && freeMemory < 2 * snapshot) {
         ErrMesBox(Utf8ToSjis("メモリ不足により、サイズの変更に失敗しました！").c_str());
@@ -76,8 +81,7 @@ bool ChangeUndoCount(cStage& stage, cStageEditState& state, int32_t oldCount, ui
     if (count == oldCount)
         return true;
     if (count > oldCount) {
-        const uint64_t need = cStageEditState::SnapshotBytes(stage.m_nPitch, stage.m_nHeight) *
-                              static_cast<uint64_t>(count - oldCount) * 2;
+        const uint64_t need = SnapshotOfStage(stage) * static_cast<uint64_t>(count - oldCount) * 2;
         if (freeMemory < need) {
             stage.m_nUndoCount = oldCount;
             ErrMesBox(Utf8ToSjis("メモリ不足により、「元に戻せる回数」が変更できませんでした！").c_str());

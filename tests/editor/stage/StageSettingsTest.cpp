@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 constexpr uint64_t kPlenty = uint64_t(1) << 40;
@@ -54,7 +56,7 @@ TEST(HiddenWidths, LimitsAreBoundedByTheSizeFirst)
 
 TEST_F(StageSettingsTest, MemoryDisplayShowsUseLimitAndTheStepsThatFit)
 {
-    const uint64_t snapshot = cStageEditState::SnapshotBytes(32, 15);  // 20 x 15: pitch 32
+    const uint64_t snapshot = cStageEditState::SnapshotBytes(stage, 32, 15);  // 20 x 15: pitch 32
     MemoryDisplay display = StageMemoryDisplay(stage, 20, 15, kPlenty);
     const unsigned use = static_cast<unsigned>(2 * snapshot / 1024);
     const unsigned limit = static_cast<unsigned>((snapshot + kPlenty) / 1024);
@@ -67,6 +69,26 @@ TEST_F(StageSettingsTest, MemoryDisplayShowsUseLimitAndTheStepsThatFit)
     EXPECT_EQ(SjisToUtf8(display.warning), "※元に戻せる回数 3 → 1");
     display = StageMemoryDisplay(stage, 500, 500, 0);
     EXPECT_EQ(SjisToUtf8(display.warning), "※元に戻せる回数 3 → 0");
+}
+
+// What a step of the whole stage really keeps is a few bytes a cell: with 4 GB free, a
+// stage of 512 x 512 keeps nine such steps, may be resized to that size and may have
+// its undo count raised to 9.
+TEST_F(StageSettingsTest, MemoryFiguresCountWhatAStepReallyKeeps)
+{
+    constexpr uint64_t kFree = uint64_t{4} << 30;
+    stage.m_nUndoCount = 9;
+    const MemoryDisplay display = StageMemoryDisplay(stage, 512, 512, kFree);
+    EXPECT_EQ(display.warning, "");
+    unsigned use = 0, limit = 0;
+    ASSERT_EQ(std::sscanf(display.amounts.c_str(), "%u KB %u KB", &use, &limit), 2);
+    EXPECT_LT(use, 64u * 1024u) << "two steps of a quarter million cells";
+    int32_t width = 512, height = 512;
+    ASSERT_EQ(ResizeStage(stage, state, width, height, 0, 0, uint64_t{1} << 30, &progress), ResizeResult::Resized);
+    stage.m_nUndoCount = 9;
+    EXPECT_TRUE(ChangeUndoCount(stage, state, 3, kFree));
+    EXPECT_EQ(stage.m_nUndoCount, 9);
+    EXPECT_TRUE(boxes.Boxes().empty());
 }
 
 TEST_F(StageSettingsTest, ResizeRaisesTheMinimumAndKeepsTheChosenSide)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -157,18 +159,71 @@ TEST_F(UndoTest, ATestPlayLeavesNoStep)
     EXPECT_EQ(state.m_nUndoCount, 0);
 }
 
-TEST_F(UndoTest, ShortMemoryLowersTheStageUndoCountAtSizing)
+// The undo count is the stage's setting, saved with it: free memory bounds what the
+// history holds, never the setting. Nine steps of 100 cells each take a few kilobytes.
+TEST_F(UndoTest, TheStageKeepsItsUndoCountWhateverFreeMemoryReports)
 {
-    const uint64_t snapshot = cStageEditState::SnapshotBytes(stage.m_nPitch, stage.m_nHeight);
-    freeMemory = snapshot * 5;  // room for (5 - 1) / 2 = 2 steps
-    Init(10);
-    EXPECT_EQ(stage.m_nUndoCount, 2);
-    EXPECT_EQ(state.UndoLimit(), 2);
-    freeMemory = snapshot;
-    Init(10);
-    EXPECT_EQ(stage.m_nUndoCount, 0);
-    Edit(1);
-    EXPECT_EQ(state.m_nUndoCount, 0);
+    TempDir dir;
+    stage.SetSize(512, 512, 0, 0);
+    stage.m_nUndoCount = 9;
+    const struct {
+        uint64_t free;
+        int32_t steps;  // kept after nine edits
+    } cases[] = {{0, 1}, {uint64_t{4} << 30, 9}, {uint64_t{8} << 30, 9}, {kPlenty, 9}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(stage.Save("before.vekm_680"), 1);
+        freeMemory = c.free;
+        state.InitUndo(stage);
+        EXPECT_EQ(stage.m_nUndoCount, 9) << c.free;
+        ASSERT_EQ(stage.Save("after.vekm_680"), 1);
+        EXPECT_EQ(ReadBytes("after.vekm_680"), ReadBytes("before.vekm_680")) << c.free;
+        for (int16_t edit = 1; edit <= 9; ++edit) {
+            view.SaveUndo(kMaskBlocks);
+            for (int32_t column = 0; column < 100; ++column)
+                Put(column, edit, Block(edit));
+        }
+        EXPECT_EQ(state.m_nUndoCount, c.steps) << c.free;
+        EXPECT_EQ(stage.m_nUndoCount, 9) << c.free;
+    }
+}
+
+// Past its budget the history drops its oldest steps, by the bytes the steps hold: each
+// edit here replaces 64 records of their own, which its step then keeps.
+TEST_F(UndoTest, TheHistoryHoldsNoMoreThanItsBudgetDroppingTheOldestSteps)
+{
+    stage.SetSize(64, 64, 0, 0);
+    const uint64_t budget = 3 * 64 * sizeof(SharedCell<cEdBlock>);  // two such steps, not three
+    freeMemory = cStageEditState::SnapshotBytes(stage, stage.m_nPitch, stage.m_nHeight) + budget;
+    Init(9);
+    auto name = [](int edit, int32_t column) { return std::to_string(edit * 100 + column); };
+    auto paint = [&](int edit) {
+        view.SaveUndo(kMaskBlocks);
+        for (int32_t column = 0; column < 64; ++column)
+            Put(column, 5, Block(1, name(edit, column).c_str()));
+    };
+    auto rowIs = [&](int edit) {
+        for (int32_t column = 0; column < 64; ++column)
+            if (Cell(column, 5).m_strName != name(edit, column))
+                return false;
+        return true;
+    };
+    // Steps beside the newest, which grows as its edit goes on.
+    auto olderBytes = [&] { return state.HistoryBytes() - state.m_UndoSteps[0].Bytes(); };
+    for (int edit = 1; edit <= 12; ++edit) {
+        paint(edit);
+        ASSERT_FALSE(state.m_UndoSteps.empty()) << edit;
+        EXPECT_LE(olderBytes(), budget) << edit;
+    }
+    EXPECT_EQ(state.m_nUndoCount, 3);
+    EXPECT_EQ(stage.m_nUndoCount, 9);
+    for (int undone = 1; undone <= 4; ++undone) {
+        state.Undo(stage);
+        EXPECT_TRUE(rowIs(12 - std::min(undone, 3))) << undone;
+    }
+    EXPECT_EQ(state.m_nRedoCount, 3);
+    for (int redone = 1; redone <= 3; ++redone)
+        state.Redo(stage);
+    EXPECT_TRUE(rowIs(12));
 }
 
 TEST_F(UndoTest, ClearedStacksStoreNothingUntilSizedAgain)
@@ -320,15 +375,32 @@ T Placed(int graphic)
 
 class UndoStepsTest : public UndoTest {
 protected:
+    size_t At(int32_t column, int32_t row) const
+    {
+        return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift));
+    }
+    // The graphic numbers of the visible cells of each layer, row by row.
     SnapshotModel::Layers Graphics() const
     {
         SnapshotModel::Layers layers;
-        for (size_t i = 0; i < stage.BlockCells().size(); ++i) {
-            layers[0].push_back(stage.BlockCells()[i].m_wGraphic);
-            layers[1].push_back(stage.CharaCells()[i].m_wGraphic);
-            layers[2].push_back(stage.ItemCells()[i].m_wGraphic);
-        }
+        for (int32_t row = 0; row < stage.m_nHeight; ++row)
+            for (int32_t column = 0; column < stage.m_nWidth; ++column) {
+                layers[0].push_back(stage.BlockCells()[At(column, row)].m_wGraphic);
+                layers[1].push_back(stage.CharaCells()[At(column, row)].m_wGraphic);
+                layers[2].push_back(stage.ItemCells()[At(column, row)].m_wGraphic);
+            }
         return layers;
+    }
+    // Runs `use` on the cells of a layer.
+    template <typename Use>
+    void WithLayer(int layer, Use&& use)
+    {
+        if (layer == 0)
+            use(stage.BlockCells());
+        else if (layer == 1)
+            use(stage.CharaCells());
+        else
+            use(stage.ItemCells());
     }
     // Writes cell `index` of a layer as an edit does; 0 empties it.
     void Write(int layer, size_t index, int graphic)
@@ -345,38 +417,115 @@ protected:
     }
 };
 
+// Graphic numbers of a w x h grid, row by row, as the stage resizes them to nw x nh:
+// kept at the right or bottom edge on the sides chosen, else at the left or top.
+SnapshotModel::Layers Resized(const SnapshotModel::Layers& layers, int32_t w, int32_t h, int32_t nw, int32_t nh,
+                              bool fromRight, bool fromBottom)
+{
+    SnapshotModel::Layers resized;
+    const int32_t dx = fromRight ? nw - w : 0, dy = fromBottom ? nh - h : 0;
+    for (size_t layer = 0; layer < 3; ++layer)
+        for (int32_t row = 0; row < nh; ++row)
+            for (int32_t column = 0; column < nw; ++column) {
+                const int32_t x = column - dx, y = row - dy;
+                const bool kept = x >= 0 && x < w && y >= 0 && y < h;
+                resized[layer].push_back(kept ? layers[layer][static_cast<size_t>(y * w + x)] : 0);
+            }
+    return resized;
+}
+
 // Steps that keep only the cells they changed restore what whole-layer snapshots
-// restore, whatever the order of edits, masks, undos, redos and edits without a step.
+// restore, whatever the order of edits, batches, masks, undos, redos, edits without a
+// step, changes to every record a layer holds and resizes, starting from cells loaded
+// from a file (where cells placed alike share records).
 TEST_F(UndoStepsTest, StepsOfChangedCellsRestoreWhatWholeSnapshotsRestore)
 {
-    stage.SetSize(8, 4, 0, 0);
+    TempDir dir;
     std::mt19937 random(12345);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto graphic = [&] { return pick(3) == 0 ? 0 : 1 + pick(4); };
     for (int32_t limit : {1, 2, 4}) {
-        stage.Reset();
-        stage.SetSize(8, 4, 0, 0);
+        SnapshotModel::Layers cells;
+        {
+            cStage written;
+            written.SetSize(8, 4, 0, 0);
+            for (int32_t row = 0; row < 4; ++row)
+                for (int32_t column = 0; column < 8; ++column) {
+                    const size_t index = static_cast<size_t>(CellIndex(column, row, written.m_nPitchShift));
+                    const int g[3] = {graphic(), graphic(), graphic()};
+                    written.BlockCells().Set(index, Placed<cEdBlock>(g[0]));
+                    written.CharaCells().Set(index, Placed<cEdChara>(g[1]));
+                    written.ItemCells().Set(index, Placed<cEdItem>(g[2]));
+                    for (size_t layer = 0; layer < 3; ++layer)
+                        cells[layer].push_back(g[layer]);
+                }
+            ASSERT_EQ(written.Save("start.vekm_680"), 1);
+        }
+        ASSERT_EQ(stage.Load("start.vekm_680"), 1);
+        ASSERT_EQ(Graphics(), cells);
         Init(limit);
         SnapshotModel model(limit);
-        SnapshotModel::Layers cells = Graphics();
         for (int step = 0; step < 1500; ++step) {
-            const int what = pick(10);
-            if (what < 2) {
+            const int what = pick(40);
+            const int layer = pick(3);
+            if (what < 8) {
                 const int32_t mask = 1 + pick(7);
                 view.SaveUndo(mask);
                 model.SaveUndo(mask, cells);
-            } else if (what < 4) {
+            } else if (what < 16) {
                 state.Undo(stage);
                 model.Restore(true, cells);
-            } else if (what < 5) {
+            } else if (what < 20) {
                 state.Redo(stage);
                 model.Restore(false, cells);
+            } else if (what < 32) {
+                const int32_t column = pick(stage.m_nWidth), row = pick(stage.m_nHeight);
+                const int g = graphic();
+                Write(layer, At(column, row), g);
+                cells[static_cast<size_t>(layer)][static_cast<size_t>(row * stage.m_nWidth + column)] = g;
+            } else if (what < 36) {
+                // A rectangle in two alternating values, as the pattern tools paint.
+                const int32_t left = pick(stage.m_nWidth), top = pick(stage.m_nHeight);
+                const int32_t right = left + pick(stage.m_nWidth - left), bottom = top + pick(stage.m_nHeight - top);
+                const int g[2] = {graphic(), graphic()};
+                WithLayer(layer, [&](auto& layerCells) {
+                    using T = std::remove_cvref_t<decltype(layerCells[0])>;
+                    const T values[2] = {Placed<T>(g[0]), Placed<T>(g[1])};
+                    typename CellLayer<T>::Batch batch(layerCells);
+                    for (int32_t row = top; row <= bottom; ++row)
+                        for (int32_t column = left; column <= right; ++column) {
+                            const size_t cell = static_cast<size_t>(row * stage.m_nWidth + column);
+                            if (batch.Reads(At(column, row), values[0])) {
+                                ASSERT_EQ(cells[static_cast<size_t>(layer)][cell], g[0]);
+                            }
+                            const int which = (column + row) % 2;
+                            batch.Set(At(column, row), values[which]);
+                            cells[static_cast<size_t>(layer)][cell] = g[which];
+                        }
+                });
+            } else if (what < 39) {
+                // A change to every record the layer holds, as the inheritance makes:
+                // every cell holding one reads it.
+                const std::string mark = "mark " + std::to_string(step);
+                WithLayer(layer, [&](auto& layerCells) {
+                    layerCells.ForEachHeldRecord([&](auto& record) { record.m_strName = mark; });
+                    for (size_t i = 0; i < layerCells.size(); ++i) {
+                        if (layerCells.Shared(i)) {
+                            ASSERT_EQ(layerCells[i].m_strName, mark) << "cell " << i;
+                        }
+                    }
+                });
             } else {
-                const int layer = pick(3);
-                const size_t index = static_cast<size_t>(pick(static_cast<int>(stage.BlockCells().size())));
-                const int graphic = pick(3) == 0 ? 0 : 1 + pick(9);
-                Write(layer, index, graphic);
-                cells[static_cast<size_t>(layer)][index] = graphic;
+                // A new size empties the history, as the stage settings do.
+                const int32_t w = 6 + pick(7), h = 3 + pick(4);
+                const bool fromRight = pick(2), fromBottom = pick(2);
+                cells = Resized(cells, stage.m_nWidth, stage.m_nHeight, w, h, fromRight, fromBottom);
+                state.ClearUndo();
+                ASSERT_EQ(stage.SetSize(w, h, fromRight, fromBottom), 1);
+                state.InitUndo(stage);
+                model = SnapshotModel(limit);
             }
+            ASSERT_FALSE(HasFatalFailure());
             ASSERT_EQ(Graphics(), cells) << "limit " << limit << ", step " << step;
             ASSERT_EQ(state.m_nUndoCount, model.undoCount_) << "limit " << limit << ", step " << step;
             ASSERT_EQ(state.m_nRedoCount, model.redoCount_) << "limit " << limit << ", step " << step;
