@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeDatabase>
+#include <QTreeView>
 
 namespace {
 
@@ -73,6 +74,14 @@ private:
 void ShowColumnsInLocale(QFileDialog& dialog)
 {
     dialog.setProxyModel(new LocalFileColumns(&dialog));
+    // Sizes, types and dates shown whole once a folder is read.
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (view && files)
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+            for (int column = 1; column <= 3; ++column)
+                view->resizeColumnToContents(column);
+        });
 }
 
 }  // namespace

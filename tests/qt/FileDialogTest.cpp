@@ -51,6 +51,7 @@ struct Shown {
     std::string typeHeader;
     std::string filterText;
     std::vector<std::string> patterns;
+    int clipped = -1;  // texts wider than their column
 };
 
 // Runs one dialog of `kind` on `folder`, reads its file view once the folder is listed, and cancels.
@@ -66,8 +67,15 @@ Shown ShowAndCancel(FileDialogKind kind, const std::string& folder, int entries,
             return;
         QAbstractItemModel* model = view->model();
         const QModelIndex root = view->rootIndex();
-        if (model->rowCount(root) < entries && ++ticks < 250)
+        int clipped = 0;
+        for (int row = 0; row < model->rowCount(root); ++row)
+            for (int column = 1; column <= 3; ++column)
+                if (view->fontMetrics().horizontalAdvance(model->index(row, column, root).data().toString()) >=
+                    view->columnWidth(column))
+                    ++clipped;
+        if ((model->rowCount(root) < entries || clipped) && ++ticks < 250)
             return;
+        shown.clipped = clipped;
         auto text = [](const QVariant& value) { return value.toString().toStdString(); };
         for (int row = 0; row < model->rowCount(root); ++row) {
             std::vector<std::string>& columns = shown.rows[text(model->index(row, 0, root).data())];
@@ -97,7 +105,7 @@ Shown ShowAndCancel(FileDialogKind kind, const std::string& folder, int entries,
     return shown;
 }
 
-TEST(QtFileDialogLook, TypesSizesAndDatesAreJapanese)
+TEST(QtFileDialogLook, TypesSizesAndDatesAreJapaneseAndWhole)
 {
     TestApp();
     ASSERT_TRUE(InstallQtTranslations());
@@ -121,6 +129,7 @@ TEST(QtFileDialogLook, TypesSizesAndDatesAreJapanese)
                                           {{"BgmFile ( *.vekm_680;*.ogg )", "*.vekm_680;*.ogg"}});
         const int k = static_cast<int>(kind);
         EXPECT_EQ(shown.typeHeader, "タイプ") << k;
+        EXPECT_EQ(shown.clipped, 0) << k;
         ASSERT_TRUE(shown.rows.count("sub")) << k;
         EXPECT_EQ(shown.rows.at("sub"), (Row{"", "フォルダー", date})) << k;
         if (folders) {
