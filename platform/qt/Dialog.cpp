@@ -380,7 +380,7 @@ LRESULT cDialog::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM
         }
         if (!m_bModeless)
             for (cCtrl* control : m_Controls)
-                control->OnKey(key, lParam, cHook::CtrlState());
+                control->OnKey(key, lParam, (lParam & cHook::kCtrlHeld) ? 1 : 0);
         break;
     }
     case WM_INITDIALOG:

@@ -6,7 +6,12 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileSystemModel>
+#include <QIdentityProxyModel>
+#include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
+#include <QTreeView>
 
 namespace {
 
@@ -26,6 +31,57 @@ QString StartFolder(const std::string& folder)
     if (folder.empty())
         return QString();
     return QString::fromStdString(ResolvePath(folder));
+}
+
+// The file lists take their types from the default locale: Japanese while a dialog is open.
+class JapaneseLocale {
+public:
+    JapaneseLocale() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
+    ~JapaneseLocale() { QLocale::setDefault(saved_); }
+    JapaneseLocale(const JapaneseLocale&) = delete;
+    JapaneseLocale& operator=(const JapaneseLocale&) = delete;
+
+private:
+    QLocale saved_;
+};
+
+// The toolkit gives sizes and dates in the system's locale and a folder's type untranslated:
+// the file list shows them in the default locale.
+class LocalFileColumns : public QIdentityProxyModel {
+public:
+    explicit LocalFileColumns(QObject* parent)
+        : QIdentityProxyModel(parent), folderType_(QMimeDatabase().mimeTypeForName("inode/directory").comment())
+    {
+    }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() < 1 || index.column() > 3)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo info = files->fileInfo(mapToSource(index));
+        const QLocale locale;
+        switch (index.column()) {
+        case 1: return info.isDir() ? QString() : locale.formattedDataSize(info.size());
+        case 2: return info.isDir() ? folderType_ : QIdentityProxyModel::data(index, role);
+        default: return locale.toString(info.lastModified(), QLocale::ShortFormat);
+        }
+    }
+
+private:
+    QString folderType_;
+};
+
+void ShowColumnsInLocale(QFileDialog& dialog)
+{
+    dialog.setProxyModel(new LocalFileColumns(&dialog));
+    // Sizes, types and dates shown whole once a folder is read.
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    auto* files = dialog.findChild<QFileSystemModel*>();
+    if (view && files)
+        QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
+            for (int column = 1; column <= 3; ++column)
+                view->resizeColumnToContents(column);
+        });
 }
 
 }  // namespace
@@ -79,7 +135,21 @@ std::string QtFilterOf(const std::vector<std::pair<std::string, std::string>>& f
                 c = ' ';
         if (!out.empty())
             out += ";;";
-        out += description + " (" + list + ")";
+        // The toolkit filters by the list in the last parentheses: a description that ends
+        // with its own list gets the patterns there, once.
+        const size_t close = description.find_last_not_of(' ');
+        const size_t open = close != std::string::npos && description[close] == ')' ? description.rfind('(', close)
+                                                                                      : std::string::npos;
+        if (open == std::string::npos) {
+            out += description + " (" + list + ")";
+            continue;
+        }
+        const size_t first = description.find_first_not_of(' ', open + 1);
+        const size_t last = description.find_last_not_of(' ', close - 1);
+        if (first >= close)
+            out += description.substr(0, open + 1) + list + description.substr(close);
+        else
+            out += description.substr(0, first) + list + description.substr(last + 1);
     }
     return out;
 }
@@ -88,8 +158,10 @@ bool QtFileDialogs::Open(const FileDialogRequest& request, std::vector<std::stri
 {
     if (GetDialogTestHooks().fileDialog)
         return GetDialogTestHooks().fileDialog(FileDialogKind::Open, request, chosen) && !chosen.empty();
+    JapaneseLocale japanese;
     QFileDialog dialog(static_cast<QWidget*>(request.owner), Local(request.title), StartFolder(request.initialFolder),
                        Local(QtFilterOf(request.filter)));
+    ShowColumnsInLocale(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(request.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(Local(request.defaultExtension));
@@ -116,11 +188,13 @@ bool QtFileDialogs::Save(const FileDialogRequest& request, std::string& chosen)
         chosen = answer.front();
         return true;
     }
+    JapaneseLocale japanese;
     QString start = StartFolder(request.initialFolder);
     if (!request.proposedName.empty())
         start = start.isEmpty() ? Local(request.proposedName) : start + "/" + Local(request.proposedName);
     QFileDialog dialog(static_cast<QWidget*>(request.owner), Local(request.title), start,
                        Local(QtFilterOf(request.filter)));
+    ShowColumnsInLocale(dialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);  // a new name may be given
     dialog.setDefaultSuffix(Local(request.defaultExtension));
@@ -144,11 +218,14 @@ bool QtFileDialogs::Folder(WindowRef owner, const std::string& initialFolder, co
         chosen = answer.front();
         return true;
     }
-    QString folder = QFileDialog::getExistingDirectory(static_cast<QWidget*>(owner), Local(title),
-                                                       StartFolder(initialFolder), QFileDialog::ShowDirsOnly);
-    if (folder.isEmpty())
+    JapaneseLocale japanese;
+    QFileDialog dialog(static_cast<QWidget*>(owner), Local(title), StartFolder(initialFolder));
+    ShowColumnsInLocale(dialog);
+    dialog.setFileMode(QFileDialog::Directory);
+    dialog.setOption(QFileDialog::ShowDirsOnly);
+    if (!dialog.exec() || dialog.selectedFiles().isEmpty() || dialog.selectedFiles().front().isEmpty())
         return false;
-    chosen = Stored(folder);
+    chosen = Stored(dialog.selectedFiles().front());
     return true;
 }
 

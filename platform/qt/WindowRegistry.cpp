@@ -263,15 +263,16 @@ LRESULT cHook::HookProc(int code, uint32_t key, uint32_t flags)
         return 0;
     if (key == VK_TAB)
         return 0;
-    if (!g_composing && IsDialogKey(key)) {
-        PostMessage(hook->m_hWnd, WM_HOOKED_KEY, key, static_cast<LPARAM>(flags));
-        return 0;
-    }
     if (key == VK_CONTROL)
         g_ctrlState = 1;
+    LPARAM down = static_cast<LPARAM>(flags) | (g_ctrlState ? kCtrlHeld : 0);
+    if (!g_composing && IsDialogKey(key)) {
+        PostMessage(hook->m_hWnd, WM_HOOKED_KEY, key, down);
+        return 0;
+    }
     modelessCtrl = hook->m_bModeless && g_ctrlState;
     if (!modelessCtrl)
-        PostMessage(hook->m_hWnd, WM_KEYDOWN, key, static_cast<LPARAM>(flags));
+        PostMessage(hook->m_hWnd, WM_KEYDOWN, key, down);
     return 0;
 }
 

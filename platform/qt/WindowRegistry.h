@@ -65,6 +65,9 @@ public:
     static int IsDialogKey(uint32_t key);
     static void UnhookAll();
     static int32_t CtrlState();
+    // Set in the flags of a posted key when Ctrl was held as it went down (a bit key
+    // messages leave unused): Ctrl may be up again before the message runs.
+    static constexpr LPARAM kCtrlHeld = 0x02000000;
     // Composition of the input method in progress (set by the hook from the toolkit's events).
     static bool Composing();
     static void SetComposing(bool composing);

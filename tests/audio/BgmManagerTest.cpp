@@ -86,6 +86,29 @@ TEST(VoxPlugin, RendersTheDecodedSamplesOnceOrLooping)
     EXPECT_EQ(vox.Play(0, "", 0), 0);
 }
 
+// The players leave the mixer silent but while a piece sounds, so that the device's
+// thread may wait.
+TEST(VoxPlugin, LeavesTheMixerSilentButWhileAPiecePlays)
+{
+    TempDir dir;
+    ASSERT_TRUE(EncodeOggTone("tone.ogg", 4410));
+    cVox vox;
+    ASSERT_EQ(vox.Load(), 1);
+    ASSERT_EQ(vox.Create(2), 1);
+    EXPECT_TRUE(TheMixer().Silent()) << "loaded, nothing played";
+    ASSERT_EQ(vox.Play(1, "tone.ogg", 0), 1);
+    EXPECT_FALSE(TheMixer().Silent());
+    Render(4096);
+    EXPECT_FALSE(TheMixer().Silent()) << "within the piece";
+    Render(1024);
+    EXPECT_TRUE(TheMixer().Silent()) << "played to its end";
+    ASSERT_EQ(vox.Play(0, "tone.ogg", 1), 1);
+    Render(20000);
+    EXPECT_FALSE(TheMixer().Silent()) << "looping";
+    vox.Stop();
+    EXPECT_TRUE(TheMixer().Silent());
+}
+
 // A header whose rate the resampler cannot step through is refused at load; the
 // rates it can are played, through a loop that starts the file again.
 TEST(VoxPlugin, RefusesAHeaderRateItCannotPlay)

@@ -69,6 +69,7 @@ int32_t cVox::Create(int32_t count)
     m_Players.clear();
     m_nCount = 0;
     m_nPlaying = -1;
+    EndStarted(m_nStarted.load());
     if (!m_pCreateVox || count < 0)
         return 0;
     try {
@@ -106,6 +107,8 @@ int32_t cVox::Play(int32_t slot, const char* path, int32_t loop)
         op.SetRepeat(player, loop ? kVoxLoopForever : 0);
         op.Play(player);
         m_nPlaying = slot;
+        m_nStarted.fetch_add(1);
+        TheMixer().Wake();
         return 1;
     }
     m_nPlaying = -1;
@@ -120,6 +123,7 @@ void cVox::Stop()
             player->operations->Stop(player);
     }
     m_nPlaying = -1;
+    EndStarted(m_nStarted.load());
 }
 
 void cVox::Release()
@@ -144,7 +148,16 @@ void cVox::Release()
 
 void cVox::MixInto(float* stereo, int frames)
 {
+    const uint32_t started = m_nStarted.load();
+    bool sounding = false;
     for (VoxPlayer* player : m_Players)
-        if (player)
-            player->operations->Render(player, stereo, frames, kMixRate);
+        if (player && player->operations->Render(player, stereo, frames, kMixRate) == frames)
+            sounding = true;
+    if (!sounding)
+        EndStarted(started);
+}
+
+bool cVox::Silent() const
+{
+    return m_nEnded.load() == m_nStarted.load();
 }

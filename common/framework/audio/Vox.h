@@ -2,6 +2,7 @@
 #include "framework/audio/Mixer.h"
 #include "framework/audio/VoxApi.h"
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -33,6 +34,11 @@ public:
 
 private:
     void MixInto(float* stereo, int frames) override;
+    bool Silent() const override;
+    // Silent once every piece started is known to have ended: a start counts up
+    // m_nStarted; a stop, or a block that no player filled, brings m_nEnded up to the
+    // starts seen before it (a start during the block keeps them apart).
+    void EndStarted(uint32_t started) { m_nEnded.store(started); }
 
     std::vector<VoxPlayer*> m_Players;
     int32_t m_nCount = 0;
@@ -40,4 +46,6 @@ private:
     void* m_hLibrary = nullptr;
     CreateVoxFunction m_pCreateVox = nullptr;
     bool m_bInMixer = false;
+    std::atomic<uint32_t> m_nStarted{0};
+    std::atomic<uint32_t> m_nEnded{0};
 };

@@ -185,9 +185,7 @@ TEST_F(ListOnDialog, KeysReachAModalOwner)
 {
     Click(1);
     dialog->m_bModeless = 0;
-    cHook::HookProc(0, VK_CONTROL, 0);
-    SendMessage(dialog->m_hWnd, WM_KEYDOWN, 'I', 0);
-    cHook::HookProc(0, VK_CONTROL, 0x80000000u);
+    SendMessage(dialog->m_hWnd, WM_KEYDOWN, 'I', cHook::kCtrlHeld);
     EXPECT_EQ(dialog->commands, std::vector<uint16_t>{40033});
     EXPECT_EQ(Values(), (std::vector<int32_t>{10, 0, 20, 30, 40, 50}));
     SendMessage(dialog->m_hWnd, WM_KEYDOWN, VK_DELETE, 0);

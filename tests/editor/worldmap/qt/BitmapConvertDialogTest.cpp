@@ -78,7 +78,7 @@ TEST_F(BitmapConvertDialog, TheFileListTakesTheListKeys)
     cDlgBmpConvert dialog(nullptr, nullptr, config, main, second);
     dialog.Create(0, 1);
     ASSERT_TRUE(dialog.m_hWnd);
-    dialog.m_bModeless = 0;  // as DoModal runs it
+    dialog.m_bModeless = dialog.m_Hook.m_bModeless = 0;  // as DoModal runs it
     dialog.m_Files = {"a.bmp", "b.bmp"};
     dialog.FillList();
     auto* list = qobject_cast<QListWidget*>(GetDlgItem(dialog.m_hWnd, 1328));
@@ -86,12 +86,15 @@ TEST_F(BitmapConvertDialog, TheFileListTakesTheListKeys)
     dialog.m_hWnd->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.m_hWnd));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    // As a quick hand types it: Ctrl is up again before the hook's posted key runs.
     auto key = [&](uint32_t code, bool ctrl) {
         if (ctrl)
-            cHook::HookProc(0, VK_CONTROL, 0);
-        SendMessage(dialog.m_hWnd, WM_KEYDOWN, code, 0);
+            cHook::HookProc(0, VK_CONTROL, 1);
+        cHook::HookProc(0, code, 1);
+        cHook::HookProc(0, code, 0xC0000001u);
         if (ctrl)
-            cHook::HookProc(0, VK_CONTROL, 0x80000000u);
+            cHook::HookProc(0, VK_CONTROL, 0xC0000001u);
+        DeliverPostedMessages();
         return std::vector<std::string>(dialog.m_Files.begin(), dialog.m_Files.end());
     };
     using Names = std::vector<std::string>;
