@@ -54,51 +54,6 @@ StageFileEnd CheckEndAt(const std::string& linuxPath)
     return result;
 }
 
-bool CopyFileContents(int from, int to)
-{
-    std::vector<char> buffer(1 << 16);
-    for (;;) {
-        ssize_t n = ::read(from, buffer.data(), buffer.size());
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        for (ssize_t done = 0; done < n;) {
-            ssize_t w = ::write(to, buffer.data() + done, static_cast<size_t>(n - done));
-            if (w <= 0)
-                return false;
-            done += w;
-        }
-    }
-}
-
-// Copies `from` to a new temporary file beside `target`; answers its path, or "" on failure.
-std::string CopyBeside(const std::string& from, const std::string& target)
-{
-    int in = OpenRegularFile(from);
-    if (in < 0)
-        return std::string();
-    std::string name;
-    int out = CreateTemporaryFile(FolderOf(target), name);
-    if (out < 0) {
-        ::close(in);
-        return std::string();
-    }
-    bool ok = CopyFileContents(in, out) && ::fsync(out) == 0;
-    ::close(in);
-    if (::close(out) != 0)
-        ok = false;
-    if (!ok) {
-        ::unlink(name.data());
-        return std::string();
-    }
-    // mkstemp makes the file private; a project file gets the usual permissions.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(name.data(), 0666 & ~mask);
-    return name.data();
-}
-
 } // namespace
 
 StageFileEnd CheckStageFileEnd(const std::string& storedPath)
@@ -120,18 +75,14 @@ StageRecovery RestoreStageFromBackup(const std::string& storedPath)
     if (CheckEndAt(backup) == StageFileEnd::Unopened)
         return StageRecovery::NoBackup;
     // The copy that will replace the stage is the one checked.
-    std::string copy = CopyBeside(backup, target);
-    if (copy.empty())
+    cReplacingFile copy;
+    if (!copy.Open(target) || !copy.CopyFrom(backup))
         return StageRecovery::ReplaceFailed;
-    StageFileEnd end = CheckEndAt(copy);
-    if (end != StageFileEnd::Intact && end != StageFileEnd::Unchecked) {
-        ::unlink(copy.c_str());
+    StageFileEnd end = CheckEndAt(copy.Temporary());
+    if (end != StageFileEnd::Intact && end != StageFileEnd::Unchecked)
         return StageRecovery::BackupDamaged;
-    }
-    if (std::rename(copy.c_str(), target.c_str()) != 0) {
-        ::unlink(copy.c_str());
+    if (!copy.Commit())
         return StageRecovery::ReplaceFailed;
-    }
     ::unlink(backup.c_str());
     return StageRecovery::Restored;
 }

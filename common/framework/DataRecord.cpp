@@ -85,10 +85,6 @@ void SetDataVersion(int32_t version, int32_t stripCR)
 
 DataFile::~DataFile()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    if (!temporary_.empty())
-        ::unlink(temporary_.c_str());
 }
 
 void DataFile::Fail(const std::string& reason)
@@ -282,19 +278,15 @@ DataFile* OpenDataFileForWrite(const char* fileName)
     std::string name = fileName && *fileName ? fileName : "err";
     if (RefuseLongName(name))
         return nullptr;
-    std::string target = ResolvePath(name);
-    std::string temporary;
-    int fd = CreateTemporaryFile(FolderOf(target), temporary);
-    if (fd < 0) {
-        g_lastError = FormatString("%s: cannot create the file", name.c_str());
+    DataFile* file = new DataFile;
+    if (!file->out_.Open(ResolvePath(name))) {
+        g_lastError = FormatString("%s: %s", name.c_str(), file->out_.Error().c_str());
+        delete file;
         return nullptr;
     }
-    DataFile* file = new DataFile;
-    file->fd_ = fd;
+    file->fd_ = file->out_.Descriptor();
     file->mode_ = DataFile::Mode::Write;
     file->name_ = name;
-    file->target_ = target;
-    file->temporary_ = temporary;
     // All of a kept buffer is room to write in.
     file->data_.swap(t_keptBuffer);
     file->data_.resize(file->data_.capacity());
@@ -310,27 +302,11 @@ int CloseDataFile(DataFile* file)
     if (file->mode_ == DataFile::Mode::Write) {
         if (ok && !file->SendBuffered())
             ok = false;
-        if (::fsync(file->fd_) != 0) {
-            file->Fail("write error");
-            ok = false;
-        }
-        if (::close(file->fd_) != 0 && ok) {
-            file->Fail("write error");
+        if (ok && !file->out_.Commit()) {
+            file->Fail(file->out_.Error());
             ok = false;
         }
         file->fd_ = -1;
-        if (ok) {
-            // mkstemp makes the file private; a data file gets the usual permissions.
-            mode_t mask = ::umask(0);
-            ::umask(mask);
-            ::chmod(file->temporary_.c_str(), 0666 & ~mask);
-            if (::rename(file->temporary_.c_str(), file->target_.c_str()) != 0) {
-                file->Fail("cannot replace the file");
-                ok = false;
-            } else {
-                file->temporary_.clear();
-            }
-        }
     }
     g_lastError = ok ? std::string() : file->error_;
     if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())

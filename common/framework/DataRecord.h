@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/CheckedVector.h"
+#include "framework/TempFile.h"
 #include "framework/UninitializedVector.h"
 
 #include <algorithm>
@@ -181,8 +182,7 @@ private:
     uint64_t flushed_ = 0; // the bytes of a write already sent to fd_
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
-    std::string target_;      // the Linux path a write replaces
-    std::string temporary_;   // the Linux path a write goes to first
+    cReplacingFile out_;      // where a write goes until it replaces the file
     uint64_t size_ = 0;
     uint64_t position_ = 0;
     int depth_ = 0;

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -278,11 +280,27 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, ui
 
 namespace {
 
+// Whether `linuxPath`, symbolic links followed, lies in the current folder. A path that
+// does not resolve is left to fail where it is opened.
+bool ResolvesInside(const std::string& linuxPath)
+{
+    std::unique_ptr<char, decltype(&std::free)> root(::realpath(".", nullptr), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> file(::realpath(linuxPath.c_str(), nullptr), &std::free);
+    if (!root || !file)
+        return true;
+    const size_t length = std::strlen(root.get());
+    return std::strcmp(root.get(), "/") == 0 ||
+           (std::strncmp(file.get(), root.get(), length) == 0 && (file.get()[length] == '/' || file.get()[length] == 0));
+}
+
 // The Linux path of a stored path that project data may name; "" (logged) otherwise.
 std::string ProjectLinuxPath(const std::string& storedPath)
 {
-    if (IsProjectPath(storedPath))
-        return ResolvePath(storedPath);
+    if (IsProjectPath(storedPath)) {
+        std::string path = ResolvePath(storedPath);
+        if (ResolvesInside(path))
+            return path;
+    }
     if (storedPath.size() >= kMaxPath)
         WriteLog("%s: not opened, the path is longer than %d bytes", storedPath.c_str(), kMaxPath - 1);
     else if (!storedPath.empty())

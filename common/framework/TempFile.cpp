@@ -1,10 +1,13 @@
 #include "framework/TempFile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <string_view>
 #include <sys/stat.h>
@@ -15,35 +18,64 @@ namespace {
 
 constexpr std::string_view kPrefix = "~pellicor-";
 constexpr size_t kRandomChars = 6;
+constexpr size_t kMaxHostChars = 32;
+// A temporary that no running program of this host made is removed only when it has not
+// changed for this long: far past any save.
+constexpr time_t kLeftoverAgeSeconds = 24 * 60 * 60;
+// Links followed before a save gives up, as the system does.
+constexpr int kMaxLinks = 40;
 
 std::vector<char> Pattern(const std::string& linuxFolder)
 {
     std::string pattern = (linuxFolder.empty() ? std::string(".") : linuxFolder) + "/" + std::string(kPrefix) +
-                          std::to_string(::getpid()) + "-XXXXXX";
+                          TemporaryHostName() + "-" + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back(0);
     return buffer;
 }
 
-// The PID in a temporary's name, or 0 when the name is not one of ours.
-pid_t OwnerOf(std::string_view name)
+bool IsHostChar(char c)
 {
-    if (name.substr(0, kPrefix.size()) != kPrefix)
-        return 0;
-    name.remove_prefix(kPrefix.size());
-    const size_t dash = name.find('-');
-    if (dash == 0 || dash == std::string_view::npos || name.size() - dash - 1 != kRandomChars)
-        return 0;
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_';
+}
+
+// What a temporary's name says of the program that made it.
+struct TemporaryName {
+    bool ours = false;  // a temporary's name at all
+    std::string host;   // empty in a name made before the host was part of it
     pid_t pid = 0;
-    for (char c : name.substr(0, dash)) {
-        if (c < '0' || c > '9' || pid > 100000000)
-            return 0;
-        pid = pid * 10 + (c - '0');
-    }
-    for (char c : name.substr(dash + 1))
+};
+
+TemporaryName ParseName(std::string_view name)
+{
+    TemporaryName parsed;
+    if (name.substr(0, kPrefix.size()) != kPrefix)
+        return parsed;
+    name.remove_prefix(kPrefix.size());
+    const size_t last = name.rfind('-');
+    if (last == std::string_view::npos || name.size() - last - 1 != kRandomChars)
+        return parsed;
+    for (char c : name.substr(last + 1))
         if (!std::isalnum(static_cast<unsigned char>(c)))
-            return 0;
-    return pid;
+            return parsed;
+    std::string_view front = name.substr(0, last);
+    const size_t dash = front.rfind('-');
+    std::string_view digits = dash == std::string_view::npos ? front : front.substr(dash + 1);
+    if (dash != std::string_view::npos) {
+        const std::string_view host = front.substr(0, dash);
+        if (host.empty() || host.size() > kMaxHostChars || !std::all_of(host.begin(), host.end(), IsHostChar))
+            return parsed;
+        parsed.host = host;
+    }
+    if (digits.empty())
+        return parsed;
+    for (char c : digits) {
+        if (c < '0' || c > '9' || parsed.pid > 100000000)
+            return parsed;
+        parsed.pid = parsed.pid * 10 + (c - '0');
+    }
+    parsed.ours = parsed.pid > 0;
+    return parsed;
 }
 
 bool Runs(pid_t pid)
@@ -51,7 +83,70 @@ bool Runs(pid_t pid)
     return ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
+bool IsLeftover(const std::string& folder, const char* entry)
+{
+    const TemporaryName name = ParseName(entry);
+    if (!name.ours)
+        return false;
+    if (name.host == TemporaryHostName())
+        return name.pid != ::getpid() && !Runs(name.pid);
+    // Another host's program (or one that did not say its host) may still be saving.
+    struct stat st{};
+    return ::lstat((folder + "/" + entry).c_str(), &st) == 0 && ::time(nullptr) - st.st_mtime > kLeftoverAgeSeconds;
+}
+
+// Where a save of `linuxPath` goes: the file that the chain of symbolic links ends at
+// (`linuxPath` itself when it is no link); "" when the chain does not end.
+std::string FinalTarget(std::string path, struct stat& st, bool& exists)
+{
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        exists = ::lstat(path.c_str(), &st) == 0;
+        if (!exists || !S_ISLNK(st.st_mode))
+            return path;
+        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size())
+            return std::string();
+        link.resize(static_cast<size_t>(n));
+        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+    }
+    return std::string();
+}
+
+bool WriteAll(int fd, const uint8_t* data, size_t bytes)
+{
+    while (bytes > 0) {
+        const ssize_t n = ::write(fd, data, bytes);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        data += n;
+        bytes -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
 } // namespace
+
+std::string SafeHostName(std::string raw)
+{
+    if (raw.size() > kMaxHostChars)
+        raw.resize(kMaxHostChars);
+    for (char& c : raw)
+        if (!IsHostChar(c))
+            c = '_';
+    return raw.empty() ? std::string("host") : raw;
+}
+
+std::string TemporaryHostName()
+{
+    static const std::string host = [] {
+        char buffer[256] = {};
+        return SafeHostName(::gethostname(buffer, sizeof buffer - 1) == 0 ? buffer : "");
+    }();
+    return host;
+}
 
 int CreateTemporaryFile(const std::string& linuxFolder, std::string& path)
 {
@@ -86,8 +181,7 @@ int RemoveLeftoverTemporaries(const std::string& linuxFolder)
     std::vector<std::string> leftovers;
     if (DIR* dir = ::opendir(linuxFolder.empty() ? "." : linuxFolder.c_str())) {
         while (dirent* e = ::readdir(dir)) {
-            const pid_t owner = OwnerOf(e->d_name);
-            if (owner > 0 && owner != ::getpid() && !Runs(owner))
+            if (IsLeftover(linuxFolder.empty() ? "." : linuxFolder, e->d_name))
                 leftovers.push_back(linuxFolder + "/" + e->d_name);
         }
         ::closedir(dir);
@@ -99,4 +193,119 @@ int RemoveLeftoverTemporaries(const std::string& linuxFolder)
             ++removed;
     }
     return removed;
+}
+
+cReplacingFile::~cReplacingFile()
+{
+    Abandon();
+}
+
+bool cReplacingFile::Fail(const char* reason)
+{
+    if (error_.empty())
+        error_ = reason;
+    Abandon();
+    return false;
+}
+
+bool cReplacingFile::Open(const std::string& linuxPath)
+{
+    Abandon();
+    error_.clear();
+    struct stat st{};
+    bool exists = false;
+    const std::string target = FinalTarget(linuxPath.empty() ? std::string(".") : linuxPath, st, exists);
+    if (target.empty())
+        return Fail("too many symbolic links");
+    if (exists && !S_ISREG(st.st_mode))
+        return Fail("not a regular file");
+    // A file nobody may write is refused even where the system would let the user replace it.
+    if (exists && ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
+        return Fail("the file is read-only");
+    fd_ = CreateTemporaryFile(FolderOf(target), temporary_);
+    if (fd_ < 0)
+        return Fail("cannot create the file");
+    if (exists) {
+        // The owner first: a change of owner clears the set-ID bits the mode then restores.
+        if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
+            // Another user's file becomes the saver's where the system allows no other owner.
+        }
+        if (::fchmod(fd_, st.st_mode & 07777) != 0)
+            return Fail("cannot keep the file's permissions");
+    }
+    target_ = target;
+    existed_ = exists;
+    return true;
+}
+
+bool cReplacingFile::Write(const void* bytes, size_t size)
+{
+    if (fd_ < 0 || !WriteAll(fd_, static_cast<const uint8_t*>(bytes), size))
+        return Fail("write error");
+    return true;
+}
+
+bool cReplacingFile::CopyFrom(const std::string& linuxPath)
+{
+    const int in = ::open(linuxPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    struct stat st{};
+    if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        if (in >= 0)
+            ::close(in);
+        return Fail("cannot read the file to copy");
+    }
+    std::vector<uint8_t> block(size_t{1} << 16);
+    bool copied = existed_ || ::fchmod(fd_, st.st_mode & 0777) == 0;
+    while (copied) {
+        const ssize_t n = ::read(in, block.data(), block.size());
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            copied = n == 0;
+            break;
+        }
+        copied = Write(block.data(), static_cast<size_t>(n));
+    }
+    ::close(in);
+    return copied || Fail("cannot read the file to copy");
+}
+
+bool cReplacingFile::Commit()
+{
+    if (fd_ < 0)
+        return Fail("write error");
+    const bool synced = ::fsync(fd_) == 0;
+    const bool closed = ::close(fd_) == 0;
+    fd_ = -1;
+    if (!synced || !closed)
+        return Fail("write error");
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
+        return Fail("cannot replace the file");
+    temporary_.clear();
+    // The rename itself reaches the disk: a power loss after the save does not bring the old file back.
+    const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+    }
+    return true;
+}
+
+void cReplacingFile::Abandon()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
+    if (!temporary_.empty())
+        ::unlink(temporary_.c_str());
+    temporary_.clear();
+}
+
+bool ReplaceFileWith(const std::string& linuxPath, const void* bytes, size_t size, std::string* error)
+{
+    cReplacingFile file;
+    const bool saved = file.Open(linuxPath) && file.Write(bytes, size) && file.Commit();
+    if (!saved && error)
+        *error = file.Error();
+    return saved;
 }

@@ -6,6 +6,7 @@
 #include "draw/GlyphRasterizer.h"
 #include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
+#include "framework/TempFile.h"
 #include "play/GameFonts.h"
 
 #include <algorithm>
@@ -73,15 +74,17 @@ TEST_F(GameProject, LeftoverTemporariesOfEndedProgramsGoAtStartUp)
         ::_exit(0);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::string leftover = "user_data/vekr/~pellicor-" + std::to_string(child) + "-Ab12Cd";
+    const std::string leftover =
+        "user_data/vekr/~pellicor-" + TemporaryHostName() + "-" + std::to_string(child) + "-Ab12Cd";
     std::filesystem::create_directories("user_data/vekr");
     WriteText("user_data/vekr/Stage_00.vekr_680", "x");
     WriteText(leftover, "x");
-    WriteText("~pellicor-1-Ab12Cd", "x");
+    const std::string running = "~pellicor-" + TemporaryHostName() + "-1-Ab12Cd";
+    WriteText(running, "x");
     EXPECT_EQ(RunClosingAfter(1), 0);
     EXPECT_FALSE(std::filesystem::exists(leftover));
     EXPECT_TRUE(std::filesystem::exists("user_data/vekr/Stage_00.vekr_680"));
-    EXPECT_TRUE(std::filesystem::exists("~pellicor-1-Ab12Cd"));
+    EXPECT_TRUE(std::filesystem::exists(running));
 }
 
 TEST_F(GameProject, EscapeClosesTheRunningGame)

@@ -15,6 +15,7 @@
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
 #include "framework/FormatString.h"
+#include "framework/TempFile.h"
 #include "support/FileOpens.h"
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
@@ -955,8 +956,8 @@ TEST_F(PlayThrough, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsStay
         _exit(0);
     ASSERT_GT(dead, 0);
     ASSERT_EQ(waitpid(dead, nullptr, 0), dead);
-    const std::string deadName = "~pellicor-" + std::to_string(dead) + "-AbC123";
-    const std::string liveName = "~pellicor-" + std::to_string(getpid()) + "-AbC123";
+    const std::string deadName = "~pellicor-" + TemporaryHostName() + "-" + std::to_string(dead) + "-AbC123";
+    const std::string liveName = "~pellicor-" + TemporaryHostName() + "-" + std::to_string(getpid()) + "-AbC123";
     const char* const folders[] = {".", "e_data", "data", "data/vekm", "user_data", "bmp/plt"};
     for (const char* folder : folders) {
         std::filesystem::create_directories(folder);

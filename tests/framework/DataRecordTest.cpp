@@ -1,5 +1,6 @@
 #include "framework/DataRecord.h"
 #include "framework/Path.h"
+#include "support/SaveTargets.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -612,6 +613,21 @@ TEST_F(DataRecordTest, AWriteRefusedPartWayFailsTheSave)
         ++entries;
     }
     EXPECT_EQ(entries, 1);
+}
+
+// A save keeps what the file was to the user: its mode and owner, a link stays a link and
+// the file it ends at gets the bytes; a read-only file is refused by name and kept.
+TEST_F(DataRecordTest, ASaveKeepsTheFilesModeOwnerAndLinks)
+{
+    const std::vector<unsigned char> old = {1, 2, 3};
+    for (const SaveTarget& target : MakeSaveTargets(old)) {
+        Sample record;
+        EXPECT_EQ(record.Save(target.name.c_str()), target.saved ? 1 : 0) << target.name;
+        if (!target.saved) {
+            EXPECT_EQ(LastDataFileError(), target.name + ": the file is read-only");
+        }
+        EXPECT_EQ(CheckSaveTarget(target, old, kWorkedExample), "") << target.name;
+    }
 }
 
 class Node : public DataRecord {

@@ -1,10 +1,12 @@
 #include "framework/DataRecord.h"
+#include "framework/Log.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -205,6 +207,59 @@ TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
     EXPECT_TRUE(ReadWholeFile("../outside/secret.bmp", bytes));
     EXPECT_FALSE(ReadWholeFile("bmp/pipe.bmp", bytes));
     ASSERT_EQ(::chdir(".."), 0);
+}
+
+// The inside-the-project rule holds for where a path leads, links followed: a link to a file
+// or a folder outside is refused as a path that leaves the project is, and says so in the log.
+TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
+{
+    TempDir dir;
+    ASSERT_EQ(CreateReportLog((dir.Path() + "/Report.txt").c_str()), 1);
+    std::filesystem::create_directories("outside");
+    std::filesystem::create_directories("project/wave");
+    std::filesystem::create_directories("project/se");
+    WriteBytes("outside/secret.wav", {'R', 'I'});
+    WriteBytes("project/se/jump.wav", {'R', 'I'});
+    const std::string root = dir.Path();
+    const std::pair<const char*, std::string> links[] = {
+        {"project/wave/Jump.wav", "../se/jump.wav"},
+        {"project/wave/Whole.wav", root + "/project/se/jump.wav"},
+        {"project/wave/Chain.wav", "Jump.wav"},
+        {"project/alias", "se"},
+        {"project/wave/Out.wav", "../../outside/secret.wav"},
+        {"project/wave/Away.wav", root + "/outside/secret.wav"},
+        {"project/wave/Hop.wav", "Out.wav"},
+        {"project/linked", "../outside"},
+        {"project/wave/Up.wav", "../.."},
+    };
+    for (const auto& [link, to] : links)
+        std::filesystem::create_symlink(to, link);
+    const struct {
+        const char* stored;
+        bool opened;
+    } cases[] = {
+        {"wave\\Jump.wav", true},   {"wave\\Whole.wav", true},         {"wave\\Chain.wav", true},
+        {"alias\\jump.wav", true},  {"wave\\Out.wav", false},          {"wave\\Away.wav", false},
+        {"wave\\Hop.wav", false},   {"linked\\secret.wav", false},     {"wave\\Up.wav\\outside\\secret.wav", false},
+    };
+    ASSERT_EQ(::chdir("project"), 0);
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(ReadProjectFile(c.stored, bytes), c.opened) << c.stored;
+        EXPECT_EQ(!ResolveProjectFile(c.stored).empty(), c.opened) << c.stored;
+        std::FILE* file = OpenProjectFile(c.stored);
+        EXPECT_EQ(file != nullptr, c.opened) << c.stored;
+        if (file)
+            std::fclose(file);
+    }
+    ASSERT_EQ(::chdir(".."), 0);
+    std::ifstream in("Report.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const auto& c : cases)
+        EXPECT_EQ(log.find(std::string(c.stored) + ": not opened, the path does not stay inside the project folder") !=
+                      std::string::npos,
+                  !c.opened)
+            << c.stored;
 }
 
 TEST(PathTest, FilesWrittenInPlaceAreRegularFiles)

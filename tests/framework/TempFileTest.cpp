@@ -2,6 +2,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <chrono>
 #include <set>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,25 +30,74 @@ std::set<std::string> Names()
 
 } // namespace
 
-TEST(TempFileTest, OnlyTheLeftoversOfEndedProgramsAreRemoved)
+// Only what is provably a leftover goes: this host's temporaries whose program has ended,
+// and any other (another host's on a shared folder, or one named without the host) only
+// once it is older than any save. Names that are not temporaries stay.
+TEST(TempFileTest, OnlyProvableLeftoversAreRemoved)
 {
     TempDir dir;
-    const std::string dead = "~pellicor-" + std::to_string(EndedPid()) + "-";
-    const std::string self = "~pellicor-" + std::to_string(::getpid()) + "-";
-    WriteBytes(dead + "aB3xYz", {1});
-    std::filesystem::create_directories(dead + "Q1w2E3/data");  // a copy of a folder cut short
-    WriteBytes("~pellicor-1-abcdef", {1});                       // its program still runs
-    WriteBytes(self + "abcdef", {1});                             // this program's own save
-    for (const std::string& other : {dead + "abc", dead + "abcdef.vekm_680", std::string("Stage.vekr_680"),
-                                     std::string("~pellicor-x-abcdef")})
-        WriteBytes(other, {1});
-    const std::set<std::string> before = Names();
+    const std::string host = TemporaryHostName();
+    const std::string dead = std::to_string(EndedPid()), self = std::to_string(::getpid());
+    const auto twoDaysAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    const struct {
+        std::string name;
+        bool folder;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"~pellicor-" + host + "-" + dead + "-aB3xYz", false, false, true},
+        {"~pellicor-" + host + "-" + dead + "-Q1w2E3", true, false, true},  // a copy of a folder cut short
+        {"~pellicor-" + host + "-1-abcdef", false, true, false},            // its program still runs
+        {"~pellicor-" + host + "-" + self + "-abcdef", false, true, false}, // this program's own save
+        {"~pellicor-other.host-" + dead + "-abcdef", false, false, false},  // another machine may be saving
+        {"~pellicor-other.host-" + dead + "-ghijkl", true, false, false},
+        {"~pellicor-other.host-1-abcdef", false, true, true},
+        {"~pellicor-other_host-" + dead + "-ghijkl", true, true, true},
+        {"~pellicor-" + dead + "-aB3xYz", false, false, false},  // named before the host was
+        {"~pellicor-" + dead + "-Q1w2E3", false, true, true},
+        {"~pellicor-1-abcdef", true, true, true},
+        {"~pellicor-" + dead + "-abc", false, true, false},
+        {"~pellicor-" + host + "-" + dead + "-abcdef.vekm_680", false, true, false},
+        {"~pellicor-bad!host-" + dead + "-abcdef", false, true, false},
+        {"~pellicor--" + dead + "-abcdef", false, true, false},
+        {"~pellicor-x-abcdef", false, true, false},
+        {"Stage.vekr_680", false, true, false},
+    };
+    std::set<std::string> expected;
+    int removed = 0;
+    for (const auto& c : cases) {
+        if (c.folder) {
+            std::filesystem::create_directories(c.name + "/data");
+            WriteBytes(c.name + "/data/x", {1});
+            std::filesystem::last_write_time(c.name + "/data", twoDaysAgo);
+        } else {
+            WriteBytes(c.name, {1});
+        }
+        if (c.old)
+            std::filesystem::last_write_time(c.name, twoDaysAgo);
+        if (!c.removed)
+            expected.insert(c.name);
+        removed += c.removed ? 1 : 0;
+    }
 
-    EXPECT_EQ(RemoveLeftoverTemporaries("."), 2);
-    std::set<std::string> expected = before;
-    expected.erase(dead + "aB3xYz");
-    expected.erase(dead + "Q1w2E3");
+    EXPECT_EQ(RemoveLeftoverTemporaries("."), removed);
     EXPECT_EQ(Names(), expected);
+}
+
+// The host's name in a temporary's name is cut to characters that are safe in a file name
+// and that the name's parts are not split at.
+TEST(TempFileTest, TheHostsNameIsKeptToSafeCharacters)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"build-07.example.org", "build_07.example.org"},
+        {"a/b c\\d~e", "a_b_c_d_e"},
+        {"\xE3\x83\x9B\xE3\x82\xB9\xE3\x83\x88", "_________"},
+        {std::string(40, 'h'), std::string(32, 'h')},
+        {"", "host"},
+    };
+    for (const auto& [raw, safe] : cases)
+        EXPECT_EQ(SafeHostName(raw), safe) << raw;
+    EXPECT_EQ(TemporaryHostName(), SafeHostName(TemporaryHostName()));
 }
 
 TEST(TempFileTest, TemporariesAreMadeInTheGivenFolderWithTheUsualPermissions)
@@ -59,7 +109,8 @@ TEST(TempFileTest, TemporariesAreMadeInTheGivenFolderWithTheUsualPermissions)
     ASSERT_GE(fd, 0);
     ::close(fd);
     EXPECT_EQ(FolderOf(path), "bmp");
-    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind("~pellicor-" + std::to_string(::getpid()) + "-", 0),
+    EXPECT_EQ(std::filesystem::path(path).filename().string().rfind(
+                  "~pellicor-" + TemporaryHostName() + "-" + std::to_string(::getpid()) + "-", 0),
               0u);
     mode_t mask = ::umask(0);
     ::umask(mask);

@@ -3,6 +3,7 @@
 #include "data/Command.h"
 #include "data/GameSaveLinks.h"
 #include "support/Roundtrip.h"
+#include "support/SaveTargets.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -41,6 +42,28 @@ TEST(SaveDataKindsTest, UserFilesRoundTripUnchanged)
         ASSERT_EQ(RunRoundtrip(name, "out.dat", &error), 0) << name << ": " << error;
         EXPECT_EQ(ReadBytes("out.dat"), bytes) << name;
         std::filesystem::remove("out.dat");
+    }
+}
+
+// The tool writes as the programs do: the file keeps its mode, owner and links, and a
+// read-only one is refused by name and kept.
+TEST(SaveDataKindsTest, TheToolsSaveKeepsTheFilesModeOwnerAndLinks)
+{
+    TempDir dir;
+    const std::vector<unsigned char> old = {1, 2, 3}, option = OptionFile("name");
+    WriteBytes("Option.dat", option);
+    std::vector<RoundtripRun> runs;
+    const std::vector<SaveTarget> targets = MakeSaveTargets(old);
+    for (const SaveTarget& target : targets)
+        runs.emplace_back("Option.dat", target.name);
+    RunRoundtrips(runs);
+    for (size_t i = 0; i < targets.size(); ++i) {
+        EXPECT_EQ(runs[i].code, targets[i].saved ? 0 : 1) << targets[i].name << ": " << runs[i].error;
+        if (!targets[i].saved) {
+            EXPECT_NE(runs[i].error.find(targets[i].name + ": the file is read-only"), std::string::npos)
+                << runs[i].error;
+        }
+        EXPECT_EQ(CheckSaveTarget(targets[i], old, option), "") << targets[i].name;
     }
 }
 

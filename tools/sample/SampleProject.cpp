@@ -121,27 +121,8 @@ bool WriteFileBytes(const std::string& storedPath, const std::vector<uint8_t>& b
     const std::filesystem::path path = ResolvePath(storedPath);
     std::error_code ec;
     std::filesystem::create_directories(path.parent_path(), ec);
-    std::string temporary;
-    const int fd = CreateTemporaryFile(FolderOf(path.string()), temporary);
-    if (fd < 0) {
+    if (!ReplaceFileWith(path.string(), bytes.data(), bytes.size())) {
         error = storedPath + ": cannot be written";
-        return false;
-    }
-    ::close(fd);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            error = storedPath + ": cannot be written";
-            out.close();
-            std::filesystem::remove(temporary, ec);
-            return false;
-        }
-    }
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) {
-        error = storedPath + ": cannot be written";
-        std::filesystem::remove(temporary, ec);
         return false;
     }
     return true;

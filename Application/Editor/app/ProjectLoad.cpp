@@ -6,6 +6,7 @@
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/TempFile.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -184,8 +185,10 @@ void SupplyDefaultStageTemplate()
     StripDirectory(name);
     std::error_code error;
     const fs::path target = ResolvePath("data\\vekm\\" + name);
-    if (!fs::exists(target, error))
-        fs::copy_file(ResolvePath(source), target, error);
+    // Saved as any file is: a disk that fills leaves no half template.
+    cReplacingFile copy;
+    if (!fs::exists(target, error) && copy.Open(target.string()) && copy.CopyFrom(ResolvePath(source)))
+        copy.Commit();
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/TempFile.h"
 
 #include <filesystem>
 #include <system_error>
@@ -171,10 +172,11 @@ int cStageFiles::SaveInPlace()
     const std::string& path = m_State.m_strStagePath;
     m_Host.ShowProgress(kSavingText, kSavingTitle);
     // The backup is a copy: the file stays in place until the new one replaces it whole.
+    // The copy itself is saved as any file is, so that a backup is whole or absent.
     const std::string backup = FormatString("%s%s", kBackupFolder, FileNameOf(path).c_str());
+    cReplacingFile copy;
+    const bool backedUp = copy.Open(ResolvePath(backup)) && copy.CopyFrom(ResolvePath(path)) && copy.Commit();
     std::error_code error;
-    const bool backedUp = std::filesystem::copy_file(ResolvePath(path), ResolvePath(backup),
-                                                     std::filesystem::copy_options::overwrite_existing, error);
     const int written = WriteStage(path);
     if (backedUp && !std::filesystem::remove(ResolvePath(backup), error) && written)
         DebugMesBoxF("%s", kBackupNotDeleted);

@@ -51,27 +51,6 @@ int32_t MapNearest(int32_t n)
     return n;
 }
 
-bool WriteReplacing(const std::string& linuxPath, const std::vector<uint8_t>& bytes)
-{
-    std::string temporary;
-    const int fd = CreateTemporaryFile(FolderOf(linuxPath), temporary);
-    if (fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n <= 0)
-            break;
-        done += static_cast<size_t>(n);
-    }
-    const bool written = done == bytes.size() && ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !written || std::rename(temporary.c_str(), linuxPath.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 int32_t NearestColourIndex(const ColourTable& table, uint32_t colour)
@@ -187,7 +166,7 @@ int ConvertBitmap(const std::string& outputPath, const std::string& inputPath, c
     default:
         return fail(kLoadFailed, inputPath);
     }
-    if (!WriteReplacing(ResolvePath(outputPath), output))
+    if (!ReplaceFileWith(ResolvePath(outputPath), output.data(), output.size()))
         return fail(kOpenFailed, outputPath);
     return 1;
 }

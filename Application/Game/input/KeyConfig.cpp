@@ -87,23 +87,7 @@ int WriteKeyConfig(const char* path, const cKeyConfig& config)
 {
     unsigned char bytes[kKeyConfigBytes];
     FormatKeyConfig(config, bytes);
-    const std::string target = ResolvePath(path ? path : "");
-    std::string temporary;
-    const int fd = CreateTemporaryFile(FolderOf(target), temporary);
-    if (fd < 0)
-        return 0;
-    FILE* fp = ::fdopen(fd, "wb");
-    if (!fp) {
-        ::close(fd);
-        std::remove(temporary.c_str());
-        return 0;
-    }
-    const bool written = std::fwrite(bytes, 1, sizeof bytes, fp) == sizeof bytes;
-    if (std::fclose(fp) != 0 || !written || std::rename(temporary.c_str(), target.c_str()) != 0) {
-        std::remove(temporary.c_str());
-        return 0;
-    }
-    return 1;
+    return ReplaceFileWith(ResolvePath(path ? path : ""), bytes, sizeof bytes) ? 1 : 0;
 }
 
 bool IsAxisCode(uint16_t code, const JoystickState& joystick)

@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <sys/resource.h>
 
 namespace fs = std::filesystem;
 
@@ -102,6 +104,37 @@ TEST_F(StageFilesTest, InPlaceSaveWritesTheStageAndRemovesItsBackup)
     EXPECT_EQ(BlockIn("data\\vekm\\Stage1.vekm_680", 3, 3), 7);
     EXPECT_EQ(FilesIn("data/work"), 0u);
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A disk that fills during the save (here a file size limit below the stage's size): the
+// save fails by name, the stage keeps its bytes and no partial backup or temporary stays.
+TEST_F(StageFilesTest, AFailedInPlaceSaveLeavesNoPartialBackup)
+{
+    SaveExisting("data\\vekm\\Stage1.vekm_680");
+    const auto before = fs::file_size("data/vekm/Stage1.vekm_680");
+    std::ifstream in("data/vekm/Stage1.vekm_680", std::ios::binary);
+    const std::string old((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    PaintBlock(3, 3, 7);
+    struct rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = saved;
+    limited.rlim_cur = before / 2;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int result = files.SaveStage(1);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(state.bStageModified, 1);
+    std::ifstream after("data/vekm/Stage1.vekm_680", std::ios::binary);
+    EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()) == old);
+    for (const char* folder : {"data/work", "data/vekm"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_TRUE(entry.path().filename() == "Stage1.vekm_680" || entry.path().filename() == "old_ver")
+                << entry.path();
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("data\\vekm\\Stage1.vekm_680"), std::string::npos);
+    EXPECT_FALSE(fs::exists("data/work/Stage1.vekm_680"));
 }
 
 TEST_F(StageFilesTest, AnOlderVersionIsProposedInTheCurrentOneAndHandledByThePolicy)

@@ -8,6 +8,7 @@
 #include "data/SystemData.h"
 #include "data/WorldMap.h"
 #include "framework/ShiftJis.h"
+#include "framework/TempFile.h"
 #include "support/GreyBmp.h"
 #include "support/TempDir.h"
 
@@ -1502,8 +1503,8 @@ TEST_F(EditorScript, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsSta
         ::_exit(0);
     ASSERT_GT(dead, 0);
     ASSERT_EQ(::waitpid(dead, nullptr, 0), dead);
-    const std::string deadName = "~pellicor-" + std::to_string(dead) + "-AbC123";
-    const std::string liveName = "~pellicor-" + std::to_string(::getpid()) + "-AbC123";
+    const std::string deadName = "~pellicor-" + TemporaryHostName() + "-" + std::to_string(dead) + "-AbC123";
+    const std::string liveName = "~pellicor-" + TemporaryHostName() + "-" + std::to_string(::getpid()) + "-AbC123";
     for (const char* folder : {".", "e_data", "data", "data/vekm", "user_data"}) {
         fs::create_directories(folder);
         std::ofstream(std::string(folder) + "/" + deadName) << "half a save";
