@@ -557,10 +557,13 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
         fonts->Prepare();
     cSingleInstance instance(kMutexName);
-    if (!instance.Acquire()) {
+    const cSingleInstance::Result lock = instance.Acquire();
+    if (lock == cSingleInstance::Result::Taken) {
         const int exitCode = TakeOverFromRunningCopy(instance);
         if (exitCode >= 0)
             return exitCode;
+    } else if (lock == cSingleInstance::Result::Unusable) {
+        WriteLog("%s", UnguardedStartNote(instance).c_str());
     }
     SetFatalCloseHook(PostCloseToMainWindow);
     struct CloseHookReset {
