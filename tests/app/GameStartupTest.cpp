@@ -5,7 +5,9 @@
 #include "draw/Font.h"
 #include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
+#include "framework/Thread.h"
 #include "play/GameFonts.h"
+#include "sound/SoundEffects.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -219,6 +221,54 @@ TEST_F(GameProject, ALockThatCannotBeMadeIsNoRunningCopy)
     EXPECT_NE(ReportLog().find(std::string(".lock: ") + std::strerror(EISDIR) + "; running without the one-copy guard"),
               std::string::npos)
         << ReportLog();
+}
+
+// With no thread to be had, the helpers' work is done on the window thread and the start
+// ends with a message when the game thread cannot be made.
+TEST_F(GameProject, WithoutThreadsTheStartEndsWithAMessage)
+{
+    RefuseThreadStarts(1000);
+    const int exitCode = RunClosingAfter(1);
+    RefuseThreadStarts(0);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(BoxShown("ゲームスレッドの生成に失敗！"));
+    EXPECT_NE(ReportLog().find("ゲームスレッドの生成に失敗！"), std::string::npos);
+    EXPECT_NE(ReportLog().find("CPU : "), std::string::npos) << "the system report is written";
+    EXPECT_EQ(CountingScene::frames, 0);
+    EXPECT_FALSE(thGame.HasThread());
+    EXPECT_EQ(g_hMainWnd.load(), nullptr);
+}
+
+// A close while the sounds still load (a frame waiting for them) ends the game at the
+// next sound, not after them all.
+TEST_F(GameProject, ACloseWhileTheSoundsLoadEndsTheLoad)
+{
+    std::atomic<int> started{0}, afterClose{0};
+    std::atomic<bool> closed{false};
+    SetSoundLoadHook([&](const std::string&) {
+        if (closed)
+            ++afterClose;
+        if (++started == 2) {
+            host.QueueEvent(WM_CLOSE);
+            closed = true;
+        }
+        SleepMs(100);  // a slow disk
+    });
+    struct WaitingScene : CountingScene {
+        void Frame() override
+        {
+            PlayCursorSound(0, 0, 0);  // waits for the sounds
+            CountingScene::Frame();
+        }
+    };
+    CountingScene::closeAfter = -1;
+    SetSceneFactory(SCENE_TITLE, [] { return new WaitingScene; });
+    EXPECT_EQ(GameMain("", SW_SHOWNORMAL, host), 0);
+    SetSoundLoadHook(nullptr);
+    EXPECT_TRUE(closed);
+    EXPECT_LE(afterClose, 2) << "the loader stops at the next sound";
+    EXPECT_LT(started, static_cast<int>(SoundFiles.size()));
+    EXPECT_FALSE(thGame.HasThread());
 }
 
 TEST_F(GameProject, TheReportNamesTheModeDepthAndRefreshRateInForce)

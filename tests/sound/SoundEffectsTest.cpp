@@ -3,6 +3,7 @@
 #include "data/OptionData.h"
 #include "data/SystemData.h"
 #include "framework/MessageBox.h"
+#include "framework/Thread.h"
 #include "headless/sound/HeadlessSoundDevice.h"
 #include "sdl/sound/SdlSoundDevice.h"
 #include "sound/SoundEffects.h"
@@ -476,11 +477,16 @@ TEST(SoundTable, SoundsLoadedBehindTheStartPlayAtOnceAndEndAsSoundsLoadedBeforeI
     };
     const Seen now = run(SoundLoading::Now);
     const Seen behind = run(SoundLoading::Behind);
+    RefuseThreadStarts(1);  // no thread for the loads: they are done before the start goes on
+    const Seen here = run(SoundLoading::Behind);
+    RefuseThreadStarts(0);
     EXPECT_NE(now.out[0], 0.0f);
-    EXPECT_EQ(behind.out, now.out);
-    EXPECT_EQ(behind.bufferCounts, now.bufferCounts);
+    for (const Seen* seen : {&behind, &here}) {
+        EXPECT_EQ(seen->out, now.out);
+        EXPECT_EQ(seen->bufferCounts, now.bufferCounts);
+        EXPECT_EQ(seen->log, now.log);
+    }
     EXPECT_NE(now.log.find("missing.wav"), std::string::npos);
-    EXPECT_EQ(behind.log, now.log);
 
     // A table still loading is released whole.
     SoundTable sounds;

@@ -314,6 +314,7 @@ void cGameWindow::OnClose()
     }
     m_Signal.notify_all();
     BgmManager.Stop();
+    DS_StopLoading();
     thLoader.Exit();
     thPause.Exit();
     thRanking.Exit();

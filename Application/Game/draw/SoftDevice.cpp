@@ -1,6 +1,7 @@
 #include "draw/SoftDevice.h"
 #include "draw/DisplayDevice.h"
 #include "framework/MemoryHint.h"
+#include "framework/Thread.h"
 
 #include <algorithm>
 #include <atomic>
@@ -167,7 +168,7 @@ public:
         if (!m_pNext)
             return;
         m_pEnd = m_pNext + bytes;
-        m_Thread = std::thread([this, first = m_pNext, pages] { Touch(first, pages); });
+        TryStartThread(m_Thread, [this, first = m_pNext, pages] { Touch(first, pages); });
     }
 
     void* Take(size_t bytes)

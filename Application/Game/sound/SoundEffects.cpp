@@ -6,8 +6,10 @@
 #include "data/SystemData.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/Thread.h"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <mutex>
 #include <new>
@@ -32,6 +34,8 @@ struct SoundLayerState {
     std::thread loader;
     std::mutex loaderMutex;
     std::atomic<bool> loading{false};
+    std::atomic<bool> stopLoading{false};  // the loader leaves the sounds not yet loaded
+    std::function<void(const std::string&)> loadHook;
 };
 
 SoundLayerState g_sound;
@@ -45,6 +49,16 @@ cSoundBuffer* BufferAt(const DSSOUNDDATA& sound, int32_t index)
 }
 
 } // namespace
+
+void DS_StopLoading()
+{
+    g_sound.stopLoading.store(true, std::memory_order_release);
+}
+
+void SetSoundLoadHook(std::function<void(const std::string&)> hook)
+{
+    g_sound.loadHook = std::move(hook);
+}
 
 void DS_WaitForSounds()
 {
@@ -177,6 +191,7 @@ bool DS_Init(WindowRef window, uint32_t samplesPerSec, uint16_t bitsPerSample, u
 
 void DS_UnInit()
 {
+    DS_StopLoading();
     DS_WaitForSounds();
     if (!g_sound.device)
         return;
@@ -202,7 +217,11 @@ int DS_LoadSounds(std::vector<DSSOUNDDATA>& sounds, std::vector<DSSOUNDPARAM>& p
         // A sound without a parameter entry has no file to load.
         if (i >= params.size())
             continue;
+        if (t_bSoundLoader && g_sound.stopLoading.load(std::memory_order_acquire))
+            break;
         const DSSOUNDPARAM& param = params[i];
+        if (t_bSoundLoader && g_sound.loadHook)
+            g_sound.loadHook(param.m_strFileName);
         DS_CreateSound(sounds[i], param.m_strFileName, param.m_nBufferCount, volume != 0 ? volume : param.m_nVolume);
     }
     return 1;
@@ -400,10 +419,15 @@ bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase
         DS_LoadSounds(sounds, params, volume);
         return true;
     }
+    g_sound.stopLoading.store(false, std::memory_order_release);
     g_sound.loading.store(true, std::memory_order_release);
-    g_sound.loader = std::thread([&sounds, &params, volume] {
+    const bool behind = TryStartThread(g_sound.loader, [&sounds, &params, volume] {
         t_bSoundLoader = true;
         DS_LoadSounds(sounds, params, volume);
     });
+    if (!behind) {
+        g_sound.loading.store(false, std::memory_order_release);
+        DS_LoadSounds(sounds, params, volume);
+    }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "framework/audio/WaveFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -107,6 +108,11 @@ bool DS_IsInitialized();
 // Waits for the sounds InitSoundTable loads behind the start (every DS_ function and
 // PlayCursorSound wait for them first); needed before a sound's fields are read directly.
 void DS_WaitForSounds();
+// Ends the loads behind the start at the next sound (a close does not wait for the rest);
+// the sounds not loaded stay silent.
+void DS_StopLoading();
+// Tests: called on the loader behind the start before each sound's file is read.
+void SetSoundLoadHook(std::function<void(const std::string&)> hook);
 
 // The game's sound table: positions 0 to 16 the system sounds, 16 + n the database's
 // sound n (from 1).

@@ -1,12 +1,15 @@
 #include "framework/audio/TaskThread.h"
 
+#include "framework/Thread.h"
+
 void TaskThread::Start()
 {
     std::lock_guard lock(mutex_);
     if (thread_.joinable())
         return;
     quit_ = false;
-    thread_ = std::thread([this] { Run(); });
+    // Without a thread of its own the tasks are not taken.
+    TryStartThread(thread_, [this] { Run(); });
 }
 
 void TaskThread::Stop()
@@ -27,7 +30,7 @@ void TaskThread::Post(std::function<void()> task)
 {
     {
         std::lock_guard lock(mutex_);
-        if (quit_)
+        if (quit_ || !thread_.joinable())
             return;
         tasks_.push_back(std::move(task));
     }
