@@ -8,7 +8,7 @@ void TaskThread::Start()
     if (thread_.joinable())
         return;
     quit_ = false;
-    // Without a thread of its own the tasks are not taken.
+    // Without a thread of its own the tasks wait, as before a start.
     TryStartThread(thread_, [this] { Run(); });
 }
 
@@ -30,7 +30,7 @@ void TaskThread::Post(std::function<void()> task)
 {
     {
         std::lock_guard lock(mutex_);
-        if (quit_ || !thread_.joinable())
+        if (quit_)
             return;
         tasks_.push_back(std::move(task));
     }
