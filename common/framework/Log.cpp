@@ -1,6 +1,7 @@
 #include "framework/Log.h"
 
 #include "framework/Path.h"
+#include "framework/Thread.h"
 
 #include <algorithm>
 #include <chrono>
@@ -451,7 +452,7 @@ int StartSystemReport()
         return 0;
 
     PendingReport& p = Pending();
-    std::lock_guard lock(p.mutex);
+    std::unique_lock lock(p.mutex);
     if (!p.exitHookSet) {
         std::atexit(FinishSystemReport);
         p.exitHookSet = true;
@@ -461,7 +462,7 @@ int StartSystemReport()
     p.held.clear();
     ClockMeasure measure;
     measure.Start();
-    p.measure = std::thread([&p, measure, facts]() mutable {
+    const bool behind = TryStartThread(p.measure, [&p, measure, facts]() mutable {
         std::unique_lock lock(p.mutex);
         p.stop.wait_until(lock, measure.Started() + kClockMeasureTime, [&p] { return p.stopRequested; });
         facts.cpu.clock = measure.Finish();
@@ -471,6 +472,12 @@ int StartSystemReport()
         p.pending = false;
         AppendToReportLogLocked(text);
     });
+    if (!behind) {
+        // Measured here instead, while the start waits.
+        p.pending = false;
+        lock.unlock();
+        return WriteSystemReport();
+    }
     return 1;
 }
 

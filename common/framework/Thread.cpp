@@ -20,6 +20,12 @@ struct cThread::Shared {
 namespace {
 
 std::atomic<uint32_t> g_nextThreadId{1};
+// A test's refusal of thread starts: `allowed` more go through, then `refused` fail.
+struct StartRefusal {
+    std::mutex mutex;
+    int allowed = 0;
+    int refused = 0;
+} g_startRefusal;
 thread_local cThread::Shared* t_current = nullptr;
 
 // Thrown at a pause point of a thread that Exit has given up on.
@@ -34,24 +40,42 @@ void PauseLocked(cThread::Shared& s, std::unique_lock<std::mutex>& lock)
 
 } // namespace
 
+bool ThreadStartAllowed()
+{
+    std::lock_guard lock(g_startRefusal.mutex);
+    if (g_startRefusal.refused == 0)
+        return true;
+    if (g_startRefusal.allowed > 0) {
+        --g_startRefusal.allowed;
+        return true;
+    }
+    --g_startRefusal.refused;
+    return false;
+}
+
+void RefuseThreadStarts(int count, int after)
+{
+    std::lock_guard lock(g_startRefusal.mutex);
+    g_startRefusal.allowed = after;
+    g_startRefusal.refused = count;
+}
+
 int cThread::Start(ThreadFunc function, void* argument)
 {
     if (m_hThread.joinable() || !function)
         return 0;
     auto shared = std::make_shared<Shared>();
-    try {
-        m_hThread = std::thread([shared, function, argument] {
-            t_current = shared.get();
-            try {
-                function(argument);
-            } catch (const ThreadTerminated&) {
-            }
-            t_current = nullptr;
-            shared->ended = true;
-        });
-    } catch (const std::system_error&) {
+    const bool started = TryStartThread(m_hThread, [shared, function, argument] {
+        t_current = shared.get();
+        try {
+            function(argument);
+        } catch (const ThreadTerminated&) {
+        }
+        t_current = nullptr;
+        shared->ended = true;
+    });
+    if (!started)
         return 0;
-    }
     m_pShared = shared;
     m_nThreadId = g_nextThreadId++;
     return 1;

@@ -2,7 +2,9 @@
 #include "framework/WinMessages.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 struct ThreadMessage {
@@ -47,3 +49,32 @@ private:
     std::thread m_hThread;
     std::shared_ptr<Shared> m_pShared;
 };
+
+// False when the system refuses a new thread (a process limit), or a test asked for that.
+bool ThreadStartAllowed();
+// Tests: after `after` more thread starts, the next `count` fail as under a process limit
+// (0: none fail).
+void RefuseThreadStarts(int count, int after = 0);
+
+// Starts `work` on a thread of its own in `thread` (std::thread or std::jthread); false,
+// `thread` left empty, when no thread can be made.
+template <class ThreadType, class Work>
+bool TryStartThread(ThreadType& thread, Work&& work)
+{
+    if (!ThreadStartAllowed())
+        return false;
+    try {
+        thread = ThreadType(std::forward<Work>(work));
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+// Starts `work` on a thread of its own, or does it here when no thread can be made.
+template <class ThreadType, class Work>
+void StartThreadOrRunHere(ThreadType& thread, Work work)
+{
+    if (!TryStartThread(thread, work))
+        work();
+}

@@ -7,9 +7,13 @@
 #include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
 #include "framework/TempFile.h"
+#include "framework/Thread.h"
 #include "play/GameFonts.h"
+#include "sound/SoundEffects.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <thread>
 
@@ -197,7 +201,7 @@ TEST_F(GameProject, MissingCommandLineStageStartsAtTheTitle)
 TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
 {
     cSingleInstance running("\x83Q\x81[\x83\x80");  // "ゲーム"
-    ASSERT_TRUE(running.Acquire());
+    ASSERT_EQ(running.Acquire(), cSingleInstance::Result::Held);
     boxes.Answer(IDNO);
     PrepareCounter fonts;
     SetGlyphRasterizer(&fonts);
@@ -213,13 +217,42 @@ TEST_F(GameProject, ASecondCopyThatCannotTakeTheLockSaysSoAndEnds)
 {
     // Held by this process: there is no other copy to end, and the lock stays taken.
     cSingleInstance running("\x83Q\x81[\x83\x80");  // "ゲーム"
-    ASSERT_TRUE(running.Acquire());
+    ASSERT_EQ(running.Acquire(), cSingleInstance::Result::Held);
     boxes.Answer(IDYES);
     EXPECT_EQ(RunClosingAfter(1), 1);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[1].text), "プログラムの終了に失敗しました。");
     EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no window is made";
     EXPECT_TRUE(running.Held());
+}
+
+TEST_F(GameProject, ALockThatCannotBeMadeIsNoRunningCopy)
+{
+    // A folder in the lock's place: the lock cannot be made, and no copy runs.
+    ASSERT_EQ(::mkdir(SingleInstancePath("\x83Q\x81[\x83\x80").c_str(), 0700), 0);  // "ゲーム"
+    EXPECT_EQ(RunClosingAfter(1), 0);
+    for (const auto& box : boxes.Boxes())
+        EXPECT_NE(SjisToUtf8(box.caption), "二重起動");
+    EXPECT_EQ(CountingScene::frames, 1) << "the game runs";
+    EXPECT_NE(ReportLog().find(std::string(".lock: ") + std::strerror(EISDIR) + "; running without the one-copy guard"),
+              std::string::npos)
+        << ReportLog();
+}
+
+// With no thread to be had, the helpers' work is done on the window thread and the start
+// ends with a message when the game thread cannot be made.
+TEST_F(GameProject, WithoutThreadsTheStartEndsWithAMessage)
+{
+    RefuseThreadStarts(1000);
+    const int exitCode = RunClosingAfter(1);
+    RefuseThreadStarts(0);
+    EXPECT_EQ(exitCode, 1);
+    EXPECT_TRUE(BoxShown("ゲームスレッドの生成に失敗！"));
+    EXPECT_NE(ReportLog().find("ゲームスレッドの生成に失敗！"), std::string::npos);
+    EXPECT_NE(ReportLog().find("CPU : "), std::string::npos) << "the system report is written";
+    EXPECT_EQ(CountingScene::frames, 0);
+    EXPECT_FALSE(thGame.HasThread());
+    EXPECT_EQ(g_hMainWnd.load(), nullptr);
 }
 
 TEST_F(GameProject, TheReportNamesTheModeDepthAndRefreshRateInForce)

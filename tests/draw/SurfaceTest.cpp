@@ -3,6 +3,7 @@
 
 #include "data/GameTables.h"
 #include "draw/PicturePrefetch.h"
+#include "framework/Thread.h"
 
 #include <gtest/gtest.h>
 
@@ -399,6 +400,16 @@ TEST_F(SurfaceTest, PicturesReadAheadTogetherEachReachTheSurfaceOfTheirOwnFileIn
     EndPicturePrefetch();
     for (DDSURFACEDATA& sd : surfaces)
         DDReleaseSurface(&sd);
+    // Without the readers (no thread could be made) each surface reads its own file.
+    for (int made : {0, 1}) {
+        SCOPED_TRACE(made);
+        RefuseThreadStarts(4, made);
+        readAheadAndTake();
+        RefuseThreadStarts(0);
+        EndPicturePrefetch();
+        for (DDSURFACEDATA& sd : surfaces)
+            DDReleaseSurface(&sd);
+    }
     DDUnInit();
 }
 

@@ -1,4 +1,5 @@
 #include "framework/Log.h"
+#include "framework/Thread.h"
 #include "framework/Path.h"
 #include "support/TempDir.h"
 
@@ -104,6 +105,21 @@ TEST(LogTest, AMeasureLeftToItsEndWritesTheReportAndLaterLinesGoStraightToTheLog
     EXPECT_EQ(got[8], "straight");
     FinishSystemReport();
     EXPECT_EQ(LinesOf("R.txt").size(), 9u) << "nothing is written twice";
+}
+
+TEST(LogTest, WithoutAThreadForTheMeasureTheReportIsWrittenAtOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(CreateReportLog((dir.Path() + "/R.txt").c_str()), 1);
+    RefuseThreadStarts(1);
+    ASSERT_EQ(StartSystemReport(), 1);
+    RefuseThreadStarts(0);
+    ASSERT_EQ(WriteLog("after"), 1);
+    const std::vector<std::string> got = LinesOf("R.txt");
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_GT(ClockOf(got[1]), 0) << got[1];
+    EXPECT_EQ(got[7], "after");
+    FinishSystemReport();
 }
 
 TEST(LogTest, ANewReportLogEndsTheMeasureIntoTheOldOneAndAMissingLogStartsNone)

@@ -2,6 +2,10 @@
 #include "framework/Timer.h"
 
 #include <atomic>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +100,61 @@ TEST(ThreadTest, WaitJoinsAThreadThatEndsByItself)
     EXPECT_FALSE(t.HasThread());
     ASSERT_EQ(t.Start(OneJob, &result), 1); // idle again: can start anew
     t.Wait();
+}
+
+// A thread the system will not make (a process limit) is reported, or its work is done on
+// the calling thread; a test can ask for the refusal.
+TEST(ThreadTest, AThreadThatCannotBeMadeIsReportedOrItsWorkDoneHere)
+{
+    const auto here = std::this_thread::get_id();
+    auto check = [here](const char* how) {
+        SCOPED_TRACE(how);
+        int result = 0;
+        cThread t;
+        EXPECT_EQ(t.Start(OneJob, &result), 0);
+        EXPECT_FALSE(t.HasThread());
+        EXPECT_EQ(t.PostMessage(WM_APP), 0) << "nothing to post to: no spin on it";
+        std::thread plain;
+        EXPECT_FALSE(TryStartThread(plain, [] {}));
+        EXPECT_FALSE(plain.joinable());
+        for (int kind = 0; kind < 2; ++kind) {
+            std::thread::id ranOn;
+            std::thread thread;
+            std::jthread joining;
+            if (kind == 0)
+                StartThreadOrRunHere(thread, [&ranOn] { ranOn = std::this_thread::get_id(); });
+            else
+                StartThreadOrRunHere(joining, [&ranOn] { ranOn = std::this_thread::get_id(); });
+            EXPECT_EQ(ranOn, here);
+            EXPECT_FALSE(thread.joinable() || joining.joinable());
+        }
+    };
+    RefuseThreadStarts(4);  // the four starts of one check
+    check("refused for a test");
+    std::thread next;
+    EXPECT_TRUE(TryStartThread(next, [] {})) << "the refusal ends after its count";
+    next.join();
+    RefuseThreadStarts(1, 1);
+    std::thread first, second;
+    EXPECT_TRUE(TryStartThread(first, [] {}));
+    EXPECT_FALSE(TryStartThread(second, [] {}));
+    first.join();
+
+    // A real process limit, in a child that runs as an ordinary user.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        const rlimit none{0, 0};
+        if (::setrlimit(RLIMIT_NPROC, &none) != 0)
+            ::_exit(2);
+        check("process limit");
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "no abort: " << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 class FakeClock : public ::testing::Test {

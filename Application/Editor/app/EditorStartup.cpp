@@ -90,10 +90,13 @@ int EditorMain(EditorProject& project, IEditorShell& shell)
     } systemReportEnd;
 
     cSingleInstance instance(kMutexName);
-    if (!instance.Acquire()) {
+    const cSingleInstance::Result lock = instance.Acquire();
+    if (lock == cSingleInstance::Result::Taken) {
         MesBoxTo(nullptr, kAlreadyRunning, kAlreadyRunningTitle, MB_OK);
         return kEditorExitStartupFailed;
     }
+    if (lock == cSingleInstance::Result::Unusable)
+        WriteLog("%s", UnguardedStartNote(instance).c_str());
     if (!shell.RegisterWindowClass() || !InitEditor(project, shell))
         return kEditorExitStartupFailed;
     const int exitCode = shell.RunMessageLoop();

@@ -22,6 +22,7 @@
 #include "data/EditorGlobals.h"
 #include "framework/Log.h"
 #include "framework/MemoryHint.h"
+#include "framework/Thread.h"
 
 #include <QApplication>
 #include <QFontDatabase>
@@ -153,12 +154,16 @@ private:
     {
         if (audioStart_.joinable())
             return;
-        audioStart_ = std::jthread([this] {
+        auto open = [this] {
             std::string error;
             if (!audio_.Open(error))
                 WriteLog("sound device: %s", error.c_str());
-            SdlAudioOutput::EndThread();
-        });
+        };
+        if (!TryStartThread(audioStart_, [open] {
+                open();
+                SdlAudioOutput::EndThread();
+            }))
+            open();
     }
 
     EditorProject& project_;
@@ -200,10 +205,12 @@ int RunEditorProgram(int argc, char** argv)
 {
     // The memory of the pictures read at the start (the sixteen character sheets with their
     // masks take 10 MB) is faulted in beside Qt's start, not by the read-ahead.
-    std::thread pictureMemory([] { PreparePictureMemory(size_t{16} << 20); });
+    std::thread pictureMemory;
+    StartThreadOrRunHere(pictureMemory, [] { PreparePictureMemory(size_t{16} << 20); });
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellicor");
-    std::thread caches(LoadQtCaches);
+    std::thread caches;
+    StartThreadOrRunHere(caches, LoadQtCaches);
     InstallQtTranslations();
     // SIGTERM (a logout sends it) ends the editor.
     SdlAudioOutput::LeaveSignalsAlone();
@@ -213,8 +220,9 @@ int RunEditorProgram(int argc, char** argv)
     QtFileDialogs fileDialogs;
     SetFileDialogs(&fileDialogs);
     const int code = EditorProgramMain();
-    caches.join();
-    pictureMemory.join();
+    for (std::thread* thread : {&caches, &pictureMemory})
+        if (thread->joinable())
+            thread->join();
     SetFileDialogs(nullptr);
     SetMessageBoxes(nullptr);
     return code;

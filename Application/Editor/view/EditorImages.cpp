@@ -1,5 +1,7 @@
 #include "view/EditorImages.h"
 
+#include "framework/Thread.h"
+
 #include <QLabel>
 #include <QPixmap>
 #include <QVariant>
@@ -122,8 +124,12 @@ std::vector<bool> cEditorImages::TryLoadSlots(const std::vector<std::pair<int32_
     };
     const size_t helpers = std::min<size_t>(std::max(std::thread::hardware_concurrency(), 1u) - 1, 3);
     std::vector<std::thread> workers;
-    for (size_t i = 0; i < helpers && i + 1 < pictures.size(); ++i)
-        workers.emplace_back(work);
+    for (size_t i = 0; i < helpers && i + 1 < pictures.size(); ++i) {
+        std::thread worker;
+        if (!TryStartThread(worker, work))
+            break;  // the workers made, and this thread, do the rest
+        workers.push_back(std::move(worker));
+    }
     work();
     for (std::thread& worker : workers)
         worker.join();

@@ -58,6 +58,9 @@ const char kTwiceQuestion[] =
 // "プログラムの終了に失敗しました。"
 const char kTerminateFailed[] =
     "\x83v\x83\x8D\x83O\x83\x89\x83\x80\x82\xCC\x8FI\x97\xB9\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81" "B";
+// "ゲームスレッドの生成に失敗！"
+const char kNoGameThread[] =
+    "\x83Q\x81[\x83\x80\x83X\x83\x8C\x83" "b\x83h\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94s\x81I";
 // "ウインドウが生成出来ません！"
 const char kNoWindow[] = "\x83" "E\x83" "C\x83\x93\x83h\x83" "E\x82\xAA\x90\xB6\x90\xAC\x8Fo\x97\x88\x82\xDC\x82\xB9\x82\xF1\x81I";
 // "「data」フォルダの作成に失敗…\n「default」フォルダに問題がある可能性があります。"
@@ -546,10 +549,13 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
 
     // A second copy asks its question before any other work starts.
     cSingleInstance instance(kMutexName);
-    if (!instance.Acquire()) {
+    const cSingleInstance::Result lock = instance.Acquire();
+    if (lock == cSingleInstance::Result::Taken) {
         const int exitCode = TakeOverFromRunningCopy(instance);
         if (exitCode >= 0)
             return exitCode;
+    } else if (lock == cSingleInstance::Result::Unusable) {
+        WriteLog("%s", UnguardedStartNote(instance).c_str());
     }
     // The title's pictures, when the title comes first, and the system font load while
     // the window and the title are made (the font after the first frame when the glyph
@@ -575,18 +581,25 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     if (g_bStartedByEditor)
         NotifyEditorStart();
     Trace("H");
-    if (!InitGame(commandLine, showCommand)) {
+    auto endStart = [] {
+        g_bGameRunning = 0;
         UnInitGame();
         if (g_bStartedByEditor)
             NotifyEditorEnd(0);
         MainWindow.Discard();
+    };
+    if (!InitGame(commandLine, showCommand)) {
+        endStart();
         return g_bStartStopped ? 0 : kStartFailed;
     }
     g_bGameRunning = 1;
     Trace("I");
-    thGame.Start(GameLoop, nullptr);
-    while (!thGame.PostMessage(WM_APP)) {
+    if (!thGame.Start(GameLoop, nullptr)) {
+        WriteLogAll("%s", kNoGameThread);
+        endStart();
+        return kStartFailed;
     }
+    thGame.PostMessage(WM_APP);
     InputBackend().StartJoysticks();
     Trace("J");
 

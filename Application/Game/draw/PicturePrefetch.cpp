@@ -1,6 +1,7 @@
 #include "draw/PicturePrefetch.h"
 
 #include "draw/BitmapFile.h"
+#include "framework/Thread.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -24,9 +25,16 @@ public:
             m_Entries.push_back(Entry{path, nullptr, false, false});
         m_nNext = 0;
         // The next picture does not wait behind a large one being read.
+        // Without a reader the pictures are read where they are taken.
         const size_t readers = std::min(kReaders, m_Entries.size());
-        for (size_t i = 0; i < readers; ++i)
-            m_Threads.emplace_back([this] { ReadAll(); });
+        for (size_t i = 0; i < readers; ++i) {
+            std::thread reader;
+            if (!TryStartThread(reader, [this] { ReadAll(); }))
+                break;
+            m_Threads.push_back(std::move(reader));
+        }
+        if (m_Threads.empty())
+            m_Entries.clear();
     }
 
     bool Take(const std::string& storedPath, cBitmapFile& picture)

@@ -4,6 +4,7 @@
 #include "FontModule.h"
 #include "framework/Path.h"
 #include "framework/Log.h"
+#include "framework/Thread.h"
 #include "ProgramModule.h"
 
 #include <link.h>
@@ -20,7 +21,7 @@ void cFontLoader::Load()
 
 void cFontLoader::Prepare()
 {
-    std::call_once(m_Started, [this] { m_Thread = std::thread([this] { Load(); }); });
+    std::call_once(m_Started, [this] { StartThreadOrRunHere(m_Thread, [this] { Load(); }); });
 }
 
 cFontLoader::~cFontLoader()
@@ -33,7 +34,8 @@ IGlyphRasterizer* cFontLoader::Rasterizer()
 {
     Prepare();
     std::call_once(m_Joined, [this] {
-        m_Thread.join();
+        if (m_Thread.joinable())
+            m_Thread.join();
         if (!m_strError.empty())
             WriteLog("fonts: %s", m_strError.c_str());
     });

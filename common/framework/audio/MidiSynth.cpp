@@ -1,5 +1,7 @@
 #include "framework/audio/MidiSynth.h"
 
+#include "framework/Thread.h"
+
 #include <algorithm>
 #include <chrono>
 #include <dlfcn.h>
@@ -248,7 +250,13 @@ void MidiOutput::Preload(std::function<std::unique_ptr<IMidiSynth>()> make)
             std::string ignored;
             return CreateFluidMidiSynth(ignored);
         };
-    preload_ = std::async(std::launch::async, std::move(make));
+    // Without a thread for it the synth is made when it is first needed.
+    if (!ThreadStartAllowed())
+        return;
+    try {
+        preload_ = std::async(std::launch::async, std::move(make));
+    } catch (const std::system_error&) {
+    }
 }
 
 void MidiOutput::FinishPreload()

@@ -1,12 +1,15 @@
 #include "framework/audio/TaskThread.h"
 
+#include "framework/Thread.h"
+
 void TaskThread::Start()
 {
     std::lock_guard lock(mutex_);
     if (thread_.joinable())
         return;
     quit_ = false;
-    thread_ = std::thread([this] { Run(); });
+    // Without a thread of its own the tasks wait, as before a start.
+    TryStartThread(thread_, [this] { Run(); });
 }
 
 void TaskThread::Stop()

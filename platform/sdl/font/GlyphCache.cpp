@@ -2,6 +2,8 @@
 
 #include "FontFileCache.h"
 
+#include "framework/Thread.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -366,7 +368,7 @@ std::unique_ptr<IFontFace> cCachedRasterizer::OpenFace(const std::string& sjisFa
 void cCachedRasterizer::Prepare()
 {
     std::call_once(m_ReadingStarted, [this] {
-        m_Reading = std::thread([this] {
+        StartThreadOrRunHere(m_Reading, [this] {
             bool held;
             {
                 std::lock_guard lock(m_pStore->mutex);

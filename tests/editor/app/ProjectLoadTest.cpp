@@ -11,11 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -387,12 +390,29 @@ TEST_F(ProjectFolderTest, ASecondCopyStopsAtTheLock)
 {
     MakeData();
     cSingleInstance running("\x83G\x83" "f\x83" "B\x83^\x81[");  // エディター
-    ASSERT_TRUE(running.Acquire());
+    ASSERT_EQ(running.Acquire(), cSingleInstance::Result::Held);
     FakeShell shell;
     EXPECT_EQ(EditorMain(project, shell), kEditorExitStartupFailed);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, kAlreadyRunning);
     EXPECT_EQ(shell.windowsCreated, 0);
+}
+
+TEST_F(ProjectFolderTest, ALockThatCannotBeMadeIsNoRunningCopy)
+{
+    MakeData();
+    // A link in the lock's place: the lock cannot be made, and no copy runs.
+    const std::string lock = SingleInstancePath("\x83G\x83" "f\x83" "B\x83^\x81[");  // エディター
+    ASSERT_EQ(symlink((dir.Path() + "/elsewhere").c_str(), lock.c_str()), 0);
+    FakeShell shell;
+    EXPECT_EQ(EditorMain(project, shell), 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(shell.loops, 1);
+    std::ifstream report("Report_Editor.txt");
+    const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(lock + ": " + std::strerror(ELOOP) + "; running without the one-copy guard"), std::string::npos)
+        << text;
+    EXPECT_FALSE(fs::exists(dir.Path() + "/elsewhere"));
 }
 
 } // namespace

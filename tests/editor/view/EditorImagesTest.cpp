@@ -1,6 +1,7 @@
 #include "view/EditorImages.h"
 
 #include "framework/MessageBox.h"
+#include "framework/Thread.h"
 #include "qt/QtTestApp.h"
 #include "support/GreyBmp.h"
 #include "support/TempDir.h"
@@ -51,6 +52,13 @@ TEST(EditorImages, SlotsReadAheadAreTheSlotsReadInTurn)
     auto ahead = std::make_unique<cEditorImages>();
     EXPECT_EQ(ahead->TryLoadSlots(pictures), (std::vector<bool>{true, true, true, true, false, false}));
     EXPECT_TRUE(boxes.Boxes().empty());
+    // A worker the system will not make leaves its share to the others.
+    for (int made : {0, 1}) {
+        RefuseThreadStarts(3, made);
+        EXPECT_EQ(std::make_unique<cEditorImages>()->TryLoadSlots(pictures),
+                  (std::vector<bool>{true, true, true, true, false, false}));
+    }
+    RefuseThreadStarts(0);
 
     auto inTurn = std::make_unique<cEditorImages>();
     for (size_t i = 0; i < 4; ++i) {
