@@ -14,6 +14,7 @@
 #include "framework/FormatString.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "framework/ToolArguments.h"
 
 #include <cstdio>
 #include <cstring>
@@ -112,10 +113,8 @@ bool IsTemplateFile(int id)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pellicor-make-default PROJECT\n");
-        return 2;
-    }
+    if (const int answer = CheckToolArguments(argc, argv, 1, 1, "usage: pellicor-make-default PROJECT\n"); answer >= 0)
+        return answer;
     // Written as the editor writes: the current version, strings as they are.
     SetDataVersion(kCurrentDataVersion, 0);
     std::error_code ec;

@@ -3,6 +3,7 @@
 #include "SampleProject.h"
 
 #include "framework/ShiftJis.h"
+#include "framework/ToolArguments.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -11,10 +12,8 @@
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: pellicor-make-sample FOLDER\n");
-        return 2;
-    }
+    if (const int answer = CheckToolArguments(argc, argv, 1, 1, "usage: pellicor-make-sample FOLDER\n"); answer >= 0)
+        return answer;
     std::error_code ec;
     std::filesystem::create_directories(argv[1], ec);
     if (::chdir(argv[1]) != 0) {

@@ -7,6 +7,7 @@
 #include "framework/DataRecord.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "framework/ToolArguments.h"
 #include "roundtrip/Roundtrip.h"
 
 #include <cstdio>
@@ -66,10 +67,8 @@ struct ProjectContext {
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "%s", kUsage);
-        return 2;
-    }
+    if (const int answer = CheckToolArguments(argc, argv, 2, 2, kUsage); answer >= 0)
+        return answer;
     // The editor's settings: strings keep their carriage returns, files are written at 680.
     SetDataVersion(kCurrentDataVersion, 0);
     fs::path inPath = argv[1], outPath = argv[2];

@@ -2,6 +2,7 @@
 #include "framework/CheckedVector.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,10 @@ enum CommandKind : int8_t {
     CMD_CODE = 36,
 };
 constexpr int kCommandKindCount = 37;
+
+// The statement of a CMD_CODE command passes through the game's work buffers of this many
+// bytes: a statement of kCodeBufferSize bytes or more is not run.
+constexpr size_t kCodeBufferSize = 5120;
 
 // Kinds of an item's command list: 1 is its own, 2 to 21 are the command kinds 17 to 36.
 enum FlowCommandKind : int8_t {

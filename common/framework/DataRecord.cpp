@@ -255,6 +255,12 @@ DataFile* OpenDataFileForRead(const char* fileName)
         g_lastError = FormatString("%s: cannot open the file", name.c_str());
         return nullptr;
     }
+    if (static_cast<uint64_t>(st.st_size) > kMaxDataFileBytes) {
+        std::fclose(fp);
+        g_lastError = FormatString("%s: not read, the file is larger than %llu bytes", name.c_str(),
+                                   static_cast<unsigned long long>(kMaxDataFileBytes));
+        return nullptr;
+    }
     // The whole file at once; what it holds is parsed from memory.
     DataFile* file = new DataFile;
     file->data_.swap(t_keptBuffer);

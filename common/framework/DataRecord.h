@@ -191,6 +191,11 @@ private:
     uint8_t none_ = 0;  // what Take and Append give for no bytes
 };
 
+// A data file larger than this is not read: far above the largest stage, a 512 x 512
+// stage with all its layers filled (about 150 MB).
+constexpr uint64_t kMaxDataFileBytes = uint64_t{1} << 30;
+
+// Null when the file cannot be opened or is larger than kMaxDataFileBytes.
 DataFile* OpenDataFileForRead(const char* fileName);
 DataFile* OpenDataFileForWrite(const char* fileName);
 // Closes and deletes the file; returns 1 when every read or write succeeded (and, for

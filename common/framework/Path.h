@@ -67,8 +67,9 @@ std::FILE* OpenRegularStream(const std::string& linuxPath);
 // null, without waiting for a reader, when it is no regular file.
 std::FILE* OpenRegularStreamToWrite(const std::string& linuxPath, bool emptied);
 
-// Reads a whole regular file of at most `maxBytes` bytes; false otherwise.
-bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, uint64_t maxBytes = UINT64_MAX);
+// Reads a whole regular file of at most `maxBytes` bytes (the bound of its kind); false
+// otherwise, a larger file before anything is read.
+bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, uint64_t maxBytes);
 
 // Every file opened because project data or the project's layout names it goes through
 // these: the stored path must be a project path (a refusal goes to the report log) and
@@ -79,4 +80,4 @@ std::string ResolveProjectFile(const std::string& storedPath);
 // The file opened to read ("rb"); null when refused or not opened.
 std::FILE* OpenProjectFile(const std::string& storedPath);
 // The whole file, of at most `maxBytes` bytes.
-bool ReadProjectFile(const std::string& storedPath, std::vector<uint8_t>& bytes, uint64_t maxBytes = UINT64_MAX);
+bool ReadProjectFile(const std::string& storedPath, std::vector<uint8_t>& bytes, uint64_t maxBytes);

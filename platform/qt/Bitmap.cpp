@@ -1,6 +1,7 @@
 #include "Bitmap.h"
 
 #include "QtWin.h"
+#include "framework/BmpLayout.h"
 #include "framework/MemoryHint.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -172,7 +173,7 @@ GlobalPaletteState& GlobalPalette()
 int ReadBmpPalette(RgbQuad* table, const char* path)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(path ? path : "", bytes) || bytes.size() < 54 + 256 * 4)
+    if (!ReadProjectFile(path ? path : "", bytes, kMaxBmpFileBytes) || bytes.size() < 54 + 256 * 4)
         return 0;
     for (int i = 0; i < 256; ++i) {
         const uint8_t* at = bytes.data() + 54 + 4 * i;
@@ -326,7 +327,7 @@ bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault)
     // The file's bytes go into the buffer of the last picture read on this thread, so that
     // each picture does not take fresh memory; a large one is not kept.
     thread_local std::vector<uint8_t> t_bytes;
-    const bool opened = ReadProjectFile(name, t_bytes);
+    const bool opened = ReadProjectFile(name, t_bytes, kMaxBmpFileBytes);
     const bool read = opened && ReadPixels(t_bytes, request.withMask, fault);
     if (t_bytes.capacity() > kKeptFileBytes)
         std::vector<uint8_t>().swap(t_bytes);

@@ -45,8 +45,8 @@ TEST(WaveFile, ReadsOnlyRegularFilesInsideTheProject)
     for (const char* refused : {"..\\..\\..\\..\\..\\..\\..\\dev\\zero", "..\\outside.wav", "/dev/zero"})
         EXPECT_FALSE(ReadWave(refused, format, sound, error)) << refused;
     std::vector<uint8_t> bytes;
-    EXPECT_FALSE(ReadWholeFile("/dev/zero", bytes));
-    EXPECT_TRUE(ReadWholeFile("../outside.wav", bytes));
+    EXPECT_FALSE(ReadWholeFile("/dev/zero", bytes, kMaxWaveFileBytes));
+    EXPECT_TRUE(ReadWholeFile("../outside.wav", bytes, kMaxWaveFileBytes));
     ASSERT_EQ(::chdir(".."), 0);
     EXPECT_NE(folder.Log().find("..\\outside.wav: not opened"), std::string::npos);
 }

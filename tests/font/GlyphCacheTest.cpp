@@ -1,5 +1,6 @@
 #include "GlyphCache.h"
 #include "StampedFiles.h"
+#include "support/SparseFile.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -283,6 +284,22 @@ TEST_F(GlyphCache, ADamagedCacheFileIsIgnored)
         EXPECT_EQ(fresh, Start(opened, asked));
         EXPECT_EQ(1, opened);
     }
+}
+
+TEST_F(GlyphCache, ACacheFileOverItsBoundIsNotRead)
+{
+    const std::string whole = ReadText(cache);
+    ASSERT_TRUE(WriteSparseFile(cache, {whole.begin(), whole.end()}, glyphcache::kMaxFileBytes + 1));
+    glyphcache::Faces faces;
+    bool loaded = true;
+    const std::optional<uint64_t> growth = PeakGrowthDuring([&] { loaded = glyphcache::Load(cache, faces); });
+    EXPECT_FALSE(loaded);
+    if (growth) {
+        EXPECT_LT(*growth, glyphcache::kMaxFileBytes / 4);
+    }
+    int opened = 0, asked = 0;
+    EXPECT_EQ(fresh, Start(opened, asked));
+    EXPECT_EQ(1, opened);
 }
 
 // A cache that cannot be written, or none at all, leaves the faces drawing as they do.

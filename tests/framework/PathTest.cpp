@@ -1,3 +1,4 @@
+#include "framework/BmpLayout.h"
 #include "framework/DataRecord.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
@@ -188,7 +189,7 @@ TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
     ASSERT_EQ(::chdir("project"), 0);
     EXPECT_EQ(ResolveProjectFile("BMP\\A.bmp"), "bmp/a.bmp");
     std::vector<uint8_t> bytes;
-    EXPECT_TRUE(ReadProjectFile("bmp\\a.bmp", bytes));
+    EXPECT_TRUE(ReadProjectFile("bmp\\a.bmp", bytes, kMaxBmpFileBytes));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{'B', 'M'}));
     EXPECT_FALSE(ReadProjectFile("bmp\\a.bmp", bytes, 1));
     if (std::FILE* file = OpenProjectFile("bmp\\a.bmp")) {
@@ -202,10 +203,10 @@ TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
                                 "bmp\\missing.bmp"}) {
         EXPECT_EQ(ResolveProjectFile(refused), "") << refused;
         EXPECT_EQ(OpenProjectFile(refused), nullptr) << refused;
-        EXPECT_FALSE(ReadProjectFile(refused, bytes)) << refused;
+        EXPECT_FALSE(ReadProjectFile(refused, bytes, kMaxBmpFileBytes)) << refused;
     }
-    EXPECT_TRUE(ReadWholeFile("../outside/secret.bmp", bytes));
-    EXPECT_FALSE(ReadWholeFile("bmp/pipe.bmp", bytes));
+    EXPECT_TRUE(ReadWholeFile("../outside/secret.bmp", bytes, kMaxBmpFileBytes));
+    EXPECT_FALSE(ReadWholeFile("bmp/pipe.bmp", bytes, kMaxBmpFileBytes));
     ASSERT_EQ(::chdir(".."), 0);
 }
 

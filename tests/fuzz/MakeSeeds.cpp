@@ -14,6 +14,7 @@
 #include "data/Stage.h"
 #include "data/SystemData.h"
 #include "framework/DataRecord.h"
+#include "framework/ToolArguments.h"
 #include "input/InputDev.h"
 #include "input/KeyConfig.h"
 #include "play/Replay.h"
@@ -224,10 +225,9 @@ bool MakeSeeds(const fs::path& testdata)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: pellicor-fuzz-seeds OUT [TESTDATA]\n");
-        return 2;
-    }
+    if (const int answer = CheckToolArguments(argc, argv, 1, 2, "usage: pellicor-fuzz-seeds OUT [TESTDATA]\n");
+        answer >= 0)
+        return answer;
     g_out = fs::absolute(argv[1]);
     const fs::path testdata = fs::absolute(argc > 2 ? argv[2] : PELLICOR_TESTDATA);
     const fs::path start = fs::current_path();

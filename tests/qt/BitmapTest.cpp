@@ -1,6 +1,8 @@
 #include "Bitmap.h"
 #include "QtTestApp.h"
+#include "framework/BmpLayout.h"
 #include "framework/MessageBox.h"
+#include "support/SparseFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -126,6 +128,29 @@ TEST_F(BitmapTest, MissingFileIsReported)
     EXPECT_EQ(bitmap.Load("none.bmp", 0, 0, 0, 0), 0);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, "none.bmp \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I");
+}
+
+TEST_F(BitmapTest, AFileOverItsBoundIsRefusedWithoutBeingRead)
+{
+    const auto picture = MakeBmp(1, 1, 8, [](int, int) { return 0u; });
+    const struct {
+        const char* name;
+        std::function<int()> load;
+    } readers[] = {
+        {"picture", [] { return cBitmap().Load("big.bmp", 0, 0, 0, 0); }},
+        {"palette", [] { return LoadGlobalPalette("big.bmp"); }},
+    };
+    for (const auto& reader : readers) {
+        ASSERT_TRUE(WriteSparseFile("big.bmp", picture, kMaxBmpFileBytes + 1)) << reader.name;
+        int loaded = 1;
+        const std::optional<uint64_t> growth = PeakGrowthDuring([&] { loaded = reader.load(); });
+        EXPECT_EQ(loaded, 0) << reader.name;
+        if (growth) {
+            EXPECT_LT(*growth, kMaxBmpFileBytes / 4) << reader.name;
+        }
+        WriteBytes("big.bmp", picture);
+        EXPECT_EQ(reader.load(), 1) << reader.name;
+    }
 }
 
 // An 8-bit file that declares 16 colours: one index of 16 or more anywhere makes it damaged.

@@ -60,7 +60,9 @@ bool BuildNewStage(const NewStageRequest& request, const cPalette& common, const
         ErrMesBoxF("%s", Utf8ToSjis(before + SjisToUtf8(sjisPath) + after).c_str());
         return false;
     };
-    if (request.paletteChoice == kNewPaletteFile && !PathExists(request.paletteFile))
+    // No path, or a folder, names no stage palette file either.
+    if (request.paletteChoice == kNewPaletteFile &&
+        (request.paletteFile.empty() || !IsRegularFile(ResolvePath(request.paletteFile))))
         return fail(request.paletteFile, "ステージパレットファイル ", " が見つかりません！");
     if (!request.templatePath.empty()) {
         if (!LoadStageFile(out, loader, request.templatePath, 1, nullptr))

@@ -1,5 +1,6 @@
 #include "text/CodeCheck.h"
 
+#include "data/CommandKinds.h"
 #include "framework/FormatString.h"
 #include "framework/MessageBox.h"
 #include "framework/TextField.h"
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -96,8 +98,19 @@ const CodeCheckHooks& EditorCodeCheckHooks()
 int CheckCodeExpression(const std::string& text, int32_t context, const CodeCheckHooks& hooks)
 {
     cCodeCheck check(hooks);
+    // The game does not run a statement longer than its work buffers: no use reading on.
+    if (std::strlen(text.c_str()) >= kCodeBufferSize) {
+        check.TooLong();
+        return 0;
+    }
     check.EvalCodeExpression(text, context);
     return check.Failed() ? 0 : 1;
+}
+
+void cCodeCheck::TooLong()
+{
+    Error(FormatString("\x83R\x81[\x83h\x82\xAA %d \x83o\x83\x43\x83g\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81I" /* コードが %d バイトを超えています！ */,
+                       static_cast<int>(kCodeBufferSize - 1)));
 }
 
 void cCodeCheck::Error(const std::string& message)
@@ -119,6 +132,10 @@ int32_t cCodeCheck::EvalPart(const std::string& text, const std::vector<size_t>&
                              int32_t context, int depth)
 {
     if (depth > kMaxCodeNesting) {
+        // Said once however many parts lie too deep.
+        if (tooDeep_)
+            return 0;
+        tooDeep_ = true;
         Error(FormatString("\x8A\x87\x8C\xCA\x82\xCC\x93\xFC\x82\xEA\x8E\x71\x82\xAA %d \x92\x69\x82\xF0\x92\xB4\x82\xA6\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81\x49" /* 括弧の入れ子が %d 段を超えています！ */, kMaxCodeNesting));
         return 0;
     }

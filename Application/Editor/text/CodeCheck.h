@@ -19,7 +19,8 @@ struct CodeCheckHooks {
 const CodeCheckHooks& EditorCodeCheckHooks();
 
 // 1 when the statement passed, 0 after one error box or more. The context value is
-// handed down the evaluation and not used.
+// handed down the evaluation and not used. A statement of kCodeBufferSize bytes or more,
+// which the game does not run, fails at once.
 int CheckCodeExpression(const std::string& text, int32_t context, const CodeCheckHooks& hooks = EditorCodeCheckHooks());
 
 // Groups and calls nested deeper than this fail the check with an error box.
@@ -36,6 +37,8 @@ public:
     int32_t EvalFlatExpression(const std::string& text);
 
     bool Failed() const { return failed_; }
+    // The error of a statement that the game would not run for its length.
+    void TooLong();
 
 private:
     int32_t EvalPart(const std::string& text, const std::vector<size_t>& closes, size_t begin, size_t end,
@@ -44,6 +47,7 @@ private:
 
     CodeCheckHooks hooks_;
     bool failed_ = false;
+    bool tooDeep_ = false;
 };
 
 // Value of every variable and status while a statement is checked: odd, so that no

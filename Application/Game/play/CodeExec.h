@@ -1,4 +1,6 @@
 #pragma once
+#include "data/CommandKinds.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -10,8 +12,7 @@ class cEdCommand;
 // The statement language of コードの実行: one line of words separated by blanks that
 // reads and assigns status values, variables and game values, with rand(lo, hi).
 
-// Statements and every rewritten form pass through buffers of this size.
-constexpr size_t kCodeBufferSize = 5120;
+// Statements and every rewritten form pass through buffers of kCodeBufferSize bytes.
 
 // Runs a statement for `chara`; 1 when it ran without error. A change of the
 // character's HP or SP starts its gauge display.

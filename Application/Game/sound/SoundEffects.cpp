@@ -317,7 +317,7 @@ void PlayCursorSound(uint16_t keys, uint32_t axes, int32_t number)
 bool ReadWaveFile(const std::string& fileName, WAVEDATA& wave)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(fileName, bytes))
+    if (!ReadProjectFile(fileName, bytes, kMaxWaveFileBytes))
         return false;
     WaveFormat format;
     size_t offset = 0;

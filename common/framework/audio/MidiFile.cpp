@@ -229,7 +229,7 @@ const char* cMidiFile::Convert(const std::vector<uint8_t>& file, std::vector<uin
 cMidiFile::cMidiFile(const std::string& path) : m_FileName(path)
 {
     std::vector<uint8_t> file;
-    if (!ReadWholeFile(ResolvePath(path), file)) {
+    if (!ReadWholeFile(ResolvePath(path), file, kMaxMidiFileBytes)) {
         WriteLogBoth(kCannotOpen, m_FileName.c_str());
         return;
     }

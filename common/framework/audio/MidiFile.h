@@ -8,6 +8,8 @@
 // whose one track holds every event of the file in time order, each with its status
 // byte. Errors are written to the report log and leave the image empty.
 
+// A MIDI file larger than this is not read.
+constexpr uint64_t kMaxMidiFileBytes = uint64_t{1} << 26;
 constexpr size_t kMidiImageHeaderSize = 22; // "MThd" chunk and the "MTrk" chunk header
 
 class cMidiFile {

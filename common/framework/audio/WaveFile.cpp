@@ -109,7 +109,7 @@ bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& 
 bool ReadWave(const std::string& storedPath, WaveFormat& format, PcmSound& sound, std::string& error)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(storedPath, bytes)) {
+    if (!ReadProjectFile(storedPath, bytes, kMaxWaveFileBytes)) {
         error = "cannot open the file";
         return false;
     }

@@ -34,5 +34,8 @@ void DecodePcm(const WaveFormat& format, const uint8_t* data, size_t size, PcmSo
 // RIFF WAVE file whose chunks lie inside the image.
 bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& sound, std::string& error);
 
+// A wave file larger than this is not read (25 minutes of 16-bit stereo at 44100 Hz).
+constexpr uint64_t kMaxWaveFileBytes = uint64_t{1} << 28;
+
 // Reads the file at a stored project path.
 bool ReadWave(const std::string& storedPath, WaveFormat& format, PcmSound& sound, std::string& error);

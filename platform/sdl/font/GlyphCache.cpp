@@ -2,13 +2,12 @@
 
 #include "FontFileCache.h"
 
+#include "framework/Path.h"
 #include "framework/Thread.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 #include <unistd.h>
 
@@ -129,8 +128,11 @@ bool Load(const std::string& cacheFile, Faces& faces)
     faces.clear();
     if (cacheFile.empty())
         return false;
-    std::ifstream file(cacheFile, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::vector<uint8_t> file;
+    if (!ReadWholeFile(cacheFile, file, kMaxFileBytes))
+        return false;
+    const std::string bytes(file.begin(), file.end());
+    std::vector<uint8_t>().swap(file);
     if (bytes.size() < 8 || bytes.compare(0, std::strlen(kHeader), kHeader) != 0)
         return false;
     Reader sum(bytes, bytes.size() - 8);

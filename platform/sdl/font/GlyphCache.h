@@ -1,6 +1,7 @@
 #pragma once
 #include "draw/GlyphRasterizer.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,6 +36,9 @@ using Faces = std::map<FaceKey, Face>;
 // The cache file beside the font files' ($XDG_CACHE_HOME, else ~/.cache); empty when
 // neither is known.
 std::string DefaultFile();
+
+// A cache file larger than this is not read.
+constexpr uint64_t kMaxFileBytes = uint64_t{1} << 28;
 
 // The faces kept in `cacheFile` when it is whole and every stamp in it holds; false
 // (and `faces` empty) otherwise.

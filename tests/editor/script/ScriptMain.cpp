@@ -3,6 +3,8 @@
 #include "ScriptPlayer.h"
 #include "program/EditorShell.h"
 
+#include "framework/ToolArguments.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,8 +27,8 @@ int Refuse(const char* logPath, const std::string& reason)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
-        return Refuse(nullptr, "usage: pellicor-editor-script SCRIPT LOG");
+    if (const int answer = CheckToolArguments(argc, argv, 2, 2, "usage: pellicor-editor-script SCRIPT LOG\n"); answer >= 0)
+        return answer;
     std::ifstream in(argv[1], std::ios::binary);
     if (!in)
         return Refuse(argv[2], std::string("cannot read the script ") + argv[1]);

@@ -123,6 +123,8 @@ TEST_F(NewStageTest, FailuresAreReportedAndBuildNothing)
         const char* text;
     } cases[] = {
         {kTemplate, kNewPaletteFile, "data\\vekp\\none.vekp", "ステージパレットファイル data\\vekp\\none.vekp が見つかりません！"},
+        {kTemplate, kNewPaletteFile, "", "ステージパレットファイル  が見つかりません！"},
+        {kTemplate, kNewPaletteFile, "data\\vekp", "ステージパレットファイル data\\vekp が見つかりません！"},
         {"data\\vekm\\None.vekm_***", kNewPaletteEmpty, "", "ステージファイル data\\vekm\\None.vekm_*** が見つかりません！"},
         {kTemplate, kNewPaletteFile, "data\\vekp\\bad.vekp",
          "ステージパレットファイル data\\vekp\\bad.vekp の読み込みに失敗しました！"},

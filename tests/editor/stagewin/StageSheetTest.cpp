@@ -1,5 +1,5 @@
-// The stage settings sheet, the background dialog and the stage options offscreen over a
-// project in a temporary folder.
+// The stage settings sheet, the background dialog, the stage options and the new-stage
+// dialog offscreen over a project in a temporary folder.
 #include "stagewin/StageDialogs.h"
 #include "stagewin/StageSheet.h"
 
@@ -8,6 +8,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "stage/NewStage.h"
 #include "SheetFixture.h"
 #include "qt/QtTestApp.h"
 #include "support/TempDir.h"
@@ -175,6 +176,54 @@ TEST(StageOptions, OkSetsTheUndoCountAndMarksTheStage)
     EXPECT_EQ(dialog.DoModal(0), 1);
     EXPECT_EQ(g.stage.m_nUndoCount, 5);
     EXPECT_EQ(g.stageEditState.bStageModified, 1);
+}
+
+// A stage palette file that is not there, or no path at all: the box says so and the open
+// stage, its undo history and its path stay; Cancel changes nothing either.
+TEST(NewStageDialog, AMissingPaletteFileOrCancelKeepsTheOpenStage)
+{
+    TestApp();
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    EditorGlobals<SheetTestNoWindows> g;
+    EditorProject project = EditorProject::Of(g);
+    g.stage.Reset();
+    g.stage.Validate();
+    g.stage.m_strName = "open";
+    g.stageEditState.m_bStageOpen = 1;
+    g.stageEditState.m_strStagePath = "data\\vekm\\Open.vekm_680";
+    g.stageEditState.m_UndoSteps.push_back(cUndoStep());
+    const struct {
+        const char* paletteFile;
+        int button;
+        const char* box;  // after the question whether the open stage goes
+    } cases[] = {
+        {"", IDOK, "ステージパレットファイル  が見つかりません！"},
+        {"data\\vekp\\none.vekp", IDOK, "ステージパレットファイル data\\vekp\\none.vekp が見つかりません！"},
+        {"", IDCANCEL, nullptr},
+    };
+    for (const auto& c : cases) {
+        project.config.m_nPaletteChoice = kNewPaletteFile;
+        project.config.m_strPaletteFile = c.paletteFile;
+        boxes.Clear();
+        boxes.Answer(IDYES);
+        cDlgNewStage dialog(nullptr, nullptr, project);
+        QTimer::singleShot(0, [&dialog, &c] {
+            qobject_cast<QAbstractButton*>(GetDlgItem(dialog.m_hWnd, c.button == IDOK ? 1000 : 1001))->click();
+        });
+        EXPECT_EQ(dialog.DoModal(0), 0) << c.paletteFile;
+        std::vector<std::string> shown;
+        for (const auto& box : boxes.Boxes())
+            shown.push_back(SjisToUtf8(box.text));
+        ASSERT_EQ(shown.size(), c.box ? 2u : 0u) << c.paletteFile;
+        if (c.box) {
+            EXPECT_EQ(shown[1], c.box);
+        }
+        EXPECT_EQ(g.stage.m_strName, "open");
+        EXPECT_EQ(g.stageEditState.m_strStagePath, "data\\vekm\\Open.vekm_680");
+        EXPECT_EQ(g.stageEditState.m_UndoSteps.size(), 1u);
+        EXPECT_EQ(project.config.m_strPaletteFile, c.paletteFile);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "text/CodeCheck.h"
 
+#include "data/CommandKinds.h"
+
 #include "TextTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -175,14 +177,41 @@ TEST(CodeCheckTest, NestingPastTheBoundFailsWithOneBox)
     const std::pair<std::string, std::vector<std::string>> cases[] = {
         {nested(kMaxCodeNesting, "("), {}},
         {nested(kMaxCodeNesting, "rand(1,"), {}},
-        {nested(kMaxCodeNesting + 1, "rand(1,"), {tooDeep, tooDeep}},
+        {nested(kMaxCodeNesting + 1, "rand(1,"), {tooDeep}},
         {nested(kMaxCodeNesting + 1, "("), {tooDeep}},
-        {nested(100000, "("), {tooDeep}},
+        {nested(kMaxCodeNesting + 1, "(") + " + " + nested(kMaxCodeNesting + 1, "(").substr(5), {tooDeep}},
     };
     for (const auto& [statement, boxes] : cases) {
         Recorder recorder;
         EXPECT_EQ(recorder.Check(statement), boxes.empty() ? 1 : 0) << statement.size();
         EXPECT_EQ(recorder.boxes, boxes) << statement.size();
+    }
+    // The evaluation itself stops at the bound, for a text of any length.
+    Recorder deep;
+    deep.Eval(nested(100000, "("));
+    EXPECT_EQ(deep.boxes, std::vector<std::string>{tooDeep});
+}
+
+TEST(CodeCheckTest, AStatementTheGameCannotHoldFailsWithoutBeingEvaluated)
+{
+    // Terms of "rand(1,1) + " padded with blanks to a length.
+    auto statement = [](size_t length) {
+        std::string text = "v1 = 1";
+        while (text.size() + 12 <= length)
+            text += " + rand(1,1)";
+        return text + std::string(length - text.size(), ' ');
+    };
+    const std::string tooLong = "コードが " + std::to_string(kCodeBufferSize - 1) + " バイトを超えています！";
+    const std::pair<size_t, std::vector<std::string>> cases[] = {
+        {kCodeBufferSize - 1, {}},
+        {kCodeBufferSize, {tooLong}},
+        {size_t{10} << 20, {tooLong}},
+    };
+    for (const auto& [length, boxes] : cases) {
+        Recorder recorder;
+        EXPECT_EQ(recorder.Check(statement(length)), boxes.empty() ? 1 : 0) << length;
+        EXPECT_EQ(recorder.boxes, boxes) << length;
+        EXPECT_EQ(recorder.drawn > 0, boxes.empty()) << "evaluated: " << length;
     }
 }
 
