@@ -3,6 +3,7 @@
 #include "framework/Log.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "framework/audio/WaveFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -246,7 +247,7 @@ TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
     ASSERT_EQ(::chdir("project"), 0);
     for (const auto& c : cases) {
         std::vector<uint8_t> bytes;
-        EXPECT_EQ(ReadProjectFile(c.stored, bytes), c.opened) << c.stored;
+        EXPECT_EQ(ReadProjectFile(c.stored, bytes, kMaxWaveFileBytes), c.opened) << c.stored;
         EXPECT_EQ(!ResolveProjectFile(c.stored).empty(), c.opened) << c.stored;
         std::FILE* file = OpenProjectFile(c.stored);
         EXPECT_EQ(file != nullptr, c.opened) << c.stored;
