@@ -748,8 +748,8 @@ struct SampleProject {
         stage.m_bTimeLimit = 1;
         stage.m_nTimeLimit = timeLimit;
         stage.m_nWarningTime = 30;
-        stage.m_nHeroNoDamageAny = 90;
-        stage.m_RankingFlags.CheckedAt(kRankSpLeft) = 0;  // the hero has no SP  // a hit keeps the hero from harm (and knock-back) for 1.5 s
+        stage.m_nHeroNoDamageAny = 90;  // a hit keeps the hero from harm (and knock-back) for 1.5 s
+        stage.m_RankingFlags.CheckedAt(kRankSpLeft) = 0;  // the hero has no SP
         for (int32_t row = 0; row < static_cast<int32_t>(map.size()); ++row) {
             for (int32_t col = 0; col < width; ++col) {
                 const size_t index = static_cast<size_t>(CellIndex(col, row, stage.m_nPitchShift));
