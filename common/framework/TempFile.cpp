@@ -9,6 +9,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
+#include <set>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +114,43 @@ std::string FinalTarget(std::string path, struct stat& st, bool& exists)
     return std::string();
 }
 
+// The leftovers directly in `folder`. With `linkedFolders`, the folders of the files that
+// its symbolic links end at are added there: a save through a link makes its temporary
+// beside the file it replaces.
+std::vector<std::string> LeftoversIn(const std::string& folder, std::set<std::string>* linkedFolders)
+{
+    std::vector<std::string> leftovers;
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return leftovers;
+    while (dirent* e = ::readdir(dir)) {
+        if (IsLeftover(folder, e->d_name)) {
+            leftovers.push_back(folder + "/" + e->d_name);
+            continue;
+        }
+        if (!linkedFolders || (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN))
+            continue;
+        struct stat st{};
+        bool exists = false;
+        const std::string target = FinalTarget(folder + "/" + e->d_name, st, exists);
+        if (!target.empty() && (!exists || S_ISREG(st.st_mode)) && FolderOf(target) != folder)
+            linkedFolders->insert(FolderOf(target));
+    }
+    ::closedir(dir);
+    return leftovers;
+}
+
+int RemoveAll(const std::vector<std::string>& paths)
+{
+    int removed = 0;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (std::filesystem::remove_all(path, ec) > 0 && !ec)
+            ++removed;
+    }
+    return removed;
+}
+
 bool WriteAll(int fd, const uint8_t* data, size_t bytes)
 {
     while (bytes > 0) {
@@ -178,20 +216,10 @@ std::string FolderOf(const std::string& linuxPath)
 
 int RemoveLeftoverTemporaries(const std::string& linuxFolder)
 {
-    std::vector<std::string> leftovers;
-    if (DIR* dir = ::opendir(linuxFolder.empty() ? "." : linuxFolder.c_str())) {
-        while (dirent* e = ::readdir(dir)) {
-            if (IsLeftover(linuxFolder.empty() ? "." : linuxFolder, e->d_name))
-                leftovers.push_back(linuxFolder + "/" + e->d_name);
-        }
-        ::closedir(dir);
-    }
-    int removed = 0;
-    for (const std::string& path : leftovers) {
-        std::error_code ec;
-        if (std::filesystem::remove_all(path, ec) > 0 && !ec)
-            ++removed;
-    }
+    std::set<std::string> linkedFolders;
+    int removed = RemoveAll(LeftoversIn(linuxFolder.empty() ? std::string(".") : linuxFolder, &linkedFolders));
+    for (const std::string& folder : linkedFolders)
+        removed += RemoveAll(LeftoversIn(folder, nullptr));
     return removed;
 }
 

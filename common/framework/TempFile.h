@@ -19,7 +19,9 @@ std::string FolderOf(const std::string& linuxPath);
 
 // Removes the temporary files and folders in `linuxFolder` that are provably leftovers:
 // this host's whose program no longer runs, and any (another host's, or one named without
-// a host) untouched for longer than any save takes. Returns how many were removed.
+// a host) untouched for longer than any save takes. The folders that the symbolic links in
+// `linuxFolder` lead to (where a save through a link makes its temporary) are cleared
+// alike. Returns how many were removed.
 int RemoveLeftoverTemporaries(const std::string& linuxFolder);
 
 // The host's name as temporaries carry it: SafeHostName of the system's host name.

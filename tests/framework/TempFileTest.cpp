@@ -84,6 +84,45 @@ TEST(TempFileTest, OnlyProvableLeftoversAreRemoved)
     EXPECT_EQ(Names(), expected);
 }
 
+// A save through a symbolic link leaves its temporary beside the file the link ends at,
+// whatever the chain; the folder a link lies in is cleared together with those folders.
+TEST(TempFileTest, LeftoversBesideTheFilesThatLinksEndAtAreRemoved)
+{
+    TempDir dir;
+    const std::string leftover = "~pellicor-" + TemporaryHostName() + "-" + std::to_string(EndedPid()) + "-aB3xYz";
+    const std::string live = "~pellicor-" + TemporaryHostName() + "-1-abcdef";
+    for (const char* folder : {"vekm/real", "far", "chain", "missing", "linked", "alone"})
+        std::filesystem::create_directories(folder);
+    WriteBytes("vekm/real/Big.vekm_680", {1});
+    WriteBytes("far/Pal.vekc", {1});
+    std::filesystem::create_symlink("real/Big.vekm_680", "vekm/Big.vekm_680");
+    std::filesystem::create_symlink("../far/Pal.vekc", "chain/Pal.vekc");
+    std::filesystem::create_symlink("../chain/Pal.vekc", "vekm/Pal.vekc");
+    std::filesystem::create_symlink("../missing/New.vekm_680", "vekm/New.vekm_680");  // a save makes it
+    std::filesystem::create_symlink("../linked", "vekm/folder");  // a folder: no save goes through it
+    const struct {
+        std::string path;
+        bool removed;
+    } cases[] = {
+        {"vekm/real/" + leftover, true},
+        {"far/" + leftover, true},
+        {"missing/" + leftover, true},
+        {"vekm/real/" + live, false},  // its program still runs
+        {"chain/" + leftover, false},  // a link passed on the way: no save writes there
+        {"linked/" + leftover, false},
+        {"alone/" + leftover, false},  // no link of vekm leads there
+    };
+    int removed = 0;
+    for (const auto& c : cases) {
+        WriteBytes(c.path, {1});
+        removed += c.removed ? 1 : 0;
+    }
+    EXPECT_EQ(RemoveLeftoverTemporaries("vekm"), removed);
+    for (const auto& c : cases)
+        EXPECT_EQ(std::filesystem::exists(c.path), !c.removed) << c.path;
+    EXPECT_EQ(std::filesystem::read_symlink("vekm/Big.vekm_680"), "real/Big.vekm_680");
+}
+
 // The host's name in a temporary's name is cut to characters that are safe in a file name
 // and that the name's parts are not split at.
 TEST(TempFileTest, TheHostsNameIsKeptToSafeCharacters)
