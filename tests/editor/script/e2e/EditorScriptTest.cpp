@@ -1538,6 +1538,32 @@ std::vector<std::vector<std::string>> FrameDumps(const Played& p)
 // opens there at the next start, and again when a stage is opened (the palettes are made
 // anew): the blocks', characters' and items' palettes, the group window, the main window,
 // the world map window with its chip and event palettes.
+// Escape closes each sheet of the main window as its cancel button does: the other
+// windows come back and no file changes, an edit made in the sheet included.
+TEST_F(EditorScript, EscapeClosesEachSheetAndWritesNothing)
+{
+    CopySample();
+    const auto before = FilesBelow("data");
+    const Played p = Play("command 40122\n"
+                          "type 248 1317 E2E Game\n"
+                          "key 248 Escape\n"
+                          "command 40063\n"
+                          "key 212 Escape\n"
+                          "command 40013\n"
+                          "key 144 Escape\n"
+                          "command 40062\n"
+                          "key 193 Escape\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    EXPECT_EQ(p.Find("box"), -1);
+    for (const char* escape : {"run\t3\t", "run\t5\t", "run\t7\t", "run\t9\t"}) {
+        const int line = p.Find(escape);
+        ASSERT_GE(line, 0) << escape;
+        EXPECT_GT(p.Find("window\topen\t104\t", line), line) << escape;
+    }
+    EXPECT_EQ(FilesBelow("data"), before);
+}
+
 // On a 1024 x 768 screen the project options stand whole over the main window (their
 // inheritance page scrolls); Escape closes them and writes nothing.
 TEST_F(EditorScript, TheProjectOptionsOpenOverTheMainWindowOnASmallScreen)
