@@ -649,6 +649,8 @@ TEST_F(QtWindows, ASheetFitsTheScreenOverItsOwnerAndScrollsAPageTooLargeForIt)
         sheet.Create();
         ASSERT_NE(sheet.m_hSheetWnd, nullptr);
         QApplication::processEvents();
+        sheet.FitOnScreen();  // again, as after the buttons were added under the tabs
+        QApplication::processEvents();
         const QRect outer = OuterRectOf(sheet.m_hSheetWnd);
         EXPECT_TRUE(work.contains(outer)) << c.large;
         if (!c.scrolls) {
