@@ -155,6 +155,17 @@ void cPropSheet::FitOnScreen()
     }
     window->resize(size);
     tabs->setCurrentIndex(current);
+    // A page that changed parents went to the end of the focus chain: Tab from a page's
+    // last control reaches what lies under the tabs again.
+    QWidget* last = nullptr;
+    for (QWidget* widget : tabs->findChildren<QWidget*>())
+        if (widget->focusPolicy() & Qt::TabFocus)
+            last = widget;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (last && widget != tabs && !tabs->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus)) {
+            QWidget::setTabOrder(last, widget);
+            last = widget;
+        }
     CentreOver(window, m_hParentWnd);
 }
 

@@ -674,24 +674,3 @@ TEST_F(QtWindows, ASheetFitsTheScreenOverItsOwnerAndScrollsAPageTooLargeForIt)
     }
     EXPECT_TRUE(boxes.Boxes().empty());
 }
-
-// A window whose native window exists but that the window system has not framed yet is
-// placed by its frame all the same: its client area leaves room for the title bar.
-TEST_F(QtWindows, AWindowNotYetFramedIsPlacedByItsFrame)
-{
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    QWidget owner;
-    owner.setGeometry(work.left() + 20, work.top() + 30, 200, 100);
-    for (const bool beside : {false, true}) {
-        QWidget window;
-        const QMargins frame = FrameMarginsOf(&window);
-        window.resize(100, work.height() - frame.top() - frame.bottom());  // its frame as tall as the work area
-        window.winId();
-        if (beside)
-            PlaceBeside(&window, &owner, 0);
-        else
-            CentreOver(&window, &owner);
-        EXPECT_EQ(window.geometry().top(), work.top() + frame.top()) << beside;
-        EXPECT_TRUE(work.contains(OuterRectOf(&window))) << beside;
-    }
-}

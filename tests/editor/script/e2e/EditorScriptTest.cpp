@@ -1088,6 +1088,7 @@ TEST_F(EditorScript, ACommonPaletteChangeOutlivesANewStageAndIsAskedForAtTheEnd)
 TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
 {
     CopySample();
+    UseLargeScreen();  // the character window whole, as the drive clicks and tabs through it
     const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
     LoadStage(before, path);
@@ -1138,6 +1139,7 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
 TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
 {
     CopySample();
+    UseLargeScreen();  // the character window whole, as the drive clicks and tabs through it
     const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
     LoadStage(before, path);
