@@ -23,7 +23,7 @@ PACKAGES=(
 )
 
 # What only the tests use.
-TEST_PACKAGES=(xvfb xdotool)
+TEST_PACKAGES=(xvfb xdotool openbox x11-utils)
 
 # What only the benchmarks compare against.
 BENCH_PACKAGES=(libpixman-1-dev fluidsynth)

@@ -5,6 +5,9 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -49,7 +52,9 @@ HWND PropSheetCurrentPage(HWND sheet)
     SheetWindow* window = AsSheet(sheet);
     if (!window || window->closed)
         return nullptr;
-    return window->tabs->currentWidget();
+    QWidget* page = window->tabs->currentWidget();
+    auto* scroller = qobject_cast<QScrollArea*>(page);
+    return scroller ? scroller->widget() : page;
 }
 
 cPropSheet::cPropSheet(int32_t modeless, cWindow* parent, cWindowRegistry* registry)
@@ -99,9 +104,69 @@ void cPropSheet::Create()
     m_hSheetWnd = window;
     for (cDialog* page : m_Pages)
         page->m_hSheetWnd = window;
-    window->adjustSize();
-    CentreOver(window, m_hParentWnd);
     window->show();
+    FitOnScreen();
+}
+
+void cPropSheet::FitOnScreen()
+{
+    SheetWindow* window = AsSheet(m_hSheetWnd);
+    if (!window)
+        return;
+    QTabWidget* tabs = window->tabs;
+    const int current = tabs->currentIndex();
+    const QSignalBlocker quiet(tabs);
+    const auto replace = [tabs](int index, QWidget* content) {
+        const QString caption = tabs->tabText(index);
+        tabs->removeTab(index);
+        tabs->insertTab(index, content, caption);
+    };
+    // Each page straight in its tab, as large as its table says.
+    for (int i = 0; i < tabs->count(); ++i)
+        if (auto* scroller = qobject_cast<QScrollArea*>(tabs->widget(i))) {
+            replace(i, scroller->takeWidget());
+            scroller->deleteLater();
+        }
+    for (cDialog* page : m_Pages)
+        if (const DialogTemplate* layout = FindDialogTemplate(page->m_wTemplateId); layout && page->m_hWnd)
+            page->m_hWnd->setMinimumSize(layout->width, layout->height);
+    // Not adjustSize(), which keeps a window within two thirds of the screen.
+    QSize size = window->sizeHint().expandedTo(window->minimumSizeHint());
+
+    const QScreen* screen = window->screen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const QSize room = work.size().shrunkBy(FrameMarginsOf(window));
+    if (size.width() > room.width() || size.height() > room.height()) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            QWidget* page = tabs->widget(i);
+            auto* scroller = new QScrollArea;
+            scroller->setFrameShape(QFrame::NoFrame);
+            scroller->setWidgetResizable(true);
+            replace(i, scroller);
+            scroller->setWidget(page);
+        }
+        // Room for the bar across the side that does not scroll, where the screen has it.
+        const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        if (size.height() > room.height())
+            size.rwidth() += bar;
+        if (size.width() > room.width())
+            size.rheight() += bar;
+        size = size.boundedTo(room);
+    }
+    window->resize(size);
+    tabs->setCurrentIndex(current);
+    // A page that changed parents went to the end of the focus chain: Tab from a page's
+    // last control reaches what lies under the tabs again.
+    QWidget* last = nullptr;
+    for (QWidget* widget : tabs->findChildren<QWidget*>())
+        if (widget->focusPolicy() & Qt::TabFocus)
+            last = widget;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (last && widget != tabs && !tabs->isAncestorOf(widget) && (widget->focusPolicy() & Qt::TabFocus)) {
+            QWidget::setTabOrder(last, widget);
+            last = widget;
+        }
+    CentreOver(window, m_hParentWnd);
 }
 
 void cPropSheet::SetCurPage(int index)

@@ -16,6 +16,10 @@ public:
     int GetCurPage() const;
     void PaintCurPage();
     void DestroySheetWindow();
+    // Sizes the window to its largest page (and what lies under the tabs) and centres it
+    // over its owner, inside the work area: pages taller or wider than the room scroll in
+    // their tabs.
+    void FitOnScreen();
     void AddStyle(uint32_t bits);
     void RemoveStyle(uint32_t bits);
 

@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 
 #include "QtWin.h"
+#include "Window.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
 
@@ -97,6 +98,7 @@ int QtMessageBoxes::Show(WindowRef owner, const std::string& text, const std::st
     if (GetDialogTestHooks().messageBox)
         return GetDialogTestHooks().messageBox(owner, text, caption, type);
     QMessageBox box(static_cast<QWidget*>(owner));
+    ShowOnlyCloseButton(&box);
     box.setWindowTitle(Local(caption));
     box.setText(Local(text));
     switch (type & 0xF0) {

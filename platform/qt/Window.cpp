@@ -22,7 +22,11 @@
 #include <QToolBar>
 #include <qdrawutil.h>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 int32_t cWindow::ToolbarRowHeight = 28;
 int32_t cWindow::StatusBarHeight = 20;
@@ -421,7 +425,9 @@ POINT cWindow::GetPos() const
 
 void cWindow::MoveTo(int32_t x, int32_t y)
 {
-    if (m_hWnd)
+    if (m_hWnd && m_hWnd->isWindow())
+        MoveFrameTo(m_hWnd, QPoint(x, y));
+    else if (m_hWnd)
         m_hWnd->move(x, y);
     m_nPosX = x;
     m_nPosY = y;
@@ -688,14 +694,20 @@ QMargins FrameMarginsOf(const QWidget* window)
 {
     const auto framed = [](const QWidget* w) {
         const QRect outer = w->frameGeometry(), inner = w->geometry();
-        return QMargins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-                        outer.bottom() - inner.bottom());
+        const QMargins margins(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                               outer.bottom() - inner.bottom());
+        const bool whole = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 && margins.bottom() >= 0;
+        return whole ? margins : QMargins();
     };
+    // The last frame seen stands in while no shown window has one (all hidden for a sheet).
+    static QMargins seen;
     if (window && !framed(window).isNull())
-        return framed(window);
+        return seen = framed(window);
     for (const QWidget* other : QApplication::topLevelWidgets())
         if (other != window && other->isVisible() && !framed(other).isNull())
-            return framed(other);
+            return seen = framed(other);
+    if (!seen.isNull())
+        return seen;
     const int32_t border = GetSystemMetrics(SM_CXFRAME);
     return QMargins(border, GetSystemMetrics(SM_CYCAPTION) + border, border, border);
 }
@@ -703,6 +715,16 @@ QMargins FrameMarginsOf(const QWidget* window)
 QRect OuterRectOf(const QWidget* window)
 {
     return window->geometry().marginsAdded(FrameMarginsOf(window));
+}
+
+void MoveFrameTo(QWidget* window, QPoint corner)
+{
+    // Qt places a window that has no native window yet by its frame, and one that has by
+    // its client area until the window system has framed it.
+    const bool unframed =
+        window->testAttribute(Qt::WA_WState_Created) && window->frameGeometry() == window->geometry();
+    const QMargins margins = unframed ? FrameMarginsOf(window) : QMargins();
+    window->move(corner + QPoint(margins.left(), margins.top()));
 }
 
 void CentreOver(QWidget* window, const QWidget* owner)
@@ -714,7 +736,7 @@ void CentreOver(QWidget* window, const QWidget* owner)
     int x = centre.x() - outer.width() / 2, y = centre.y() - outer.height() / 2;
     x = std::max(std::min(x, work.right() + 1 - outer.width()), work.left());
     y = std::max(std::min(y, work.bottom() + 1 - outer.height()), work.top());
-    window->move(x, y);
+    MoveFrameTo(window, QPoint(x, y));
 }
 
 void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below)
@@ -727,8 +749,84 @@ void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below)
         x = next.left() - outer.width();
     x = std::max(std::min(x, work.right() + 1 - outer.width()), work.left());
     const int y = std::max(std::min(next.top() + below, work.bottom() + 1 - outer.height()), work.top());
-    // A shown window that the window system has not framed yet is moved by its client area.
-    const bool framed = !window->isVisible() || window->frameGeometry() != window->geometry();
-    const QMargins margins = framed ? QMargins() : FrameMarginsOf(window);
-    window->move(x + margins.left(), y + margins.top());
+    MoveFrameTo(window, QPoint(x, y));
+}
+
+namespace {
+
+xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+{
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+    std::free(reply);
+    return atom;
+}
+
+// The value of a window's property, empty when it has none.
+std::string PropertyOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
+{
+    xcb_get_property_reply_t* reply =
+        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr);
+    std::string value;
+    if (reply)
+        value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                     static_cast<size_t>(xcb_get_property_value_length(reply)));
+    std::free(reply);
+    return value;
+}
+
+// The name that the running window manager gives itself (EWMH), empty without one.
+std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root)
+{
+    const std::string check =
+        PropertyOf(connection, root, InternAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
+    if (check.size() != sizeof(xcb_window_t))
+        return {};
+    xcb_window_t manager = 0;
+    std::memcpy(&manager, check.data(), sizeof manager);
+    return PropertyOf(connection, manager, InternAtom(connection, "_NET_WM_NAME"), InternAtom(connection, "UTF8_STRING"));
+}
+
+// Sets the window type when the window is about to be mapped (Qt sets its own when it
+// makes the native window).
+class CloseOnlyCaption : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow())
+                MarkAsToolbarUnderOpenbox(window);
+        return false;
+    }
+
+private:
+    static void MarkAsToolbarUnderOpenbox(QWidget* window)
+    {
+        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return;
+        const auto native = static_cast<xcb_window_t>(window->winId());
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, native), nullptr);
+        const xcb_window_t root = tree ? tree->root : 0;
+        std::free(tree);
+        if (!root || WindowManagerName(connection, root) != "Openbox")
+            return;
+        const xcb_atom_t types[2] = {InternAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
+                                     InternAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, InternAtom(connection, "_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, 2, types);
+        xcb_flush(connection);
+    }
+};
+
+}  // namespace
+
+void ShowOnlyCloseButton(QWidget* window)
+{
+    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    if (QGuiApplication::platformName() == "xcb")
+        window->installEventFilter(new CloseOnlyCaption(window));
 }

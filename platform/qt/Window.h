@@ -193,9 +193,15 @@ HWND CreateHostWindow(HWND parent, bool dialog);
 QMargins FrameMarginsOf(const QWidget* window);
 // The outer rectangle of a top-level window, its frame included (estimated as above).
 QRect OuterRectOf(const QWidget* window);
+// Moves a top-level window's outer rectangle (title bar and borders included) to `corner`.
+void MoveFrameTo(QWidget* window, QPoint corner);
 // Moves a top-level window so that its outer rectangle is centred over `owner`'s (over
 // the work area without one) and lies inside the work area, title bar first.
 void CentreOver(QWidget* window, const QWidget* owner);
 // Moves a top-level window beside `owner`: right of its outer rectangle (left of it when
 // the screen has no room on the right), `below` pixels under its top, inside the work area.
 void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below);
+// Leaves a top-level dialog only the close button in its title bar: no minimise or
+// maximise hints, and under Openbox, which keeps those two buttons on every window but a
+// menu or a toolbar, the toolbar type ahead of the dialog type.
+void ShowOnlyCloseButton(QWidget* window);

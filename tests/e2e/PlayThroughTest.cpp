@@ -860,37 +860,94 @@ TEST_P(PauseMenuOnEachStage, StandsInItsBox)
 
 INSTANTIATE_TEST_SUITE_P(SampleStages, PauseMenuOnEachStage, ::testing::Range(0, sample::kSampleStageCount));
 
+// An X server of its own (Xvfb) for a test, with a window manager when one is named; it
+// ends with the object.
+class XDisplay {
+public:
+    explicit XDisplay(const char* windowManager = nullptr)
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        server_ = fork();
+        if (server_ == 0) {
+            close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        // The server writes the number and its newline apart, and ends when the newline
+        // finds the pipe closed: read up to the newline.
+        std::string number;
+        char c = 0;
+        ssize_t got = 0;
+        while ((got = read(pipeFds[0], &c, 1)) != 0 && c != '\n') {
+            if (got > 0)
+                number += c;
+            else if (errno != EINTR)
+                break;
+        }
+        close(pipeFds[0]);
+        if (number.empty())
+            return;
+        name_ = ":" + number;
+        if (windowManager) {
+            manager_ = fork();
+            if (manager_ == 0) {
+                setenv("DISPLAY", name_.c_str(), 1);
+                execlp(windowManager, windowManager, static_cast<char*>(nullptr));
+                _exit(127);
+            }
+        }
+    }
+    ~XDisplay()
+    {
+        for (const pid_t pid : {manager_, server_})
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+
+    // ":N", empty when the server did not start.
+    const std::string& Name() const { return name_; }
+    // What a command run on the display printed.
+    std::string Run(const std::string& command) const
+    {
+        std::string output;
+        if (FILE* pipe = popen(("DISPLAY=" + name_ + " " + command + " 2>/dev/null").c_str(), "r")) {
+            char buffer[512];
+            for (size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                output.append(buffer, got);
+            pclose(pipe);
+        }
+        return output;
+    }
+
+private:
+    pid_t server_ = -1;
+    pid_t manager_ = -1;
+    std::string name_;
+};
+
+bool Installed(const char* program)
+{
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
 // A message box of the game on a real X display (Xvfb, when installed) goes through the
 // dialog library, which draws Japanese text with the toolkit's fonts.
 TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
 {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+    if (!Installed("Xvfb"))
         GTEST_SKIP() << "no Xvfb";
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    const pid_t server = fork();
-    if (server == 0) {
-        close(pipeFds[0]);
-        const std::string fd = std::to_string(pipeFds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    // The server writes the number and its newline apart, and ends when the newline
-    // finds the pipe closed: read up to the newline.
-    std::string number;
-    char c = 0;
-    ssize_t got = 0;
-    while ((got = read(pipeFds[0], &c, 1)) != 0 && c != '\n') {
-        if (got > 0)
-            number += c;
-        else if (errno != EINTR)
-            break;
-    }
-    close(pipeFds[0]);
-    ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-    const std::string display = ":" + number;
+    const XDisplay x;
+    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+    const std::string display = x.Name();
 
     // A stage that is missing: its error box holds the file's name in Japanese.
     const std::string cwd = dir_.Path();
@@ -898,7 +955,7 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
                                  {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_NE(game, 0);
     bool loaded = false, shown = false;
-    const bool canSearch = std::system("command -v xdotool >/dev/null 2>&1") == 0;
+    const bool canSearch = Installed("xdotool");
     // A shown window of the toolkit's (the game's own window is SDL's dummy one).
     const std::string search = "DISPLAY=" + display + " xdotool search --onlyvisible --class pellicor-game >/dev/null 2>&1";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -913,13 +970,40 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
     const bool waiting = waitpid(game, nullptr, WNOHANG) == 0;
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
     EXPECT_TRUE(loaded) << "the dialog library was not loaded for the box";
     EXPECT_TRUE(waiting) << "the game ended instead of waiting for the box";
     if (canSearch) {
         EXPECT_TRUE(shown) << "no window of the toolkit on the display";
     }
+}
+
+// Under a window manager (Openbox) a message box can be closed and moved, never minimised
+// or maximised: its title bar has the close button only.
+TEST_F(PlayThrough, AMessageBoxUnderAWindowManagerOffersOnlyClosing)
+{
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    const XDisplay x("openbox");
+    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+    const pid_t game = SpawnGame(dir_.Path(), "data\\vekm\\Missing.vekm",
+                                 {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_NE(game, 0);
+    // The window manager lists what it lets the user do once it has taken the box.
+    std::string actions;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (actions.find("_NET_WM_ACTION_CLOSE") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        std::istringstream windows(x.Run("xdotool search --onlyvisible --class pellicor-game"));
+        for (std::string id; windows >> id && actions.find("_NET_WM_ACTION_CLOSE") == std::string::npos;)
+            actions = x.Run("xprop -id " + id + " _NET_WM_ALLOWED_ACTIONS");
+    }
+    kill(game, SIGKILL);
+    waitpid(game, nullptr, 0);
+    ASSERT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << "no box taken by the window manager";
+    EXPECT_NE(actions.find("_NET_WM_ACTION_MOVE"), std::string::npos) << actions;
+    for (const char* offered : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
+        EXPECT_EQ(actions.find(offered), std::string::npos) << actions;
 }
 
 }  // namespace

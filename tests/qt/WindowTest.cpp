@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
@@ -26,6 +27,9 @@ constexpr uint16_t kPlain = 502;
 constexpr uint16_t kCancelById = 503;
 constexpr uint16_t kCancelFullWidth = 504;
 constexpr uint16_t kNoCancel = 505;
+// Pages taller and wider than any screen the tests have.
+constexpr uint16_t kTall = 506;
+constexpr uint16_t kWide = 507;
 
 DialogTemplate Template(uint16_t id, const char* caption, int width, int height, std::vector<ControlTemplate> controls)
 {
@@ -65,6 +69,8 @@ void RegisterTemplates()
                                     }));
     RegisterDialogTemplate(Template(kNoCancel, "no cancel", 200, 80,
                                     {{1000, CtrlType::DefaultButton, 10, 40, 80, 24, "OK", 0}}));
+    RegisterDialogTemplate(Template(kTall, "tall", 300, 3000, {{1000, CtrlType::CheckBox, 10, 2900, 80, 24, "last", 0}}));
+    RegisterDialogTemplate(Template(kWide, "wide", 3000, 100, {}));
 }
 
 class QtWindows : public ::testing::Test {
@@ -620,4 +626,51 @@ TEST_F(QtWindows, EscapeAndTheCloseBoxClickTheDialogsCancelButton)
         EXPECT_EQ(dialog.DoModal(0), c.disabled ? 5 : 0) << c.dialog;
         EXPECT_EQ(dialog.commands, c.commands) << c.dialog << " " << c.closeBox << c.disabled;
     }
+}
+
+// A sheet stands over its owner on the screen: a page larger than the screen scrolls in
+// its tab, whole, and is still the sheet's current page.
+TEST_F(QtWindows, ASheetFitsTheScreenOverItsOwnerAndScrollsAPageTooLargeForIt)
+{
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget owner;
+    owner.setGeometry(work.left() + 40, work.top() + 60, 300, 200);
+    owner.show();
+    const struct {
+        uint16_t large;
+        bool scrolls;
+    } cases[] = {{kPlain, false}, {kTall, true}, {kWide, true}};
+    for (const auto& c : cases) {
+        cDialog small(kPlain, nullptr, 2, &registry), large(c.large, nullptr, 2, &registry);
+        cPropSheet sheet(1, nullptr, nullptr);
+        sheet.m_hParentWnd = &owner;
+        sheet.m_Pages.push_back(&small);
+        sheet.m_Pages.push_back(&large);
+        sheet.Create();
+        ASSERT_NE(sheet.m_hSheetWnd, nullptr);
+        QApplication::processEvents();
+        sheet.FitOnScreen();  // again, as after the buttons were added under the tabs
+        QApplication::processEvents();
+        const QRect outer = OuterRectOf(sheet.m_hSheetWnd);
+        EXPECT_TRUE(work.contains(outer)) << c.large;
+        if (!c.scrolls) {
+            EXPECT_NEAR(outer.center().x(), OuterRectOf(&owner).center().x(), 3);
+            EXPECT_NEAR(outer.center().y(), OuterRectOf(&owner).center().y(), 3);
+        }
+        sheet.SetCurPage(1);
+        EXPECT_EQ(PropSheetCurrentPage(sheet.m_hSheetWnd), large.m_hWnd) << c.large;
+        const DialogTemplate& layout = *FindDialogTemplate(c.large);
+        EXPECT_GE(large.m_hWnd->width(), layout.width) << c.large;
+        EXPECT_GE(large.m_hWnd->height(), layout.height) << c.large;
+        QScrollArea* scroller = nullptr;
+        for (QWidget* up = large.m_hWnd->parentWidget(); up && !scroller; up = up->parentWidget())
+            scroller = qobject_cast<QScrollArea*>(up);
+        EXPECT_EQ(scroller != nullptr, c.scrolls) << c.large;
+        if (scroller) {
+            QScrollBar* bar = c.large == kTall ? scroller->verticalScrollBar() : scroller->horizontalScrollBar();
+            EXPECT_GT(bar->maximum(), 0) << c.large;
+            EXPECT_EQ(scroller->widget(), large.m_hWnd) << c.large;
+        }
+    }
+    EXPECT_TRUE(boxes.Boxes().empty());
 }

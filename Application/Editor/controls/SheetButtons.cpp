@@ -6,9 +6,6 @@
 #include <QBoxLayout>
 #include <QDialogButtonBox>
 #include <QPushButton>
-#include <QScreen>
-
-#include <algorithm>
 
 void cSheetButtons::Build(cPropSheet& sheet, std::function<void()> ok, std::function<void()> cancel,
                           std::function<void()> apply)
@@ -33,23 +30,7 @@ void cSheetButtons::Build(cPropSheet& sheet, std::function<void()> ok, std::func
     QObject::connect(apply_, &QPushButton::clicked, std::move(apply));
     if (auto* layout = qobject_cast<QBoxLayout*>(sheet_->layout()))
         layout->addWidget(buttons);
-    for (cDialog* page : sheet.m_Pages)
-        if (const DialogTemplate* layout = FindDialogTemplate(page->m_wTemplateId); layout && page->m_hWnd)
-            page->m_hWnd->setMinimumSize(layout->width, layout->height);
-    // The window was placed for its size before the pages grew it: keep its centre and
-    // the whole of it on the screen.
-    const QPoint centre = sheet_->geometry().center();
-    sheet_->adjustSize();
-    QRect frame = sheet_->frameGeometry();
-    frame.moveCenter(centre);
-    if (const QScreen* screen = sheet_->screen()) {
-        const QRect work = screen->availableGeometry();
-        frame.moveRight(std::min(frame.right(), work.right()));
-        frame.moveBottom(std::min(frame.bottom(), work.bottom()));
-        frame.moveLeft(std::max(frame.left(), work.left()));
-        frame.moveTop(std::max(frame.top(), work.top()));
-    }
-    sheet_->move(frame.topLeft());
+    sheet.FitOnScreen();
 }
 
 void cSheetButtons::Detach()

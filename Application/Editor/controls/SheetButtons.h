@@ -13,8 +13,8 @@ class QPushButton;
 class cSheetButtons : public cMessageTarget {
 public:
     ~cSheetButtons() override { Detach(); }
-    // Builds the buttons into the sheet's window, takes its messages and sizes the tabs
-    // to the largest page.
+    // Builds the buttons into the sheet's window, takes its messages and fits the window
+    // on the screen again (cPropSheet::FitOnScreen).
     void Build(cPropSheet& sheet, std::function<void()> ok, std::function<void()> cancel,
                std::function<void()> apply);
     // The sheet's messages go nowhere again (before its window goes).

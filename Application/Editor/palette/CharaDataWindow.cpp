@@ -181,10 +181,12 @@ void RegisterFlowPage()
     auto label = [&add](int x, int y, const char* text) { add(0xFFFF, CtrlType::Static, x, y + 3, 96, 20, text); };
     const uint32_t spin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
     add(1024, CtrlType::CheckBox, 240, 8, 80, 24, "\x8Cp\x8F\xB3" /* 継承 */);
-    // Three columns as wide as the other pages: the flows, the flow's settings, its keys and commands.
-    add(1082, CtrlType::ListBox, 8, 44, 200, 470, "");
-    add(1066, CtrlType::Button, 8, 518, 70, 24, kInsertEditDelete[0]);
-    add(1067, CtrlType::Button, 82, 518, 70, 24, kInsertEditDelete[2]);
+    // Three columns as wide and as tall as the first page: the flows, the flow's settings
+    // (the item host's OK and cancel under them), its keys and commands.
+    constexpr int kButtonsTop = 414;
+    add(1082, CtrlType::ListBox, 8, 44, 200, kButtonsTop - 48, "");
+    add(1066, CtrlType::Button, 8, kButtonsTop, 70, 24, kInsertEditDelete[0]);
+    add(1067, CtrlType::Button, 82, kButtonsTop, 70, 24, kInsertEditDelete[2]);
     int x = 220, y = 44;
     label(x, y, "ID");
     add(1096, CtrlType::ComboBox, x + 100, y, 80, 24, "");
@@ -216,8 +218,8 @@ void RegisterFlowPage()
     y = 44;
     label(x, y, "\x83L\x81[\x8F\xF0\x8C\x8F" /* キー条件 */);
     y += 24;
-    add(1094, CtrlType::ListBox, x, y, 370, 110, "");
-    y += 114;
+    add(1094, CtrlType::ListBox, x, y, 370, 80, "");
+    y += 84;
     for (int i = 0; i < 3; ++i)
         add(static_cast<uint16_t>(1091 + i), CtrlType::Button, x + i * 74, y, 70, 24, kInsertEditDelete[i]);
     y += 28;
@@ -229,16 +231,16 @@ void RegisterFlowPage()
     y += 44;
     label(x, y, "\x83R\x83}\x83\x93\x83h" /* コマンド */);
     y += 24;
-    add(1095, CtrlType::ListBox, x, y, 370, 170, "");
-    y += 174;
+    add(1095, CtrlType::ListBox, x, y, 370, kButtonsTop - 4 - y, "");
+    y = kButtonsTop;
     const uint16_t commandButtons[3] = {1068, 1070, 1069};
     for (int i = 0; i < 3; ++i)
         add(commandButtons[i], CtrlType::Button, x + i * 74, y, 70, 24, kInsertEditDelete[i]);
     page.controls.push_back({1046, CtrlType::Button, 0, 0, 10, 10, "\x83" "e\x83X\x83g" /* テスト */, 0});
-    page.controls.push_back({1000, CtrlType::Button, 812, 518, 80, 24, "OK", 0});
-    page.controls.push_back({1001, CtrlType::Button, 902, 518, 80, 24, "\xB7\xAC\xDD\xBE\xD9" /* ｷｬﾝｾﾙ */, 0});
+    page.controls.push_back({1000, CtrlType::Button, 420, kButtonsTop, 80, 24, "OK", 0});
+    page.controls.push_back({1001, CtrlType::Button, 510, kButtonsTop, 80, 24, "\xB7\xAC\xDD\xBE\xD9" /* ｷｬﾝｾﾙ */, 0});
     page.width = 990;
-    page.height = 560;
+    page.height = kButtonsTop + 32;
     page.style = WS_CHILD;
     RegisterDialogTemplate(page);
 }

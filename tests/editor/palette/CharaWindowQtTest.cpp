@@ -178,6 +178,34 @@ TEST_F(CharaWindowTest, EveryPageBindsItsControlsAndAFlowlessCharacterGetsOne)
     EXPECT_EQ(closed, 1);
 }
 
+// The window is as tall as its tallest settings page, with nothing cut at the bottom:
+// the flow page lays its lists out in that height, no control over another (its item
+// host's OK and cancel included).
+TEST_F(CharaWindowTest, ThePagesFillTheWindowAndTheFlowPageKeepsItsControlsApart)
+{
+    cSheetCharaData& sheet = OpenPlaced(2);
+    int settingsBottom = 0;
+    for (int32_t i = 0; i < 4; ++i) {
+        QWidget* page = sheet.Page(i)->m_hWnd;
+        int bottom = 0;
+        for (QWidget* child : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(page))
+                bottom = std::max(bottom, child->geometry().bottom() + 1);
+        EXPECT_LE(bottom, page->height()) << "page " << i + 1;
+        if (i < 3)
+            settingsBottom = std::max(settingsBottom, bottom);
+    }
+    EXPECT_LE(sheet.Page(0)->m_hWnd->height() - settingsBottom, 16) << "empty below every settings page";
+
+    std::vector<std::pair<uint16_t, QRect>> shown;
+    for (const ControlTemplate& c : FindDialogTemplate(IDD_PAGE_CHARA4)->controls)
+        if (((c.style & WS_VISIBLE) || c.id == 1000 || c.id == 1001) && c.width > 0 && c.height > 0)
+            shown.push_back({c.id, QRect(c.x, c.y, c.width, c.height)});
+    for (size_t a = 0; a < shown.size(); ++a)
+        for (size_t b = a + 1; b < shown.size(); ++b)
+            EXPECT_FALSE(shown[a].second.intersects(shown[b].second)) << shown[a].first << " " << shown[b].first;
+}
+
 TEST_F(CharaWindowTest, NoInheritanceClearsEveryFlag)
 {
     cEdChara& placed = stage.CharaCells().Edit(2);

@@ -198,11 +198,11 @@ protected:
         return stage.BlockCells()[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
     }
 
-    // The offscreen screen made 1280 x 1024, its windows framed.
-    void UseLargeScreen()
+    // The offscreen screen made 1280 x 1024 (or the size given), its windows framed.
+    void UseLargeScreen(int width = 1280, int height = 1024)
     {
         std::ofstream("screen.json") << R"({"windowFrameMargins": true, "screens": [{"name": "large", "x": 0, "y": 0,
-            "width": 1280, "height": 1024, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
+            "width": )" << width << R"(, "height": )" << height << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
         platform_ = "offscreen:configfile=" + dir_.Path() + "/screen.json";
     }
 
@@ -1088,6 +1088,7 @@ TEST_F(EditorScript, ACommonPaletteChangeOutlivesANewStageAndIsAskedForAtTheEnd)
 TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
 {
     CopySample();
+    UseLargeScreen();  // the character window whole, as the drive clicks and tabs through it
     const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
     LoadStage(before, path);
@@ -1138,6 +1139,7 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
 TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
 {
     CopySample();
+    UseLargeScreen();  // the character window whole, as the drive clicks and tabs through it
     const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
     LoadStage(before, path);
@@ -1538,6 +1540,67 @@ std::vector<std::vector<std::string>> FrameDumps(const Played& p)
 // opens there at the next start, and again when a stage is opened (the palettes are made
 // anew): the blocks', characters' and items' palettes, the group window, the main window,
 // the world map window with its chip and event palettes.
+// Escape closes each sheet of the main window as its cancel button does: the other
+// windows come back and no file changes, an edit made in the sheet included.
+TEST_F(EditorScript, EscapeClosesEachSheetAndWritesNothing)
+{
+    CopySample();
+    const auto before = FilesBelow("data");
+    const Played p = Play("command 40122\n"
+                          "type 248 1317 E2E Game\n"
+                          "key 248 Escape\n"
+                          "command 40063\n"
+                          "key 212 Escape\n"
+                          "command 40013\n"
+                          "key 144 Escape\n"
+                          "command 40062\n"
+                          "key 193 Escape\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    EXPECT_EQ(p.Find("box"), -1);
+    for (const char* escape : {"run\t3\t", "run\t5\t", "run\t7\t", "run\t9\t"}) {
+        const int line = p.Find(escape);
+        ASSERT_GE(line, 0) << escape;
+        EXPECT_GT(p.Find("window\topen\t104\t", line), line) << escape;
+    }
+    EXPECT_EQ(FilesBelow("data"), before);
+}
+
+// On a 1024 x 768 screen the project options stand whole over the main window (their
+// inheritance page scrolls); Escape closes them and writes nothing.
+TEST_F(EditorScript, TheProjectOptionsOpenOverTheMainWindowOnASmallScreen)
+{
+    CopySample();
+    UseLargeScreen(1024, 768);
+    const std::string options = ReadText("data/PrjOption.dat");
+    const Played p = Play("dump frames\n"
+                          "command 40062\n"
+                          "dump frames\n"
+                          "key 193 Escape\n"
+                          "dump frames\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    Frame screen;
+    Frame owner;
+    for (const Frame& frame : FramesAfter(p, p.Find("run\t1\t"), screen))
+        if (frame.window.rfind("frame\t104\t", 0) == 0)
+            owner = frame;
+    ASSERT_GT(owner.w, 0);
+    const std::vector<Frame> sheet = FramesAfter(p, p.Find("run\t3\t"), screen);
+    ASSERT_EQ(sheet.size(), 1u) << "the other windows are hidden";
+    EXPECT_EQ(sheet[0].window.rfind("frame\t0\t", 0), 0u) << sheet[0].window;
+    EXPECT_TRUE(sheet[0].Inside(screen)) << sheet[0].window;
+    const auto over = [](int centre, int size, int first, int room) {
+        return std::clamp(centre - size / 2, first, first + room - size);
+    };
+    EXPECT_NEAR(sheet[0].x, over(owner.x + owner.w / 2, sheet[0].w, screen.x, screen.w), 1) << sheet[0].window;
+    EXPECT_NEAR(sheet[0].y, over(owner.y + owner.h / 2, sheet[0].h, screen.y, screen.h), 1) << sheet[0].window;
+    Frame ignored;
+    EXPECT_EQ(FramesAfter(p, p.Find("run\t5\t"), ignored).size(), FramesAfter(p, p.Find("run\t1\t"), ignored).size())
+        << "the windows are back";
+    EXPECT_EQ(ReadText("data/PrjOption.dat"), options);
+}
+
 TEST_F(EditorScript, MovedWindowsComeBackWhereTheyWereLeft)
 {
     CopySample();
