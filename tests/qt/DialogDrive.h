@@ -11,12 +11,26 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSlider>
 #include <QToolButton>
 
 #include <functional>
 
 // Driving the dialogs of the Qt tests as a user does.
+
+// A window opened with no owner lies on the screen, centred where it fits.
+inline void ExpectCentredOnScreen(const QWidget* window)
+{
+    const QRect work = window->screen()->availableGeometry(), outer = OuterRectOf(window);
+    EXPECT_TRUE(work.contains(outer)) << outer.x() << "," << outer.y() << " " << outer.width() << "x" << outer.height();
+    if (outer.width() < work.width()) {
+        EXPECT_LE(std::abs(outer.center().x() - work.center().x()), 1);
+    }
+    if (outer.height() < work.height()) {
+        EXPECT_LE(std::abs(outer.center().y() - work.center().y()), 1);
+    }
+}
 
 // Runs `act` on the modal dialog of template `id` once it is up (polling the event loop:
 // at once, then every 5 ms).

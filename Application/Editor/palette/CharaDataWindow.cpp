@@ -935,7 +935,6 @@ void cSheetCharaData::CreatePages()
             if (cPageCharaBase* shown = Page(index))
                 shown->SetActive();
         });
-    m_hSheetWnd->move(16, 16);
     const int32_t last = m_pLastPage ? *m_pLastPage : 0;
     if (last > 0 && last < 4)
         SetCurPage(last);

@@ -745,7 +745,6 @@ void cSheetItemData::CreatePages()
                 if (shown->m_hWnd)
                     shown->ShowData();
         });
-    m_hSheetWnd->move(16, 16);
     const int32_t last = m_pLastPage ? *m_pLastPage : 0;
     if (last == 1)
         SetCurPage(1);

@@ -184,6 +184,7 @@ TEST_F(CharaWindowTest, EveryPageBindsItsControlsAndAFlowlessCharacterGetsOne)
 TEST_F(CharaWindowTest, ThePagesFillTheWindowAndTheFlowPageKeepsItsControlsApart)
 {
     cSheetCharaData& sheet = OpenPlaced(2);
+    ExpectCentredOnScreen(sheet.m_hSheetWnd);
     int settingsBottom = 0;
     for (int32_t i = 0; i < 4; ++i) {
         QWidget* page = sheet.Page(i)->m_hWnd;

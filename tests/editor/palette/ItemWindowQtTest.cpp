@@ -59,6 +59,7 @@ TEST_F(ItemWindowTest, BothPagesBindTheirControlsAndShowTheItem)
     cEdCommand none;
     stage.ItemCells().Edit(2).m_commands.push_back(none);
     cSheetItemData& sheet = OpenPlaced(2);
+    ExpectCentredOnScreen(sheet.m_hSheetWnd);
     EXPECT_EQ(lpCurItemData, &sheet);
     for (cPageItemBase* page : {static_cast<cPageItemBase*>(sheet.Page1()), static_cast<cPageItemBase*>(sheet.Page2())}) {
         EXPECT_EQ(Unattached(page->m_Combos8) + Unattached(page->m_Combos16) + Unattached(page->m_Values16) +
