@@ -305,10 +305,16 @@ public:
             // one before when it was last met.
             uint32_t found = m_previous == ReadCell::kNone ? ReadCell::kNone : m_seen[m_previous].next;
             if (found == ReadCell::kNone || !m_seen[found].Matches(cell, room)) {
+                // Once the table is full, lookups go on only while they find cells.
+                if (m_seen.Full() && m_missed > 8 * m_found + 1024)
+                    break;
                 const size_t key = KeyBytes(cell, room);
                 found = key ? m_seen.Find(HashBytes(cell, key), cell, room) : ReadCell::kNone;
-                if (found == ReadCell::kNone)
+                if (found == ReadCell::kNone) {
+                    ++m_missed;
                     break;
+                }
+                ++m_found;
                 if (m_previous != ReadCell::kNone)
                     m_seen[m_previous].next = found;
             }
@@ -382,6 +388,8 @@ private:
     const size_t m_fixedKey;
     ReadCells m_seen;
     uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
+    uint64_t m_found = 0;                    // lookups in the table that found a cell
+    uint64_t m_missed = 0;                   // and that found none
     T m_record;
 };
 
