@@ -83,9 +83,9 @@ public:
         return false;
     }
 
-    void Start()
+    // The boxes and file dialogs are answered from the start of the editor on.
+    void InstallHooks()
     {
-        qApp->installEventFilter(this);
         GetDialogTestHooks().messageBox = [this](WindowRef, const std::string& text, const std::string&, uint32_t) {
             std::fprintf(stderr, "bench-editor-open: a box: %s\n", text.c_str());
             failed_ = true;
@@ -96,6 +96,11 @@ public:
             chosen = {QDir::current().absoluteFilePath(QString::fromStdString(path_)).toStdString()};
             return true;
         };
+    }
+
+    void Start()
+    {
+        qApp->installEventFilter(this);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
                 [this] { Idle(); });
         QTimer::singleShot(0, this, [this] { Next(); });
@@ -121,9 +126,16 @@ private:
                 oldSurface_ = surface;
         }
         if (!open) {
-            std::fprintf(stderr, "bench-editor-open: no open command\n");
-            failed_ = true;
-            QApplication::exit(1);
+            // The main window may not be built yet.
+            if (++waits_ > 200) {
+                std::fprintf(stderr, "bench-editor-open: no open command\n");
+                for (QWidget* widget : QApplication::topLevelWidgets())
+                    std::fprintf(stderr, "  window %s %s\n", widget->objectName().toUtf8().constData(),
+                                 widget->isVisible() ? "shown" : "hidden");
+                std::fflush(stderr);
+                _exit(1);
+            }
+            QTimer::singleShot(50, this, [this] { Next(); });
             return;
         }
         malloc_trim(0);
@@ -156,6 +168,7 @@ private:
     std::vector<Open> opens_;
     double start_ = 0, heapBefore_ = 0, residentBefore_ = 0;
     QPointer<QObject> oldSurface_;
+    int waits_ = 0;
     bool painted_ = false, triggered_ = false, returned_ = false, failed_ = false;
 };
 
@@ -163,6 +176,7 @@ OpenDriver* g_driver = nullptr;
 
 void StartDriver()
 {
+    g_driver->InstallHooks();
     QTimer::singleShot(0, [] { g_driver->Start(); });
 }
 
