@@ -4,6 +4,7 @@
 // steps on it against a frame of 16 ms. Then stages whose cells all differ and with all
 // three layers full, and databases of distinct entries, against a warm fread into a
 // buffer kept from run to run.
+#include "BenchStages.h"
 #include "BenchSupport.h"
 
 #include "data/Database.h"
@@ -21,7 +22,7 @@
 
 namespace {
 
-constexpr int32_t kSide = 512;
+constexpr int32_t kSide = bench::kStageSide;
 
 std::vector<char> ReadAll(const char* name)
 {
@@ -36,20 +37,6 @@ std::vector<char> ReadAll(const char* name)
         bytes.clear();
     std::fclose(fp);
     return bytes;
-}
-
-// Reads the file into `buffer`, which keeps its memory from run to run.
-void ReadInto(const char* name, std::vector<char>& buffer)
-{
-    FILE* fp = std::fopen(name, "rb");
-    if (!fp)
-        return;
-    std::fseek(fp, 0, SEEK_END);
-    buffer.resize(static_cast<size_t>(std::ftell(fp)));
-    std::fseek(fp, 0, SEEK_SET);
-    if (std::fread(buffer.data(), 1, buffer.size(), fp) != buffer.size())
-        std::fprintf(stderr, "%s: short read\n", name);
-    std::fclose(fp);
 }
 
 void WriteAllSynced(const char* name, const std::vector<char>& bytes)
@@ -147,7 +134,7 @@ size_t ReadDatabaseFiles(std::vector<std::vector<char>>* buffers)
         std::replace(path.begin(), path.end(), '\\', '/');
         if (buffers) {
             buffers->resize(std::size(DatabaseFileNames));
-            ReadInto(path.c_str(), (*buffers)[i]);
+            bench::ReadInto(path.c_str(), (*buffers)[i]);
             total += (*buffers)[i].size();
         } else {
             total += ReadAll(path.c_str()).size();
@@ -202,28 +189,12 @@ void DatabaseRow()
                     static_cast<double>(total), "-");
 }
 
-// A 512x512 stage saved as `name`, `fill(stage, index, i)` filling the cell at `index`,
-// the i-th in reading order; false, said, when it could not be saved.
-template <class Fill>
-bool WriteStage(const char* name, Fill&& fill)
-{
-    cStage stage;
-    stage.SetSize(kSide, kSide, 0, 0);
-    for (int32_t y = 0; y < kSide; ++y)
-        for (int32_t x = 0; x < kSide; ++x)
-            fill(stage, static_cast<size_t>(CellIndex(x, y, stage.m_nPitchShift)), y * kSide + x);
-    if (stage.Save(name) == 1)
-        return true;
-    std::fprintf(stderr, "save failed: %s\n", LastDataFileError().c_str());
-    return false;
-}
-
 // The loads of the stage in `name` in both forms, against a warm fread of its file into a
 // buffer kept from run to run.
 void StageLoadRows(const char* name, const char* what, const char* gameGoal, const char* editorGoal)
 {
     std::vector<char> buffer;
-    const double fread = bench::MedianMs(5, [&] { ReadInto(name, buffer); });
+    const double fread = bench::MedianMs(5, [&] { bench::ReadInto(name, buffer); });
     for (const auto& [form, formName, goal] : {std::tuple{StageForm::Game, "game", gameGoal},
                                                std::tuple{StageForm::Editor, "editor", editorGoal}}) {
         const double load = bench::MedianMs(3, [&, form = form] {
@@ -238,17 +209,11 @@ void StageLoadRows(const char* name, const char* what, const char* gameGoal, con
     }
 }
 
-// A block in every cell, each unlike every other (its name and numbers).
+// A block in every cell, each unlike every other.
 void DistinctStageRows()
 {
     const char* name = "distinct.vekm_680";
-    const bool written = WriteStage(name, [](cStage& stage, size_t index, int32_t i) {
-        cEdBlock& block = stage.BlockCells().Edit(index);
-        block.m_wGraphic = static_cast<int16_t>(1 + i % 4000);
-        block.m_nActionX = i;
-        block.m_strName = "block " + std::to_string(i);
-    });
-    if (written)
+    if (bench::WriteDistinctStage(name))
         StageLoadRows(name, "every cell a block unlike the others", "<= 5x", "<= 10x");
 }
 
@@ -256,19 +221,7 @@ void DistinctStageRows()
 void ThreeLayerStageRows()
 {
     const char* name = "layers.vekm_680";
-    const bool written = WriteStage(name, [](cStage& stage, size_t index, int32_t i) {
-        const auto graphic = static_cast<int16_t>(1 + (i / kSide + i % kSide) % 40);
-        cEdBlock& block = stage.BlockCells().Edit(index);
-        block.m_wGraphic = graphic;
-        block.m_strName = "block";
-        cEdChara& chara = stage.CharaCells().Edit(index);
-        chara.m_wGraphic = graphic;
-        chara.m_strName = "chara";
-        cEdItem& item = stage.ItemCells().Edit(index);
-        item.m_wGraphic = graphic;
-        item.m_strName = "item";
-    });
-    if (written)
+    if (bench::WriteThreeLayerStage(name))
         StageLoadRows(name, "a block, a character and an item in every cell", "<= 5x", "<= 5x");
 }
 

@@ -188,16 +188,17 @@ struct ReadCell {
 
     const uint8_t* at;
     size_t block;  // the record block; the cell position follows it
+    size_t tail;   // where the bytes compared after the block start
     size_t bytes;  // all of the cell's bytes
     uint32_t handle;
     uint32_t next = kNone;  // the read cell that a repeat of this one was followed by last
 
-    // The bytes at `from` (`left` of them) are this cell's but for the position. Reading
-    // steers by the bytes read so far alone, so the same record block is measured there.
+    // The bytes at `from` (`left` of them) are this cell's but for those derived from the
+    // cell (see kCellDerivedBytes). Reading steers by the bytes read so far alone, so the
+    // same record block is measured there.
     [[gnu::always_inline]] bool Matches(const uint8_t* from, size_t left) const
     {
-        return left >= bytes && SameBytes(from, at, block) &&
-               SameBytes(from + block + 4, at + block + 4, bytes - block - 4);
+        return left >= bytes && SameBytes(from, at, block) && SameBytes(from + tail, at + tail, bytes - tail);
     }
 };
 
@@ -207,6 +208,11 @@ struct ReadCell {
 class ReadCells {
 public:
     static constexpr int kMostAlike = 8;
+    // Cells kept at most: a stage whose cells mostly differ stops filling a table that
+    // finds nothing, and cells like those kept still find them.
+    static constexpr size_t kMostCells = size_t{1} << 16;
+
+    bool Full() const { return m_cells.size() >= kMostCells; }
 
     ReadCell& operator[](uint32_t i) { return m_cells[i]; }
 
@@ -253,8 +259,17 @@ private:
     size_t m_mask = 63;
 };
 
-// Reading is the same for the same bytes and the cell position steers none of it, so a
-// cell stored as an earlier one but for its position takes that one's record without
+// The bytes after a cell's record block that the cell alone gives them: its position and,
+// for a character, the position of the item it carries among the items written, which
+// the writer derives from the cells anew. Neither steers reading; the record that cells
+// share holds the first cell's.
+template <typename T>
+constexpr size_t kCellDerivedBytes = 4;
+template <>
+constexpr size_t kCellDerivedBytes<cEdChara> = 8;
+
+// Reading is the same for the same bytes and the derived bytes steer none of it, so a
+// cell stored as an earlier one but for its derived bytes takes that one's record without
 // being read again. Cells are looked up by a key that needs no measuring: the field
 // count, the fields and the string count, and the first string when there is one. A
 // record stored whole holds its key in its record block, ahead of the position.
@@ -290,10 +305,16 @@ public:
             // one before when it was last met.
             uint32_t found = m_previous == ReadCell::kNone ? ReadCell::kNone : m_seen[m_previous].next;
             if (found == ReadCell::kNone || !m_seen[found].Matches(cell, room)) {
+                // Once the table is full, lookups go on only while they find cells.
+                if (m_seen.Full() && m_missed > 8 * m_found + 1024)
+                    break;
                 const size_t key = KeyBytes(cell, room);
                 found = key ? m_seen.Find(HashBytes(cell, key), cell, room) : ReadCell::kNone;
-                if (found == ReadCell::kNone)
+                if (found == ReadCell::kNone) {
+                    ++m_missed;
                     break;
+                }
+                ++m_found;
                 if (m_previous != ReadCell::kNone)
                     m_seen[m_previous].next = found;
             }
@@ -320,7 +341,7 @@ public:
     {
         size_t left = 0;
         const uint8_t* at = file.Unread(left);
-        const size_t key = at ? KeyBytes(at, left) : 0;
+        const size_t key = at && !m_seen.Full() ? KeyBytes(at, left) : 0;
         const size_t block = key ? m_record.StoredBlockBytes(at, left) : 0;
         const uint64_t start = file.Position();
         m_record = empty;
@@ -328,9 +349,10 @@ public:
         const bool failed = file.Failed();
         Cell cell{0, m_record.m_wCol, m_record.m_wRow};
         cell.handle = add(std::move(m_record));
-        const ReadCell read{at, block, static_cast<size_t>(file.Position() - start), cell.handle};
+        const ReadCell read{at, block, block + kCellDerivedBytes<T>, static_cast<size_t>(file.Position() - start),
+                            cell.handle};
         m_previous = ReadCell::kNone;
-        if (!failed && block && block + 4 <= read.bytes)
+        if (!failed && block && read.tail <= read.bytes)
             m_previous = m_seen.Add(HashBytes(at, key), read);
         return cell;
     }
@@ -366,6 +388,8 @@ private:
     const size_t m_fixedKey;
     ReadCells m_seen;
     uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
+    uint64_t m_found = 0;                    // lookups in the table that found a cell
+    uint64_t m_missed = 0;                   // and that found none
     T m_record;
 };
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/ChunkedList.h"
 #include "framework/MemoryHint.h"
 
 #include <cstdint>
@@ -15,7 +16,7 @@ public:
     void clear()
     {
         std::vector<Entry>().swap(m_entries);
-        std::vector<T>().swap(m_records);
+        m_records = ChunkedList<T>();
     }
     // An entry with a record of its own, at the position its members give.
     void push_back(const T& record)
@@ -54,8 +55,7 @@ public:
     template <typename Visit>
     void ForEachRecord(Visit&& visit)
     {
-        for (T& record : m_records)
-            visit(record);
+        m_records.ForEach(visit);
     }
     size_t RecordCount() const { return m_records.size(); }
 
@@ -80,5 +80,5 @@ private:
         uint32_t record;
     };
     std::vector<Entry> m_entries;
-    std::vector<T> m_records;
+    ChunkedList<T> m_records;  // never moved as they grow: a stage may hold many
 };

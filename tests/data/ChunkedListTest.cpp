@@ -1,4 +1,4 @@
-#include "data/CellLayer.h"
+#include "data/ChunkedList.h"
 
 #include <gtest/gtest.h>
 

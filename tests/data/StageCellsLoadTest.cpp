@@ -189,3 +189,36 @@ TEST_F(StageTest, CellsThatRepeatEarlierOnesReadAsSavedInRunsAndPatterns)
     ASSERT_EQ(loaded.Save("again.vekm"), 1);
     EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("runs.vekm"));
 }
+
+// Characters alike, each carrying the item in its cell, are stored with the item's
+// position among the items written: they still share one record in the editor, the
+// editor saves the bytes it read, and the game reads each one's own item.
+TEST_F(StageTest, CharactersCarryingItemsAlikeShareOneRecord)
+{
+    cStage stage;
+    stage.SetSize(12, 3, 0, 0);
+    stage.PutCharaAt(11, 2, Hero());
+    const cEdChara carrier = Drawn<cEdChara>(5, "carrier");
+    ASSERT_EQ(carrier.m_bCarryItem, 1);
+    for (int32_t row = 0; row < 2; ++row)
+        for (int32_t column = 0; column < 12; ++column) {
+            const auto cell = static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift));
+            stage.CharaCells().Set(cell, carrier);
+            stage.ItemCells().Set(cell, Drawn<cEdItem>(2, "coin"));
+        }
+    ASSERT_EQ(stage.Save("carriers.vekm"), 1);
+
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("carriers.vekm"), 1) << LastDataFileError();
+    size_t records = 0;
+    loaded.CharaCells().ForEachHeldRecord([&records](const cEdChara&) { ++records; });
+    EXPECT_EQ(records, 2u);  // the carriers' and the hero's
+    ASSERT_EQ(loaded.Save("again.vekm"), 1);
+    EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("carriers.vekm"));
+
+    cStage game(StageForm::Game);
+    ASSERT_EQ(game.Load("carriers.vekm"), 1) << LastDataFileError();
+    ASSERT_EQ(game.m_Charas.size(), 25u);
+    for (size_t i = 0; i < 24; ++i)
+        EXPECT_EQ(game.m_Charas[i].m_nCarriedItem, static_cast<int32_t>(i)) << i;
+}

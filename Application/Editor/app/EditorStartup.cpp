@@ -7,6 +7,8 @@
 #include "framework/SingleInstance.h"
 #include "framework/Timer.h"
 
+#include <utility>
+
 namespace {
 
 // エディター
@@ -20,6 +22,9 @@ const char* const kEditConfigLoadFailed = "EditConfig.Load \x8E\xB8\x94s";
 // プロジェクトのロードに失敗しました！フォルダやファイルの位置や名称が変更された可能性があります！
 const char* const kProjectLoadFailed = "\x83v\x83\x8D\x83W\x83" "F\x83N\x83g\x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\x83t\x83H\x83\x8B\x83_\x82\xE2\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x88\xCA\x92u\x82\xE2\x96\xBC\x8F\xCC\x82\xAA\x95\xCF\x8DX\x82\xB3\x82\xEA\x82\xBD\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81I";
 
+int g_savesHeld = 0;
+cEditConfig* g_heldSave = nullptr;  // the configuration a held save asked for last
+
 } // namespace
 
 bool LoadEditConfig(cEditConfig& config)
@@ -30,8 +35,23 @@ bool LoadEditConfig(cEditConfig& config)
     return false;
 }
 
+EditConfigSavesHeld::EditConfigSavesHeld()
+{
+    ++g_savesHeld;
+}
+
+EditConfigSavesHeld::~EditConfigSavesHeld()
+{
+    if (--g_savesHeld == 0 && g_heldSave)
+        SaveEditConfig(*std::exchange(g_heldSave, nullptr));
+}
+
 int SaveEditConfig(cEditConfig& config)
 {
+    if (g_savesHeld) {
+        g_heldSave = &config;
+        return 1;
+    }
     if (config.Save(kEditConfigFile))
         return 1;
     WriteLog("%s", LastDataFileError().c_str());

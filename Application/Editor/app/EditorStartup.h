@@ -51,5 +51,17 @@ void UnInitEditor(EditorProject& project, IEditorShell& shell, bool initDone);
 
 // "e_data\EditConfig.dat" with the report line on failure; the defaults stay then.
 bool LoadEditConfig(cEditConfig& config);
-// 0 when the file could not be written (reported in the log).
+// 0 when the file could not be written (reported in the log). While an
+// EditConfigSavesHeld lasts, the save is made once, when the last one ends.
 int SaveEditConfig(cEditConfig& config);
+
+// Holds the saves of "e_data\EditConfig.dat" while windows are torn down and built again
+// together (each window saves its placement as it goes): the file is written once at
+// the end, with the configuration as it stands then.
+class EditConfigSavesHeld {
+public:
+    EditConfigSavesHeld();
+    ~EditConfigSavesHeld();
+    EditConfigSavesHeld(const EditConfigSavesHeld&) = delete;
+    EditConfigSavesHeld& operator=(const EditConfigSavesHeld&) = delete;
+};

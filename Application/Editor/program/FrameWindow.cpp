@@ -9,7 +9,6 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <QThread>
 
 HWND hFrameWnd = nullptr;
 int32_t bAppActive = 1;
@@ -87,7 +86,7 @@ void cFrameWindow::RebuildMainWindow(WPARAM mode)
 {
     if (mode != 1 || !m_pProject)
         return;
-    QThread::msleep(100);
+    EditConfigSavesHeld oneSave;
     DeleteMainWindow();
     m_pProject->state.ResetKeepingStage();
     CreateMainWindow();

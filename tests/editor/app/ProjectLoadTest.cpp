@@ -416,3 +416,33 @@ TEST_F(ProjectFolderTest, ALockThatCannotBeMadeIsNoRunningCopy)
 }
 
 } // namespace
+
+// While saves are held (nested too), the configuration file is not written; when the last
+// hold ends it is written once, with the configuration as it stands then.
+TEST_F(ProjectFolderTest, HeldConfigurationSavesWriteTheFileOnceAtTheEnd)
+{
+    fs::create_directories("e_data");
+    cEditConfig config;
+    auto written = [] {
+        cEditConfig read;
+        return read.Load(kEditConfigFile) ? read.m_strLastStage : std::string("(none)");
+    };
+    {
+        EditConfigSavesHeld outer;
+        config.m_strLastStage = "first";
+        EXPECT_EQ(SaveEditConfig(config), 1);
+        {
+            EditConfigSavesHeld inner;
+            config.m_strLastStage = "second";
+            SaveEditConfig(config);
+        }
+        EXPECT_EQ(written(), "(none)");
+        config.m_strLastStage = "third";
+        SaveEditConfig(config);
+        config.m_strLastStage = "after the last save";
+    }
+    EXPECT_EQ(written(), "after the last save");
+    config.m_strLastStage = "unheld";
+    SaveEditConfig(config);
+    EXPECT_EQ(written(), "unheld");
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The large stages the file and editor benchmarks read: 512 x 512 cells, saved by the
+// stage writer.
+#include "data/Stage.h"
+#include "data/StageGrid.h"
+#include "framework/DataRecord.h"
+
+#include <cstdio>
+#include <string>
+
+namespace bench {
+
+constexpr int32_t kStageSide = 512;
+
+// A 512x512 stage saved as `name`, `fill(stage, index, i)` filling the cell at `index`,
+// the i-th in reading order; false, said, when it could not be saved.
+template <class Fill>
+bool WriteStage(const char* name, Fill&& fill)
+{
+    cStage stage;
+    stage.SetSize(kStageSide, kStageSide, 0, 0);
+    for (int32_t y = 0; y < kStageSide; ++y)
+        for (int32_t x = 0; x < kStageSide; ++x)
+            fill(stage, static_cast<size_t>(CellIndex(x, y, stage.m_nPitchShift)), y * kStageSide + x);
+    if (stage.Save(name) == 1)
+        return true;
+    std::fprintf(stderr, "save failed: %s\n", LastDataFileError().c_str());
+    return false;
+}
+
+// A block in every cell, each unlike every other (its name and numbers).
+inline bool WriteDistinctStage(const char* name)
+{
+    return WriteStage(name, [](cStage& stage, size_t index, int32_t i) {
+        cEdBlock& block = stage.BlockCells().Edit(index);
+        block.m_wGraphic = static_cast<int16_t>(1 + i % 4000);
+        block.m_nActionX = i;
+        block.m_strName = "block " + std::to_string(i);
+    });
+}
+
+// A block, a character and an item in every cell, of 40 kinds in diagonal stripes.
+inline bool WriteThreeLayerStage(const char* name)
+{
+    return WriteStage(name, [](cStage& stage, size_t index, int32_t i) {
+        const auto graphic = static_cast<int16_t>(1 + (i / kStageSide + i % kStageSide) % 40);
+        cEdBlock& block = stage.BlockCells().Edit(index);
+        block.m_wGraphic = graphic;
+        block.m_strName = "block";
+        cEdChara& chara = stage.CharaCells().Edit(index);
+        chara.m_wGraphic = graphic;
+        chara.m_strName = "chara";
+        cEdItem& item = stage.ItemCells().Edit(index);
+        item.m_wGraphic = graphic;
+        item.m_strName = "item";
+    });
+}
+
+// Reads the file into `buffer`, which keeps its memory from run to run.
+inline void ReadInto(const char* name, std::vector<char>& buffer)
+{
+    FILE* fp = std::fopen(name, "rb");
+    if (!fp)
+        return;
+    std::fseek(fp, 0, SEEK_END);
+    buffer.resize(static_cast<size_t>(std::ftell(fp)));
+    std::fseek(fp, 0, SEEK_SET);
+    if (std::fread(buffer.data(), 1, buffer.size(), fp) != buffer.size())
+        std::fprintf(stderr, "%s: short read\n", name);
+    std::fclose(fp);
+}
+
+}  // namespace bench
