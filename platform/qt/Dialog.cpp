@@ -43,6 +43,16 @@ cDialog::~cDialog()
     }
 }
 
+void* cDialog::operator new(size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void* cDialog::operator new(size_t bytes, const std::nothrow_t&) noexcept
+{
+    return ::operator new(bytes, std::nothrow);
+}
+
 void cDialog::operator delete(cDialog* dialog, std::destroying_delete_t)
 {
     dialog->Destroy();

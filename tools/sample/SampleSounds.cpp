@@ -264,6 +264,7 @@ std::vector<uint8_t> EncodeWave(const std::vector<int16_t>& samples, int32_t rat
 {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> out;
+    out.reserve(44 + dataBytes);
     PutText(out, "RIFF");
     PutLe(out, 36 + dataBytes, 4);
     PutText(out, "WAVE");
@@ -316,6 +317,7 @@ std::vector<uint8_t> cMidiTrack::Encode() const
     }
     body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
     std::vector<uint8_t> out;
+    out.reserve(22 + body.size());
     PutText(out, "MThd");
     PutBe(out, 6, 4);
     PutBe(out, 0, 2);  // format 0
