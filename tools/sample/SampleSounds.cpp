@@ -17,9 +17,11 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
+// A four-letter chunk name.
 void PutText(std::vector<uint8_t>& out, const char* text)
 {
-    out.insert(out.end(), text, text + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(text[i]));
 }
 
 // ------------------------------------------------------------------ sound effects
@@ -264,7 +266,6 @@ std::vector<uint8_t> EncodeWave(const std::vector<int16_t>& samples, int32_t rat
 {
     const uint32_t dataBytes = static_cast<uint32_t>(samples.size() * 2);
     std::vector<uint8_t> out;
-    out.reserve(44 + dataBytes);
     PutText(out, "RIFF");
     PutLe(out, 36 + dataBytes, 4);
     PutText(out, "WAVE");
@@ -317,7 +318,6 @@ std::vector<uint8_t> cMidiTrack::Encode() const
     }
     body.insert(body.end(), {0x00, 0xFF, 0x2F, 0x00});
     std::vector<uint8_t> out;
-    out.reserve(22 + body.size());
     PutText(out, "MThd");
     PutBe(out, 6, 4);
     PutBe(out, 0, 2);  // format 0
