@@ -25,7 +25,6 @@ struct SharedCell {
     T value;
     uint32_t refs = 0;
     uint32_t cellRefs = 0;
-    mutable uint32_t counted = 0;  // the last count of step memory that took it
 };
 
 // The records of a layer and of the undo steps taken on it, by handle (position + 1).
@@ -76,6 +75,8 @@ template <typename T>
 struct CellChanges {
     std::shared_ptr<CellPool<T>> pool;  // where the records are
     std::vector<std::pair<int32_t, uint32_t>> cells;
+    size_t records = 0;         // the records of `cells`, each counted once
+    uint64_t* tally = nullptr;  // a running total that the growth of Bytes() is added to
 
     CellChanges() = default;
     CellChanges(const CellChanges&) = delete;
@@ -88,24 +89,27 @@ struct CellChanges {
             if (cell.second)
                 pool->Drop(cell.second);
         cells.clear();
+        records = 0;
     }
     size_t Count() const { return cells.size(); }
-    // The list, and each record that no cell holds any more, once.
+    // The list and the records it holds.
     uint64_t Bytes() const
     {
-        static thread_local uint32_t pass = 0;
-        ++pass;
-        uint64_t bytes = sizeof(*this) + cells.capacity() * sizeof(cells[0]);
-        for (const auto& cell : cells) {
-            if (!cell.second)
-                continue;
-            const SharedCell<T>& entry = (*pool)[cell.second];
-            if (entry.cellRefs == 0 && entry.counted != pass) {
-                entry.counted = pass;
-                bytes += sizeof(SharedCell<T>);
-            }
+        return sizeof(*this) + cells.capacity() * sizeof(cells[0]) + records * sizeof(SharedCell<T>);
+    }
+    // Notes the cell with the record it held, which the caller holds for the list;
+    // `newRecord` when no other entry has that record.
+    void Add(int32_t index, uint32_t handle, bool newRecord)
+    {
+        const size_t capacity = cells.capacity();
+        cells.emplace_back(index, handle);
+        uint64_t grown = (cells.capacity() - capacity) * sizeof(cells[0]);
+        if (newRecord) {
+            ++records;
+            grown += sizeof(SharedCell<T>);
         }
-        return bytes;
+        if (tally)
+            *tally += grown;
     }
     template <typename Visit>
     void ForEachIndex(Visit&& visit) const
@@ -445,10 +449,13 @@ public:
         recorder.owner = changes;
         recorder.changes = changes.get();
         recorder.noted.assign(m_count, false);
-        changes->ForEachIndex([&](int32_t index) {
+        recorder.held.assign(m_pool ? m_pool->End() : 0, false);
+        for (const auto& [index, handle] : changes->cells) {
             if (static_cast<size_t>(index) < recorder.noted.size())
                 recorder.noted[static_cast<size_t>(index)] = true;
-        });
+            if (handle)
+                recorder.held[handle] = true;
+        }
     }
     // The cells of `changes` back as they were (cells outside the layer are passed over),
     // noted as any change.
@@ -472,7 +479,8 @@ private:
     struct Recorder {
         std::weak_ptr<CellChanges<T>> owner;
         CellChanges<T>* changes = nullptr;
-        std::vector<bool> noted;
+        std::vector<bool> noted;  // per cell
+        std::vector<bool> held;   // per handle: a record the step holds
     };
 
     CellPool<T>& Pool()
@@ -531,13 +539,17 @@ private:
         if (changes.pool == m_pool)
             return;
         if (changes.pool && !changes.cells.empty()) {
+            // Entries sharing a record share its copy.
+            std::vector<uint32_t> taken(changes.pool->End(), 0);
             for (auto& cell : changes.cells) {
                 if (!cell.second)
                     continue;
-                const uint32_t taken = Pool().Add((*changes.pool)[cell.second].value);
-                m_pool->Hold(taken);
+                uint32_t& to = taken[cell.second];
+                if (!to)
+                    to = Pool().Add((*changes.pool)[cell.second].value);
+                m_pool->Hold(to);
                 changes.pool->Drop(cell.second);
-                cell.second = taken;
+                cell.second = to;
             }
         }
         Pool();
@@ -562,9 +574,15 @@ private:
                     copy = m_pool->Add((*m_pool)[slot].value);
                 slot = copy;
             }
-            if (slot)
+            bool newRecord = false;
+            if (slot) {
                 m_pool->Hold(slot);
-            recorder.changes->cells.emplace_back(static_cast<int32_t>(index), slot);
+                if (slot >= recorder.held.size())
+                    recorder.held.resize(m_pool->End(), false);
+                newRecord = !recorder.held[slot];
+                recorder.held[slot] = true;
+            }
+            recorder.changes->Add(static_cast<int32_t>(index), slot, newRecord);
         }
     }
 

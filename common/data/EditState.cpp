@@ -11,6 +11,11 @@ cStageEditState::cStageEditState()
     Reset();
 }
 
+cStageEditState::~cStageEditState()
+{
+    ClearUndo();
+}
+
 void cStageEditState::Reset()
 {
     m_bStageOpen = 0;
@@ -163,6 +168,16 @@ uint64_t cUndoStep::Bytes() const
            (items ? items->Bytes() : 0);
 }
 
+void cUndoStep::TallyInto(uint64_t* total)
+{
+    if (blocks)
+        blocks->tally = total;
+    if (charas)
+        charas->tally = total;
+    if (items)
+        items->tally = total;
+}
+
 CheckedVector<cUndoStep>& cStageEditState::StepsOf(SnapshotStack which)
 {
     return which == SnapshotStack::Undo ? m_UndoSteps : m_RedoSteps;
@@ -181,19 +196,29 @@ uint64_t cStageEditState::SnapshotBytes(const cStage& stage, int32_t pitch, int3
            HeldRecordBytes(stage.ItemCells());
 }
 
-uint64_t cStageEditState::HistoryBytes() const
+void cStageEditState::Uncount(cUndoStep& step)
 {
-    uint64_t bytes = 0;
-    for (const CheckedVector<cUndoStep>* steps : {&m_UndoSteps, &m_RedoSteps})
-        for (const cUndoStep& step : *steps)
-            bytes += step.Bytes();
-    return bytes;
+    m_nHistoryBytes -= std::min(m_nHistoryBytes, step.Bytes());
+    step.TallyInto(nullptr);
+}
+
+void cStageEditState::DropSteps(CheckedVector<cUndoStep>& steps, size_t first)
+{
+    if (first >= steps.size())
+        return;
+    for (size_t i = first; i < steps.size(); ++i)
+        Uncount(steps[i]);
+    if (first == 0)
+        CheckedVector<cUndoStep>().swap(steps);
+    else
+        steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(first), steps.end());
 }
 
 void cStageEditState::ClearUndo()
 {
-    CheckedVector<cUndoStep>().swap(m_UndoSteps);
-    CheckedVector<cUndoStep>().swap(m_RedoSteps);
+    DropSteps(m_UndoSteps, 0);
+    DropSteps(m_RedoSteps, 0);
+    m_nHistoryBytes = 0;
     m_nUndoCount = 0;
     m_nRedoCount = 0;
     m_nUndoLimit = 0;
@@ -213,15 +238,12 @@ void cStageEditState::InitUndo(cStage& stage)
 
 void cStageEditState::KeepWithinBudget(SnapshotStack pushed)
 {
-    uint64_t bytes = HistoryBytes();
     const SnapshotStack other = pushed == SnapshotStack::Undo ? SnapshotStack::Redo : SnapshotStack::Undo;
     for (const SnapshotStack which : {pushed, other}) {
         CheckedVector<cUndoStep>& steps = StepsOf(which);
         const size_t kept = which == pushed ? 1 : 0;
-        while (bytes > m_nHistoryBudget && steps.size() > kept) {
-            bytes -= std::min(bytes, steps.back().Bytes());
-            steps.pop_back();
-        }
+        while (m_nHistoryBytes > m_nHistoryBudget && steps.size() > kept)
+            DropSteps(steps, steps.size() - 1);
         int32_t& count = CountOf(which);
         count = std::min(count, static_cast<int32_t>(steps.size()));
     }
@@ -235,14 +257,14 @@ cUndoStep* cStageEditState::PushStep(int32_t mask, SnapshotStack which, const cS
     CheckedVector<cUndoStep>& steps = StepsOf(which);
     int32_t& count = CountOf(which);
     // Steps past the count are out of reach; at the limit the oldest falls off.
-    const size_t kept = static_cast<size_t>(std::clamp(std::min(count, limit - 1), 0, limit));
-    if (steps.size() > kept)
-        steps.erase(steps.begin() + static_cast<std::ptrdiff_t>(kept), steps.end());
+    DropSteps(steps, static_cast<size_t>(std::clamp(std::min(count, limit - 1), 0, limit)));
     cUndoStep step;
     step.mask = mask;
     step.blocks = ChangesFor<cEdBlock>(mask, kMaskBlocks);
     step.charas = ChangesFor<cEdChara>(mask, kMaskCharas);
     step.items = ChangesFor<cEdItem>(mask, kMaskItems);
+    step.TallyInto(&m_nHistoryBytes);
+    m_nHistoryBytes += step.Bytes();
     steps.insert(steps.begin(), std::move(step));
     count = static_cast<int32_t>(steps.size());
     KeepWithinBudget(which);
@@ -282,7 +304,7 @@ void cStageEditState::SaveUndo(int32_t mask, cStage& stage)
     PushStep(mask, SnapshotStack::Undo, stage);
     // An edit leaves nothing to redo.
     m_nRedoCount = 0;
-    CheckedVector<cUndoStep>().swap(m_RedoSteps);
+    DropSteps(m_RedoSteps, 0);
     Attach(stage, nullptr);
 }
 
@@ -295,6 +317,7 @@ void cStageEditState::Restore(SnapshotStack from, cStage& stage)
         return;
     cUndoStep step = std::move(steps[0]);
     steps.erase(steps.begin());
+    Uncount(step);
     --count;
     // The cells about to change are kept in a new step of the other stack, and only there.
     static const cUndoStep kNoStep;

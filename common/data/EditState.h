@@ -41,6 +41,8 @@ struct cUndoStep {
     std::shared_ptr<CellChanges<cEdItem>> items;
 
     uint64_t Bytes() const;
+    // Where the growth of Bytes() is added from now on (none: nowhere).
+    void TallyInto(uint64_t* total);
 };
 
 class cStageEditState {
@@ -106,6 +108,7 @@ public:
     cStageEditState();
     cStageEditState(const cStageEditState&) = delete;
     cStageEditState& operator=(const cStageEditState&) = delete;
+    ~cStageEditState();
 
     // View state, selection and copies back to their start; the pen pattern one default
     // cell per layer; the stage path empty. The layer slots and the undo history stay.
@@ -129,8 +132,8 @@ public:
     // height cells: an entry for every cell of each layer and every record the cells
     // hold now.
     static uint64_t SnapshotBytes(const cStage& stage, int32_t pitch, int32_t height);
-    // The memory the steps of both stacks take.
-    uint64_t HistoryBytes() const;
+    // The memory the steps of both stacks take, kept as they grow and go.
+    uint64_t HistoryBytes() const { return m_nHistoryBytes; }
     // Empties both stacks and lets them hold the stage's undo count of steps each, as
     // long as the steps hold no more than the free memory less the stage's own step
     // (the oldest are dropped when they do). The stage's undo count stays as it is.
@@ -164,9 +167,14 @@ private:
     // Drops the oldest steps, of the stack just pushed first, while the history holds
     // more than its budget; the step just pushed stays.
     void KeepWithinBudget(SnapshotStack pushed);
+    // Takes the steps from `first` on off the stack and off the history's bytes.
+    void DropSteps(CheckedVector<cUndoStep>& steps, size_t first);
+    // The step taken off the stack is taken off the history's bytes.
+    void Uncount(cUndoStep& step);
 
     int32_t m_nUndoLimit = 0;
     uint64_t m_nHistoryBudget = 0;
+    uint64_t m_nHistoryBytes = 0;  // the Bytes() of the steps of both stacks
 };
 
 class cWorldMapEditState {

@@ -100,22 +100,6 @@ namespace {
 // What a write keeps in memory before it sends the bytes to the file.
 constexpr size_t kWriteChunk = size_t{1} << 20;
 
-bool WriteAllAt(int fd, const uint8_t* data, size_t bytes, int64_t offset)
-{
-    while (bytes > 0) {
-        const ssize_t n = offset < 0 ? ::write(fd, data, bytes) : ::pwrite(fd, data, bytes, offset);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        data += n;
-        bytes -= static_cast<size_t>(n);
-        if (offset >= 0)
-            offset += n;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool DataFile::SendBuffered()

@@ -151,21 +151,23 @@ int RemoveAll(const std::vector<std::string>& paths)
     return removed;
 }
 
-bool WriteAll(int fd, const uint8_t* data, size_t bytes)
+} // namespace
+
+bool WriteAllAt(int fd, const uint8_t* data, size_t bytes, int64_t offset)
 {
     while (bytes > 0) {
-        const ssize_t n = ::write(fd, data, bytes);
+        const ssize_t n = offset < 0 ? ::write(fd, data, bytes) : ::pwrite(fd, data, bytes, offset);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         data += n;
         bytes -= static_cast<size_t>(n);
+        if (offset >= 0)
+            offset += n;
     }
     return true;
 }
-
-} // namespace
 
 std::string SafeHostName(std::string raw)
 {
@@ -268,7 +270,7 @@ bool cReplacingFile::Open(const std::string& linuxPath)
 
 bool cReplacingFile::Write(const void* bytes, size_t size)
 {
-    if (fd_ < 0 || !WriteAll(fd_, static_cast<const uint8_t*>(bytes), size))
+    if (fd_ < 0 || !WriteAllAt(fd_, static_cast<const uint8_t*>(bytes), size, -1))
         return Fail("write error");
     return true;
 }

@@ -2,6 +2,7 @@
 #include <string>
 
 #include <cstddef>
+#include <cstdint>
 
 // Temporary files and folders of a save, made beside what they replace. Their names,
 // "~pellicor-HOST-PID-XXXXXX", have no extension, so no file filter or project reader takes
@@ -23,6 +24,10 @@ std::string FolderOf(const std::string& linuxPath);
 // `linuxFolder` lead to (where a save through a link makes its temporary) are cleared
 // alike. Returns how many were removed.
 int RemoveLeftoverTemporaries(const std::string& linuxFolder);
+
+// Writes all `bytes` to `fd`, at `offset` (pwrite) or, when it is negative, at the file's
+// position; a write cut short by a signal goes on. False on an error or a full disk.
+bool WriteAllAt(int fd, const uint8_t* data, size_t bytes, int64_t offset);
 
 // The host's name as temporaries carry it: SafeHostName of the system's host name.
 std::string TemporaryHostName();

@@ -43,6 +43,26 @@ cDialog::~cDialog()
     }
 }
 
+void* cDialog::operator new(size_t bytes)
+{
+    return ::operator new(bytes);
+}
+
+void* cDialog::operator new(size_t bytes, const std::nothrow_t&) noexcept
+{
+    return ::operator new(bytes, std::nothrow);
+}
+
+void cDialog::operator delete(void* memory) noexcept
+{
+    ::operator delete(memory);
+}
+
+void cDialog::operator delete(void* memory, const std::nothrow_t&) noexcept
+{
+    ::operator delete(memory, std::nothrow);
+}
+
 void cDialog::operator delete(cDialog* dialog, std::destroying_delete_t)
 {
     dialog->Destroy();

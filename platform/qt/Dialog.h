@@ -22,6 +22,12 @@ public:
     // WM_DESTROY (where a derived window stores its placement or clipboards); then the
     // destructors run.
     static void operator delete(cDialog* dialog, std::destroying_delete_t);
+    // The allocations that delete pairs with (out of line, so that the compiler sees them
+    // matched), and the release of one whose constructor threw.
+    static void* operator new(size_t bytes);
+    static void* operator new(size_t bytes, const std::nothrow_t&) noexcept;
+    static void operator delete(void* memory) noexcept;
+    static void operator delete(void* memory, const std::nothrow_t&) noexcept;
 
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;

@@ -43,12 +43,13 @@ TEST(DatabaseRoundtripTest, EachDatabaseFileSurvivesTheTool)
     TempDir dir;
     WriteProjectDatabase();
     std::filesystem::create_directories("out");
-    for (const char* stored : DatabaseFileNames) {
-        std::string in = "data/database/" + Base(stored);
-        std::string out = "out/" + Base(stored);
-        std::string error;
-        ASSERT_EQ(RunRoundtrip(in, out, &error), 0) << in << ": " << error;
-        EXPECT_EQ(ReadBytes(out), ReadBytes(in)) << in;
+    std::vector<RoundtripRun> runs;
+    for (const char* stored : DatabaseFileNames)
+        runs.emplace_back("data/database/" + Base(stored), "out/" + Base(stored));
+    RunRoundtrips(runs);
+    for (const RoundtripRun& run : runs) {
+        ASSERT_EQ(run.code, 0) << run.in << ": " << run.error;
+        EXPECT_EQ(ReadBytes(run.out), ReadBytes(run.in)) << run.in;
     }
 }
 

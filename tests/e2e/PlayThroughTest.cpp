@@ -114,6 +114,8 @@ protected:
         // The DirectDraw mode in a window: the quicker drawing path for a test run.
         std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
                                        "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+        // No sound font is loaded where no test listens to the music.
+        SetMusic(false);
     }
 
     // The player's options: music on or off.

@@ -17,9 +17,11 @@ void PutLe(std::vector<uint8_t>& out, uint32_t value, int bytes)
         out.push_back(static_cast<uint8_t>((value >> (8 * i)) & 0xFF));
 }
 
+// A four-letter chunk name.
 void PutText(std::vector<uint8_t>& out, const char* text)
 {
-    out.insert(out.end(), text, text + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(text[i]));
 }
 
 // ------------------------------------------------------------------ sound effects

@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <type_traits>
 
@@ -566,6 +567,80 @@ TEST_F(UndoStepsTest, AWholeLayerFillTakesAHandleForEachCell)
     state.Undo(stage);
     EXPECT_LT(state.HistoryBytes() - before, cells * 16u) << "its redo step";
     EXPECT_EQ(stage.BlockCells()[cells - 1].m_wGraphic, 1 + static_cast<int>((cells - 1) / 4096 % 3));
+}
+
+// The history's running total of bytes is what a walk of every step's entries counts: the
+// list and each record a step holds once, through edits of each kind, undos, redos, steps
+// dropped at the limit and past the budget, a reload (steps taking their records into
+// the new layers) and a release.
+TEST_F(UndoStepsTest, TheHistoryKeepsTheBytesAWalkOfItsStepsCounts)
+{
+    auto walked = [](const auto& changes) -> uint64_t {
+        if (!changes)
+            return 0;
+        using T = std::remove_cvref_t<decltype(changes->pool->operator[](1).value)>;
+        std::set<uint32_t> records;
+        for (const auto& [index, handle] : changes->cells)
+            if (handle)
+                records.insert(handle);
+        return sizeof(*changes) + changes->cells.capacity() * sizeof(changes->cells[0]) +
+               records.size() * sizeof(SharedCell<T>);
+    };
+    auto walkedHistory = [&] {
+        uint64_t bytes = 0;
+        for (const auto* steps : {&state.m_UndoSteps, &state.m_RedoSteps})
+            for (const cUndoStep& step : *steps)
+                bytes += sizeof(cUndoStep) + walked(step.blocks) + walked(step.charas) + walked(step.items);
+        return bytes;
+    };
+    TempDir dir;
+    std::mt19937 random(777);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    stage.SetSize(16, 8, 0, 0);
+    freeMemory = cStageEditState::SnapshotBytes(stage, stage.m_nPitch, stage.m_nHeight) +
+                 40 * sizeof(SharedCell<cEdBlock>);
+    Init(6);
+    int budgetDrops = 0;
+    for (int step = 0; step < 2000; ++step) {
+        const int what = pick(40);
+        const int layer = pick(3);
+        if (what < 8) {
+            const size_t before = state.m_UndoSteps.size();
+            view.SaveUndo(1 + pick(7));
+            if (state.m_UndoSteps.size() < std::min<size_t>(before + 1, 6))
+                ++budgetDrops;
+        } else if (what < 14) {
+            state.Undo(stage);
+        } else if (what < 18) {
+            state.Redo(stage);
+        } else if (what < 34) {
+            // A stroke of a few cells, with a value or empty.
+            const int graphic = pick(4) == 0 ? 0 : 1 + pick(5);
+            for (int cell = pick(6); cell >= 0; --cell)
+                Write(layer, At(pick(stage.m_nWidth), pick(stage.m_nHeight)), graphic);
+        } else if (what < 37) {
+            // A row of one record for all its cells.
+            const int32_t row = pick(stage.m_nHeight);
+            const int graphic = 1 + pick(5);
+            WithLayer(layer, [&](auto& layerCells) {
+                using T = std::remove_cvref_t<decltype(layerCells[0])>;
+                const T value = Placed<T>(graphic);
+                typename CellLayer<T>::Batch batch(layerCells);
+                for (int32_t column = 0; column < stage.m_nWidth; ++column)
+                    batch.Set(At(column, row), value);
+            });
+        } else if (what < 39) {
+            ASSERT_EQ(stage.Save("reload.vekm_680"), 1);
+            ASSERT_EQ(stage.Load("reload.vekm_680"), 1);
+            view.SaveUndo(kMaskAll);
+        } else {
+            state.ClearUndo();
+            ASSERT_EQ(state.HistoryBytes(), 0u);
+            state.InitUndo(stage);
+        }
+        ASSERT_EQ(state.HistoryBytes(), walkedHistory()) << "step " << step << ", action " << what;
+    }
+    EXPECT_GT(budgetDrops, 10) << "the budget dropped steps";
 }
 
 // Every kind of cell changed by the tools and taken back by undo: the file saved then

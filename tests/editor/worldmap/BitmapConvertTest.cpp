@@ -116,9 +116,8 @@ TEST_F(BitmapConvertTest, ALongerHeaderAndAShortLastRowAreReadWhereTheFileSays)
 {
     // A 124-byte information header: the table follows it, not the first 40 bytes.
     const auto plain = MakeBmp(3, 2, inputTable, {4, 7, 0, 4, 7, 0});
-    std::vector<uint8_t> v5(plain.begin(), plain.begin() + 54);
-    v5.insert(v5.end(), 84, 0);
-    v5.insert(v5.end(), plain.begin() + 54, plain.end());
+    auto v5 = plain;
+    v5.insert(v5.begin() + 54, 84, 0);
     Put32(v5, 14, 124);
     Put32(v5, 10, Get32(plain, 10) + 84);
     // The last row's padding byte missing.
