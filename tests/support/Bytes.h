@@ -8,7 +8,8 @@
 struct Bytes {
     std::vector<unsigned char> data;
 
-    Bytes& Raw(const void* p, size_t n)
+    // Not inlined: GCC 12 follows an inlined append of a few bytes into false bounds warnings.
+    [[gnu::noinline]] Bytes& Raw(const void* p, size_t n)
     {
         const auto* b = static_cast<const unsigned char*>(p);
         data.insert(data.end(), b, b + n);
