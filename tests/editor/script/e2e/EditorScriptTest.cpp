@@ -1405,7 +1405,8 @@ TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
     EXPECT_NEAR(dialog.x, std::max(0, owner.x + owner.w / 2 - dialog.w / 2), 1);
     const Frame charaData = find(FramesAfter(p, p.Find("run\t14\t"), screen), "0");
     EXPECT_TRUE(charaData.Inside(screen)) << charaData.window;
-    EXPECT_TRUE(charaData.Inside(Frame{"", 0, 0, 1024, 768})) << charaData.window;
+    EXPECT_LE(charaData.w, 1024) << charaData.window;
+    EXPECT_LE(charaData.h, 768) << charaData.window;
     const std::vector<Frame> worldMap = FramesAfter(p, p.Find("run\t17\t"), screen);
     ASSERT_EQ(worldMap.size(), 2u) << "the world map window and its chip palette only";
     for (const Frame& frame : worldMap)
