@@ -4,8 +4,10 @@
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "framework/DataRecord.h"
+#include "framework/MemoryHint.h"
 
 #include <cstdio>
+#include <malloc.h>
 #include <string>
 
 namespace bench {
@@ -54,6 +56,14 @@ inline bool WriteThreeLayerStage(const char* name)
         item.m_wGraphic = graphic;
         item.m_strName = "item";
     });
+}
+
+// The bytes the program holds for its data: malloc's, in its heap and in mappings of its
+// own, and the huge-page mappings of the containers that take them.
+inline double HeapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd + MappedHugePageBytes());
 }
 
 // Reads the file into `buffer`, which keeps its memory from run to run.

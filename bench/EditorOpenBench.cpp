@@ -19,7 +19,6 @@
 #include <QWidget>
 
 #include <fstream>
-#include <malloc.h>
 
 namespace {
 
@@ -36,12 +35,6 @@ const Stage kStages[] = {
     {"distinct", "distinct.vekm_680", "every cell a block unlike the others", "<= 10x", bench::WriteDistinctStage},
 };
 constexpr int kOpens = 4;  // the first is the warm-up
-
-double HeapBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
-}
 
 // A field of /proc/self/status in bytes ("VmRSS", "VmHWM").
 double StatusBytes(const char* field)
@@ -141,7 +134,7 @@ private:
         malloc_trim(0);
         if (opens_.empty())
             residentBefore_ = StatusBytes("VmRSS");
-        heapBefore_ = HeapBytes();
+        heapBefore_ = bench::HeapBytes();
         ResetResidentPeak();
         painted_ = false;
         start_ = bench::NowMs();
@@ -158,7 +151,7 @@ private:
         Open open;
         open.ms = bench::NowMs() - start_;
         open.peak = StatusBytes("VmHWM") - residentBefore_;
-        open.heapAfter = HeapBytes() - heapBefore_;
+        open.heapAfter = bench::HeapBytes() - heapBefore_;
         opens_.push_back(open);
         triggered_ = returned_ = painted_ = false;
         QTimer::singleShot(0, this, [this] { Next(); });

@@ -16,7 +16,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
-#include <malloc.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -47,13 +46,6 @@ void WriteAllSynced(const char* name, const std::vector<char>& bytes)
     fsync(fileno(fp));
     std::fclose(fp);
     std::rename("copy.tmp", name);
-}
-
-// The bytes malloc holds, in its heap and in mappings of their own.
-double HeapBytes()
-{
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd);
 }
 
 constexpr size_t kEntries = 2000;
@@ -181,11 +173,11 @@ void DatabaseRow()
     std::snprintf(work, sizeof work, "load the ten database files, 2,000 template entries each (%.1f MB)",
                   static_cast<double>(total) / 1e6);
     bench::Row(work, load, "fread", fread, "<= 3x");
-    const double before = HeapBytes();
+    const double before = bench::HeapBytes();
     cDatabase held;
     if (held.LoadDatabases() != 1)
         std::fprintf(stderr, "database load failed: %s\n", held.LastError().c_str());
-    bench::BytesRow("the database's memory of those files", HeapBytes() - before, "the files",
+    bench::BytesRow("the database's memory of those files", bench::HeapBytes() - before, "the files",
                     static_cast<double>(total), "-");
 }
 
@@ -230,11 +222,11 @@ void ThreeLayerStageRows()
 // The editor's memory of the stage in `name`, against the file's bytes.
 void EditorMemoryRow(const char* name, size_t fileBytes)
 {
-    const double before = HeapBytes();
+    const double before = bench::HeapBytes();
     cStage loaded(StageForm::Editor);
     if (loaded.Load(name) != 1)
         std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    bench::BytesRow("the editor's memory of that stage", HeapBytes() - before, "the file", static_cast<double>(fileBytes),
+    bench::BytesRow("the editor's memory of that stage", bench::HeapBytes() - before, "the file", static_cast<double>(fileBytes),
                     "<= 3x");
 }
 

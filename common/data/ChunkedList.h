@@ -10,13 +10,13 @@
 #include <vector>
 
 // A list whose entries never move, each built in place from the value pushed. They are
-// kept in chunks that double in size up to a few megabytes (a short list stays small,
-// a long one takes few allocations, each advised for huge pages).
+// kept in chunks that double in size up to a huge page (a short list stays small), then
+// take a huge page each (a long one fills its memory a fault per 2 MB).
 template <typename T>
 class ChunkedList {
 public:
     static constexpr size_t kFirst = 64;
-    static constexpr size_t kLargest = std::bit_ceil(std::max(kFirst, (size_t{4} << 20) / sizeof(T)));
+    static constexpr size_t kLargest = std::max(kFirst, kHugePageBytes / sizeof(T));
 
     size_t size() const { return m_size; }
     T& operator[](size_t i) { return *std::launder(reinterpret_cast<T*>(SlotAt(i))); }
@@ -26,8 +26,13 @@ public:
     {
         if (m_size == m_capacity) {
             const size_t entries = ChunkSize(m_chunks.size());
-            m_chunks.push_back(std::make_unique_for_overwrite<Slot[]>(entries));
-            AdviseHugePages(m_chunks.back().get(), entries * sizeof(Slot));
+            m_chunks.push_back(nullptr);  // room first, so that a chunk is never lost
+            try {
+                m_chunks.back() = ChunkAllocator().allocate(entries);
+            } catch (...) {
+                m_chunks.pop_back();
+                throw;
+            }
             m_capacity += entries;
         }
         T* entry = new (SlotAt(m_size)) T(std::forward<Value>(value));
@@ -70,6 +75,8 @@ public:
     {
         for (size_t i = 0; i < m_size; ++i)
             (*this)[i].~T();
+        for (size_t chunk = 0; chunk < m_chunks.size(); ++chunk)
+            ChunkAllocator().deallocate(m_chunks[chunk], ChunkSize(chunk));
     }
 
 private:
@@ -78,10 +85,12 @@ private:
         unsigned char bytes[sizeof(T)];
     };
 
-    // Chunks 0 .. kGrowing - 1 hold kFirst << chunk entries, kLargest - kFirst in all;
-    // every later chunk holds kLargest.
-    static constexpr size_t kGrowing = static_cast<size_t>(std::countr_zero(kLargest / kFirst));
-    static constexpr size_t kInGrowing = kLargest - kFirst;
+    using ChunkAllocator = HugePageAllocator<Slot>;
+
+    // Chunks 0 .. kGrowing - 1 hold kFirst << chunk entries, the largest power of two
+    // up to kLargest less kFirst in all; every later chunk holds kLargest.
+    static constexpr size_t kGrowing = static_cast<size_t>(std::countr_zero(std::bit_floor(kLargest) / kFirst));
+    static constexpr size_t kInGrowing = std::bit_floor(kLargest) - kFirst;
 
     static size_t ChunkSize(size_t chunk) { return chunk < kGrowing ? kFirst << chunk : kLargest; }
     const Slot* SlotAt(size_t i) const
@@ -102,7 +111,7 @@ private:
         std::swap(m_capacity, other.m_capacity);
     }
 
-    std::vector<std::unique_ptr<Slot[]>> m_chunks;
+    std::vector<Slot*> m_chunks;
     size_t m_size = 0;
     size_t m_capacity = 0;
 };

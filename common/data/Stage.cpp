@@ -10,6 +10,7 @@
 #include "framework/MessageBox.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -213,6 +214,17 @@ public:
     static constexpr size_t kMostCells = size_t{1} << 16;
 
     bool Full() const { return m_cells.size() >= kMostCells; }
+    // Room for the cells of a layer of `cells` cells, made at once.
+    void Reserve(size_t cells)
+    {
+        cells = std::min(cells, kMostCells);
+        m_cells.reserve(cells);
+        const size_t slots = std::bit_ceil(2 * (cells + 1));
+        if (slots > m_slots.size()) {
+            m_slots = Slots(slots);
+            m_mask = slots - 1;
+        }
+    }
 
     ReadCell& operator[](uint32_t i) { return m_cells[i]; }
 
@@ -228,7 +240,7 @@ public:
     uint32_t Add(uint64_t hash, const ReadCell& cell)
     {
         if (2 * (m_cells.size() + 1) > m_slots.size()) {
-            std::vector<std::pair<uint64_t, uint32_t>> old(m_slots.size() * 2);
+            Slots old(m_slots.size() * 2);
             old.swap(m_slots);
             m_mask = m_slots.size() - 1;
             for (const auto& [oldHash, oldCell] : old)
@@ -253,9 +265,11 @@ private:
         return i;
     }
 
-    std::vector<ReadCell> m_cells;
     // The hash and position + 1 of each cell, 0 for a free slot.
-    std::vector<std::pair<uint64_t, uint32_t>> m_slots = std::vector<std::pair<uint64_t, uint32_t>>(64);
+    using Slots = std::vector<std::pair<uint64_t, uint32_t>, HugePageAllocator<std::pair<uint64_t, uint32_t>>>;
+
+    std::vector<ReadCell, HugePageAllocator<ReadCell>> m_cells;
+    Slots m_slots = Slots(64);
     size_t m_mask = 63;
 };
 
@@ -282,7 +296,8 @@ public:
         int16_t row;
     };
 
-    SharedCellReader() : m_fixedKey(FixedKeyBytes()) {}
+    // `cells`: the count of cells about to be read.
+    explicit SharedCellReader(size_t cells) : m_fixedKey(FixedKeyBytes()) { m_seen.Reserve(cells); }
 
     // The cells from the file's position on (each a cell index, then its bytes) that
     // repeat an earlier cell, at most `most`: take(index, handle, column, row) for each,
@@ -398,7 +413,7 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
 {
     // A cell index and the smallest record.
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
-    SharedCellReader<T> reader;
+    SharedCellReader<T> reader(static_cast<size_t>(std::max(count, 0)));
     auto share = [&](int32_t index, uint32_t handle, int16_t, int16_t) {
         if (!shape.ContainsIndex(index) || cells.Shared(static_cast<size_t>(index)))
             return false;
@@ -493,7 +508,7 @@ void LoadPlacedList(PlacedList<cEdBlock>& list, DataFile& file)
     const cEdBlock empty;
     list.clear();
     list.Reserve(static_cast<size_t>(count));
-    SharedCellReader<cEdBlock> reader;
+    SharedCellReader<cEdBlock> reader(static_cast<size_t>(count));
     auto add = [&list](cEdBlock&& record) { return list.AddRecord(std::move(record)); };
     auto append = [&list](int32_t, uint32_t handle, int16_t column, int16_t row) {
         list.Append(handle, column, row);

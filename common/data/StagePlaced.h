@@ -15,7 +15,7 @@ public:
     size_t size() const { return m_entries.size(); }
     void clear()
     {
-        std::vector<Entry>().swap(m_entries);
+        Entries().swap(m_entries);
         m_records = ChunkedList<T>();
     }
     // An entry with a record of its own, at the position its members give.
@@ -64,7 +64,6 @@ public:
     void Reserve(size_t count)
     {
         m_entries.reserve(count);
-        AdviseHugePages(m_entries.data(), m_entries.capacity() * sizeof(Entry));
     }
     uint32_t AddRecord(T&& record)
     {
@@ -79,6 +78,7 @@ private:
         int16_t row;
         uint32_t record;
     };
-    std::vector<Entry> m_entries;
+    using Entries = std::vector<Entry, HugePageAllocator<Entry>>;
+    Entries m_entries;
     ChunkedList<T> m_records;  // never moved as they grow: a stage may hold many
 };

@@ -250,7 +250,6 @@ DataFile* OpenDataFileForRead(const char* fileName)
     file->data_.swap(t_keptBuffer);
     file->data_.clear();
     file->data_.resize(static_cast<size_t>(st.st_size));
-    AdviseHugePages(file->data_.data(), file->data_.size());
     size_t got = file->data_.empty() ? 0 : std::fread(file->data_.data(), 1, file->data_.size(), fp);
     std::fclose(fp);
     file->mode_ = DataFile::Mode::Read;

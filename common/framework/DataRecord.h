@@ -1,6 +1,7 @@
 #pragma once
 #include "framework/CheckedVector.h"
 #include "framework/TempFile.h"
+#include "framework/MemoryHint.h"
 #include "framework/UninitializedVector.h"
 
 #include <algorithm>
@@ -174,7 +175,7 @@ private:
 
 public:
     // Bytes that are about to be read or written into are not cleared first.
-    using Buffer = UninitializedVector<uint8_t>;
+    using Buffer = UninitializedVector<uint8_t, HugePageAllocator>;
 
 private:
     int fd_ = -1;          // a write's temporary file (a read takes the whole file at open)

@@ -1,5 +1,8 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
 
 // The size of a huge page.
 constexpr size_t kHugePageBytes = size_t{2} << 20;
@@ -16,6 +19,58 @@ size_t WholeHugePages(size_t bytes);
 // them; null when it cannot be mapped. Freed with UnmapHugePages and the same bytes.
 void* MapHugePages(size_t bytes);
 void UnmapHugePages(void* start, size_t bytes);
+// The bytes of the mappings MapHugePages made that are still mapped.
+uint64_t MappedHugePageBytes();
+
+// An allocator for containers filled soon after they are made: a block of a huge page or
+// more is a huge-page mapping of its own (filling it takes a fault per 2 MB, not per
+// 4 KB, and freeing it gives it back whole); a smaller block comes from the heap. Under
+// AddressSanitizer every block is the heap's, so that a write past its end is caught.
+template <typename T>
+struct HugePageAllocator : std::allocator<T> {
+    using is_always_equal = std::true_type;
+    template <typename U>
+    struct rebind {
+        using other = HugePageAllocator<U>;
+    };
+    HugePageAllocator() = default;
+    template <typename U>
+    HugePageAllocator(const HugePageAllocator<U>&) noexcept
+    {
+    }
+
+    T* allocate(size_t count)
+    {
+        if (!Mapped(count))
+            return std::allocator<T>::allocate(count);
+        if (void* block = MapHugePages(count * sizeof(T)))
+            return static_cast<T*>(block);
+        throw std::bad_alloc();
+    }
+    void deallocate(T* block, size_t count)
+    {
+        if (Mapped(count))
+            UnmapHugePages(block, count * sizeof(T));
+        else
+            std::allocator<T>::deallocate(block, count);
+    }
+    template <typename U>
+    bool operator==(const HugePageAllocator<U>&) const noexcept
+    {
+        return true;
+    }
+
+private:
+    static bool Mapped(size_t count)
+    {
+#ifdef __SANITIZE_ADDRESS__
+        (void)count;
+        return false;
+#else
+        return count >= kHugePageBytes / sizeof(T) && count <= SIZE_MAX / sizeof(T);
+#endif
+    }
+};
 
 // Memory for large pictures, carved from huge-page mappings that pictures loaded together
 // share, so that a set of pictures costs a few faults instead of one for every 4 KB. A

@@ -5,17 +5,18 @@
 #include <vector>
 
 // An allocator whose vectors leave new elements uninitialised, for buffers that are about
-// to be written over in full (a value given explicitly is still stored).
-template <typename T>
-struct UninitializedAllocator : std::allocator<T> {
+// to be written over in full (a value given explicitly is still stored). `Base` gives the
+// memory.
+template <typename T, template <typename> class Base = std::allocator>
+struct UninitializedAllocator : Base<T> {
     UninitializedAllocator() = default;
     template <typename U>
-    UninitializedAllocator(const UninitializedAllocator<U>&) noexcept
+    UninitializedAllocator(const UninitializedAllocator<U, Base>&) noexcept
     {
     }
     template <typename U>
     struct rebind {
-        using other = UninitializedAllocator<U>;
+        using other = UninitializedAllocator<U, Base>;
     };
     template <typename U>
     void construct(U* p) noexcept(std::is_nothrow_default_constructible_v<U>)
@@ -29,5 +30,5 @@ struct UninitializedAllocator : std::allocator<T> {
     }
 };
 
-template <typename T>
-using UninitializedVector = std::vector<T, UninitializedAllocator<T>>;
+template <typename T, template <typename> class Base = std::allocator>
+using UninitializedVector = std::vector<T, UninitializedAllocator<T, Base>>;

@@ -44,6 +44,29 @@ TEST(MemoryHintTest, HugePageMappingsAreAlignedAndZeroed)
     }
 }
 
+// A container on the huge-page allocator keeps what it holds as it grows across the
+// size where its blocks become mappings of their own; those mappings are counted while
+// they live (under AddressSanitizer every block is the heap's).
+TEST(MemoryHintTest, HugePageAllocatorBlocksHoldTheirEntries)
+{
+    const uint64_t before = MappedHugePageBytes();
+    {
+        std::vector<uint32_t, HugePageAllocator<uint32_t>> small(1000, 7);
+        EXPECT_EQ(MappedHugePageBytes(), before);
+        std::vector<uint32_t, HugePageAllocator<uint32_t>> grown;
+        for (uint32_t i = 0; i < (3u << 20) / 4; ++i)
+            grown.push_back(i * 2654435761u);
+        for (uint32_t i = 0; i < grown.size(); ++i)
+            ASSERT_EQ(grown[i], i * 2654435761u) << i;
+        EXPECT_EQ(std::count(small.begin(), small.end(), 7u), 1000);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(grown.data()) % kHugePageBytes, 0u);
+        EXPECT_EQ(MappedHugePageBytes(), before + WholeHugePages(grown.capacity() * 4));
+#endif
+    }
+    EXPECT_EQ(MappedHugePageBytes(), before);
+}
+
 // Picture blocks of any size never overlap: each keeps its own bytes while others are
 // taken and freed around it, on several threads at once while memory is prepared ahead,
 // and again after all went.
