@@ -589,7 +589,7 @@ private:
     uint32_t SlotOf(size_t index) const { return m_slots.empty() ? 0 : m_slots[index]; }
 
     // Per cell: 0 empty, else the handle of its record; none at all until a cell holds one.
-    std::vector<uint32_t> m_slots;
+    std::vector<uint32_t, HugePageAllocator<uint32_t>> m_slots;
     size_t m_count = 0;
     std::shared_ptr<CellPool<T>> m_pool;
     T m_empty;

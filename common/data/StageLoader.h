@@ -13,9 +13,9 @@
 // - game: a damaged file or a stage without a hero is refused with an error box and a
 //   request to close the program.
 
-// Handles the calling thread's own messages while the worker reads (the editor drops
-// them, the game dispatches them); true once the program is quitting, which abandons
-// the load.
+// Runs on the calling thread while the worker reads, first as soon as it has started
+// (the game dispatches its messages, the editor shows its notice); true once the
+// program is quitting, which abandons the load.
 using StageLoadPump = std::function<bool()>;
 
 // The damage check before a load; 1 when the load may go on. It shows its own boxes.

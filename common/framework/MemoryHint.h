@@ -22,10 +22,10 @@ void UnmapHugePages(void* start, size_t bytes);
 // The bytes of the mappings MapHugePages made that are still mapped.
 uint64_t MappedHugePageBytes();
 
-// An allocator for containers filled soon after they are made: a block of a huge page or
-// more is a huge-page mapping of its own (filling it takes a fault per 2 MB, not per
-// 4 KB, and freeing it gives it back whole); a smaller block comes from the heap. Under
-// AddressSanitizer every block is the heap's, so that a write past its end is caught.
+// An allocator for containers filled soon after they are made: a block of half a huge
+// page or more is a huge-page mapping of its own (filling it takes a fault per 2 MB, not
+// one per 4 KB, and freeing it gives it back whole); a smaller block comes from the heap.
+// Under AddressSanitizer every block is the heap's, so that a write past its end is caught.
 template <typename T>
 struct HugePageAllocator : std::allocator<T> {
     using is_always_equal = std::true_type;
@@ -67,7 +67,7 @@ private:
         (void)count;
         return false;
 #else
-        return count >= kHugePageBytes / sizeof(T) && count <= SIZE_MAX / sizeof(T);
+        return count >= kHugePageBytes / 2 / sizeof(T) && count <= SIZE_MAX / sizeof(T);
 #endif
     }
 };

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace {
 
@@ -131,12 +132,19 @@ int cStageFiles::OpenStage()
         return 0;
     }
     ClearUndo();
-    m_Host.ShowProgress(kLoadingText, kLoadingTitle);
     std::string path = chosen;
     if (!MakeProjectPath(path))
         ErrMesBox(kOtherDrive);
-    // The loader names the file in its own box; the stage in memory stays as it was.
-    if (!LoadStageFile(m_Stage, m_Loader, path, 0, nullptr)) {
+    // The notice is shown as the worker starts reading, so that it is painted while the
+    // file is read. The loader names the file in its own box; the stage in memory stays
+    // as it was.
+    bool noticeShown = false;
+    auto showNotice = [&] {
+        if (!std::exchange(noticeShown, true))
+            m_Host.ShowProgress(kLoadingText, kLoadingTitle);
+        return false;
+    };
+    if (!LoadStageFile(m_Stage, m_Loader, path, 0, nullptr, showNotice)) {
         m_Host.CloseProgress();
         m_State.InitUndo(m_Stage);
         m_Host.UpdateUndoControls();

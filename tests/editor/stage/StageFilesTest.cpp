@@ -13,7 +13,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <sys/resource.h>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -25,6 +27,14 @@ const char* const kStageChanged =
     "\xE8\x82\xDC\x82\xB7\x81" "B\n\x95\xDB\x91\xB6\x82\xB5\x82\xDC\x82\xB7\x82\xA9\x81H";
 // 警告
 const char* const kWarning = "\x8Cx\x8D\x90";
+
+// Notes the progress notices shown and closed, in order.
+class NoticeHost : public IStageFilesHost {
+public:
+    void ShowProgress(const char* text, const char*) override { notices.push_back(text); }
+    void CloseProgress() override { notices.push_back("closed"); }
+    std::vector<std::string> notices;
+};
 
 class StageFilesTest : public ::testing::Test {
 protected:
@@ -80,7 +90,7 @@ protected:
     cPalette commonPalette;
     cPrjOption options;
     cThread loader;
-    IStageFilesHost host;
+    NoticeHost host;
     cStageFiles files{stage, state, commonPalette, options, loader, host};
 };
 
@@ -246,6 +256,9 @@ TEST_F(StageFilesTest, AnUnreadableStageKeepsTheCurrentOne)
     dialogs.Answer("data\\vekm\\Bad.vekm_680");
     EXPECT_EQ(files.OpenStage(), 0);
     EXPECT_EQ(stage.BlockCells()[static_cast<size_t>(CellIndex(4, 4, stage.m_nPitchShift))].m_wGraphic, 3);
+    // A notice shown is closed again.
+    ASSERT_FALSE(host.notices.empty());
+    EXPECT_EQ(host.notices.back(), "closed");
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_NE(boxes.Boxes().back().text.find("data\\vekm\\Bad.vekm_680"), std::string::npos);
 }
@@ -261,6 +274,11 @@ TEST_F(StageFilesTest, OpenStageLoadsTheChosenFile)
     EXPECT_EQ(state.m_bStageOpen, 1);
     EXPECT_EQ(state.m_strStagePath, "data\\vekm\\Saved.vekm_680");
     EXPECT_EQ(stage.BlockCells()[static_cast<size_t>(CellIndex(2, 5, stage.m_nPitchShift))].m_wGraphic, 9);
+    // ステージを読み込んでいます... while the file was read, then closed.
+    const std::vector<std::string> notices = {
+        "\x83X\x83" "e\x81[\x83W\x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xF1\x82\xC5\x82\xA2\x82\xDC\x82\xB7...",
+        "closed"};
+    EXPECT_EQ(host.notices, notices);
 }
 
 TEST_F(StageFilesTest, CloseAndOpenAskFirst)
