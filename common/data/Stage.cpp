@@ -294,13 +294,15 @@ public:
         uint32_t handle;
         int16_t column;
         int16_t row;
+        int32_t carried = 0;  // a character's carried item
     };
 
     // `cells`: the count of cells about to be read.
     explicit SharedCellReader(size_t cells) : m_fixedKey(FixedKeyBytes()) { m_seen.Reserve(cells); }
 
     // The cells from the file's position on (each a cell index, then its bytes) that
-    // repeat an earlier cell, at most `most`: take(index, handle, column, row) for each,
+    // repeat an earlier cell, at most `most`: take(index, handle, column, row, carried)
+    // for each (carried: a character's carried item, else 0),
     // up to a cell that repeats none or that `take` refuses (false), before which the
     // file then stands. The count taken.
     template <typename Take>
@@ -334,12 +336,14 @@ public:
                     m_seen[m_previous].next = found;
             }
             const ReadCell& read = m_seen[found];
-            int32_t index = 0;
+            int32_t index = 0, carried = 0;
             int16_t column = 0, row = 0;
             std::memcpy(&index, at, 4);
             std::memcpy(&column, cell + read.block, 2);
             std::memcpy(&row, cell + read.block + 2, 2);
-            if (!take(index, read.handle, column, row))
+            if constexpr (CarriesItem<T>)
+                std::memcpy(&carried, cell + read.block + 4, 4);
+            if (!take(index, read.handle, column, row, carried))
                 break;
             ++taken;
             m_previous = found;
@@ -363,6 +367,8 @@ public:
         m_record.Load(file);
         const bool failed = file.Failed();
         Cell cell{0, m_record.m_wCol, m_record.m_wRow};
+        if constexpr (CarriesItem<T>)
+            cell.carried = m_record.m_nCarriedItem;
         cell.handle = add(std::move(m_record));
         const ReadCell read{at, block, block + kCellDerivedBytes<T>, static_cast<size_t>(file.Position() - start),
                             cell.handle};
@@ -414,7 +420,7 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
     // A cell index and the smallest record.
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     SharedCellReader<T> reader(static_cast<size_t>(std::max(count, 0)));
-    auto share = [&](int32_t index, uint32_t handle, int16_t, int16_t) {
+    auto share = [&](int32_t index, uint32_t handle, int16_t, int16_t, int32_t) {
         if (!shape.ContainsIndex(index) || cells.Shared(static_cast<size_t>(index)))
             return false;
         cells.Share(static_cast<size_t>(index), handle);
@@ -475,43 +481,21 @@ T ValidatedEmpty()
     return empty;
 }
 
+// The game's placed records: entries stored alike but for their position (and carried
+// item) share a record.
 template <typename T>
-void LoadPlainList(CheckedVector<T>& list, DataFile& file)
+void LoadPlacedList(PlacedList<T>& list, DataFile& file)
 {
     int32_t count = file.ReadCount(4 + MinRecordBytes<T>());
     if (file.Failed())
         return;
-    // Each record is made where it stays and read at once.
     const T empty;
     list.clear();
-    list.reserve(static_cast<size_t>(count));
-    AdviseHugePages(list.data(), list.capacity() * sizeof(T));
-    for (int32_t i = 0; i < count; ++i) {
-        int32_t ignored = 0;
-        if (!file.ReadInt32(ignored))
-            break;
-        list.push_back(empty);
-        list.back().Load(file);
-        if (file.Failed())
-            break;
-    }
-    // A file that ends early leaves the rest of the list empty.
-    list.resize(static_cast<size_t>(count), empty);
-}
-
-// The game's placed blocks: entries stored alike but for their position share a record.
-void LoadPlacedList(PlacedList<cEdBlock>& list, DataFile& file)
-{
-    int32_t count = file.ReadCount(4 + MinRecordBytes<cEdBlock>());
-    if (file.Failed())
-        return;
-    const cEdBlock empty;
-    list.clear();
     list.Reserve(static_cast<size_t>(count));
-    SharedCellReader<cEdBlock> reader(static_cast<size_t>(count));
-    auto add = [&list](cEdBlock&& record) { return list.AddRecord(std::move(record)); };
-    auto append = [&list](int32_t, uint32_t handle, int16_t column, int16_t row) {
-        list.Append(handle, column, row);
+    SharedCellReader<T> reader(static_cast<size_t>(count));
+    auto add = [&list](T&& record) { return list.AddRecord(std::move(record)); };
+    auto append = [&list](int32_t, uint32_t handle, int16_t column, int16_t row, int32_t carried) {
+        list.Append(handle, column, row, carried);
         return true;
     };
     for (int32_t i = 0; i < count; ++i) {
@@ -522,32 +506,24 @@ void LoadPlacedList(PlacedList<cEdBlock>& list, DataFile& file)
         if (!file.ReadInt32(ignored))
             break;
         const auto read = reader.ReadNew(file, empty, add);
-        list.Append(read.handle, read.column, read.row);
+        list.Append(read.handle, read.column, read.row, read.carried);
         if (file.Failed())
             break;
     }
     // A file that ends early leaves the rest of the list empty.
     if (list.size() < static_cast<size_t>(count)) {
-        const uint32_t handle = list.AddRecord(cEdBlock(empty));
+        const uint32_t handle = list.AddRecord(T(empty));
         while (list.size() < static_cast<size_t>(count))
             list.Append(handle, empty.m_wCol, empty.m_wRow);
     }
 }
 
-// Every record of a list, each after a cell index of 0.
+// Every entry of a list as a whole record, each after a cell index of 0.
 template <typename T>
-void SaveWholeList(CheckedVector<T>& list, DataFile& file)
+void SaveWholeList(PlacedList<T>& list, DataFile& file)
 {
     file.WriteInt32(static_cast<int32_t>(list.size()));
-    for (T& record : list) {
-        file.WriteInt32(0);
-        record.Save(file);
-    }
-}
-void SaveWholeList(PlacedList<cEdBlock>& list, DataFile& file)
-{
-    file.WriteInt32(static_cast<int32_t>(list.size()));
-    list.ForEachPositioned([&file](cEdBlock& record) {
+    list.ForEachPositioned([&file](T& record) {
         file.WriteInt32(0);
         record.Save(file);
     });
@@ -751,8 +727,8 @@ void cStage::Reset()
 {
     DataRecord::Reset();
     m_Blocks.clear();
-    Release(m_Charas);
-    Release(m_Items);
+    m_Charas.clear();
+    m_Items.clear();
     m_BlockCells.Release();
     m_CharaCells.Release();
     m_ItemCells.Release();
@@ -819,8 +795,8 @@ void cStage::LoadCells(DataFile& file)
     }
     if (m_form == StageForm::Game) {
         LoadPlacedList(m_Blocks, file);
-        LoadPlainList(m_Charas, file);
-        LoadPlainList(m_Items, file);
+        LoadPlacedList(m_Charas, file);
+        LoadPlacedList(m_Items, file);
         return;
     }
     // The cells the file leaves empty read as the closing validation would leave them,
@@ -1015,8 +991,8 @@ void cStage::ValidatePlaced(bool second)
     const ValidationContext& context = CurrentValidationContext();
     auto check = [&context, second](auto& def) { ValidateDefinition(def, context, second); };
     m_Blocks.ForEachRecord(check);
-    std::for_each(m_Charas.begin(), m_Charas.end(), check);
-    std::for_each(m_Items.begin(), m_Items.end(), check);
+    m_Charas.ForEachRecord(check);
+    m_Items.ForEachRecord(check);
 }
 
 void cStage::SetHitLevel(int32_t level)
@@ -1087,8 +1063,8 @@ void cStage::AssignSettings(cStage& other, int32_t releaseCells)
     if (!releaseCells)
         return;
     m_Blocks.clear();
-    Release(m_Charas);
-    Release(m_Items);
+    m_Charas.clear();
+    m_Items.clear();
     m_BlockCells.Release();
     m_CharaCells.Release();
     m_ItemCells.Release();
@@ -1196,7 +1172,7 @@ void cStage::FindHero(int32_t& column, int32_t& row) const
 int32_t cStage::FindHeroIndex() const
 {
     for (size_t i = 0; i < m_Charas.size(); ++i)
-        if (IsHero(m_Charas[i]))
+        if (IsHero(m_Charas.RecordOf(i)))
             return static_cast<int32_t>(i);
     return -1;
 }

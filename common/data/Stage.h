@@ -47,8 +47,8 @@ public:
     std::string m_strName;
     // Placed objects of the game form: lists in file order.
     PlacedList<cEdBlock> m_Blocks;
-    CheckedVector<cEdChara> m_Charas;
-    CheckedVector<cEdItem> m_Items;
+    PlacedList<cEdChara> m_Charas;
+    PlacedList<cEdItem> m_Items;
     // The stage palette; entry 0 of each list is the empty default.
     CheckedVector<cEdBlock> m_PaletteBlocks;
     CheckedVector<cEdChara> m_PaletteCharas;

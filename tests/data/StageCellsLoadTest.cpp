@@ -216,9 +216,26 @@ TEST_F(StageTest, CharactersCarryingItemsAlikeShareOneRecord)
     ASSERT_EQ(loaded.Save("again.vekm"), 1);
     EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("carriers.vekm"));
 
+    // The game shares them too, each entry with its own cell and carried item, and
+    // writes them back so.
     cStage game(StageForm::Game);
     ASSERT_EQ(game.Load("carriers.vekm"), 1) << LastDataFileError();
-    ASSERT_EQ(game.m_Charas.size(), 25u);
-    for (size_t i = 0; i < 24; ++i)
-        EXPECT_EQ(game.m_Charas[i].m_nCarriedItem, static_cast<int32_t>(i)) << i;
+    ASSERT_EQ(game.Save("game.vekm"), 1) << LastDataFileError();
+    cStage again(StageForm::Game);
+    ASSERT_EQ(again.Load("game.vekm"), 1) << LastDataFileError();
+    for (const cStage* form : {&game, &again}) {
+        EXPECT_EQ(form->m_Charas.RecordCount(), 2u);
+        EXPECT_EQ(form->m_Items.RecordCount(), 1u);
+        ASSERT_EQ(form->m_Charas.size(), 25u);
+        ASSERT_EQ(form->m_Items.size(), 24u);
+        for (size_t i = 0; i < 24; ++i) {
+            const cEdChara chara = form->m_Charas[i];
+            EXPECT_EQ(chara.m_nCarriedItem, static_cast<int32_t>(i)) << i;
+            EXPECT_EQ(chara.m_wCol, static_cast<int16_t>(i % 12)) << i;
+            EXPECT_EQ(chara.m_wRow, static_cast<int16_t>(i / 12)) << i;
+            EXPECT_EQ(chara.m_strName, "carrier");
+            EXPECT_EQ(form->m_Items[i].m_wCol, static_cast<int16_t>(i % 12)) << i;
+        }
+        EXPECT_EQ(form->FindHeroIndex(), 24);
+    }
 }

@@ -242,6 +242,27 @@ TEST_F(StageSetupTest, StartPositionOverrideMovesAndTurnsTheHero)
     EXPECT_EQ(CurStage.m_Charas[0].m_cFacingRight, 1);
 }
 
+// The hero's entry takes the start's changes alone, when a second player entry was
+// stored alike and shares its record.
+TEST_F(StageSetupTest, TheStartOverrideLeavesAnEntrySharingTheHerosRecord)
+{
+    const uint32_t shared = CurStage.m_Charas.AddRecord(Placed(2, 17, 0));
+    CurStage.m_Charas.Append(shared, 2, 17, -1);
+    CurStage.m_Charas.Append(shared, 9, 4, -1);
+    SaveData.m_bNextStart = 1;
+    SaveData.m_nNextStartX = 6;
+    SaveData.m_nNextStartY = 3;
+    SaveData.m_nNextStartDir = 1;
+    Build();
+    EXPECT_EQ(Player[0].m_nDir, 1);
+    const cEdChara hero = CurStage.m_Charas[0], other = CurStage.m_Charas[1];
+    EXPECT_EQ(hero.m_wCol, 6);
+    EXPECT_EQ(hero.m_cFacingRight, 1);
+    EXPECT_EQ(other.m_wCol, 9);
+    EXPECT_EQ(other.m_wRow, 4);
+    EXPECT_EQ(other.m_cFacingRight, Placed(2, 17, 0).m_cFacingRight);
+}
+
 TEST_F(StageSetupTest, CountersSwitchesAndScheduleOfANewTry)
 {
     CurStage.m_Charas.push_back(Placed(2, 17, 0));

@@ -244,7 +244,8 @@ TEST_F(ScreenDrawTest, ARetryStartsWithoutTheLastTrysTintEffectAndMessages)
     hero.m_nHp = 10;
     hero.m_cSightRange = 4;  // 64 dots
     hero.m_flows.clear();
-    CurStage.m_Charas.assign(1, hero);
+    CurStage.m_Charas.clear();
+    CurStage.m_Charas.push_back(hero);
     CurStage.m_Items.clear();
     CurStage.m_Blocks.clear();
     SaveData = cSaveData();

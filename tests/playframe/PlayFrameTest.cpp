@@ -380,7 +380,9 @@ TEST_F(PlayFrameTest, CharactersErasedAtSetUpLeaveNoTargetLinks)
     // left is killed and erased before the first frame, wherever it stands in the list.
     for (size_t dead = 0; dead < 3; ++dead) {
         SCOPED_TRACE(testing::Message() << "dead character " << dead);
-        CurStage.m_Charas.resize(1);
+        const cEdChara hero = CurStage.m_Charas.At(0);
+        CurStage.m_Charas.clear();
+        CurStage.m_Charas.push_back(hero);
         for (size_t i = 0; i < 3; ++i) {
             cEdChara chara = Placed(static_cast<int16_t>(6 + 2 * i), 10, 1);
             chara.m_nHp = i == dead ? 0 : 10;

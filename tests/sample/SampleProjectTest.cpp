@@ -322,14 +322,16 @@ TEST_F(SampleProjectTest, TheHeroAnswersTheKeysAndEveryStageCanBeCleared)
         EXPECT_NE(sounds[CMD_SHOT], 0);
         EXPECT_NE(sounds[CMD_JUMP], sounds[CMD_SHOT]);
         // Every other character moves by a flow.
-        for (const cEdChara& chara : game.m_Charas) {
+        game.m_Charas.ForEachRecord([&](const cEdChara& chara) {
             if (!IsHero(chara) && chara.m_wGraphic != 0) {
                 EXPECT_FALSE(chara.m_flows.empty()) << path << " " << chara.m_strName;
             }
-        }
-        const bool clearable = std::any_of(game.m_Items.begin(), game.m_Items.end(), [](const cEdItem& item) {
-            return std::any_of(item.m_commands.begin(), item.m_commands.end(),
-                               [](const cEdCommand& c) { return c.CharaKind() == CMD_STAGE_CLEAR; });
+        });
+        bool clearable = false;
+        game.m_Items.ForEachRecord([&](const cEdItem& item) {
+            clearable = clearable || std::any_of(item.m_commands.begin(), item.m_commands.end(), [](const cEdCommand& c) {
+                            return c.CharaKind() == CMD_STAGE_CLEAR;
+                        });
         });
         EXPECT_TRUE(clearable) << path;
     }

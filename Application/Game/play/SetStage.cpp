@@ -37,8 +37,10 @@ void CarryStatusToPlacedHero()
 {
     if (!CurStage.m_bTakeStock)
         return;
-    cEdChara& placed = CurStage.m_Charas.CheckedAt(CurStage.FindHeroIndex());
+    const int32_t heroIndex = CurStage.FindHeroIndex();
+    cEdChara placed = CurStage.m_Charas.CheckedAt(heroIndex);
     SaveData.CarryOverToStage(0, placed, CurStage.m_nTimeLimit, CurStage.m_nBgm);
+    CurStage.m_Charas.Replace(heroIndex, placed);
 }
 
 void ResetInputDevices(CheckedVector<cInputDev>* devices)

@@ -164,7 +164,9 @@ void CreateStageHero(PlayScene& scene)
     Player.assign(1, cHeroObj());
     WriteECLog("A");
     cHeroObj& hero = Player.CheckedAt(0);
-    cEdChara& placed = CurStage.m_Charas.CheckedAt(CurStage.FindHeroIndex());
+    // The stage's hero entry takes the changes below as a record of its own.
+    const int32_t heroIndex = CurStage.FindHeroIndex();
+    cEdChara placed = CurStage.m_Charas.CheckedAt(heroIndex);
     const bool override = SaveData.m_bNextStart != 0;
     if (override)
         placed.m_cFacingRight = static_cast<int8_t>(SaveData.m_nNextStartDir);
@@ -173,6 +175,7 @@ void CreateStageHero(PlayScene& scene)
         placed.m_wCol = static_cast<int16_t>(SaveData.m_nNextStartX);
         placed.m_wRow = static_cast<int16_t>(SaveData.m_nNextStartY);
     }
+    CurStage.m_Charas.Replace(heroIndex, placed);
     hero.SetCellPos(placed.m_wCol, placed.m_wRow);
     MoveRect(hero, placed.CalcParam1(0, placed.m_cFacingRight), placed.CalcParam2(0, placed.m_cFacingRight));
     if (CurStage.m_bTakeStock)
@@ -234,28 +237,27 @@ void CreatePlacedObjects(PlayScene& scene)
     scene.m_StageVars.assign(kStageVarCount, 0);
 
     std::vector<bool> taken(CurStage.m_Items.size(), false);
-    for (const cEdChara& entry : CurStage.m_Charas) {
+    CurStage.m_Charas.ForEachPositioned([&](const cEdChara& entry) {
         if (entry.m_cControl != 1)
-            continue;
+            return;
         const int32_t k = entry.m_nCarriedItem;
         if (k < 0) {
             scene.CreatePlacedCharas(Charas, entry.m_wCol, entry.m_wRow, scene.m_nCharaSerial, entry, nullptr);
-            continue;
+            return;
         }
         cItemObj carried;
         carried.SetFromDef(scene.m_nItemSerial++, CurStage.m_Items.CheckedAt(k), 1);
         scene.CreatePlacedCharas(Charas, entry.m_wCol, entry.m_wRow, scene.m_nCharaSerial, entry, &carried);
         if (static_cast<size_t>(k) < taken.size())
             taken[static_cast<size_t>(k)] = true;
-    }
+    });
 
     WriteECLog("10");
-    for (size_t i = 0; i < CurStage.m_Items.size(); ++i) {
-        if (taken[i])
-            continue;
-        const cEdItem& entry = CurStage.m_Items[i];
-        scene.CreatePlacedItems(Items, entry.m_wCol, entry.m_wRow, scene.m_nItemSerial, entry);
-    }
+    size_t i = 0;
+    CurStage.m_Items.ForEachPositioned([&](const cEdItem& entry) {
+        if (!taken[i++])
+            scene.CreatePlacedItems(Items, entry.m_wCol, entry.m_wRow, scene.m_nItemSerial, entry);
+    });
 
     WriteECLog("11");
     WriteECLog("12");
