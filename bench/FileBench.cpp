@@ -311,6 +311,11 @@ int main(int argc, char** argv)
             rows();
             return 0;
         }
+    // The databases first, on the heap of a program just started as the programs load
+    // them: after the stage rows, the memory those gave back to malloc would serve the
+    // lists without a fault, as no start does.
+    DatabaseRow();
+    DistinctDatabaseRow();
     cStage stage;
     stage.SetSize(kSide, kSide, 0, 0);
     for (int32_t y = 0; y < kSide; ++y)
@@ -353,9 +358,7 @@ int main(int argc, char** argv)
     bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
     EditorMemoryRow(name, bytes.size());
     UndoRowsOfFile(name);
-    DatabaseRow();
     DistinctStageRows();
     ThreeLayerStageRows();
-    DistinctDatabaseRow();
     return 0;
 }
