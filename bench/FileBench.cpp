@@ -23,18 +23,11 @@ namespace {
 
 constexpr int32_t kSide = bench::kStageSide;
 
+// The file read into a fresh buffer.
 std::vector<char> ReadAll(const char* name)
 {
     std::vector<char> bytes;
-    FILE* fp = std::fopen(name, "rb");
-    if (!fp)
-        return bytes;
-    std::fseek(fp, 0, SEEK_END);
-    bytes.resize(static_cast<size_t>(std::ftell(fp)));
-    std::fseek(fp, 0, SEEK_SET);
-    if (std::fread(bytes.data(), 1, bytes.size(), fp) != bytes.size())
-        bytes.clear();
-    std::fclose(fp);
+    bench::ReadInto(name, bytes);
     return bytes;
 }
 
@@ -226,8 +219,8 @@ void EditorMemoryRow(const char* name, size_t fileBytes)
     cStage loaded(StageForm::Editor);
     if (loaded.Load(name) != 1)
         std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    bench::BytesRow("the editor's memory of that stage", bench::HeapBytes() - before, "the file", static_cast<double>(fileBytes),
-                    "<= 3x");
+    bench::BytesRow("the editor's memory of that stage", bench::HeapBytes() - before, "the file",
+                    static_cast<double>(fileBytes), "<= 3x");
 }
 
 // An undo step on `stage` (its time with the edit, the undo's time and the memory the

@@ -278,9 +278,7 @@ private:
 // the writer derives from the cells anew. Neither steers reading; the record that cells
 // share holds the first cell's.
 template <typename T>
-constexpr size_t kCellDerivedBytes = 4;
-template <>
-constexpr size_t kCellDerivedBytes<cEdChara> = 8;
+constexpr size_t kCellDerivedBytes = CarriesItem<T> ? 8 : 4;
 
 // Reading is the same for the same bytes and the derived bytes steer none of it, so a
 // cell stored as an earlier one but for its derived bytes takes that one's record without

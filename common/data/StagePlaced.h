@@ -58,12 +58,8 @@ public:
     {
         if (position < 0 || static_cast<size_t>(position) >= size())
             return;
-        Entry& entry = m_entries[static_cast<size_t>(position)];
-        entry.record = AddRecord(T(record));
-        entry.column = record.m_wCol;
-        entry.row = record.m_wRow;
-        if constexpr (CarriesItem<T>)
-            entry.carried = record.m_nCarriedItem;
+        const uint32_t handle = AddRecord(T(record));
+        m_entries[static_cast<size_t>(position)] = MakeEntry(handle, record.m_wCol, record.m_wRow, CarriedOf(record));
     }
     // visit(record, column, row) for each entry in order; the record is the shared one.
     template <typename Visit>
@@ -101,15 +97,7 @@ public:
     }
     void Append(uint32_t handle, int16_t column, int16_t row, int32_t carried = 0)
     {
-        Entry entry;
-        entry.column = column;
-        entry.row = row;
-        entry.record = handle;
-        if constexpr (CarriesItem<T>)
-            entry.carried = carried;
-        else
-            (void)carried;
-        m_entries.push_back(entry);
+        m_entries.push_back(MakeEntry(handle, column, row, carried));
     }
 
 private:
@@ -124,6 +112,16 @@ private:
     using Entry = std::conditional_t<CarriesItem<T>, CarryingEntry, PositionEntry>;
     using Entries = std::vector<Entry, HugePageAllocator<Entry>>;
 
+    static Entry MakeEntry(uint32_t handle, int16_t column, int16_t row, int32_t carried)
+    {
+        Entry entry;
+        entry.column = column;
+        entry.row = row;
+        entry.record = handle;
+        if constexpr (CarriesItem<T>)
+            entry.carried = carried;
+        return entry;
+    }
     static int32_t CarriedOf(const T& record)
     {
         if constexpr (CarriesItem<T>)

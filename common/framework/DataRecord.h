@@ -1,7 +1,7 @@
 #pragma once
 #include "framework/CheckedVector.h"
-#include "framework/TempFile.h"
 #include "framework/MemoryHint.h"
+#include "framework/TempFile.h"
 #include "framework/UninitializedVector.h"
 
 #include <algorithm>
