@@ -3,7 +3,8 @@
 // fsync and rename; the editor's memory of that stage against the file's bytes; undo
 // steps on it against a frame of 16 ms. Then stages whose cells all differ and with all
 // three layers full, and databases of distinct entries, against a warm fread into a
-// buffer kept from run to run.
+// buffer kept from run to run; the template database as a start loads it, against
+// reading its files, each in a new process.
 #include "BenchStages.h"
 #include "BenchSupport.h"
 
@@ -137,6 +138,46 @@ double DatabaseLoadMs()
     });
 }
 
+// What a start does first with the database, in this process (just started): load the
+// ten files, or read them into buffers held together as the lists are. Its time in ms.
+double DatabaseStartStepMs(bool load)
+{
+    cDatabase database;
+    std::vector<std::vector<char>> buffers;
+    const double start = bench::NowMs();
+    if (!load)
+        ReadDatabaseFiles(&buffers);
+    else if (database.LoadDatabases() != 1)
+        std::fprintf(stderr, "database load failed: %s\n", database.LastError().c_str());
+    return bench::NowMs() - start;
+}
+
+// DatabaseStartStepMs in a new process of this program, in this folder; negative when it
+// failed.
+double DatabaseStartStepInNewProcessMs(bool load)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return -1;
+    const pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        execl("/proc/self/exe", "bench-files", load ? "start-load-database" : "start-read-database", nullptr);
+        _exit(127);
+    }
+    close(out[1]);
+    char text[64] = {};
+    size_t got = 0;
+    for (ssize_t n; pid > 0 && got + 1 < sizeof text && (n = read(out[0], text + got, sizeof text - 1 - got)) > 0;)
+        got += static_cast<size_t>(n);
+    close(out[0]);
+    if (pid < 0 || !bench::EndedWell(pid))
+        return -1;
+    return std::atof(text);
+}
+
 // The same files with each added entry unlike the others, against a warm fread into
 // buffers kept from run to run.
 void DistinctDatabaseRow()
@@ -154,24 +195,31 @@ void DistinctDatabaseRow()
 }
 
 // The ten database files of the project template with every list grown to 2,000
-// entries: the time of LoadDatabases against reading the ten files with fread.
+// entries, loaded as a start loads them, first in a new process, against reading the
+// ten files into new buffers, first in a new process too (medians of runs that take
+// turns).
 void DatabaseRow()
 {
     if (!WriteGrownDatabase(false))
         return;
-    size_t total = 0;
-    double fread = bench::MedianMs(5, [&] { total = ReadDatabaseFiles(nullptr); });
-    double load = DatabaseLoadMs();
-    char work[128];
-    std::snprintf(work, sizeof work, "load the ten database files, 2,000 template entries each (%.1f MB)",
-                  static_cast<double>(total) / 1e6);
-    bench::Row(work, load, "fread", fread, "<= 3x");
+    std::vector<double> loads, reads;
+    for (int run = 0; run < 5; ++run) {
+        loads.push_back(DatabaseStartStepInNewProcessMs(true));
+        reads.push_back(DatabaseStartStepInNewProcessMs(false));
+    }
+    std::sort(loads.begin(), loads.end());
+    std::sort(reads.begin(), reads.end());
+    char work[160];
+    std::snprintf(work, sizeof work,
+                  "load the ten database files, 2,000 template entries each (%.1f MB), new process",
+                  static_cast<double>(ReadDatabaseFiles(nullptr)) / 1e6);
+    bench::Row(work, loads[2], "fread into new buffers, new process", reads[2], "<= 3x");
     const double before = bench::HeapBytes();
     cDatabase held;
     if (held.LoadDatabases() != 1)
         std::fprintf(stderr, "database load failed: %s\n", held.LastError().c_str());
     bench::BytesRow("the database's memory of those files", bench::HeapBytes() - before, "the files",
-                    static_cast<double>(total), "-");
+                    static_cast<double>(ReadDatabaseFiles(nullptr)), "-");
 }
 
 // The loads of the stage in `name` in both forms, against a warm fread of its file into a
@@ -291,10 +339,16 @@ void UndoRowsOfFile(const char* name)
 // database alone.
 int main(int argc, char** argv)
 {
+    SetDataVersion(kCurrentDataVersion, 0);
+    // A run of DatabaseStartStepInNewProcessMs, in the folder it was started in.
+    for (const bool load : {true, false})
+        if (argc > 1 && std::string(argv[1]) == (load ? "start-load-database" : "start-read-database")) {
+            std::printf("%.6f\n", DatabaseStartStepMs(load));
+            return 0;
+        }
     bench::ScratchDir dir("bench-files");
     if (chdir(dir.Path().c_str()) != 0)
         return 1;
-    SetDataVersion(kCurrentDataVersion, 0);
     const std::pair<const char*, void (*)()> alone[] = {{"database", DatabaseRow},
                                                          {"distinct", DistinctStageRows},
                                                          {"layers", ThreeLayerStageRows},

@@ -448,6 +448,7 @@ void ReadRecordVector(List& list, DataFile& file, RecordListForm form, Sized&& s
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(n), list.end());
     sized(count);
     list.reserve(std::max(list.size(), std::min<size_t>(n, 4096)));
+    PrefaultForWriting(list.data() + list.size(), (list.capacity() - list.size()) * sizeof(T));
     for (size_t i = 0; i < n && !file.Failed(); ++i) {
         if (i == list.size()) {
             if constexpr (std::is_constructible_v<T, ForLoading>)

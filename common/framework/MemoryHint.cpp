@@ -10,23 +10,44 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-void AdviseHugePages(void* start, size_t bytes)
+namespace {
+
+// madvise over the whole pages inside the block.
+void AdviseWholePages(void* start, size_t bytes, int advice)
 {
-#ifdef MADV_HUGEPAGE
-    if (!start || bytes < kHugePageBytes)
-        return;
     const long pageSize = ::sysconf(_SC_PAGESIZE);
-    if (pageSize <= 0)
+    if (!start || pageSize <= 0)
         return;
     const uintptr_t page = static_cast<uintptr_t>(pageSize);
     const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
     if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        ::madvise(reinterpret_cast<void*>(from), to - from, advice);
+}
+
+} // namespace
+
+void AdviseHugePages(void* start, size_t bytes)
+{
+#ifdef MADV_HUGEPAGE
+    if (bytes >= kHugePageBytes)
+        AdviseWholePages(start, bytes, MADV_HUGEPAGE);
 #else
     (void)start;
     (void)bytes;
 #endif
+}
+
+void PrefaultForWriting(void* start, size_t bytes)
+{
+#ifndef MADV_POPULATE_WRITE
+    // Older headers lack it; an older kernel refuses it, and the block faults as before.
+    constexpr int MADV_POPULATE_WRITE = 23;
+#endif
+    // A smaller block mostly lies in pages the heap already has.
+    constexpr size_t kLeastBytes = 64 << 10;
+    if (bytes >= kLeastBytes)
+        AdviseWholePages(start, bytes, MADV_POPULATE_WRITE);
 }
 
 size_t WholeHugePages(size_t bytes)

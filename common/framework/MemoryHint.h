@@ -12,6 +12,11 @@ constexpr size_t kHugePageBytes = size_t{2} << 20;
 // nothing else changes, whether or not the system takes it.
 void AdviseHugePages(void* start, size_t bytes);
 
+// Asks the system to make the pages wholly inside a block that is about to be written
+// present at once, in one call instead of one fault per 4 KB page. A hint only: the
+// contents are left as they are, and small blocks are left alone.
+void PrefaultForWriting(void* start, size_t bytes);
+
 // `bytes` rounded up to whole huge pages.
 size_t WholeHugePages(size_t bytes);
 
@@ -24,7 +29,8 @@ uint64_t MappedHugePageBytes();
 
 // An allocator for containers filled soon after they are made: a block of half a huge
 // page or more is a huge-page mapping of its own (filling it takes a fault per 2 MB, not
-// one per 4 KB, and freeing it gives it back whole); a smaller block comes from the heap.
+// one per 4 KB, and freeing it gives it back whole); a smaller block comes from the heap,
+// its pages made present at once.
 // Under AddressSanitizer every block is the heap's, so that a write past its end is caught.
 template <typename T>
 struct HugePageAllocator : std::allocator<T> {
@@ -41,8 +47,11 @@ struct HugePageAllocator : std::allocator<T> {
 
     T* allocate(size_t count)
     {
-        if (!Mapped(count))
-            return std::allocator<T>::allocate(count);
+        if (!Mapped(count)) {
+            T* block = std::allocator<T>::allocate(count);
+            PrefaultForWriting(block, count * sizeof(T));
+            return block;
+        }
         if (void* block = MapHugePages(count * sizeof(T)))
             return static_cast<T*>(block);
         throw std::bad_alloc();
