@@ -188,9 +188,9 @@ struct ReadCell {
     static constexpr uint32_t kNone = UINT32_MAX;
 
     const uint8_t* at;
-    size_t block;  // the record block; the cell position follows it
-    size_t tail;   // where the bytes compared after the block start
-    size_t bytes;  // all of the cell's bytes
+    uint32_t block;  // the record block; the cell position follows it
+    uint32_t tail;   // where the bytes compared after the block start
+    uint32_t bytes;  // all of the cell's bytes
     uint32_t handle;
     uint32_t next = kNone;  // the read cell that a repeat of this one was followed by last
 
@@ -205,7 +205,7 @@ struct ReadCell {
 
 // The cells read so far, by position and by the hash of their key (see
 // SharedCellReader); cells whose keys are alike but whose other bytes differ take a few
-// places under one hash.
+// places under one hash. A slot holds the upper half of the hash, which also places it.
 class ReadCells {
 public:
     static constexpr int kMostAlike = 8;
@@ -219,58 +219,92 @@ public:
     {
         cells = std::min(cells, kMostCells);
         m_cells.reserve(cells);
-        const size_t slots = std::bit_ceil(2 * (cells + 1));
-        if (slots > m_slots.size()) {
-            m_slots = Slots(slots);
-            m_mask = slots - 1;
-        }
+        Rebuild(std::bit_ceil(2 * (cells + 1)));
     }
 
     ReadCell& operator[](uint32_t i) { return m_cells[i]; }
 
+    // Starts bringing the slot of `hash` into the cache, ahead of an Add.
+    void Prefetch(uint64_t hash) const { __builtin_prefetch(&m_slots[Tag(hash) & m_mask], 1); }
+
     // The cell read earlier whose bytes the bytes at `at` repeat, else ReadCell::kNone.
     uint32_t Find(uint64_t hash, const uint8_t* at, size_t left) const
     {
-        for (size_t i = hash & m_mask; m_slots[i].second; i = (i + 1) & m_mask)
-            if (m_slots[i].first == hash && m_cells[m_slots[i].second - 1].Matches(at, left))
-                return m_slots[i].second - 1;
+        // A cell that repeats none is mostly told by its mark alone, without the slot
+        // (a miss of the cache for every such cell of a large table).
+        if (!Marked(hash))
+            return ReadCell::kNone;
+        const uint32_t tag = Tag(hash);
+        for (size_t i = tag & m_mask; m_slots[i].cell; i = (i + 1) & m_mask)
+            if (m_slots[i].tag == tag && m_cells[m_slots[i].cell - 1].Matches(at, left))
+                return m_slots[i].cell - 1;
         return ReadCell::kNone;
     }
     // The position of the cell added, ReadCell::kNone when kMostAlike cells have its hash.
     uint32_t Add(uint64_t hash, const ReadCell& cell)
     {
-        if (2 * (m_cells.size() + 1) > m_slots.size()) {
-            Slots old(m_slots.size() * 2);
-            old.swap(m_slots);
-            m_mask = m_slots.size() - 1;
-            for (const auto& [oldHash, oldCell] : old)
-                if (oldCell)
-                    m_slots[FreeSlot(oldHash)] = {oldHash, oldCell};
-        }
+        if (2 * (m_cells.size() + 1) > m_slots.size())
+            Rebuild(m_slots.size() * 2);
+        const uint32_t tag = Tag(hash);
         int alike = 0;
-        for (size_t i = hash & m_mask; m_slots[i].second; i = (i + 1) & m_mask)
-            if (m_slots[i].first == hash && ++alike == kMostAlike)
-                return ReadCell::kNone;
-        m_slots[FreeSlot(hash)] = {hash, static_cast<uint32_t>(m_cells.size() + 1)};
+        if (Marked(hash))
+            for (size_t i = tag & m_mask; m_slots[i].cell; i = (i + 1) & m_mask)
+                if (m_slots[i].tag == tag && ++alike == kMostAlike)
+                    return ReadCell::kNone;
+        Place(tag, static_cast<uint32_t>(m_cells.size() + 1));
+        Mark(hash);
         m_cells.push_back(cell);
         return static_cast<uint32_t>(m_cells.size() - 1);
     }
 
 private:
-    size_t FreeSlot(uint64_t hash) const
+    struct Slot {
+        uint32_t tag;
+        uint32_t cell;  // position + 1, 0 for a free slot
+    };
+
+    static uint32_t Tag(uint64_t hash) { return static_cast<uint32_t>(hash >> 32); }
+
+    // The table in `slots` slots (a power of two, up to 2^32), when that is more.
+    void Rebuild(size_t slots)
     {
-        size_t i = hash & m_mask;
-        while (m_slots[i].second)
+        if (slots <= m_slots.size())
+            return;
+        std::vector<Slot, HugePageAllocator<Slot>> old(slots);
+        old.swap(m_slots);
+        m_mask = slots - 1;
+        for (const Slot& slot : old)
+            if (slot.cell)
+                Place(slot.tag, slot.cell);
+        // The marks are sized while none is set; after that they keep their bits.
+        if (m_cells.empty())
+            m_marks.assign(slots / 16, 0);
+    }
+    void Place(uint32_t tag, uint32_t cell)
+    {
+        size_t i = tag & m_mask;
+        while (m_slots[i].cell)
             i = (i + 1) & m_mask;
-        return i;
+        m_slots[i] = {tag, cell};
+    }
+    // Four bits for each slot of the table as sized first, one set for each hash added,
+    // from the lower half of the hash: clear when no cell of the hash was added.
+    uint64_t MarkOf(uint64_t hash) const { return hash & (m_marks.size() * 64 - 1); }
+    void Mark(uint64_t hash)
+    {
+        const uint64_t mark = MarkOf(hash);
+        m_marks[mark / 64] |= uint64_t{1} << (mark % 64);
+    }
+    bool Marked(uint64_t hash) const
+    {
+        const uint64_t mark = MarkOf(hash);
+        return (m_marks[mark / 64] >> (mark % 64)) & 1;
     }
 
-    // The hash and position + 1 of each cell, 0 for a free slot.
-    using Slots = std::vector<std::pair<uint64_t, uint32_t>, HugePageAllocator<std::pair<uint64_t, uint32_t>>>;
-
     std::vector<ReadCell, HugePageAllocator<ReadCell>> m_cells;
-    Slots m_slots = Slots(64);
+    std::vector<Slot, HugePageAllocator<Slot>> m_slots = std::vector<Slot, HugePageAllocator<Slot>>(64);
     size_t m_mask = 63;
+    std::vector<uint64_t> m_marks = std::vector<uint64_t>(4);
 };
 
 // The bytes after a cell's record block that the cell alone gives them: its position and,
@@ -360,6 +394,9 @@ public:
         const uint8_t* at = file.Unread(left);
         const size_t key = at && !m_seen.Full() ? KeyBytes(at, left) : 0;
         const size_t block = key ? m_record.StoredBlockBytes(at, left) : 0;
+        const uint64_t hash = block ? HashBytes(at, key) : 0;
+        if (block)
+            m_seen.Prefetch(hash);
         const uint64_t start = file.Position();
         m_record = empty;
         m_record.Load(file);
@@ -368,11 +405,12 @@ public:
         if constexpr (CarriesItem<T>)
             cell.carried = m_record.m_nCarriedItem;
         cell.handle = add(std::move(m_record));
-        const ReadCell read{at, block, block + kCellDerivedBytes<T>, static_cast<size_t>(file.Position() - start),
-                            cell.handle};
+        const uint64_t bytes = file.Position() - start;
+        const size_t tail = block + kCellDerivedBytes<T>;
         m_previous = ReadCell::kNone;
-        if (!failed && block && read.tail <= read.bytes)
-            m_previous = m_seen.Add(HashBytes(at, key), read);
+        if (!failed && block && tail <= bytes && bytes <= UINT32_MAX)
+            m_previous = m_seen.Add(hash, ReadCell{at, static_cast<uint32_t>(block), static_cast<uint32_t>(tail),
+                                                   static_cast<uint32_t>(bytes), cell.handle});
         return cell;
     }
 

@@ -239,3 +239,42 @@ TEST_F(StageTest, CharactersCarryingItemsAlikeShareOneRecord)
         EXPECT_EQ(form->FindHeroIndex(), 24);
     }
 }
+
+// A stage of 20,000 blocks unlike each other, then the same 20,000 again in the same
+// order: each repeat finds the record read long before, in both forms, and reads as saved.
+TEST_F(StageTest, CellsThatRepeatCellsReadLongBeforeShareTheirRecords)
+{
+    constexpr int32_t kColumns = 200, kRows = 200;
+    cStage stage;
+    stage.SetSize(kColumns, kRows, 0, 0);
+    stage.PutCharaAt(0, 0, Hero());
+    for (int32_t row = 0; row < kRows; ++row)
+        for (int32_t column = 0; column < kColumns; ++column) {
+            const int32_t kind = (row % (kRows / 2)) * kColumns + column;
+            cEdBlock& block = stage.BlockCells().Edit(static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)));
+            block = Drawn<cEdBlock>(4, ("block " + std::to_string(kind)).c_str());
+            block.m_nActionX = kind;
+        }
+    ASSERT_EQ(stage.Save("twice.vekm"), 1);
+
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("twice.vekm"), 1) << LastDataFileError();
+    size_t records = 0;
+    loaded.BlockCells().ForEachHeldRecord([&records](const cEdBlock&) { ++records; });
+    EXPECT_EQ(records, size_t{kColumns * kRows / 2});
+    cStage game(StageForm::Game);
+    ASSERT_EQ(game.Load("twice.vekm"), 1) << LastDataFileError();
+    EXPECT_EQ(game.m_Blocks.RecordCount(), size_t{kColumns * kRows / 2});
+    for (int32_t row : {0, kRows / 2 - 1, kRows / 2, kRows - 1})
+        for (int32_t column : {0, kColumns - 1}) {
+            const size_t cell = static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift));
+            EXPECT_TRUE(loaded.BlockCells()[cell] == stage.BlockCells()[cell]) << column << ", " << row;
+            EXPECT_EQ(loaded.BlockCells()[cell].m_strName, stage.BlockCells()[cell].m_strName);
+            const cEdBlock read = game.m_Blocks.At(static_cast<size_t>(row * kColumns + column));
+            EXPECT_EQ(read.m_strName, stage.BlockCells()[cell].m_strName);
+            EXPECT_EQ(read.m_wCol, column);
+            EXPECT_EQ(read.m_wRow, row);
+        }
+    ASSERT_EQ(loaded.Save("again.vekm"), 1);
+    EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("twice.vekm"));
+}
