@@ -46,7 +46,7 @@ public:
             (*this)[handle].value = std::forward<Value>(value);
             return handle;
         }
-        m_entries.push_back(SharedCell<T>{T(std::forward<Value>(value))});
+        m_entries.emplace_back(std::forward<Value>(value));
         return static_cast<uint32_t>(m_entries.size());
     }
     void Hold(uint32_t handle) { ++(*this)[handle].refs; }
@@ -320,12 +320,14 @@ public:
         std::vector<uint32_t> m_pinned;
     };
 
-    // For a loader: `value` into the cell as a record of its own, not noted in any step;
-    // the handle returned lets more cells hold the same record through Share.
-    uint32_t Put(size_t index, T&& value)
+    // For a loader: a copy of `value` into the cell as a record of its own, not noted in
+    // any step, for the loader to fill; the handle returned lets more cells hold the same
+    // record through Share.
+    std::pair<uint32_t, T*> Put(size_t index, const T& value)
     {
-        Hold(index, Pool().Add(std::move(value)));
-        return SlotOf(index);
+        Hold(index, Pool().Add(value));
+        const uint32_t handle = SlotOf(index);
+        return {handle, &(*m_pool)[handle].value};
     }
     void Share(size_t index, uint32_t handle)
     {

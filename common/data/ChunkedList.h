@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,11 @@ public:
     template <typename Value>
     T& push_back(Value&& value)
     {
+        return emplace_back(std::forward<Value>(value));
+    }
+    template <typename... Args>
+    T& emplace_back(Args&&... args)
+    {
         if (m_size == m_capacity) {
             const size_t entries = ChunkSize(m_chunks.size());
             m_chunks.push_back(nullptr);  // room first, so that a chunk is never lost
@@ -35,7 +41,11 @@ public:
             }
             m_capacity += entries;
         }
-        T* entry = new (SlotAt(m_size)) T(std::forward<Value>(value));
+        T* entry;
+        if constexpr (std::is_aggregate_v<T>)
+            entry = new (SlotAt(m_size)) T{std::forward<Args>(args)...};
+        else
+            entry = new (SlotAt(m_size)) T(std::forward<Args>(args)...);
         ++m_size;
         return *entry;
     }

@@ -386,25 +386,25 @@ public:
     }
 
     // The cell at the file's position (after its cell index), which TakeRepeats did not
-    // take: `add(record)` of the record read over `empty`.
-    template <typename Add>
-    Cell ReadNew(DataFile& file, const T& empty, Add&& add)
+    // take, read into the record `make()` gives with its handle (a new record, as an empty
+    // cell is).
+    template <typename Make>
+    Cell ReadNew(DataFile& file, Make&& make)
     {
         size_t left = 0;
         const uint8_t* at = file.Unread(left);
         const size_t key = at && !m_seen.Full() ? KeyBytes(at, left) : 0;
-        const size_t block = key ? m_record.StoredBlockBytes(at, left) : 0;
+        const size_t block = key ? m_probe.StoredBlockBytes(at, left) : 0;
         const uint64_t hash = block ? HashBytes(at, key) : 0;
         if (block)
             m_seen.Prefetch(hash);
         const uint64_t start = file.Position();
-        m_record = empty;
-        m_record.Load(file);
+        const auto [handle, record] = make();
+        record->Load(file);
         const bool failed = file.Failed();
-        Cell cell{0, m_record.m_wCol, m_record.m_wRow};
+        Cell cell{handle, record->m_wCol, record->m_wRow};
         if constexpr (CarriesItem<T>)
-            cell.carried = m_record.m_nCarriedItem;
-        cell.handle = add(std::move(m_record));
+            cell.carried = record->m_nCarriedItem;
         const uint64_t bytes = file.Position() - start;
         const size_t tail = block + kCellDerivedBytes<T>;
         m_previous = ReadCell::kNone;
@@ -447,7 +447,7 @@ private:
     uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
     uint64_t m_found = 0;                    // lookups in the table that found a cell
     uint64_t m_missed = 0;                   // and that found none
-    T m_record;
+    T m_probe;                               // measures stored record blocks
 };
 
 template <typename T>
@@ -479,7 +479,7 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
             cells.Edit(cell).Load(file);
             continue;
         }
-        reader.ReadNew(file, cells.EmptyCell(), [&](T&& record) { return cells.Put(cell, std::move(record)); });
+        reader.ReadNew(file, [&] { return cells.Put(cell, cells.EmptyCell()); });
     }
 }
 
@@ -529,7 +529,10 @@ void LoadPlacedList(PlacedList<T>& list, DataFile& file)
     list.clear();
     list.Reserve(static_cast<size_t>(count));
     SharedCellReader<T> reader(static_cast<size_t>(count));
-    auto add = [&list](T&& record) { return list.AddRecord(std::move(record)); };
+    auto make = [&list, &empty] {
+        const uint32_t handle = list.AddRecord(empty);
+        return std::pair{handle, &list.LoadedRecord(handle)};
+    };
     auto append = [&list](int32_t, uint32_t handle, int16_t column, int16_t row, int32_t carried) {
         list.Append(handle, column, row, carried);
         return true;
@@ -541,14 +544,14 @@ void LoadPlacedList(PlacedList<T>& list, DataFile& file)
         int32_t ignored = 0;
         if (!file.ReadInt32(ignored))
             break;
-        const auto read = reader.ReadNew(file, empty, add);
+        const auto read = reader.ReadNew(file, make);
         list.Append(read.handle, read.column, read.row, read.carried);
         if (file.Failed())
             break;
     }
     // A file that ends early leaves the rest of the list empty.
     if (list.size() < static_cast<size_t>(count)) {
-        const uint32_t handle = list.AddRecord(T(empty));
+        const uint32_t handle = list.AddRecord(empty);
         while (list.size() < static_cast<size_t>(count))
             list.Append(handle, empty.m_wCol, empty.m_wRow);
     }

@@ -29,7 +29,7 @@ public:
     // An entry with a record of its own, at the position its members give.
     void push_back(const T& record)
     {
-        const uint32_t handle = AddRecord(T(record));
+        const uint32_t handle = AddRecord(record);
         Append(handle, record.m_wCol, record.m_wRow, CarriedOf(record));
     }
     // Entry `i` as a whole record, its position members the entry's.
@@ -58,7 +58,7 @@ public:
     {
         if (position < 0 || static_cast<size_t>(position) >= size())
             return;
-        const uint32_t handle = AddRecord(T(record));
+        const uint32_t handle = AddRecord(record);
         m_entries[static_cast<size_t>(position)] = MakeEntry(handle, record.m_wCol, record.m_wRow, CarriedOf(record));
     }
     // visit(record, column, row) for each entry in order; the record is the shared one.
@@ -88,13 +88,15 @@ public:
     size_t RecordCount() const { return m_records.size(); }
 
     // For a loader: room for `count` entries, a record that entries then refer to by the
-    // handle returned, and the entries in order.
+    // handle returned (the loader may fill it through LoadedRecord), and the entries in
+    // order.
     void Reserve(size_t count) { m_entries.reserve(count); }
-    uint32_t AddRecord(T&& record)
+    uint32_t AddRecord(const T& record)
     {
-        m_records.push_back(std::move(record));
+        m_records.push_back(record);
         return static_cast<uint32_t>(m_records.size() - 1);
     }
+    T& LoadedRecord(uint32_t handle) { return m_records[handle]; }
     void Append(uint32_t handle, int16_t column, int16_t row, int32_t carried = 0)
     {
         m_entries.push_back(MakeEntry(handle, column, row, carried));

@@ -94,7 +94,7 @@ TEST(SharedCells, AnEditLeavesTheOneOtherHolderOfTheRecordAlone)
              return nullptr;
          }},
         {"two cells loaded", [&](CellLayer<cEdBlock>& cells) {
-             cells.Share(1, cells.Put(0, cEdBlock(floor)));
+             cells.Share(1, cells.Put(0, floor).first);
              return nullptr;
          }},
         {"a cell and a step", [&](CellLayer<cEdBlock>& cells) {
