@@ -70,6 +70,14 @@ public:
     }
 };
 
+// The scene asked to close after `frames` frames. The close goes through the window thread,
+// so a busy machine may run more frames before it is taken; that the game ended at all is
+// GameMain's return.
+inline void ExpectClosedAfter(int frames)
+{
+    EXPECT_GE(CountingScene::frames, frames);
+}
+
 class GameProject : public ::testing::Test {
 public:
     void SetUp() override

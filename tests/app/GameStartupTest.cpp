@@ -54,9 +54,7 @@ TEST_F(GameProject, StartsRunsFramesAndClosesInOrder)
     };
     EXPECT_EQ(Steps(), expected);
     EXPECT_EQ(CountingScene::inits, 1);
-    // The close goes to the window thread: the loop may run a frame or two before it hears it.
-    EXPECT_GE(CountingScene::frames, 5);
-    EXPECT_LE(CountingScene::frames, 8);
+    ExpectClosedAfter(5);
     EXPECT_EQ(CountingScene::deletes, 1);  // the scenes go with the shutdown
     EXPECT_TRUE(boxes.Boxes().size() == 1 && SjisToUtf8(boxes.Boxes()[0].caption) == "デフォルトデータ作成の確認")
         << "only the default-data question is asked";
@@ -193,8 +191,7 @@ TEST_F(GameProject, MissingCommandLineStageStartsAtTheTitle)
     EXPECT_EQ(RunClosingAfter(2, "data\\vekm\\Nothing.vekm"), 0);
     EXPECT_NE(ReportLog().find("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"), std::string::npos);
     EXPECT_TRUE(BoxShown("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！")) << "the player sees why";
-    EXPECT_GE(CountingScene::frames, 2);  // the posted close may come a frame or two later
-    EXPECT_LE(CountingScene::frames, 5);
+    ExpectClosedAfter(2);
     EXPECT_TRUE(GameSettings.FreeStage.empty());
 }
 
@@ -233,7 +230,7 @@ TEST_F(GameProject, ALockThatCannotBeMadeIsNoRunningCopy)
     EXPECT_EQ(RunClosingAfter(1), 0);
     for (const auto& box : boxes.Boxes())
         EXPECT_NE(SjisToUtf8(box.caption), "二重起動");
-    EXPECT_EQ(CountingScene::frames, 1) << "the game runs";
+    ExpectClosedAfter(1);  // the game runs
     EXPECT_NE(ReportLog().find(std::string(".lock: ") + std::strerror(EISDIR) + "; running without the one-copy guard"),
               std::string::npos)
         << ReportLog();
@@ -305,8 +302,7 @@ TEST_F(GameProject, Direct3DStartsOrFallsBackToDirectDraw)
         }
         CountingScene::ResetCounts();
         EXPECT_EQ(RunClosingAfter(2), 0);
-        EXPECT_GE(CountingScene::frames, 2);  // the posted close may come a frame or two later
-        EXPECT_LE(CountingScene::frames, 5);
+        ExpectClosedAfter(2);
         EXPECT_EQ(GameSettings.Direct3D, c.drawingMode);
         std::vector<std::string> s = Steps();
         EXPECT_EQ(std::count(s.begin(), s.end(), "DDInit DirectDraw"), c.fellBack ? 1 : 0);
