@@ -255,6 +255,36 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
     EXPECT_GT(options.Count(0, 100, 640, 400, NearWhite), 100) << "no light text on the options screen";
 }
 
+// Leaving the options starts the music again by its switch: the title, back from there,
+// plays its music when the switch stays on and is silent when it was switched off.
+TEST_F(PlayThrough, BackFromTheOptionsTheTitleSoundsByTheMusicSwitch)
+{
+    // "OPTIONS" as above; its first row is the music's switch (the colours are hidden).
+    const std::string toOptions = "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
+                                  "57 down Down\n59 up Down\n62 down Down\n64 up Down\n68 down Z\n70 up Z\n";
+    const struct {
+        const char* keys;  // on the options screen from frame 130, ending with the cancel key
+        bool music;
+    } cases[] = {
+        {"132 down X\n134 up X\n", true},
+        {"132 down Z\n134 up Z\n138 down Down\n140 up Down\n144 down Z\n146 up Z\n150 down X\n152 up X\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music ? "music on" : "music switched off");
+        SetMusic(true);
+        ASSERT_EQ(Run(toOptions + c.keys + "330 capture title\n331 close\n"), 0);
+        ExpectTitleMenu(Capture("title"));
+        const std::vector<int> peaks = FramePeaks("audio.wav");
+        ASSERT_GE(peaks.size(), 330u);
+        EXPECT_GT(LoudestIn(peaks, 100, 130), 1000) << "no music on the options screen";
+        const int title = LoudestIn(peaks, 250, 330);
+        if (c.music)
+            EXPECT_GT(title, 1000) << "the title is silent after the options";
+        else
+            EXPECT_LT(title, 200) << "music with its switch off";
+    }
+}
+
 // The second start draws the lines the first one drew before its first frame from the
 // glyph cache it left, with nothing new to keep; later lines come from the font as
 // before. The screens are the same dot for dot.
