@@ -736,18 +736,22 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
     MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
     SetMusic(false);
-    // "NEW GAME" into the first stage; the hero walks right into the first pit; the key
-    // after the banner. Every third frame of the fall is kept.
+    // "NEW GAME" into the first stage; the hero walks right into the first pit. After the
+    // banner the pause menu, its "CONTINUE" with the decision key (which the game over does
+    // not take as well), then the key. Every third frame of the fall is kept.
     std::string falling;
     for (int frame = 130; frame < 240; frame += 3)
         falling += FormatString("%d capture fall%d\n", frame, frame);
     const int code = Run(kEnterFirstStage + Later("90 down Right\n120 capture walking\n" + falling +
-                                                      "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
-                                                      "330 capture title\n331 close\n",
+                                                      "240 capture over\n241 up Right\n"
+                                                      "244 down Space\n246 up Space\n256 down Z\n258 up Z\n"
+                                                      "300 capture resumed\n304 down Z\n306 up Z\n"
+                                                      "390 capture title\n391 close\n",
                                                   kLater));
     ASSERT_EQ(code, 0);
     const Frame walking = Capture("walking");
     const Frame over = Capture("over");
+    const Frame resumed = Capture("resumed");
     const Frame title = Capture("title");
     ASSERT_FALSE(over.pixels.empty());
 
@@ -757,6 +761,7 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     EXPECT_GT(banner.letters, 100);
     EXPECT_GT(banner.shown, banner.letters * 9 / 10) << "no game over banner";
     EXPECT_LT(FindHero(over).x, 0) << "the hero is still in sight";
+    EXPECT_GT(GameOverBanner(resumed).shown, banner.letters * 9 / 10) << "the press of the pause menu left the game over";
     // The death shakes the screen: the picture moves up, and its bottom row shows one
     // colour (the ground there always has the pit's green in it).
     int shaken = 0;

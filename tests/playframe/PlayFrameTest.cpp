@@ -565,6 +565,30 @@ TEST_F(PlayStateTest, GameOverLeavesForTheTitleOnTheFirstButton)
     EXPECT_EQ(Sounds(1), 1);
 }
 
+// The press that takes "つづける" in the pause menu over the game over is not taken
+// again there: the game over waits for the key to come up and a new press.
+TEST_F(PlayStateTest, ThePressThatResumesTheGameOverFromThePauseMenuIsTakenOnce)
+{
+    scene.m_nState = kPause;
+    scene.m_nPhase = 0;
+    scene.m_nResumeState = kGameOver;
+    Device() = cInputDev();
+    scene.StatePause();  // opens on "つづける"
+    Device().m_wButtons = 1;
+    scene.StatePause();
+    ASSERT_EQ(scene.m_nState, kGameOver);
+    const uint16_t held[] = {1, 1, 0};
+    for (uint16_t buttons : held) {
+        Device().m_wButtons = buttons;
+        scene.StateGameOver();
+        EXPECT_EQ(scene.m_nState, kGameOver) << "buttons " << buttons;
+    }
+    Device().m_wButtons = 1;
+    scene.StateGameOver();
+    EXPECT_EQ(scene.m_nState, kExit);
+    EXPECT_EQ(host.nextScene, 0);
+}
+
 TEST_F(PlayStateTest, TheExitFadesOutThenHandsOver)
 {
     struct Case {

@@ -368,6 +368,8 @@ void PlayScene::StateGameOver()
     if (host.CheckReplaySaveKeys())
         return;
     cInputDev* device = MenuDevice();
+    if (device != nullptr)
+        DropHeldButtons(*device);
     if (device != nullptr && (device->m_wButtons & kButton1)) {
         host.RequestSound(kSoundDecide);
         m_nState = kStateExit;
@@ -377,6 +379,14 @@ void PlayScene::StateGameOver()
     Draw(0, 1, 0, 1);
     if (CurStage.m_bShowGameOver)
         DrawWord(248, 224, 144, 0, 96);
+}
+
+void PlayScene::DropHeldButtons(cInputDev& device)
+{
+    if (device.m_wButtons == 0)
+        m_bSuppressButtons = 0;
+    else if (m_bSuppressButtons)
+        device.ClearButtons();
 }
 
 void PlayScene::EndHeroDeath()
