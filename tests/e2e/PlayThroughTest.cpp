@@ -6,9 +6,12 @@
 
 #include "data/GameTables.h"
 #include "data/Database.h"
+#include "data/GameSaveLinks.h"
 #include "data/OptionData.h"
+#include "data/SaveData.h"
 #include "data/Palette.h"
 #include "data/Stage.h"
+#include "data/WorldMap.h"
 #include "data/StageGrid.h"
 #include "data/SystemData.h"
 #include "data/ValidationSetup.h"
@@ -528,14 +531,15 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
                          "480 down Right\n510 up Right\n590 capture clear2\n592 down Z\n594 up Z\n"
                          "690 down Down\n760 up Down\n"
                          "762 down Up\n764 up Up\n766 down Z\n768 up Z\n"
-                         "860 down Right\n890 up Right\n970 capture clear3\n972 down Z\n974 up Z\n"
-                         "1060 capture title\n1061 close\n", kLater));
+                         "860 down Right\n890 up Right\n950 down Z\n952 up Z\n"
+                         "1030 capture clear3\n1032 down Z\n1034 up Z\n"
+                         "1120 capture map3\n1121 close\n", kLater));
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");
     const Frame clear2 = Capture("clear2");
     const Frame clear3 = Capture("clear3");
-    const Frame title = Capture("title");
+    const Frame map3 = Capture("map3");
     ASSERT_FALSE(clear.pixels.empty());
 
     // The clear's panel in the stage, then the map's grass over a third of the screen.
@@ -549,10 +553,10 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     ASSERT_GE(peaks.size(), 180u + kLater);
     EXPECT_GT(LoudestIn(peaks, 95 + kLater, 160 + kLater), 2000) << "no clear sound";
 
-    // The last stage's clear ends the story: the title again.
+    // The last stage's clear (after its message) comes back to the map too.
     EXPECT_GT(clear2.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the second clear's panel";
     EXPECT_GT(clear3.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the third clear's panel";
-    ExpectTitleMenu(title);
+    EXPECT_GT(grass(map3), 640 * 480 / 3) << "the last clear did not come back to the map";
 
     // Every picture the stages and the database name was there.
     const std::vector<unsigned char> report = ReadBytes("Report_Game.txt");
@@ -560,6 +564,79 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(text.find("\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94\x73"), std::string::npos)  // 読み込み失敗
         << text;
+}
+
+// The strokes of light letters in the middle of the screen: light dots with a dark dot on
+// their left and on their right (the snow and the light shapes of a stage are wider).
+int LetterStrokes(const Frame& f)
+{
+    int strokes = 0;
+    for (int y = 200; y < 280; ++y)
+        for (int x = 120; x < 520; ++x)
+            strokes += NearWhite(f.At(x, y)) && !NearWhite(f.At(x - 1, y)) && !NearWhite(f.At(x + 1, y)) ? 1 : 0;
+    return strokes;
+}
+
+// The story's last goal tells that the game is cleared and leads back to the map, whose
+// auto-save keeps the clear: the story continued afterwards opens on the map.
+TEST_F(PlayThrough, TheLastClearIsToldSavedOnTheMapAndContinuedAfter)
+{
+    // The third stage's goal pole two cells right of the hero.
+    MoveCell(sample::kSampleStages[2], 70, 12, 4, 12);
+    // A story in the first slot with auto-save on: the first two stages cleared, the
+    // cursor on the third.
+    std::filesystem::create_directories("user_data/story");
+    cSystemData system;
+    cWorldMap world;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    ASSERT_EQ(world.Load(PathTable[PATH_WORLD_MAP]), 1);
+    const int32_t story = 0;
+    const cGameSaveDataProject project(system, world, story);
+    SetSaveDataProject(&project);
+    SetStockCharaType(&EdCharaStockType());
+    struct Unlinked {
+        ~Unlinked()
+        {
+            SetSaveDataProject(nullptr);
+            SetStockCharaType(nullptr);
+        }
+    } unlinked;
+    {
+        cSaveData save;
+        save.Reset();
+        save.m_WorldCleared[1] = save.m_WorldCleared[2] = 1;
+        save.m_nMapX = sample::kMapIslandX + 15;
+        save.m_nMapY = sample::kMapIslandY + 11;
+        save.m_nContinueLives = save.m_nLives = 3;
+        save.m_nSlot = 0;
+        save.m_bAutoSave = 1;
+        CheckedVector<cSlotInfo> slots(kSlotCount);
+        ASSERT_EQ(save.SaveSlot(0, slots), 1) << LastDataFileError();
+    }
+    SetMusic(false);
+    // "CONTINUE" and the first slot: the map enters the third stage at once; the hero
+    // walks into the goal, the message waits for the key, then the clear's panel.
+    // Back on the map, X for the story menu, its last row "TO THE TITLE" and yes; on the
+    // title "CONTINUE" again and the first slot.
+    ASSERT_EQ(Run("42 down Down\n44 up Down\n48 down Z\n50 up Z\n56 down Z\n58 up Z\n"
+                  "168 capture before\n170 down Right\n200 up Right\n220 capture told\n230 down Z\n232 up Z\n"
+                  "300 capture clear\n302 down Z\n304 up Z\n380 capture map\n382 down X\n384 up X\n"
+                  "440 down Up\n442 up Up\n446 down Z\n448 up Z\n452 down Up\n454 up Up\n456 down Z\n458 up Z\n"
+                  "520 down Z\n522 up Z\n530 down Z\n532 up Z\n650 capture continued\n651 close\n"),
+              0);
+    const Frame before = Capture("before"), told = Capture("told"), clear = Capture("clear"), map = Capture("map"), continued = Capture("continued");
+    ASSERT_FALSE(told.pixels.empty());
+    auto grass = [](const Frame& f) { return f.Count(0, 0, 640, 480, [](uint32_t p) { return p == 0x28A038; }); };
+    EXPECT_LT(LetterStrokes(before), 60);
+    EXPECT_GT(LetterStrokes(told), 150) << "no message at the last goal";
+    EXPECT_GT(clear.Count(340, 230, 590, 310, NearWhite), 100) << "no clear panel after the message";
+    EXPECT_GT(grass(map), 640 * 480 / 3) << "the last clear did not come back to the map";
+    // Before its clear was kept, the map entered the third stage again at once.
+    EXPECT_GT(grass(continued), 640 * 480 / 3) << "the story did not continue on the map";
+
+    cSaveData saved;
+    ASSERT_EQ(saved.LoadStory(0), 1);
+    EXPECT_EQ(saved.m_WorldCleared.CheckedAt(3), 1) << "the auto-save missed the last clear";
 }
 
 // A palette colour of the sample as a captured frame shows it.
