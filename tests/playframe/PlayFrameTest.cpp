@@ -589,6 +589,20 @@ TEST_F(PlayStateTest, ThePressThatResumesTheGameOverFromThePauseMenuIsTakenOnce)
     EXPECT_EQ(host.nextScene, 0);
 }
 
+// A close that came during a message is posted again whichever state the play went on
+// to, the stage's end among them, so that the program ends.
+TEST_F(PlayStateTest, AClosePendingFromAWaitIsPostedAgainInEveryState)
+{
+    scene.m_bCloseRequest = 1;
+    for (int32_t state : {kIntro, kMain, kPause, kStageEnd, kRetryMenu, kGameOver}) {
+        host.closes = 0;
+        scene.m_nState = state;
+        scene.Frame();
+        EXPECT_EQ(host.closes, 1) << "state " << state;
+    }
+    scene.m_bCloseRequest = 0;
+}
+
 TEST_F(PlayStateTest, TheExitFadesOutThenHandsOver)
 {
     struct Case {

@@ -167,6 +167,12 @@ void PlayScene::Frame()
         }
         m_nState = kStateFadeIn;
     }
+    // A close that came during a wait is posted again from the state the play went on to
+    // (the stage's end after a goal's message, say); the main state does it itself.
+    if (m_bCloseRequest && m_nState != kStateMain && m_nState != kStateExit) {
+        Host().PostClose();
+        return;
+    }
     switch (m_nState) {
     case kStateFadeIn: FadeIn(); break;
     case kStateIntro: StateIntro(); break;
