@@ -936,8 +936,14 @@ TEST_P(PlayEachStage, ToItsGoalWalkingJumpingAndShooting)
             keys.push_back({at, "down X"});
             keys.push_back({at + 2, "up X"});
         }
-    keys.push_back({kEnd, "capture clear"});
-    keys.push_back({kEnd + 1, "close"});
+    // The story's last goal says first that the game is cleared, until the key.
+    const int clearAt = GetParam() == sample::kSampleStageCount - 1 ? kEnd + 10 : kEnd;
+    if (clearAt != kEnd) {
+        keys.push_back({kEnd - 60, "down Z"});
+        keys.push_back({kEnd - 58, "up Z"});
+    }
+    keys.push_back({clearAt, "capture clear"});
+    keys.push_back({clearAt + 1, "close"});
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string script;
     for (const auto& [frame, key] : keys)
