@@ -6,9 +6,12 @@
 
 #include "data/GameTables.h"
 #include "data/Database.h"
+#include "data/GameSaveLinks.h"
 #include "data/OptionData.h"
+#include "data/SaveData.h"
 #include "data/Palette.h"
 #include "data/Stage.h"
+#include "data/WorldMap.h"
 #include "data/StageGrid.h"
 #include "data/SystemData.h"
 #include "data/ValidationSetup.h"
@@ -255,6 +258,36 @@ TEST_F(PlayThrough, TheTitlePlaysItsMusicShowsItsMenuAndOpensTheOptions)
     EXPECT_GT(options.Count(0, 100, 640, 400, NearWhite), 100) << "no light text on the options screen";
 }
 
+// Leaving the options starts the music again by its switch: the title, back from there,
+// plays its music when the switch stays on and is silent when it was switched off.
+TEST_F(PlayThrough, BackFromTheOptionsTheTitleSoundsByTheMusicSwitch)
+{
+    // "OPTIONS" as above; its first row is the music's switch (the colours are hidden).
+    const std::string toOptions = "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
+                                  "57 down Down\n59 up Down\n62 down Down\n64 up Down\n68 down Z\n70 up Z\n";
+    const struct {
+        const char* keys;  // on the options screen from frame 130, ending with the cancel key
+        bool music;
+    } cases[] = {
+        {"132 down X\n134 up X\n", true},
+        {"132 down Z\n134 up Z\n138 down Down\n140 up Down\n144 down Z\n146 up Z\n150 down X\n152 up X\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.music ? "music on" : "music switched off");
+        SetMusic(true);
+        ASSERT_EQ(Run(toOptions + c.keys + "330 capture title\n331 close\n"), 0);
+        ExpectTitleMenu(Capture("title"));
+        const std::vector<int> peaks = FramePeaks("audio.wav");
+        ASSERT_GE(peaks.size(), 330u);
+        EXPECT_GT(LoudestIn(peaks, 100, 130), 1000) << "no music on the options screen";
+        const int title = LoudestIn(peaks, 250, 330);
+        if (c.music)
+            EXPECT_GT(title, 1000) << "the title is silent after the options";
+        else
+            EXPECT_LT(title, 200) << "music with its switch off";
+    }
+}
+
 // The second start draws the lines the first one drew before its first frame from the
 // glyph cache it left, with nothing new to keep; later lines come from the font as
 // before. The screens are the same dot for dot.
@@ -498,14 +531,15 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
                          "480 down Right\n510 up Right\n590 capture clear2\n592 down Z\n594 up Z\n"
                          "690 down Down\n760 up Down\n"
                          "762 down Up\n764 up Up\n766 down Z\n768 up Z\n"
-                         "860 down Right\n890 up Right\n970 capture clear3\n972 down Z\n974 up Z\n"
-                         "1060 capture title\n1061 close\n", kLater));
+                         "860 down Right\n890 up Right\n950 down Z\n952 up Z\n"
+                         "1030 capture clear3\n1032 down Z\n1034 up Z\n"
+                         "1120 capture map3\n1121 close\n", kLater));
     ASSERT_EQ(code, 0);
     const Frame clear = Capture("clear");
     const Frame map = Capture("map");
     const Frame clear2 = Capture("clear2");
     const Frame clear3 = Capture("clear3");
-    const Frame title = Capture("title");
+    const Frame map3 = Capture("map3");
     ASSERT_FALSE(clear.pixels.empty());
 
     // The clear's panel in the stage, then the map's grass over a third of the screen.
@@ -519,10 +553,10 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     ASSERT_GE(peaks.size(), 180u + kLater);
     EXPECT_GT(LoudestIn(peaks, 95 + kLater, 160 + kLater), 2000) << "no clear sound";
 
-    // The last stage's clear ends the story: the title again.
+    // The last stage's clear (after its message) comes back to the map too.
     EXPECT_GT(clear2.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the second clear's panel";
     EXPECT_GT(clear3.Count(340, 230, 590, 310, NearWhite), 100) << "no text in the third clear's panel";
-    ExpectTitleMenu(title);
+    EXPECT_GT(grass(map3), 640 * 480 / 3) << "the last clear did not come back to the map";
 
     // Every picture the stages and the database name was there.
     const std::vector<unsigned char> report = ReadBytes("Report_Game.txt");
@@ -530,6 +564,79 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     EXPECT_FALSE(text.empty());
     EXPECT_EQ(text.find("\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94\x73"), std::string::npos)  // 読み込み失敗
         << text;
+}
+
+// The strokes of light letters in the middle of the screen: light dots with a dark dot on
+// their left and on their right (the snow and the light shapes of a stage are wider).
+int LetterStrokes(const Frame& f)
+{
+    int strokes = 0;
+    for (int y = 200; y < 280; ++y)
+        for (int x = 120; x < 520; ++x)
+            strokes += NearWhite(f.At(x, y)) && !NearWhite(f.At(x - 1, y)) && !NearWhite(f.At(x + 1, y)) ? 1 : 0;
+    return strokes;
+}
+
+// The story's last goal tells that the game is cleared and leads back to the map, whose
+// auto-save keeps the clear: the story continued afterwards opens on the map.
+TEST_F(PlayThrough, TheLastClearIsToldSavedOnTheMapAndContinuedAfter)
+{
+    // The third stage's goal pole two cells right of the hero.
+    MoveCell(sample::kSampleStages[2], 70, 12, 4, 12);
+    // A story in the first slot with auto-save on: the first two stages cleared, the
+    // cursor on the third.
+    std::filesystem::create_directories("user_data/story");
+    cSystemData system;
+    cWorldMap world;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    ASSERT_EQ(world.Load(PathTable[PATH_WORLD_MAP]), 1);
+    const int32_t story = 0;
+    const cGameSaveDataProject project(system, world, story);
+    SetSaveDataProject(&project);
+    SetStockCharaType(&EdCharaStockType());
+    struct Unlinked {
+        ~Unlinked()
+        {
+            SetSaveDataProject(nullptr);
+            SetStockCharaType(nullptr);
+        }
+    } unlinked;
+    {
+        cSaveData save;
+        save.Reset();
+        save.m_WorldCleared[1] = save.m_WorldCleared[2] = 1;
+        save.m_nMapX = sample::kMapIslandX + 15;
+        save.m_nMapY = sample::kMapIslandY + 11;
+        save.m_nContinueLives = save.m_nLives = 3;
+        save.m_nSlot = 0;
+        save.m_bAutoSave = 1;
+        CheckedVector<cSlotInfo> slots(kSlotCount);
+        ASSERT_EQ(save.SaveSlot(0, slots), 1) << LastDataFileError();
+    }
+    SetMusic(false);
+    // "CONTINUE" and the first slot: the map enters the third stage at once; the hero
+    // walks into the goal, the message waits for the key, then the clear's panel.
+    // Back on the map, X for the story menu, its last row "TO THE TITLE" and yes; on the
+    // title "CONTINUE" again and the first slot.
+    ASSERT_EQ(Run("42 down Down\n44 up Down\n48 down Z\n50 up Z\n56 down Z\n58 up Z\n"
+                  "168 capture before\n170 down Right\n200 up Right\n220 capture told\n230 down Z\n232 up Z\n"
+                  "300 capture clear\n302 down Z\n304 up Z\n380 capture map\n382 down X\n384 up X\n"
+                  "440 down Up\n442 up Up\n446 down Z\n448 up Z\n452 down Up\n454 up Up\n456 down Z\n458 up Z\n"
+                  "520 down Z\n522 up Z\n530 down Z\n532 up Z\n650 capture continued\n651 close\n"),
+              0);
+    const Frame before = Capture("before"), told = Capture("told"), clear = Capture("clear"), map = Capture("map"), continued = Capture("continued");
+    ASSERT_FALSE(told.pixels.empty());
+    auto grass = [](const Frame& f) { return f.Count(0, 0, 640, 480, [](uint32_t p) { return p == 0x28A038; }); };
+    EXPECT_LT(LetterStrokes(before), 60);
+    EXPECT_GT(LetterStrokes(told), 150) << "no message at the last goal";
+    EXPECT_GT(clear.Count(340, 230, 590, 310, NearWhite), 100) << "no clear panel after the message";
+    EXPECT_GT(grass(map), 640 * 480 / 3) << "the last clear did not come back to the map";
+    // Before its clear was kept, the map entered the third stage again at once.
+    EXPECT_GT(grass(continued), 640 * 480 / 3) << "the story did not continue on the map";
+
+    cSaveData saved;
+    ASSERT_EQ(saved.LoadStory(0), 1);
+    EXPECT_EQ(saved.m_WorldCleared.CheckedAt(3), 1) << "the auto-save missed the last clear";
 }
 
 // A palette colour of the sample as a captured frame shows it.
@@ -706,18 +813,22 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
     MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
     SetMusic(false);
-    // "NEW GAME" into the first stage; the hero walks right into the first pit; the key
-    // after the banner. Every third frame of the fall is kept.
+    // "NEW GAME" into the first stage; the hero walks right into the first pit. After the
+    // banner the pause menu, its "CONTINUE" with the decision key (which the game over does
+    // not take as well), then the key. Every third frame of the fall is kept.
     std::string falling;
     for (int frame = 130; frame < 240; frame += 3)
         falling += FormatString("%d capture fall%d\n", frame, frame);
     const int code = Run(kEnterFirstStage + Later("90 down Right\n120 capture walking\n" + falling +
-                                                      "240 capture over\n241 up Right\n244 down Z\n246 up Z\n"
-                                                      "330 capture title\n331 close\n",
+                                                      "240 capture over\n241 up Right\n"
+                                                      "244 down Space\n246 up Space\n256 down Z\n258 up Z\n"
+                                                      "300 capture resumed\n304 down Z\n306 up Z\n"
+                                                      "390 capture title\n391 close\n",
                                                   kLater));
     ASSERT_EQ(code, 0);
     const Frame walking = Capture("walking");
     const Frame over = Capture("over");
+    const Frame resumed = Capture("resumed");
     const Frame title = Capture("title");
     ASSERT_FALSE(over.pixels.empty());
 
@@ -727,6 +838,7 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     EXPECT_GT(banner.letters, 100);
     EXPECT_GT(banner.shown, banner.letters * 9 / 10) << "no game over banner";
     EXPECT_LT(FindHero(over).x, 0) << "the hero is still in sight";
+    EXPECT_GT(GameOverBanner(resumed).shown, banner.letters * 9 / 10) << "the press of the pause menu left the game over";
     // The death shakes the screen: the picture moves up, and its bottom row shows one
     // colour (the ground there always has the pit's green in it).
     int shaken = 0;
@@ -824,8 +936,14 @@ TEST_P(PlayEachStage, ToItsGoalWalkingJumpingAndShooting)
             keys.push_back({at, "down X"});
             keys.push_back({at + 2, "up X"});
         }
-    keys.push_back({kEnd, "capture clear"});
-    keys.push_back({kEnd + 1, "close"});
+    // The story's last goal says first that the game is cleared, until the key.
+    const int clearAt = GetParam() == sample::kSampleStageCount - 1 ? kEnd + 10 : kEnd;
+    if (clearAt != kEnd) {
+        keys.push_back({kEnd - 60, "down Z"});
+        keys.push_back({kEnd - 58, "up Z"});
+    }
+    keys.push_back({clearAt, "capture clear"});
+    keys.push_back({clearAt + 1, "close"});
     std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string script;
     for (const auto& [frame, key] : keys)

@@ -565,6 +565,44 @@ TEST_F(PlayStateTest, GameOverLeavesForTheTitleOnTheFirstButton)
     EXPECT_EQ(Sounds(1), 1);
 }
 
+// The press that takes "つづける" in the pause menu over the game over is not taken
+// again there: the game over waits for the key to come up and a new press.
+TEST_F(PlayStateTest, ThePressThatResumesTheGameOverFromThePauseMenuIsTakenOnce)
+{
+    scene.m_nState = kPause;
+    scene.m_nPhase = 0;
+    scene.m_nResumeState = kGameOver;
+    Device() = cInputDev();
+    scene.StatePause();  // opens on "つづける"
+    Device().m_wButtons = 1;
+    scene.StatePause();
+    ASSERT_EQ(scene.m_nState, kGameOver);
+    const uint16_t held[] = {1, 1, 0};
+    for (uint16_t buttons : held) {
+        Device().m_wButtons = buttons;
+        scene.StateGameOver();
+        EXPECT_EQ(scene.m_nState, kGameOver) << "buttons " << buttons;
+    }
+    Device().m_wButtons = 1;
+    scene.StateGameOver();
+    EXPECT_EQ(scene.m_nState, kExit);
+    EXPECT_EQ(host.nextScene, 0);
+}
+
+// A close that came during a message is posted again whichever state the play went on
+// to, the stage's end among them, so that the program ends.
+TEST_F(PlayStateTest, AClosePendingFromAWaitIsPostedAgainInEveryState)
+{
+    scene.m_bCloseRequest = 1;
+    for (int32_t state : {kIntro, kMain, kPause, kStageEnd, kRetryMenu, kGameOver}) {
+        host.closes = 0;
+        scene.m_nState = state;
+        scene.Frame();
+        EXPECT_EQ(host.closes, 1) << "state " << state;
+    }
+    scene.m_bCloseRequest = 0;
+}
+
 TEST_F(PlayStateTest, TheExitFadesOutThenHandsOver)
 {
     struct Case {

@@ -397,14 +397,36 @@ TEST_F(SampleProjectTest, EverySystemPictureLoadsWithTheSizeItsLayoutNeeds)
             EXPECT_GE(bitmap.nHeight, layout.height);
         }
     }
-    // The world map's cursor, two frames for each facing.
+    // The menus' cursors: the title's, the others', and the mark of the row chosen a level
+    // below (the story menu's save slot, the option being changed).
     const cBitmapFile accessory = Bitmap("bmp\\Accessory.bmp");
+    for (const auto& [x, size] : {std::pair{0, 32}, {64, 16}, {80, 16}})
+        EXPECT_TRUE(Drawn(accessory, x, 0, size, size)) << "menu mark at " << x << ", 0";
+    // The world map's cursor, two frames for each facing.
     for (const auto& [x, y] : {std::pair{0, 64}, {64, 64}, {64, 96}, {0, 96}})
         for (int frame = 0; frame < 2; ++frame)
             EXPECT_TRUE(Drawn(accessory, x + 32 * frame, y, 32, 32)) << "map cursor at " << x + 32 * frame << ", " << y;
     // Sheets of 32-dot cells are whole cells wide.
     for (const char* path : {"bmp\\Block.bmp", "bmp\\Item.bmp", "bmp\\Mark.bmp"})
         EXPECT_EQ(Bitmap(path).nWidth % (std::string(path) == "bmp\\Item.bmp" ? 64 : 32), 0) << path;
+}
+
+// The key lines of the title stand where none of its menus covers them: the save slots'
+// list (x 152, y 160, 10 rows of 16) and the menu (x 192, y 240, 7 rows of 32), each with
+// its frame.
+TEST_F(SampleProjectTest, TheTitlesKeyLinesStandClearOfItsMenus)
+{
+    const cBitmapFile title = Bitmap("bmp\\Title.bmp");
+    auto letters = [&](int x0, int y0, int x1, int y1) {
+        int count = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                count += title.Index(x, y) == sample::kTextColour ? 1 : 0;
+        return count;
+    };
+    EXPECT_GT(letters(0, 0, 640, 156), 1000) << "no key lines above the menus";
+    EXPECT_EQ(letters(148, 156, 476, 324), 0) << "letters under the save slots' list";
+    EXPECT_EQ(letters(188, 236, 640, 470), 0) << "letters under the menu";
 }
 
 TEST_F(SampleProjectTest, TheBannersAndTheLogoAreDrawnInsideTheirPlaces)

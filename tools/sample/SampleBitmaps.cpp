@@ -784,15 +784,16 @@ cSampleCanvas TitlePicture(IGlyphRasterizer& font)
     DrawChara(c, 400, 480 - 6 * kCell, kBirdImage, 2);
     // The logo: "ペリコル" in the cycling golds (they shimmer in the 256-colour mode) over
     // "サンプルゲーム".
-    CentredWords(c, font, 0, 20, 640, 104, "\x83\x79\x83\x8a\x83\x52\x83\x8b", 96,
+    CentredWords(c, font, 0, 4, 640, 84, "\x83\x79\x83\x8a\x83\x52\x83\x8b", 96,
                  {kCycleGold + 3, kCycleGold + 3, kCycleGold + 2, kCycleGold + 2, kCycleGold + 1}, 3);
-    CentredWords(c, font, 0, 126, 640, 40, "\x83\x54\x83\x93\x83\x76\x83\x8b\x83\x51\x81\x5b\x83\x80", 32,
+    CentredWords(c, font, 0, 88, 640, 28, "\x83\x54\x83\x93\x83\x76\x83\x8b\x83\x51\x81\x5b\x83\x80", 28,
                  {kTextColour, Grey(13)}, 2);
-    // The keys, between the logo and the menu.
-    CentredWords(c, font, 0, 172, 640, 28,
+    // The keys, under the logo and above every menu of the title (the save slots' list
+    // stands from y 160, the menu from y 240).
+    CentredWords(c, font, 0, 114, 640, 22,
                  "\x81\xA9\x81\xA8\x20\x88\xDA\x93\xAE\x81\x40\x5A\x20\x83\x57\x83\x83\x83\x93\x83\x76\x81\x69\x92\xB7\x89\x9F\x82\xB5\x82\xC5\x8D\x82\x82\xAD\x81\x6A\x81\x40\x58\x20\x83\x56\x83\x87\x83\x62\x83\x67",  // ←→ 移動　Z ジャンプ（長押しで高く）　X ショット
                  20, {kTextColour}, 2);
-    CentredWords(c, font, 0, 202, 640, 28,
+    CentredWords(c, font, 0, 136, 640, 22,
                  "\x53\x70\x61\x63\x65\x20\x83\x7C\x81\x5B\x83\x59\x81\x40\x83\x7D\x83\x62\x83\x76\x82\xC5\x82\xCD\x20\x58\x20\x82\xC5\x83\x81\x83\x6A\x83\x85\x81\x5B\x81\x69\x83\x5A\x81\x5B\x83\x75\x81\x6A",  // Space ポーズ　マップでは X でメニュー（セーブ）
                  20, {kTextColour}, 2);
     return c;
@@ -820,6 +821,10 @@ cSampleCanvas AccessoryPicture()
     c.Outline(0, 0, kCell, kCell, kInk);
     Arrow(c, 65, 1, 14, 3, Ramp(kYellow, 10));
     c.Outline(64, 0, 16, 16, kInk);
+    // The row chosen a level below (the slot being saved to, the option being changed).
+    c.FillEllipse(83, 3, 10, 10, Ramp(kSky, 9));
+    c.FillEllipse(85, 5, 4, 4, Ramp(kSky, 12));
+    c.Outline(80, 0, 16, 16, kInk);
     Star(c, 98, 2, 28, Ramp(kYellow, 9));
     c.Outline(96, 0, kCell, kCell, kInk);
     Crown(c, 1, 34, 14);               // total score

@@ -387,6 +387,7 @@ struct SampleProject {
     cEdBlock pole;
     cEdChara hero, box;
     cEdItem coin, heart, flag, flagPole;
+    cEdItem finalFlag, finalFlagPole;  // the story's last goal
     std::array<StageTheme, kSampleStageCount> themes;
 
     SampleProject()
@@ -422,7 +423,7 @@ struct SampleProject {
             for (const cEdChara* enemy : {&theme.walker, &theme.flyer, &theme.shooter})
                 add(commonPalette.m_Charas, *enemy);
         }
-        commonPalette.m_Items = {cEdItem(), coin, heart, flag, flagPole};  // the heart at kHeartEntry
+        commonPalette.m_Items = {cEdItem(), coin, heart, flag, flagPole, finalFlag, finalFlagPole};  // the heart at kHeartEntry
         CommonPaletteLists() = commonPalette.Lists();
         MakeWorldMap();
     }
@@ -595,6 +596,20 @@ struct SampleProject {
         };
         flag = goal(kGoalFlagBitmap, "\x83\x53\x81\x5B\x83\x8B\x82\xCC\x8A\xF8");  // ゴールの旗
         flagPole = goal(kGoalFlagBitmap + 1, "\x83\x53\x81\x5B\x83\x8B\x82\xCC\x83\x7C\x81\x5B\x83\x8B");  // ゴールのポール
+        // The story's last goal first tells the player that the game is cleared, in the
+        // middle of the screen while the play waits for the key.
+        auto finalGoal = [&](cEdItem item, const char* name) {
+            item.m_strName = name;
+            cEdCommand told = ItemCommand(CMD_MESSAGE, {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1});
+            told.m_strText = "\x83\x51\x81\x5B\x83\x80\x83\x4E\x83\x8A\x83\x41\x81\x49\x81\x40\x82\xA8\x82\xDF\x82\xC5"
+                             "\x82\xC6\x82\xA4\x81\x49\n"  // ゲームクリア！　おめでとう！
+                             "\x82\xB3\x82\xA2\x82\xB2\x82\xDC\x82\xC5\x20\x82\xA0\x82\xBB\x82\xF1\x82\xC5\x82\xAD"
+                             "\x82\xEA\x82\xC4\x20\x82\xA0\x82\xE8\x82\xAA\x82\xC6\x82\xA4\x81\x49";  // さいごまで あそんでくれて ありがとう！
+            item.m_commands.insert(item.m_commands.begin(), told);
+            return item;
+        };
+        finalFlag = finalGoal(flag, "\x8D\xC5\x8C\xE3\x82\xCC\x83\x53\x81\x5B\x83\x8B\x82\xCC\x8A\xF8");  // 最後のゴールの旗
+        finalFlagPole = finalGoal(flagPole, "\x8D\xC5\x8C\xE3\x82\xCC\x83\x53\x81\x5B\x83\x8B\x82\xCC\x83\x7C\x81\x5B\x83\x8B");  // 最後のゴールのポール
 
         // The box: a block character that hangs in the air and lets shots pass.
         box = options.m_DefChara;
@@ -714,15 +729,17 @@ struct SampleProject {
             page.m_nWorld = stage + 1;
             page.m_bReplayable = 1;
             page.m_nCondWorld = stage;  // a stage opens when the one before is cleared
-            page.m_nClearAction = stage == kSampleStageCount - 1 ? 2 : 0;
+            // Every clear, the last one too, comes back to the map, where it is saved.
+            page.m_nClearAction = 0;
             page.m_strWorldName = event.m_strName;
             page.m_strStartStage = kSampleStages[stage];
             worldMap.PutEvent(event, kMapIslandX + (stage == 0 ? 5 : 15), kMapIslandY + (stage == 2 ? 11 : 7));
         }
     }
 
-    bool WriteStage(const StageTheme& theme, const StageMap& map, int32_t timeLimit, const std::string& path,
-                    std::string& error)
+    // `finale`: the goal is the story's last.
+    bool WriteStage(const StageTheme& theme, const StageMap& map, int32_t timeLimit, bool finale,
+                    const std::string& path, std::string& error)
     {
         cStage stage(StageForm::Editor);
         const int32_t width = static_cast<int32_t>(std::char_traits<char>::length(map[0]));
@@ -759,10 +776,10 @@ struct SampleProject {
                 case 'B': stage.BlockCells().Set(index, theme.platform); break;
                 case 'o': stage.ItemCells().Set(index, coin); break;
                 case 'h': stage.ItemCells().Set(index, heart); break;
-                case 'T': stage.ItemCells().Set(index, flag); break;
+                case 'T': stage.ItemCells().Set(index, finale ? finalFlag : flag); break;
                 case 'g':
                     stage.BlockCells().Set(index, pole);
-                    stage.ItemCells().Set(index, flagPole);
+                    stage.ItemCells().Set(index, finale ? finalFlagPole : flagPole);
                     break;
                 case '?': stage.PutCharaAt(col, row, box); break;
                 case '@': stage.PutCharaAt(col, row, hero); break;
@@ -803,12 +820,12 @@ struct SampleProject {
         const std::string defaultStage = std::string(PathTable[PATH_DEFAULT_STAGE]).substr(
                                               0, std::char_traits<char>::length(PathTable[PATH_DEFAULT_STAGE]) - 3) +
                                           FormatString("%03d", kCurrentDataVersion);
-        if (!WriteStage(themes[0], kBlankMap, kStoryTime, defaultStage, error))
+        if (!WriteStage(themes[0], kBlankMap, kStoryTime, false, defaultStage, error))
             return false;
         for (int n = 0; n < kSampleStageCount; ++n) {
             const StageTheme& theme = themes[static_cast<size_t>(n)];
-            if (!WriteStage(theme, *theme.map, kStoryTime, kSampleStages[n], error) ||
-                !WriteStage(theme, *theme.map, kChallengeTime,
+            if (!WriteStage(theme, *theme.map, kStoryTime, n == kSampleStageCount - 1, kSampleStages[n], error) ||
+                !WriteStage(theme, *theme.map, kChallengeTime, false,
                             ChallengeStage(n + 1) + FormatString("_%03d", kCurrentDataVersion), error))
                 return false;
         }

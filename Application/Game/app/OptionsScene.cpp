@@ -229,6 +229,8 @@ void OptionScene::Exit()
     BgmManager.Release();
     if (OptionData.m_bBgm)
         InitTitleMusic();
+    // The player made again knows no music: the title asks for its own.
+    TheSceneManager.m_nLastBgm = 0;
     OptionData.Save(PathTable[PATH_OPTION_FILE]);
     FinishMenuExit(SCENE_OPTIONS, true);
 }

@@ -521,10 +521,7 @@ void PlayScene::StateMain()
                 device.ClearDirections();
             if (hero.m_bNoButtons)
                 device.ClearButtons();
-            if (device.m_wButtons == 0)
-                m_bSuppressButtons = 0;
-            else if (m_bSuppressButtons)
-                device.ClearButtons();
+            DropHeldButtons(device);
             device.RecordHistory();
             device.UpdateKeyHistories();
             if (SystemData.m_bReplaySaveKeys)

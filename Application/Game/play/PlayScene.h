@@ -27,6 +27,7 @@ class cEdItem;
 class cEdShot;
 class cFlowRun;
 class cHeroObj;
+class cInputDev;
 class cItemObj;
 class cNpcObj;
 class cSaveData;
@@ -196,6 +197,9 @@ public:
     void StatePause();
     void StateRetryMenu();
     void StateGameOver();
+    // The buttons still held from the press that left a menu or a wait are dropped until
+    // every button is up: a press is taken once.
+    void DropHeldButtons(cInputDev& device);
     int32_t m_nResumeState = 0;  // state and phase to go back to from the pause menu
     int32_t m_nResumePhase = 0;
     // A new try costs a life: 0 when none is left.

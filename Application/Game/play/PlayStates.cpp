@@ -167,6 +167,12 @@ void PlayScene::Frame()
         }
         m_nState = kStateFadeIn;
     }
+    // A close that came during a wait is posted again from the state the play went on to
+    // (the stage's end after a goal's message, say); the main state does it itself.
+    if (m_bCloseRequest && m_nState != kStateMain && m_nState != kStateExit) {
+        Host().PostClose();
+        return;
+    }
     switch (m_nState) {
     case kStateFadeIn: FadeIn(); break;
     case kStateIntro: StateIntro(); break;
@@ -368,6 +374,8 @@ void PlayScene::StateGameOver()
     if (host.CheckReplaySaveKeys())
         return;
     cInputDev* device = MenuDevice();
+    if (device != nullptr)
+        DropHeldButtons(*device);
     if (device != nullptr && (device->m_wButtons & kButton1)) {
         host.RequestSound(kSoundDecide);
         m_nState = kStateExit;
@@ -377,6 +385,14 @@ void PlayScene::StateGameOver()
     Draw(0, 1, 0, 1);
     if (CurStage.m_bShowGameOver)
         DrawWord(248, 224, 144, 0, 96);
+}
+
+void PlayScene::DropHeldButtons(cInputDev& device)
+{
+    if (device.m_wButtons == 0)
+        m_bSuppressButtons = 0;
+    else if (m_bSuppressButtons)
+        device.ClearButtons();
 }
 
 void PlayScene::EndHeroDeath()
