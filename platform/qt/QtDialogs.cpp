@@ -11,8 +11,12 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QMimeDatabase>
+#include <QScreen>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -82,6 +86,15 @@ void ShowColumnsInLocale(QFileDialog& dialog)
         QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
             for (int column = 1; column <= 3; ++column)
                 view->resizeColumnToContents(column);
+            // The dialog widens, as far as the screen allows, until the last column shows.
+            QWidget* dialog = view->window();
+            const int missing = view->header()->length() - view->viewport()->width();
+            const QScreen* screen = dialog->screen();
+            if (missing > 0 && screen)
+                dialog->resize(std::min(dialog->width() + missing,
+                                        screen->availableGeometry().width() - FrameMarginsOf(dialog).left() -
+                                            FrameMarginsOf(dialog).right()),
+                               dialog->height());
         });
 }
 
