@@ -145,6 +145,10 @@ int32_t cDialog::DoModal(int32_t flags)
     if (window) {
         auto* dialog = static_cast<QDialog*>(window);
         dialog->setModal(true);
+        // Without a sizing border (and sizes of its own) the dialog keeps the size it was
+        // laid out in: the window manager offers no maximise for it either.
+        if (!(GetWindowStyle(window) & WS_THICKFRAME) && m_rcMinSize.right <= 0 && m_rcMaxSize.right <= 0)
+            dialog->setFixedSize(dialog->size());
         if (m_hWnd == window)
             dialog->exec();
         delete window;  // WM_DESTROY brings the owners back
