@@ -209,17 +209,20 @@ void DatabaseRow()
     }
     std::sort(loads.begin(), loads.end());
     std::sort(reads.begin(), reads.end());
+    if (loads[0] < 0 || reads[0] < 0) {
+        std::fprintf(stderr, "bench-files: a database run in a new process failed\n");
+        return;
+    }
+    const double files = static_cast<double>(ReadDatabaseFiles(nullptr));
     char work[160];
     std::snprintf(work, sizeof work,
-                  "load the ten database files, 2,000 template entries each (%.1f MB), new process",
-                  static_cast<double>(ReadDatabaseFiles(nullptr)) / 1e6);
+                  "load the ten database files, 2,000 template entries each (%.1f MB), new process", files / 1e6);
     bench::Row(work, loads[2], "fread into new buffers, new process", reads[2], "<= 3x");
     const double before = bench::HeapBytes();
     cDatabase held;
     if (held.LoadDatabases() != 1)
         std::fprintf(stderr, "database load failed: %s\n", held.LastError().c_str());
-    bench::BytesRow("the database's memory of those files", bench::HeapBytes() - before, "the files",
-                    static_cast<double>(ReadDatabaseFiles(nullptr)), "-");
+    bench::BytesRow("the database's memory of those files", bench::HeapBytes() - before, "the files", files, "-");
 }
 
 // The loads of the stage in `name` in both forms, against a warm fread of its file into a

@@ -43,32 +43,12 @@ cDialog::~cDialog()
     }
 }
 
-void* cDialog::operator new(size_t bytes)
+void DialogDeleter::operator()(cDialog* dialog) const
 {
-    return ::operator new(bytes);
-}
-
-void* cDialog::operator new(size_t bytes, const std::nothrow_t&) noexcept
-{
-    return ::operator new(bytes, std::nothrow);
-}
-
-void cDialog::operator delete(void* memory) noexcept
-{
-    ::operator delete(memory);
-}
-
-void cDialog::operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    ::operator delete(memory, std::nothrow);
-}
-
-void cDialog::operator delete(cDialog* dialog, std::destroying_delete_t)
-{
+    if (!dialog)
+        return;
     dialog->Destroy();
-    void* whole = dynamic_cast<void*>(dialog);
-    dialog->~cDialog();
-    ::operator delete(whole);
+    delete dialog;
 }
 
 void cDialog::Setup(uint16_t templateId, cDialog* parent, cWindowRegistry* registry)

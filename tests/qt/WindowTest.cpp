@@ -571,10 +571,13 @@ TEST_F(QtWindows, ADeletedToolWindowTakesItsDestroyMessageWhileWhole)
         auto* dialog = new PlacedDialog(&registry, &stored);
         dialog->Create(0, 1);
         dialog->m_hWnd->move(30, 40);
-        if (throughBase)
-            delete static_cast<cDialog*>(dialog);
-        else
-            std::unique_ptr<PlacedDialog>{dialog}.reset();
+        if (throughBase) {
+            cDialog* base = dialog;
+            DeleteDialog(base);
+            EXPECT_EQ(base, nullptr);
+        } else {
+            DialogPtr<PlacedDialog>{dialog}.reset();
+        }
         ASSERT_TRUE(stored.has_value()) << throughBase;
         EXPECT_EQ(*stored, QPoint(30, 40)) << throughBase;
         EXPECT_TRUE(registry.Windows().empty()) << throughBase;
