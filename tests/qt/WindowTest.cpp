@@ -4,6 +4,7 @@
 #include "framework/MessageBox.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -525,6 +526,47 @@ TEST_F(QtWindows, EachKeyPressReachesTheAcceleratorsOnceThoughKeysShareAnAddress
         send(QEvent::KeyRelease, Qt::Key_S);
     }
     EXPECT_EQ(dialog.saves, 3);
+}
+
+TEST_F(QtWindows, KeysTypedIntoAnOpenMenuReachNeitherTheHookNorTheAcceleratorsBelowIt)
+{
+    RegisterAcceleratorTable(79, {{FVIRTKEY | FCONTROL, 'S', kSave}});
+    std::string text;
+    Saver dialog(&registry, &text);
+    dialog.Create(0, 1);
+    dialog.AddAccelerator(nullptr, 79);
+    registry.InstallMessageHook();
+    QApplication::setActiveWindow(dialog.m_hWnd);
+    struct Seen : public cMessageTarget {
+        cMessageTarget* inner = nullptr;
+        int hooked = 0;
+        LRESULT ReceiveMessage(HWND w, uint32_t m, WPARAM wp, LPARAM lp) override
+        {
+            hooked += m == WM_HOOKED_KEY;
+            return inner->ReceiveMessage(w, m, wp, lp);
+        }
+    } seen;
+    seen.inner = GetMessageTarget(dialog.m_hWnd);
+    SetMessageTarget(dialog.m_hWnd, &seen);
+    auto* menu = new QMenu(dialog.m_hWnd);
+    menu->addAction("item");
+    const auto press = [](QWidget* to, int code, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent key(QEvent::KeyPress, code, modifiers);
+        QApplication::sendEvent(to, &key);
+    };
+    for (bool open : {true, false}) {
+        if (open)
+            menu->popup(dialog.m_hWnd->mapToGlobal(QPoint(10, 10)));
+        else
+            menu->hide();
+        QWidget* to = open ? static_cast<QWidget*>(menu) : dialog.m_hWnd;
+        press(to, Qt::Key_Down, Qt::NoModifier);
+        press(to, Qt::Key_S, Qt::ControlModifier);
+        DeliverPostedMessages();
+        EXPECT_EQ(dialog.saves, open ? 0 : 1) << open;
+        EXPECT_EQ(seen.hooked, open ? 0 : 1) << open;
+    }
+    SetMessageTarget(dialog.m_hWnd, seen.inner);
 }
 
 TEST_F(QtWindows, AcceleratorsSeeEveryKeyThatReachesTheFilter)
