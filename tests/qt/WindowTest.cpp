@@ -31,6 +31,7 @@ constexpr uint16_t kNoCancel = 505;
 // Pages taller and wider than any screen the tests have.
 constexpr uint16_t kTall = 506;
 constexpr uint16_t kWide = 507;
+constexpr uint16_t kSizable = 508;
 
 DialogTemplate Template(uint16_t id, const char* caption, int width, int height, std::vector<ControlTemplate> controls)
 {
@@ -72,6 +73,9 @@ void RegisterTemplates()
                                     {{1000, CtrlType::DefaultButton, 10, 40, 80, 24, "OK", 0}}));
     RegisterDialogTemplate(Template(kTall, "tall", 300, 3000, {{1000, CtrlType::CheckBox, 10, 2900, 80, 24, "last", 0}}));
     RegisterDialogTemplate(Template(kWide, "wide", 3000, 100, {}));
+    DialogTemplate sizable = Template(kSizable, "sizable", 200, 100, {});
+    sizable.style |= WS_THICKFRAME;
+    RegisterDialogTemplate(sizable);
 }
 
 class QtWindows : public ::testing::Test {
@@ -526,6 +530,23 @@ TEST_F(QtWindows, EachKeyPressReachesTheAcceleratorsOnceThoughKeysShareAnAddress
         send(QEvent::KeyRelease, Qt::Key_S);
     }
     EXPECT_EQ(dialog.saves, 3);
+}
+
+TEST_F(QtWindows, AModalDialogWithoutASizingBorderKeepsItsSize)
+{
+    // Its minimum and maximum are its size: the window manager offers no maximise.
+    for (const auto& [id, fixed] : {std::pair{kPlain, true}, std::pair{kSizable, false}}) {
+        cDialog dialog(id, nullptr, 0, &registry);
+        QSize least, most, size;
+        QTimer::singleShot(0, [&] {
+            least = dialog.m_hWnd->minimumSize();
+            most = dialog.m_hWnd->maximumSize();
+            size = dialog.m_hWnd->size();
+            dialog.Close(1);
+        });
+        EXPECT_EQ(dialog.DoModal(0), 1) << id;
+        EXPECT_EQ(least == size && most == size, fixed) << id;
+    }
 }
 
 TEST_F(QtWindows, KeysTypedIntoAnOpenMenuReachNeitherTheHookNorTheAcceleratorsBelowIt)
