@@ -14,6 +14,9 @@ namespace {
 const char* const kLoadFailedFormat =
     "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8"
     "\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I";
+// ステージファイル %s を読み込むスレッドを開始できませんでした！
+const char* const kThreadFailedFormat =
+    "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B %s \x82\xF0\x93\xC7\x82\xDD\x8D\x9E\x82\xDE\x83X\x83\x8C\x83" "b\x83h\x82\xF0\x8AJ\x8En\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x82\xC5\x82\xB5\x82\xBD\x81I";
 // 主人公が配置されていないのでプレイできません！
 const char* const kNoHeroText =
     "\x8E\xE5\x90l\x8C\xF6\x82\xAA\x94z\x92u\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xC8\x82\xA2\x82\xCC\x82\xC5\x83v"
@@ -75,22 +78,24 @@ int LoadStageFile(cStage& stage, cThread& thread, const std::string& path, int32
     job.path = stored;
     // In-memory settings that a file of any version leaves as they were.
     job.stage.m_nWheelDirection = stage.m_nWheelDirection;
-    if (thread.Start(LoadStageFileThread, &job)) {
-        // A quit that is already waiting abandons the load even when the worker is quick.
-        for (;;) {
-            if (pump && pump()) {
-                WriteECLog("msg.message == WM_QUIT");
-                thread.Exit();
-                return 0;
-            }
-            if (thread.HasEnded())
-                break;
-            SleepMs(1);
-        }
-        thread.Exit();
-    } else {
-        job.error = "the loader thread could not start";
+    if (!thread.Start(LoadStageFileThread, &job)) {
+        // The file was never read: the box says what failed.
+        WriteLog("%s: the loader thread could not start", stored.c_str());
+        ErrMesBoxF(kThreadFailedFormat, stored.c_str());
+        return 0;
     }
+    // A quit that is already waiting abandons the load even when the worker is quick.
+    for (;;) {
+        if (pump && pump()) {
+            WriteECLog("msg.message == WM_QUIT");
+            thread.Exit();
+            return 0;
+        }
+        if (thread.HasEnded())
+            break;
+        SleepMs(1);
+    }
+    thread.Exit();
 
     if (!job.succeeded) {
         WriteLog("%s", job.error.c_str());

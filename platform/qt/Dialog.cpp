@@ -43,32 +43,12 @@ cDialog::~cDialog()
     }
 }
 
-void* cDialog::operator new(size_t bytes)
+void DialogDeleter::operator()(cDialog* dialog) const
 {
-    return ::operator new(bytes);
-}
-
-void* cDialog::operator new(size_t bytes, const std::nothrow_t&) noexcept
-{
-    return ::operator new(bytes, std::nothrow);
-}
-
-void cDialog::operator delete(void* memory) noexcept
-{
-    ::operator delete(memory);
-}
-
-void cDialog::operator delete(void* memory, const std::nothrow_t&) noexcept
-{
-    ::operator delete(memory, std::nothrow);
-}
-
-void cDialog::operator delete(cDialog* dialog, std::destroying_delete_t)
-{
+    if (!dialog)
+        return;
     dialog->Destroy();
-    void* whole = dynamic_cast<void*>(dialog);
-    dialog->~cDialog();
-    ::operator delete(whole);
+    delete dialog;
 }
 
 void cDialog::Setup(uint16_t templateId, cDialog* parent, cWindowRegistry* registry)
@@ -145,6 +125,10 @@ int32_t cDialog::DoModal(int32_t flags)
     if (window) {
         auto* dialog = static_cast<QDialog*>(window);
         dialog->setModal(true);
+        // Without a sizing border (and sizes of its own) the dialog keeps the size it was
+        // laid out in: the window manager offers no maximise for it either.
+        if (!(GetWindowStyle(window) & WS_THICKFRAME) && m_rcMinSize.right <= 0 && m_rcMaxSize.right <= 0)
+            dialog->setFixedSize(dialog->size());
         if (m_hWnd == window)
             dialog->exec();
         delete window;  // WM_DESTROY brings the owners back

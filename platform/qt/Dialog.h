@@ -5,7 +5,8 @@
 
 #include "framework/CheckedVector.h"
 
-#include <new>
+#include <memory>
+#include <utility>
 
 class cPropSheet;
 
@@ -18,16 +19,6 @@ public:
     cDialog(uint16_t templateId, cDialog* parent, int32_t kind, cWindowRegistry* registry, cCtrl* owner,
             int32_t centre);
     ~cDialog() override;
-    // Deleting a dialog destroys its window first, while the whole object still takes the
-    // WM_DESTROY (where a derived window stores its placement or clipboards); then the
-    // destructors run.
-    static void operator delete(cDialog* dialog, std::destroying_delete_t);
-    // The allocations that delete pairs with (out of line, so that the compiler sees them
-    // matched), and the release of one whose constructor threw.
-    static void* operator new(size_t bytes);
-    static void* operator new(size_t bytes, const std::nothrow_t&) noexcept;
-    static void operator delete(void* memory) noexcept;
-    static void operator delete(void* memory, const std::nothrow_t&) noexcept;
 
     void OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam) override;
@@ -78,3 +69,17 @@ private:
     void HideOrDisableOwners();
     int32_t ScrollOwnBar(cCtrlScroll& bar, uint32_t request, int32_t track);
 };
+
+// Lets a dialog object go in two steps: its window is destroyed while the whole object
+// still takes the WM_DESTROY (where a derived window stores its placement or clipboards),
+// then the object is deleted. Every owner of a dialog lets it go this way.
+struct DialogDeleter {
+    void operator()(cDialog* dialog) const;
+};
+template <typename T>
+using DialogPtr = std::unique_ptr<T, DialogDeleter>;
+template <typename T>
+void DeleteDialog(T*& dialog)
+{
+    DialogDeleter()(std::exchange(dialog, nullptr));
+}

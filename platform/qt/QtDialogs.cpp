@@ -11,8 +11,13 @@
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
+#include <QHeaderView>
 #include <QMimeDatabase>
+#include <QScreen>
+#include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,17 +77,49 @@ private:
     QString folderType_;
 };
 
+// Widens a file dialog, as far as the screen allows, until the last column of its detail
+// view shows whole (once shown: a hidden view has no width of its own yet).
+void ShowLastColumn(QTreeView* view)
+{
+    QWidget* dialog = view->window();
+    const QScreen* screen = dialog->screen();
+    const int missing = view->header()->length() - view->viewport()->width();
+    if (!view->isVisible() || missing <= 0 || !screen)
+        return;
+    const QMargins frame = FrameMarginsOf(dialog);
+    const int room = screen->availableGeometry().width() - frame.left() - frame.right();
+    dialog->resize(std::min(dialog->width() + missing, std::max(room, dialog->width())), dialog->height());
+}
+
+// Runs ShowLastColumn once the dialog has been shown and laid out.
+class LastColumnOnShow : public QObject {
+public:
+    explicit LastColumnOnShow(QTreeView* view) : QObject(view), view_(view) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, view_, [view = view_] { ShowLastColumn(view); });
+        return false;
+    }
+
+private:
+    QTreeView* view_;
+};
+
 void ShowColumnsInLocale(QFileDialog& dialog)
 {
     dialog.setProxyModel(new LocalFileColumns(&dialog));
     // Sizes, types and dates shown whole once a folder is read.
     auto* view = dialog.findChild<QTreeView*>("treeView");
     auto* files = dialog.findChild<QFileSystemModel*>();
-    if (view && files)
+    if (view && files) {
         QObject::connect(files, &QFileSystemModel::directoryLoaded, view, [view] {
             for (int column = 1; column <= 3; ++column)
                 view->resizeColumnToContents(column);
+            ShowLastColumn(view);
         });
+        dialog.installEventFilter(new LastColumnOnShow(view));
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 
 #include <algorithm>
 
@@ -24,7 +25,9 @@ public:
     // False for the first widget stop of a key event; true for the others.
     bool Seen(QObject* object, QEvent* event)
     {
-        if (!object->isWidgetType())
+        // An open menu holds the keyboard: its keys (also those it hands to its menu bar)
+        // are its own, not the window's below it.
+        if (!object->isWidgetType() || qobject_cast<QMenu*>(QApplication::activePopupWidget()))
             return true;
         auto* key = static_cast<QKeyEvent*>(event);
         bool again = event == last_ && event->type() == type_ && key->timestamp() == time_ && IsBelow(lastStop_, object);

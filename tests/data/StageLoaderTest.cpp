@@ -105,6 +105,16 @@ TEST_F(StageLoaderTest, AFailedLoadLeavesTheOpenStageAsItWas)
     EXPECT_EQ(LoadStageFile(stage, thread, kPath, 0, nullptr, [&] { return ++polls > 0; }), 0);
     EXPECT_FALSE(thread.HasThread());
     EXPECT_EQ(Contents(stage), before);
+
+    // A loader that cannot start its thread says so: the file is not to blame.
+    boxes.Clear();
+    RefuseThreadStarts(1);
+    EXPECT_EQ(LoadStageFile(stage, thread, kPath, 0, nullptr), 0);
+    RefuseThreadStarts(0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text,
+              Utf8ToSjis("ステージファイル " + kPath + " を読み込むスレッドを開始できませんでした！"));
+    EXPECT_EQ(Contents(stage), before);
 }
 
 TEST_F(StageLoaderTest, ADamagedStageIsRestoredFromItsBackupOrKept)

@@ -52,6 +52,7 @@ struct Shown {
     std::string filterText;
     std::vector<std::string> patterns;
     int clipped = -1;  // texts wider than their column
+    bool dateInView = false;  // the last column lies whole inside the view
 };
 
 // Runs one dialog of `kind` on `folder`, reads its file view once the folder is listed, and cancels.
@@ -73,9 +74,12 @@ Shown ShowAndCancel(FileDialogKind kind, const std::string& folder, int entries,
                 if (view->fontMetrics().horizontalAdvance(model->index(row, column, root).data().toString()) >=
                     view->columnWidth(column))
                     ++clipped;
-        if ((model->rowCount(root) < entries || clipped) && ++ticks < 250)
+        const bool dateInView =
+            view->header()->sectionViewportPosition(3) + view->columnWidth(3) <= view->viewport()->width();
+        if ((model->rowCount(root) < entries || clipped || !dateInView) && ++ticks < 250)
             return;
         shown.clipped = clipped;
+        shown.dateInView = dateInView;
         auto text = [](const QVariant& value) { return value.toString().toStdString(); };
         for (int row = 0; row < model->rowCount(root); ++row) {
             std::vector<std::string>& columns = shown.rows[text(model->index(row, 0, root).data())];
@@ -130,6 +134,7 @@ TEST(QtFileDialogLook, TypesSizesAndDatesAreJapaneseAndWhole)
         const int k = static_cast<int>(kind);
         EXPECT_EQ(shown.typeHeader, "タイプ") << k;
         EXPECT_EQ(shown.clipped, 0) << k;
+        EXPECT_TRUE(shown.dateInView) << k;
         ASSERT_TRUE(shown.rows.count("sub")) << k;
         EXPECT_EQ(shown.rows.at("sub"), (Row{"", "フォルダー", date})) << k;
         if (folders) {

@@ -4,6 +4,7 @@
 #include "framework/MessageBox.h"
 
 #include <QKeyEvent>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -30,6 +31,7 @@ constexpr uint16_t kNoCancel = 505;
 // Pages taller and wider than any screen the tests have.
 constexpr uint16_t kTall = 506;
 constexpr uint16_t kWide = 507;
+constexpr uint16_t kSizable = 508;
 
 DialogTemplate Template(uint16_t id, const char* caption, int width, int height, std::vector<ControlTemplate> controls)
 {
@@ -71,6 +73,9 @@ void RegisterTemplates()
                                     {{1000, CtrlType::DefaultButton, 10, 40, 80, 24, "OK", 0}}));
     RegisterDialogTemplate(Template(kTall, "tall", 300, 3000, {{1000, CtrlType::CheckBox, 10, 2900, 80, 24, "last", 0}}));
     RegisterDialogTemplate(Template(kWide, "wide", 3000, 100, {}));
+    DialogTemplate sizable = Template(kSizable, "sizable", 200, 100, {});
+    sizable.style |= WS_THICKFRAME;
+    RegisterDialogTemplate(sizable);
 }
 
 class QtWindows : public ::testing::Test {
@@ -527,6 +532,64 @@ TEST_F(QtWindows, EachKeyPressReachesTheAcceleratorsOnceThoughKeysShareAnAddress
     EXPECT_EQ(dialog.saves, 3);
 }
 
+TEST_F(QtWindows, AModalDialogWithoutASizingBorderKeepsItsSize)
+{
+    // Its minimum and maximum are its size: the window manager offers no maximise.
+    for (const auto& [id, fixed] : {std::pair{kPlain, true}, std::pair{kSizable, false}}) {
+        cDialog dialog(id, nullptr, 0, &registry);
+        QSize least, most, size;
+        QTimer::singleShot(0, [&] {
+            least = dialog.m_hWnd->minimumSize();
+            most = dialog.m_hWnd->maximumSize();
+            size = dialog.m_hWnd->size();
+            dialog.Close(1);
+        });
+        EXPECT_EQ(dialog.DoModal(0), 1) << id;
+        EXPECT_EQ(least == size && most == size, fixed) << id;
+    }
+}
+
+TEST_F(QtWindows, KeysTypedIntoAnOpenMenuReachNeitherTheHookNorTheAcceleratorsBelowIt)
+{
+    RegisterAcceleratorTable(79, {{FVIRTKEY | FCONTROL, 'S', kSave}});
+    std::string text;
+    Saver dialog(&registry, &text);
+    dialog.Create(0, 1);
+    dialog.AddAccelerator(nullptr, 79);
+    registry.InstallMessageHook();
+    QApplication::setActiveWindow(dialog.m_hWnd);
+    struct Seen : public cMessageTarget {
+        cMessageTarget* inner = nullptr;
+        int hooked = 0;
+        LRESULT ReceiveMessage(HWND w, uint32_t m, WPARAM wp, LPARAM lp) override
+        {
+            hooked += m == WM_HOOKED_KEY;
+            return inner->ReceiveMessage(w, m, wp, lp);
+        }
+    } seen;
+    seen.inner = GetMessageTarget(dialog.m_hWnd);
+    SetMessageTarget(dialog.m_hWnd, &seen);
+    auto* menu = new QMenu(dialog.m_hWnd);
+    menu->addAction("item");
+    const auto press = [](QWidget* to, int code, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent key(QEvent::KeyPress, code, modifiers);
+        QApplication::sendEvent(to, &key);
+    };
+    for (bool open : {true, false}) {
+        if (open)
+            menu->popup(dialog.m_hWnd->mapToGlobal(QPoint(10, 10)));
+        else
+            menu->hide();
+        QWidget* to = open ? static_cast<QWidget*>(menu) : dialog.m_hWnd;
+        press(to, Qt::Key_Down, Qt::NoModifier);
+        press(to, Qt::Key_S, Qt::ControlModifier);
+        DeliverPostedMessages();
+        EXPECT_EQ(dialog.saves, open ? 0 : 1) << open;
+        EXPECT_EQ(seen.hooked, open ? 0 : 1) << open;
+    }
+    SetMessageTarget(dialog.m_hWnd, seen.inner);
+}
+
 TEST_F(QtWindows, AcceleratorsSeeEveryKeyThatReachesTheFilter)
 {
     // Key events made one after another on the stack share an address: the second one
@@ -571,10 +634,13 @@ TEST_F(QtWindows, ADeletedToolWindowTakesItsDestroyMessageWhileWhole)
         auto* dialog = new PlacedDialog(&registry, &stored);
         dialog->Create(0, 1);
         dialog->m_hWnd->move(30, 40);
-        if (throughBase)
-            delete static_cast<cDialog*>(dialog);
-        else
-            std::unique_ptr<PlacedDialog>{dialog}.reset();
+        if (throughBase) {
+            cDialog* base = dialog;
+            DeleteDialog(base);
+            EXPECT_EQ(base, nullptr);
+        } else {
+            DialogPtr<PlacedDialog>{dialog}.reset();
+        }
         ASSERT_TRUE(stored.has_value()) << throughBase;
         EXPECT_EQ(*stored, QPoint(30, 40)) << throughBase;
         EXPECT_TRUE(registry.Windows().empty()) << throughBase;

@@ -381,7 +381,7 @@ int32_t cDlgCmdSelect::OpenCmdDlg(int32_t kind)
     }
     m_pKindDialog = dialog;
     const int32_t result = dialog->DoModal(0);
-    SafeDelete(&m_pKindDialog);
+    DeleteDialog(m_pKindDialog);
     return result;
 }
 

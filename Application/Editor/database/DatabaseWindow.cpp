@@ -41,7 +41,7 @@ cSheetDatabase::~cSheetDatabase()
         music->Stop();
     m_Buttons.Detach();
     for (cDialog* page : m_Pages)
-        delete page;
+        DeleteDialog(page);
     m_Pages.clear();
     if (m_pOwnAudio) {
         if (m_pOwnAudio->soundsReady)
@@ -70,7 +70,7 @@ void cSheetDatabase::CreatePages()
     for (cDbPageBase* page : pages) {
         if (!page) {
             for (cDbPageBase* made : pages)
-                delete made;
+                DeleteDialog(made);
             ReportOutOfMemory();
             return;
         }

@@ -73,14 +73,14 @@ LRESULT CloseOnRequest(cDialog& dialog, uint32_t message, LRESULT result)
 template <typename Dialog, typename... Args>
 int32_t RunInput(Dialog*& slot, Args&&... args)
 {
-    SafeDelete(&slot);
+    DeleteDialog(slot);
     slot = new (std::nothrow) Dialog(std::forward<Args>(args)...);
     if (!slot) {
         ReportOutOfMemory();
         return 0;
     }
     int32_t result = slot->DoModal(0);
-    SafeDelete(&slot);
+    DeleteDialog(slot);
     return result == 1 ? 1 : 0;
 }
 
@@ -251,7 +251,7 @@ namespace {
 void OpenProgress(cDialog* owner, cWindowRegistry* registry, const char* notice, const char* caption,
                   const DialogPlace& place, int32_t waitCursor)
 {
-    SafeDelete(&lpDlgProgress);
+    DeleteDialog(lpDlgProgress);
     lpDlgProgress = new (std::nothrow) cDlgProgress(owner, registry, notice, caption, place);
     if (!lpDlgProgress) {
         ReportOutOfMemory();
@@ -286,6 +286,6 @@ void ShowProgress(cDialog* owner, cWindowRegistry* registry, const char* notice,
 
 void CloseProgress()
 {
-    SafeDelete(&lpDlgProgress);
+    DeleteDialog(lpDlgProgress);
     SetArrowCursor();
 }

@@ -110,7 +110,7 @@ public:
             this->m_bEditorOpen = 1;  // the context points into the working vector
             result = (*holder)->DoModal(0);
             this->m_bEditorOpen = 0;
-            SafeDelete(holder);
+            DeleteDialog(*holder);
         }
         if (result) {
             Model::Fill();

@@ -137,7 +137,7 @@ cPageBlock::cPageBlock(cSheetBlockData& sheet, PaletteProject& project, cWindowR
 
 cPageBlock::~cPageBlock()
 {
-    SafeDelete(&m_pChooser);
+    DeleteDialog(m_pChooser);
 }
 
 void cPageBlock::SetRecord(const cEdBlock& block)
@@ -572,7 +572,7 @@ cSheetBlockData::~cSheetBlockData()
 
 void cSheetBlockData::CreatePages()
 {
-    m_pPage = std::make_unique<cPageBlock>(*this, m_Project, m_pRegistry);
+    m_pPage.reset(new cPageBlock(*this, m_Project, m_pRegistry));
     if (m_Project.database)
         m_pPage->m_nSpecialCount = static_cast<int32_t>(m_Project.database->m_BmpCharaExcs.size());
     m_pPage->Create(0, 1);

@@ -89,7 +89,7 @@ public:
 
     PaletteProject& m_Project;
     cWindowRegistry* m_pRegistry;
-    std::unique_ptr<cPageBlock> m_pPage;
+    DialogPtr<cPageBlock> m_pPage;
     std::function<void()> m_OnClosed;
     bool m_bClosed = false;
 };

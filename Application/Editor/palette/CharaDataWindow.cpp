@@ -603,7 +603,7 @@ cPageChara1::cPageChara1(cSheetCharaData& sheet, PaletteProject& project, cWindo
 
 cPageChara1::~cPageChara1()
 {
-    SafeDelete(&m_pChooser);
+    DeleteDialog(m_pChooser);
 }
 
 void cPageChara1::FillSourceNames()
@@ -902,7 +902,7 @@ cSheetCharaData::~cSheetCharaData()
     m_Buttons.Detach();
     ClearCurrentDefinitionWindow(this);
     for (cDialog* page : m_Pages)
-        delete page;
+        DeleteDialog(page);
     m_Pages.clear();
 }
 
@@ -916,7 +916,7 @@ void cSheetCharaData::CreatePages()
     for (cPageCharaBase* page : pages)
         if (!page) {
             for (cPageCharaBase* made : pages)
-                delete made;
+                DeleteDialog(made);
             ReportOutOfMemory();
             return;
         }

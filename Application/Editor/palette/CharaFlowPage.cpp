@@ -77,7 +77,7 @@ int32_t RunItemFlowPage(cDialog* host, PaletteProject& project, cWindowRegistry*
         return 0;
     }
     const int32_t result = page->DoModal(0);
-    delete page;
+    DeleteDialog(page);
     return result;
 }
 
@@ -102,7 +102,7 @@ bool cPageChara4::FlowIdLocked() const
 cPageChara4::~cPageChara4()
 {
     StoreClipboards();
-    SafeDelete(&m_pEditor);
+    DeleteDialog(m_pEditor);
 }
 
 void cPageChara4::Bind()

@@ -190,7 +190,7 @@ int32_t cDlgCondSelect::Launch(int32_t kind)
         return 0;
     }
     const int32_t result = dialog->DoModal(0);
-    delete dialog;
+    DeleteDialog(dialog);
     return result;
 }
 

@@ -128,7 +128,7 @@ int32_t RunDataMoveDialog(cDlgPlt& window, cPaletteModel& model)
         return 0;
     }
     const int32_t result = dialog->DoModal(4);
-    delete dialog;
+    DeleteDialog(dialog);
     return result;
 }
 
@@ -207,7 +207,7 @@ int32_t SelectGraphicCell(int16_t* cell, int32_t sheet, cDialog* parent, cCtrl* 
     }
     dialog->m_pOwnerObject = opener;
     const int32_t result = dialog->DoModal(0);
-    delete dialog;
+    DeleteDialog(dialog);
     return result == IDOK ? IDOK : 0;
 }
 

@@ -310,7 +310,7 @@ cPageItem1::cPageItem1(cSheetItemData& sheet, PaletteProject& project, cWindowRe
     SetRecord(lpEditItem ? *lpEditItem : cEdItem());
 }
 
-cPageItem1::~cPageItem1() { SafeDelete(&m_pChooser); }
+cPageItem1::~cPageItem1() { DeleteDialog(m_pChooser); }
 
 void cPageItem1::Bind()
 {
@@ -552,7 +552,7 @@ cPageItem2::cPageItem2(cSheetItemData& sheet, PaletteProject& project, cWindowRe
     SetRecord(lpEditItem ? *lpEditItem : cEdItem());
 }
 
-cPageItem2::~cPageItem2() { SafeDelete(&m_pChooser); }
+cPageItem2::~cPageItem2() { DeleteDialog(m_pChooser); }
 
 void cPageItem2::Bind()
 {
@@ -714,7 +714,7 @@ cSheetItemData::~cSheetItemData()
     m_Buttons.Detach();
     ClearCurrentDefinitionWindow(this);
     for (cDialog* page : m_Pages)
-        delete page;
+        DeleteDialog(page);
     m_Pages.clear();
 }
 
@@ -725,8 +725,8 @@ void cSheetItemData::CreatePages()
     auto* first = new (std::nothrow) cPageItem1(*this, m_Project, m_pWindowRegistry);
     auto* second = new (std::nothrow) cPageItem2(*this, m_Project, m_pWindowRegistry);
     if (!first || !second) {
-        delete first;
-        delete second;
+        DeleteDialog(first);
+        DeleteDialog(second);
         ReportOutOfMemory();
         return;
     }

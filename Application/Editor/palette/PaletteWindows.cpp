@@ -106,14 +106,14 @@ void cPaletteWindows::Create(EditorContext& context)
     for (int32_t kind = 0; kind < 3; ++kind)
         for (int32_t palette = 0; palette < 2; ++palette) {
             auto& window = m_Windows[palette][kind];
-            window = std::make_unique<cDlgPlt>(context.registry, *m_pProject, p.config, *this, palette, kind);
+            window.reset(new cDlgPlt(context.registry, *m_pProject, p.config, *this, palette, kind));
             window->Create(0, 0);
             if (kind == kPaletteCharas && palette == kStagePalette) {
                 const QRect main = MainWindowRect();
-                m_pGroup = std::make_unique<cDlgCharaGroup>(
+                m_pGroup.reset(new cDlgCharaGroup(
                     context.registry, p.stage, p.config,
                     [this](uint32_t message, WPARAM wParam, LPARAM lParam) { SendToMain(message, wParam, lParam); },
-                    main.left(), main.top());
+                    main.left(), main.top()));
                 m_pGroup->Create(0, 0);
             }
         }

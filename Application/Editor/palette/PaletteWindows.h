@@ -51,8 +51,8 @@ public:
 private:
     EditorContext* m_pContext = nullptr;
     std::unique_ptr<PaletteProject> m_pProject;
-    std::unique_ptr<cDlgPlt> m_Windows[2][3];
-    std::unique_ptr<cDlgCharaGroup> m_pGroup;
+    DialogPtr<cDlgPlt> m_Windows[2][3];
+    DialogPtr<cDlgCharaGroup> m_pGroup;
     bool m_bCreated = false;
     int32_t m_nShownLayer = -1;
 };

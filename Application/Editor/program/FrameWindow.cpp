@@ -69,7 +69,7 @@ void cFrameWindow::DeleteMainWindow()
     m_pMainWindow = nullptr;
     if (lpMainWindow == window)
         lpMainWindow = nullptr;
-    delete window;
+    DeleteDialog(window);
 }
 
 void cFrameWindow::CreateMainWindow()

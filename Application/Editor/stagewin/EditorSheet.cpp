@@ -16,7 +16,7 @@ cEditorSheet::~cEditorSheet()
 {
     m_Buttons.Detach();
     for (cDialog* page : m_Pages)
-        delete page;
+        DeleteDialog(page);
     m_Pages.clear();
     if (m_pWindowRegistry) {
         // The call-back shows only the windows that belong on screen: showing them all

@@ -278,8 +278,8 @@ void cSheetPrjOption::CreatePages()
     auto* general = new (std::nothrow) cPagePrjGeneral(m_pWindowRegistry, this);
     auto* inherit = new (std::nothrow) cPagePrjInherit(m_pWindowRegistry, this);
     if (!general || !inherit) {
-        delete general;
-        delete inherit;
+        DeleteDialog(general);
+        DeleteDialog(inherit);
         ReportOutOfMemory();
         return;
     }

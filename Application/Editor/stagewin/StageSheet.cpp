@@ -620,7 +620,7 @@ void cSheetStage::CreatePages()
     for (cPageStageBase* page : pages)
         if (!page) {
             for (cPageStageBase* made : pages)
-                delete made;
+                DeleteDialog(made);
             ReportOutOfMemory();
             return;
         }

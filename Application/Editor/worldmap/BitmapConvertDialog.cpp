@@ -282,6 +282,6 @@ void RunBitmapConvertTool(EditorContext& context)
         return;
     }
     dialog->DoModal(4);
-    delete dialog;
+    DeleteDialog(dialog);
     SaveEditConfig(context.project->config);
 }

@@ -91,7 +91,7 @@ cDlgEventPlt::cDlgEventPlt(cDialog* parent, const EventPaletteEnv& env, cWindowR
 
 cDlgEventPlt::~cDlgEventPlt()
 {
-    SafeDelete(&m_pEventDialog);
+    DeleteDialog(m_pEventDialog);
     Destroy();  // while this object still takes WM_DESTROY, which stores the placement
 }
 

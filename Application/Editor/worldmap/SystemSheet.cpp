@@ -340,7 +340,7 @@ cSheetSystem::~cSheetSystem()
         m_pMusic->Stop();
     m_Buttons.Detach();
     for (cDialog* page : m_Pages)
-        delete page;
+        DeleteDialog(page);
     m_Pages.clear();
     if (m_Closed)
         m_Closed();
@@ -357,7 +357,7 @@ void cSheetSystem::CreatePages()
     for (cPageSystemBase* page : pages) {
         if (!page) {
             for (cPageSystemBase* made : pages)
-                delete made;
+                DeleteDialog(made);
             ReportOutOfMemory();
             return;
         }

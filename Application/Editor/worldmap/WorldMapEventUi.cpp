@@ -10,9 +10,9 @@
 
 namespace {
 
-std::unique_ptr<cDlgEventPlt>& Palette()
+DialogPtr<cDlgEventPlt>& Palette()
 {
-    static std::unique_ptr<cDlgEventPlt> palette;
+    static DialogPtr<cDlgEventPlt> palette;
     return palette;
 }
 

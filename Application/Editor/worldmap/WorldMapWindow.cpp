@@ -521,8 +521,7 @@ cWorldMapWindow::cWorldMapWindow(const EditorContext& context)
 cWorldMapWindow::~cWorldMapWindow()
 {
     DestroyPalettes();
-    delete m_pSettings;
-    m_pSettings = nullptr;
+    DeleteDialog(m_pSettings);
     Destroy();
     if (g_worldMapWindow == this)
         g_worldMapWindow = nullptr;
@@ -679,8 +678,7 @@ void cWorldMapWindow::UpdateModeChecks()
 
 void cWorldMapWindow::DestroyPalettes()
 {
-    delete m_pChipPalette;
-    m_pChipPalette = nullptr;
+    DeleteDialog(m_pChipPalette);
     CloseWorldEventPalette();
 }
 
@@ -855,15 +853,14 @@ void cWorldMapWindow::RunSettings()
         palette->Show(0);
         palette->Enable(0);
     }
-    delete m_pSettings;
+    DeleteDialog(m_pSettings);
     m_pSettings = new (std::nothrow) cDlgWorldMapSettings(m_hWnd, m_pWindowRegistry, m_Project.worldMap, m_Context.images);
     if (!m_pSettings) {
         ReportOutOfMemory();
         return;
     }
     const int32_t result = m_pSettings->DoModal(0);
-    delete m_pSettings;
-    m_pSettings = nullptr;
+    DeleteDialog(m_pSettings);
     if (result == IDOK) {
         m_Project.worldMap.Validate();
         SendMessage(m_hWnd, WM_SIZE, 0, MakeLParam(m_hWnd->width(), m_hWnd->height()));
@@ -915,7 +912,10 @@ void cWorldMapWindow::OnCommand(WPARAM wParam, LPARAM lParam)
         m_Edit.Redo();
         changed = true;
         break;
-    case kCmdWorldExit: SendMessage(m_hWnd, WM_CLOSE, 0, 0); return;
+    case kCmdWorldExit:
+        // Posted: the close destroys the menu whose item is still being handled.
+        PostMessage(m_hWnd, WM_CLOSE, 0, 0);
+        return;
     case kCmdWorldSettings: RunSettings(); break;
     case kCmdWorldClearChips: ConfirmClear(true); break;
     case kCmdWorldClearEvents: ConfirmClear(false); break;
@@ -1024,7 +1024,7 @@ void OpenWorldMapWindow(EditorContext& context)
             g_worldMapWindow->m_hWnd->activateWindow();
             return;
         }
-        delete g_worldMapWindow;
+        DeleteDialog(g_worldMapWindow);
     }
     context.project->worldMapState.Reset(&context.project->worldMap);
     if (context.registry) {
@@ -1074,7 +1074,7 @@ public:
             if (g_worldMapWindow->m_hWnd)
                 return false;
         }
-        delete g_worldMapWindow;
+        DeleteDialog(g_worldMapWindow);
         return true;
     }
 };

@@ -21,7 +21,7 @@ namespace {
 
 class TestHost : public IPaletteHost {
 public:
-    std::unique_ptr<cDlgPlt> windows[2];
+    DialogPtr<cDlgPlt> windows[2];
     int32_t askedCount = -1;
     int32_t answerCount = 0;
     bool answer = true;
@@ -46,7 +46,7 @@ protected:
     {
         TestApp();
         for (int32_t palette = 0; palette < 2; ++palette) {
-            host.windows[palette] = std::make_unique<cDlgPlt>(&registry, project, config, host, palette, 0);
+            host.windows[palette].reset(new cDlgPlt(&registry, project, config, host, palette, 0));
             host.windows[palette]->Create(0, 1);
         }
     }

@@ -16,6 +16,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -30,6 +31,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
+
+// The toolkit's own step for a key from the window system: the shortcut map sees it
+// before the focused widget does (exported for its test library).
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text = QString(), bool autorep = false,
+                                               ushort count = 1);
 
 namespace {
 
@@ -230,6 +237,7 @@ bool ScriptPlayer::NoticeShown() const
 
 void ScriptPlayer::Run(const ScriptLine& line)
 {
+    BackFromMenu(menuOwner_);
     switch (line.action) {
     case ScriptAction::Command: Command(line); break;
     case ScriptAction::Key: Keys(line); break;
@@ -507,7 +515,8 @@ void ScriptPlayer::Command(const ScriptLine& line)
     if (QWidget* modal = QApplication::activeModalWidget())
         windows.push_back(modal);
     else {
-        if (QWidget* active = QApplication::activeWindow())
+        // A menu that was open last is no window of its own: its items are its window's.
+        if (QWidget* active = QApplication::activeWindow(); active && !qobject_cast<QMenu*>(active))
             windows.push_back(active);
         for (QWidget* w : TopWindows())
             if (std::find(windows.begin(), windows.end(), w) == windows.end())
@@ -521,7 +530,7 @@ void ScriptPlayer::Command(const ScriptLine& line)
                 Fail(&line, "menu item " + std::to_string(line.value) + " is disabled");
                 return;
             }
-            action->trigger();
+            ChooseMenuItem(line, window, action);
             return;
         }
     for (QWidget* window : windows) {
@@ -541,6 +550,103 @@ void ScriptPlayer::Command(const ScriptLine& line)
     Fail(&line, "no menu item or accelerator has this command");
 }
 
+void ScriptPlayer::ChooseMenuItem(const ScriptLine& line, QWidget* window, QAction* action)
+{
+    // The way down from the menu bar: its title, the submenus, the item.
+    std::vector<QAction*> path = {action};
+    QMenuBar* bar = nullptr;
+    for (QAction* step = action; step && !bar;) {
+        QAction* up = nullptr;
+        for (QObject* object : step->associatedObjects()) {
+            if (auto* menuBar = qobject_cast<QMenuBar*>(object); menuBar && IsWithin(menuBar, window)) {
+                bar = menuBar;
+                break;
+            }
+            if (auto* menu = qobject_cast<QMenu*>(object); menu && menu->menuAction() != step)
+                up = menu->menuAction();
+        }
+        if (!bar && up)
+            path.insert(path.begin(), up);
+        step = bar ? nullptr : up;
+    }
+    if (!bar) {
+        // An item of a menu that no menu bar holds: of the open popup menu as a click
+        // chooses it, else (a popup that opens on a right click) at once.
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup && popup->actions().contains(action)) {
+            const QPointer<QWidget> owner(window);
+            if (ClickMenuItem(line, popup, action))
+                BackFromMenu(owner);
+        } else
+            action->trigger();
+        return;
+    }
+    Activate(window);
+    const QPointer<QWidget> owner(window);
+    // The menu bar opens the menu of the title pressed on.
+    const QRect title = bar->actionGeometry(path.front());
+    if (!bar->isVisible() || title.isEmpty() || !bar->rect().contains(title.center())) {
+        Fail(&line, "the menu bar does not show the menu of item " + std::to_string(line.value));
+        return;
+    }
+    cursor_ = bar->mapToGlobal(title.center());
+    SendMouse(bar, QEvent::MouseButtonPress, title.center(), Qt::LeftButton, Qt::NoModifier);
+    SendMouse(bar, QEvent::MouseButtonRelease, title.center(), Qt::LeftButton, Qt::NoModifier);
+    for (size_t i = 1; i < path.size(); ++i) {
+        QMenu* menu = path[i - 1]->menu();
+        if (!menu || !menu->isVisible()) {
+            Fail(&line, "the menu of item " + std::to_string(line.value) + " did not open");
+            return;
+        }
+        if (i + 1 < path.size()) {
+            // A submenu opens on its item with the Right key.
+            if (!ClickMenuItem(line, menu, path[i]))
+                return;
+            SendKey(menu, Qt::Key_Right, Qt::NoModifier, QString());
+        } else if (ClickMenuItem(line, menu, path[i])) {
+            BackFromMenu(owner);
+        }
+    }
+}
+
+void ScriptPlayer::BackFromMenu(QWidget* window)
+{
+    // The window system gives the activation back to the window once its menu has closed
+    // (the offscreen one may still activate the closed menu later).
+    menuOwner_ = window;
+    const auto* menu = qobject_cast<QMenu*>(QApplication::activeWindow());
+    if (!QApplication::activePopupWidget() && window && window->isVisible() &&
+        (!QApplication::activeWindow() || (menu && !menu->isVisible())))
+        Activate(window);
+}
+
+bool ScriptPlayer::ClickMenuItem(const ScriptLine& line, QMenu* menu, QAction* action)
+{
+    const QRect item = menu->actionGeometry(action);
+    if (item.isEmpty()) {
+        Fail(&line, "the open menu does not show item " + std::to_string(line.value));
+        return false;
+    }
+    const QPoint at = item.center();
+    cursor_ = menu->mapToGlobal(at);
+    QPointer<QMenu> alive(menu);
+    SendMouse(menu, QEvent::MouseMove, at, Qt::NoButton, Qt::NoModifier);
+    if (alive)
+        SendMouse(menu, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::NoModifier);
+    if (alive)
+        SendMouse(menu, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoModifier);
+    return MenuOutlivedItsHandler(line, alive);
+}
+
+bool ScriptPlayer::MenuOutlivedItsHandler(const ScriptLine& line, const QPointer<QMenu>& menu)
+{
+    // Toolkit code still runs in the menu after its item's handler returns.
+    if (menu)
+        return true;
+    Fail(&line, "the menu was destroyed inside the handler of its own item");
+    return false;
+}
+
 void ScriptPlayer::Send(QWidget* target, QEvent* event)
 {
     sent_.emplace_back(event);
@@ -550,6 +656,11 @@ void ScriptPlayer::Send(QWidget* target, QEvent* event)
 void ScriptPlayer::SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
     QPointer<QWidget> alive(target);
+    // As the window system's keys: the shortcuts (a menu bar's Alt+letter) first.
+    if (qt_sendShortcutOverrideEvent(target, 0, key, modifiers, text))
+        return;
+    if (!alive)
+        return;
     Send(target, new QKeyEvent(QEvent::KeyPress, key, modifiers, text));
     if (alive)
         Send(alive, new QKeyEvent(QEvent::KeyRelease, key, modifiers, text));
@@ -586,7 +697,13 @@ void ScriptPlayer::Keys(const ScriptLine& line)
         return;
     }
     QPointer<QWidget> alive(target);
+    const QPointer<QWidget> owner(target->window());
     for (const ScriptChord& chord : line.chords) {
+        // An open menu takes the keys, as it holds the keyboard while it is shown.
+        QPointer<QMenu> menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        const bool inMenu = menu;
+        if (inMenu)
+            alive = menu.data();
         if (!alive) {
             Fail(&line, "the window that took the keys is gone");
             return;
@@ -607,6 +724,13 @@ void ScriptPlayer::Keys(const ScriptLine& line)
             }
         if (alive)
             SendKey(alive, chord.key, modifiers, KeyText(chord.key, modifiers));
+        if (inMenu && !MenuOutlivedItsHandler(line, menu))
+            return;
+        if (inMenu)
+            BackFromMenu(owner);
+        // The keys go up where the focus is now (in a menu that a mnemonic opened).
+        if (auto* opened = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            alive = opened;
         for (int i = 2; i >= 0; --i)
             if (held[i].on && alive) {
                 modifiers &= ~held[i].modifier;

@@ -3,6 +3,7 @@
 #include "QtWin.h"
 #include "Script.h"
 
+#include <QMenu>
 #include <QMimeData>
 #include <QObject>
 #include <QPoint>
@@ -94,6 +95,14 @@ private:
     void Drag(const ScriptLine& line);
     void Dump(const ScriptLine& line);
     void Drop(const ScriptLine& line);
+    // Opens the menus down to the item and clicks it, as the user does; an item of a menu
+    // that no menu bar holds is triggered.
+    void ChooseMenuItem(const ScriptLine& line, QWidget* window, QAction* action);
+    bool ClickMenuItem(const ScriptLine& line, QMenu* menu, QAction* action);
+    // Activates the window again when a closed menu still holds the activation.
+    void BackFromMenu(QWidget* window);
+    // False (the line fails) when the menu went while its item was handled.
+    bool MenuOutlivedItsHandler(const ScriptLine& line, const QPointer<QMenu>& menu);
     void SendKey(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text);
     void SendMouse(QWidget* target, int type, const QPoint& local, Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
     void Send(QWidget* target, QEvent* event);
@@ -119,5 +128,6 @@ private:
     std::deque<std::unique_ptr<QEvent>> sent_;
     std::deque<std::unique_ptr<QMimeData>> dropped_;  // the data of the drops  // kept: the layer tells events apart by address
     QPoint cursor_;
+    QPointer<QWidget> menuOwner_;  // the window whose menu was chosen from last
     bool left_ = false, right_ = false;
 };

@@ -832,6 +832,44 @@ TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)
     EXPECT_EQ(after.m_Events.size(), before.m_Events.size());
 }
 
+// ワールドマップが変更された可能性があります。\n保存しますか？
+const std::string kWorldMapSaveQuestion = "box\t保存確認\tワールドマップが変更された可能性があります。\\n保存しますか？\t";
+
+TEST_F(EditorScript, TheWorldMapsExitMenuItemAsksToSaveAndTheEditorGoesOn)
+{
+    CopySample();
+    const char* path = "data\\vekm\\Stage1.vekm_680";
+    cStage before;
+    LoadStage(before, path);
+    const std::string stage = ReadText("data/vekm/Stage1.vekm_680");
+    const std::string map = ReadText("data/WorldMap.dat");
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    // An unsaved stage cell and an unsaved world map cell; ファイル → 終了 chosen with
+    // Alt+F and X (kept by Cancel), then with the mouse (No: the map is read again).
+    const Played p = Play(OpenAndPaint("data/vekm/Stage1.vekm_680", block, empty) +
+                          "command 40064\n"
+                          "click 154 1006 16 16 left\n"
+                          "click 152 1006 176 176 left\n"
+                          "answer-box CANCEL\n"
+                          "key 152 Alt+F X\n"
+                          "answer-box NO\n"
+                          "command 40055\n"
+                          "answer-box NO\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.log.back(), "exit\t0");
+    const int kept = p.Find(kWorldMapSaveQuestion + "CANCEL");
+    const int left = p.Find(kWorldMapSaveQuestion + "NO", kept + 1);
+    ASSERT_GE(kept, 0);
+    ASSERT_GT(left, kept);
+    EXPECT_EQ(p.Find("window\tclose\t152", kept), p.Find("window\tclose\t152", left)) << "Cancel kept the map open";
+    EXPECT_GT(p.Find("window\tclose\t152", left), left);
+    // The editor went on to its own end, which asked for the stage.
+    EXPECT_GT(p.Find(kSaveQuestion + "NO", left), left);
+    EXPECT_EQ(ReadText("data/WorldMap.dat"), map);
+    EXPECT_EQ(ReadText("data/vekm/Stage1.vekm_680"), stage);
+}
+
 TEST_F(EditorScript, WorldMapEventsCancelledInTheirDialogAreGone)
 {
     CopySample();

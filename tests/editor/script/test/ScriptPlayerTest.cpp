@@ -46,7 +46,7 @@ void RegisterResources()
     notice.width = 200;
     notice.height = 60;
     RegisterDialogTemplate(notice);
-    RegisterMenuResource(kMenu, {{"File", {{40074, "Open"}, {0, ""}, {40077, "Save"}, {40148, "View"}, {40060, "Work"}}}});
+    RegisterMenuResource(kMenu, {{"&File", {{40074, "&Open"}, {0, ""}, {40077, "Save"}, {40148, "View"}, {40060, "Work"}}}});
     RegisterAcceleratorTable(kAccel, {{FVIRTKEY | FCONTROL, 'Z', 40011}});
 }
 
@@ -246,6 +246,19 @@ TEST(ScriptPlayer, InputReachesTheWindowAndTheLogTellsWhatHappened)
     EXPECT_EQ(p.log[p.log.size() - 4], "menu\t104\t40077\tdisabled\tunchecked");
     EXPECT_EQ(p.log[p.log.size() - 3], "menu\t104\t40148\tenabled\tchecked");
     EXPECT_EQ(p.log[p.log.size() - 2], "menu\t104\t40060\tenabled\tunchecked");
+    EXPECT_EQ(p.log.back(), "exit\t0");
+}
+
+TEST(ScriptPlayer, AMenuItemIsChosenInItsOpenedMenuByAClickOrByKeys)
+{
+    // The click opens File on the menu bar and clicks Open; Alt+F opens it and O chooses.
+    const Played p = Play("command 40074\n"
+                          "key 104 Alt+F O\n"
+                          "answer-box NO\n"
+                          "close\n");
+    EXPECT_FALSE(p.failed) << (p.log.empty() ? "" : p.log.back());
+    EXPECT_EQ(p.seen.commands, (std::vector<int>{40074, 40074}));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "the menu closed with its choice";
     EXPECT_EQ(p.log.back(), "exit\t0");
 }
 

@@ -59,11 +59,16 @@ protected:
             Window()->Modified() = 0;
             SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
         }
-        delete Window();
+        DeleteWindow();
     }
 
     cWorldMap& map() { return g.worldMap; }
     cWorldMapWindow* Window() { return WorldMapWindow(); }
+    void DeleteWindow()
+    {
+        cWorldMapWindow* window = Window();
+        DeleteDialog(window);
+    }
     // A message with a point of the drawing area.
     void Mouse(uint32_t message, int32_t x, int32_t y, WPARAM keys = 0)
     {
@@ -114,7 +119,7 @@ TEST_F(WorldMapWindowTest, WithoutAStoredPlaceItOpensAtTheMainWindow)
 {
     Window()->Modified() = 0;
     SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
-    delete Window();
+    DeleteWindow();
     QWidget main;
     main.move(120, 90);
     main.resize(300, 200);
@@ -128,7 +133,7 @@ TEST_F(WorldMapWindowTest, WithoutAStoredPlaceItOpensAtTheMainWindow)
     EXPECT_EQ(Window()->m_nDrawWidth, 640);
     EXPECT_EQ(Window()->m_nDrawHeight, 480);
     SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
-    delete Window();
+    DeleteWindow();
 }
 
 // Without a stored place each palette stands beside the map window, on the screen, on its
@@ -139,7 +144,7 @@ TEST_F(WorldMapWindowTest, ThePalettesOpenBesideTheMapWindowOnTheScreen)
     for (const bool atRightEdge : {false, true}) {
         Window()->Modified() = 0;
         SendMessage(Window()->m_hWnd, WM_CLOSE, 0, 0);
-        delete Window();
+        DeleteWindow();
         project.config.m_Placements[cEditConfig::kWorldMapWindow].Set(atRightEdge ? work.right() - 340 : 20, 40, 300, 200);
         project.config.m_Placements[cEditConfig::kWorldMapChipPalette].m_bValid = 0;
         project.config.m_Placements[cEditConfig::kWorldMapEventPalette].m_bValid = 0;
