@@ -187,8 +187,9 @@ bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName,
     if (!question)
         return true;
     // The box runs the event loop: no lock is held meanwhile.
+    // A file kept is a failed save, which its caller logs.
     const bool replace = question(storedName);
-    WriteLog("%s: changed on disk since it was read or saved; %s", storedName.c_str(),
-             replace ? "replaced" : "the file on disk was kept");
+    if (replace)
+        WriteLog("%s: changed on disk since it was read or saved; replaced", storedName.c_str());
     return replace;
 }
