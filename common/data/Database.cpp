@@ -172,6 +172,7 @@ int cDatabase::SaveDatabases()
 {
     m_SavedFiles.clear();
     m_UnsavedFiles.clear();
+    m_UnsavedReasons.clear();
     FixDatabaseEntries();
     for (int i = 0; i < kDbFileCount; ++i) {
         DatabaseFile which = static_cast<DatabaseFile>(i);
@@ -180,27 +181,33 @@ int cDatabase::SaveDatabases()
         // file stays (FixDatabaseEntries has logged why).
         if (LacksEntryZero(which)) {
             m_UnsavedFiles.push_back(fileName);
+            m_UnsavedReasons.emplace_back();
         } else if (SaveList(which, fileName)) {
             m_SavedFiles.push_back(fileName);
         } else {
             m_UnsavedFiles.push_back(fileName);
+            m_UnsavedReasons.push_back(LastDataFileReason());
             WriteLog("%s", m_strError.c_str());
         }
     }
     if (m_UnsavedFiles.empty())
         return 1;
     if (g_saveFailureHook)
-        g_saveFailureHook(DatabaseSaveFailureText(m_UnsavedFiles, m_SavedFiles));
+        g_saveFailureHook(DatabaseSaveFailureText(m_UnsavedFiles, m_SavedFiles, m_UnsavedReasons));
     return 0;
 }
 
-std::string DatabaseSaveFailureText(const std::vector<std::string>& unsaved, const std::vector<std::string>& saved)
+std::string DatabaseSaveFailureText(const std::vector<std::string>& unsaved, const std::vector<std::string>& saved,
+                                    const std::vector<std::string>& reasons)
 {
     std::string text;
-    for (const std::string& name : unsaved)
+    for (size_t i = 0; i < unsaved.size(); ++i) {
         // %s の保存に失敗しました！
         text += FormatString("%s \x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n",
-                             name.c_str());
+                             unsaved[i].c_str());
+        if (i < reasons.size() && !reasons[i].empty())
+            text += reasons[i] + "\n";
+    }
     if (!saved.empty()) {
         // 次のファイルは保存されました：
         text += "\x8E\x9F\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xCD\x95\xDB\x91\xB6\x82\xB3\x82\xEA\x82\xDC\x82\xB5"

@@ -74,6 +74,8 @@ public:
     // The files the last SaveDatabases wrote and those it could not write.
     const std::vector<std::string>& SavedFiles() const { return m_SavedFiles; }
     const std::vector<std::string>& UnsavedFiles() const { return m_UnsavedFiles; }
+    // Why each of those was not written, in words for a box ("" when not known).
+    const std::vector<std::string>& UnsavedReasons() const { return m_UnsavedReasons; }
 
     // How a program shows a file that could not be read (the editor's and the game's
     // message boxes differ), and the text of a save that failed. Either way the reason
@@ -91,8 +93,10 @@ private:
     std::string m_strError;
     std::vector<std::string> m_SavedFiles;
     std::vector<std::string> m_UnsavedFiles;
+    std::vector<std::string> m_UnsavedReasons;
 };
 
-// The message of a save that left files unwritten (Shift-JIS): each file not written,
-// then the files that were.
-std::string DatabaseSaveFailureText(const std::vector<std::string>& unsaved, const std::vector<std::string>& saved);
+// The message of a save that left files unwritten (Shift-JIS): each file not written with
+// its reason when one is given, then the files that were.
+std::string DatabaseSaveFailureText(const std::vector<std::string>& unsaved, const std::vector<std::string>& saved,
+                                    const std::vector<std::string>& reasons = {});

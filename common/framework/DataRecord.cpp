@@ -1,5 +1,6 @@
 #include "framework/DataRecord.h"
 
+#include "framework/ChangedFiles.h"
 #include "framework/FormatString.h"
 #include "framework/MemoryHint.h"
 #include "framework/Path.h"
@@ -26,6 +27,9 @@ std::string strDummy;
 
 namespace {
 std::string g_lastError;
+int g_lastErrorNumber = 0;
+// The error number that stands for a save the user chose not to make over a changed file.
+constexpr int kKeptChangedFile = ECANCELED;
 
 // The buffer of the last file read or written, kept for the next one so that each file
 // does not take fresh memory (a write holds at most about kWriteChunk bytes at once);
@@ -71,6 +75,7 @@ bool RefuseLongName(const std::string& name)
     if (name.size() < kMaxPath)
         return false;
     g_lastError = FormatString("%s: the path is longer than %d bytes", name.c_str(), kMaxPath - 1);
+    g_lastErrorNumber = ENAMETOOLONG;
     return true;
 }
 }
@@ -106,6 +111,7 @@ bool DataFile::SendBuffered()
 {
     const size_t held = static_cast<size_t>(position_ - flushed_);
     if (held > 0 && !WriteAllAt(fd_, data_.data(), held, -1)) {
+        errorNumber_ = errno;
         Fail("write error");
         return false;
     }
@@ -231,9 +237,11 @@ DataFile* OpenDataFileForRead(const char* fileName)
     if (RefuseLongName(name))
         return nullptr;
     // Stages may also come from a file dialog or a command line: any regular file.
-    FILE* fp = OpenRegularStream(ResolvePath(name));
+    const std::string linuxPath = ResolvePath(name);
+    FILE* fp = OpenRegularStream(linuxPath);
     struct stat st{};
     if (!fp || ::fstat(::fileno(fp), &st) != 0) {
+        g_lastErrorNumber = errno;
         if (fp)
             std::fclose(fp);
         g_lastError = FormatString("%s: cannot open the file", name.c_str());
@@ -241,6 +249,7 @@ DataFile* OpenDataFileForRead(const char* fileName)
     }
     if (static_cast<uint64_t>(st.st_size) > kMaxDataFileBytes) {
         std::fclose(fp);
+        g_lastErrorNumber = EFBIG;
         g_lastError = FormatString("%s: not read, the file is larger than %llu bytes", name.c_str(),
                                    static_cast<unsigned long long>(kMaxDataFileBytes));
         return nullptr;
@@ -251,6 +260,7 @@ DataFile* OpenDataFileForRead(const char* fileName)
     file->data_.clear();
     file->data_.resize(static_cast<size_t>(st.st_size));
     size_t got = file->data_.empty() ? 0 : std::fread(file->data_.data(), 1, file->data_.size(), fp);
+    NoteFileRead(linuxPath, ::fileno(fp), file->data_.data(), got);
     std::fclose(fp);
     file->mode_ = DataFile::Mode::Read;
     file->name_ = name;
@@ -270,6 +280,7 @@ DataFile* OpenDataFileForWrite(const char* fileName)
     DataFile* file = new DataFile;
     if (!file->out_.Open(ResolvePath(name))) {
         g_lastError = FormatString("%s: %s", name.c_str(), file->out_.Error().c_str());
+        g_lastErrorNumber = file->out_.ErrorNumber();
         delete file;
         return nullptr;
     }
@@ -291,13 +302,22 @@ int CloseDataFile(DataFile* file)
     if (file->mode_ == DataFile::Mode::Write) {
         if (ok && !file->SendBuffered())
             ok = false;
+        if (ok && !MayReplaceFile(file->out_.Target(), file->name_, file->fd_)) {
+            file->errorNumber_ = kKeptChangedFile;
+            file->Fail("changed on disk since it was read or saved; the file on disk was kept");
+            ok = false;
+        }
         if (ok && !file->out_.Commit()) {
+            file->errorNumber_ = file->out_.ErrorNumber();
             file->Fail(file->out_.Error());
             ok = false;
         }
+        if (ok)
+            NoteFileWritten(file->out_.Target());
         file->fd_ = -1;
     }
     g_lastError = ok ? std::string() : file->error_;
+    g_lastErrorNumber = ok ? 0 : file->errorNumber_;
     if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())
         file->data_.swap(t_keptBuffer);
     delete file;
@@ -307,6 +327,39 @@ int CloseDataFile(DataFile* file)
 const std::string& LastDataFileError()
 {
     return g_lastError;
+}
+
+std::string FileErrorReason(int errorNumber)
+{
+    const char* words = nullptr;
+    switch (errorNumber) {
+    case 0: return std::string();
+    case EROFS: words = "読み取り専用です"; break;
+    case EACCES:
+    case EPERM: words = "アクセスが許可されていません"; break;
+    case ENOSPC:
+    case EDQUOT: words = "ディスクがいっぱいです"; break;
+    case EFBIG: words = "ファイルが大きすぎます"; break;
+    case ENOENT:
+    case ENOTDIR: words = "ファイルまたはフォルダがありません"; break;
+    case ENAMETOOLONG: words = "パスが長すぎます"; break;
+    case ELOOP: words = "シンボリックリンクが多すぎます"; break;
+    case EIO: words = "ディスクの読み書きでエラーが起きました"; break;
+    case kKeptChangedFile: words = "ほかで変更されたディスク上のファイルを残しました"; break;
+    default: return std::strerror(errorNumber);
+    }
+    return Utf8ToSjis(words);
+}
+
+std::string LastDataFileReason()
+{
+    return FileErrorReason(g_lastErrorNumber);
+}
+
+std::string WithDataFileReason(const std::string& text)
+{
+    const std::string reason = LastDataFileReason();
+    return reason.empty() ? text : text + "\n" + reason;
 }
 
 int FindVersionedFile(std::string& out, const std::string& path, const char* extension)

@@ -189,6 +189,7 @@ private:
     int depth_ = 0;
     bool failed_ = false;
     std::string error_;
+    int errorNumber_ = 0;     // the system's error number of a failed write
     uint8_t none_ = 0;  // what Take and Append give for no bytes
 };
 
@@ -201,8 +202,16 @@ DataFile* OpenDataFileForRead(const char* fileName);
 DataFile* OpenDataFileForWrite(const char* fileName);
 // Closes and deletes the file; returns 1 when every read or write succeeded (and, for
 // a write, the file was put in place), 0 otherwise. LastDataFileError() then says why.
+// A write over a file that changed on disk since it was read asks first (ChangedFiles.h).
 int CloseDataFile(DataFile* file);
 const std::string& LastDataFileError();
+// Why the last open, read or write failed, in words for a box ("読み取り専用です",
+// "ディスクがいっぱいです", ...; Shift-JIS); "" when no reason is known.
+std::string LastDataFileReason();
+// The words for a system error number; "" for 0.
+std::string FileErrorReason(int errorNumber);
+// `text`, and the reason of the last failure on a line of its own when one is known.
+std::string WithDataFileReason(const std::string& text);
 
 int FindVersionedFile(char* out, const char* path, const char* extension);
 int FindVersionedFile(std::string& out, const std::string& path, const char* extension);

@@ -27,16 +27,6 @@ std::string Text(const char* text)
     return text ? text : "";
 }
 
-// Copies into a caller's buffer of `length` bytes, always ending it.
-void CopyOut(char* buffer, int length, const std::string& text)
-{
-    if (!buffer || length <= 0)
-        return;
-    size_t n = std::min(text.size(), static_cast<size_t>(length - 1));
-    std::memcpy(buffer, text.data(), n);
-    buffer[n] = 0;
-}
-
 // Dialogs over the 8-bit DirectDraw display: palette entry 0 is black while they are open.
 class DisplayAdjustment {
 public:
@@ -150,11 +140,10 @@ std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* fil
     return pairs;
 }
 
-int OpenFileDialog(WindowRef owner, char* name, int nameLength, const char* filter, const char* initialFolder,
+int OpenFileDialog(WindowRef owner, std::string& name, const char* filter, const char* initialFolder,
                    const char* title, const char* defaultExtension, int multiSelect, std::list<std::string>* names)
 {
-    if (name && nameLength > 0)
-        std::memset(name, 0, static_cast<size_t>(nameLength));
+    name.clear();
     FileDialogRequest request = MakeRequest(owner, filter, initialFolder, title, defaultExtension);
     request.multiSelect = multiSelect != 0;
     std::vector<std::string> chosen;
@@ -163,7 +152,7 @@ int OpenFileDialog(WindowRef owner, char* name, int nameLength, const char* filt
         if (!Dialogs().Open(request, chosen) || chosen.empty())
             return 0;
     }
-    CopyOut(name, nameLength, chosen.front());
+    name = chosen.front();
     if (names) {
         if (chosen.size() == 1) {
             names->push_back(chosen.front());
@@ -175,32 +164,43 @@ int OpenFileDialog(WindowRef owner, char* name, int nameLength, const char* filt
     return 1;
 }
 
-int SaveFileDialog(WindowRef owner, char* name, const char* initialFolder, const char* title, const char* filter,
-                   const char* defaultExtension, int keepName)
+int SaveFileDialog(WindowRef owner, std::string& name, const char* initialFolder, const char* title,
+                   const char* filter, const char* defaultExtension, int keepName)
 {
     FileDialogRequest request = MakeRequest(owner, filter, initialFolder, title, defaultExtension);
-    if (keepName && name)
-        request.proposedName = std::string(name, strnlen(name, kMaxPath));
-    else
-        CopyOut(name, kMaxPath, "");
+    if (keepName)
+        request.proposedName = name;
+    name.clear();
     std::string chosen;
     DisplayAdjustment adjustment;
     if (!Dialogs().Save(request, chosen))
         return 0;
-    CopyOut(name, kMaxPath, chosen);
+    name = chosen;
     return 1;
 }
 
-int BrowseFolder(WindowRef owner, char* folder, const char* initialFolder, const char* title)
+int BrowseFolder(WindowRef owner, std::string& folder, const char* initialFolder, const char* title)
 {
-    CopyOut(folder, kMaxPath, "");
+    folder.clear();
     std::string initial = Text(initialFolder);
     MakeAbsolutePath(initial);
     std::string chosen;
     if (!Dialogs().Folder(owner, initial, Text(title), chosen))
         return 0;
-    CopyOut(folder, kMaxPath, chosen);
+    folder = chosen;
     return 1;
+}
+
+const char* const kChosenPathTooLong = "\x91I\x82\xF1\x82\xBE\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x83p\x83X\x82\xAA"
+                                       "\x92\xB7\x82\xB7\x82\xAC\x82\xDC\x82\xB7\x81I";
+
+int ChosenPathFits(WindowRef owner, const std::string& path, size_t maxBytes)
+{
+    if (path.size() <= maxBytes)
+        return 1;
+    WriteLog("%s: refused, the path is longer than %zu bytes", path.c_str(), maxBytes);
+    MesBoxTo(owner, kChosenPathTooLong, kErrorTitle, MB_OK);
+    return 0;
 }
 
 int ConfirmExit(WindowRef owner)

@@ -63,10 +63,18 @@ private:
 // Splits a classic filter list into its pairs.
 std::vector<std::pair<std::string, std::string>> ParseFileFilter(const char* filter);
 
-int OpenFileDialog(WindowRef owner, char* name, int nameLength, const char* filter, const char* initialFolder,
+// The chosen path comes whole, however long; 1 when chosen, 0 when cancelled (`name`
+// then empty). The save dialog starts with `name` when `keepName` is set.
+int OpenFileDialog(WindowRef owner, std::string& name, const char* filter, const char* initialFolder,
                    const char* title, const char* defaultExtension, int multiSelect,
                    std::list<std::string>* names = nullptr);
-int SaveFileDialog(WindowRef owner, char* name, const char* initialFolder, const char* title, const char* filter,
-                   const char* defaultExtension, int keepName);
-int BrowseFolder(WindowRef owner, char* folder, const char* initialFolder, const char* title);
+int SaveFileDialog(WindowRef owner, std::string& name, const char* initialFolder, const char* title,
+                   const char* filter, const char* defaultExtension, int keepName);
+int BrowseFolder(WindowRef owner, std::string& folder, const char* initialFolder, const char* title);
 int ConfirmExit(WindowRef owner);
+
+// 選んだファイルのパスが長すぎます！
+extern const char* const kChosenPathTooLong;
+// 1 when a chosen path fits a stored field of `maxBytes` bytes; else the error box above and 0:
+// a path is refused, never cut.
+int ChosenPathFits(WindowRef owner, const std::string& path, size_t maxBytes);

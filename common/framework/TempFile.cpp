@@ -230,10 +230,12 @@ cReplacingFile::~cReplacingFile()
     Abandon();
 }
 
-bool cReplacingFile::Fail(const char* reason)
+bool cReplacingFile::Fail(const char* reason, int errorNumber)
 {
-    if (error_.empty())
+    if (error_.empty()) {
         error_ = reason;
+        errorNumber_ = errorNumber;
+    }
     Abandon();
     return false;
 }
@@ -242,26 +244,29 @@ bool cReplacingFile::Open(const std::string& linuxPath)
 {
     Abandon();
     error_.clear();
+    errorNumber_ = 0;
     struct stat st{};
     bool exists = false;
     const std::string target = FinalTarget(linuxPath.empty() ? std::string(".") : linuxPath, st, exists);
     if (target.empty())
-        return Fail("too many symbolic links");
+        return Fail("too many symbolic links", ELOOP);
     if (exists && !S_ISREG(st.st_mode))
-        return Fail("not a regular file");
+        return Fail("not a regular file", 0);
     // A file nobody may write is refused even where the system would let the user replace it.
-    if (exists && ((st.st_mode & 0222) == 0 || ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0))
-        return Fail("the file is read-only");
+    if (exists && (st.st_mode & 0222) == 0)
+        return Fail("the file is read-only", EROFS);
+    if (exists && ::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return Fail("the file is read-only", errno);
     fd_ = CreateTemporaryFile(FolderOf(target), temporary_);
     if (fd_ < 0)
-        return Fail("cannot create the file");
+        return Fail("cannot create the file", errno);
     if (exists) {
         // The owner first: a change of owner clears the set-ID bits the mode then restores.
         if (::fchown(fd_, st.st_uid, st.st_gid) != 0 && ::fchown(fd_, static_cast<uid_t>(-1), st.st_gid) != 0) {
             // Another user's file becomes the saver's where the system allows no other owner.
         }
         if (::fchmod(fd_, st.st_mode & 07777) != 0)
-            return Fail("cannot keep the file's permissions");
+            return Fail("cannot keep the file's permissions", errno);
     }
     target_ = target;
     existed_ = exists;
@@ -271,7 +276,7 @@ bool cReplacingFile::Open(const std::string& linuxPath)
 bool cReplacingFile::Write(const void* bytes, size_t size)
 {
     if (fd_ < 0 || !WriteAllAt(fd_, static_cast<const uint8_t*>(bytes), size, -1))
-        return Fail("write error");
+        return Fail("write error", fd_ < 0 ? EBADF : errno);
     return true;
 }
 
@@ -280,9 +285,10 @@ bool cReplacingFile::CopyFrom(const std::string& linuxPath)
     const int in = ::open(linuxPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     struct stat st{};
     if (in < 0 || ::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int error = in < 0 ? errno : EINVAL;
         if (in >= 0)
             ::close(in);
-        return Fail("cannot read the file to copy");
+        return Fail("cannot read the file to copy", error);
     }
     std::vector<uint8_t> block(size_t{1} << 16);
     bool copied = existed_ || ::fchmod(fd_, st.st_mode & 0777) == 0;
@@ -297,20 +303,21 @@ bool cReplacingFile::CopyFrom(const std::string& linuxPath)
         copied = Write(block.data(), static_cast<size_t>(n));
     }
     ::close(in);
-    return copied || Fail("cannot read the file to copy");
+    return copied || Fail("cannot read the file to copy", errno);
 }
 
 bool cReplacingFile::Commit()
 {
     if (fd_ < 0)
-        return Fail("write error");
+        return Fail("write error", EBADF);
     const bool synced = ::fsync(fd_) == 0;
+    const int syncError = errno;
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
     if (!synced || !closed)
-        return Fail("write error");
+        return Fail("write error", synced ? errno : syncError);
     if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        return Fail("cannot replace the file");
+        return Fail("cannot replace the file", errno);
     temporary_.clear();
     // The rename itself reaches the disk: a power loss after the save does not bring the old file back.
     const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -64,18 +64,22 @@ public:
 
     // Why Open, Write or Commit failed: "the file is read-only", "write error", ...
     const std::string& Error() const { return error_; }
+    // The system's error number of that failure (EROFS for a file without write permission);
+    // 0 when none applies.
+    int ErrorNumber() const { return errorNumber_; }
     // The file that is replaced, links followed.
     const std::string& Target() const { return target_; }
     // The Linux path written to until the commit.
     const std::string& Temporary() const { return temporary_; }
 
 private:
-    bool Fail(const char* reason);
+    bool Fail(const char* reason, int errorNumber);
 
     int fd_ = -1;
     std::string target_;
     std::string temporary_;
     std::string error_;
+    int errorNumber_ = 0;
     bool existed_ = false;
 };
 

@@ -1,5 +1,6 @@
 #include "framework/DataRecord.h"
 #include "framework/Path.h"
+#include "framework/ShiftJis.h"
 #include "support/SaveTargets.h"
 #include "support/TempDir.h"
 
@@ -536,6 +537,7 @@ TEST_F(DataRecordTest, FailedSaveLeavesTheOldFileInPlace)
     EXPECT_EQ(CloseDataFile(file), 0);
     EXPECT_EQ(ReadBytes("keep.dat"), kWorkedExample);
     EXPECT_EQ(record.Save("no-such-folder\\x.dat"), 0);
+    EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ファイルまたはフォルダがありません");
     // no temporary files are left behind
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
@@ -606,6 +608,7 @@ TEST_F(DataRecordTest, AWriteRefusedPartWayFailsTheSave)
     EXPECT_TRUE(failedBeforeClose);
     EXPECT_EQ(closed, 0);
     EXPECT_NE(LastDataFileError().find("write error"), std::string::npos) << LastDataFileError();
+    EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ファイルが大きすぎます");
     EXPECT_EQ(ReadBytes("keep.dat"), kWorkedExample);
     int entries = 0;
     for (auto& e : std::filesystem::directory_iterator(dir.Path())) {
@@ -625,6 +628,7 @@ TEST_F(DataRecordTest, ASaveKeepsTheFilesModeOwnerAndLinks)
         EXPECT_EQ(record.Save(target.name.c_str()), target.saved ? 1 : 0) << target.name;
         if (!target.saved) {
             EXPECT_EQ(LastDataFileError(), target.name + ": the file is read-only");
+            EXPECT_EQ(SjisToUtf8(WithDataFileReason("x")), "x\n読み取り専用です");
         }
         EXPECT_EQ(CheckSaveTarget(target, old, kWorkedExample), "") << target.name;
     }

@@ -185,9 +185,9 @@ TEST_F(FullScreen, FileDialogOverEightBitDirectDrawBlackensPaletteEntryZero)
     device.direct3D = false;
     ScriptedFileDialogs dialogs;
     dialogs.Cancel();
-    char name[260] = "old";
-    EXPECT_EQ(OpenFileDialog(nullptr, name, sizeof name, "A\0*.a\0", "", "t", "a", 0), 0);
-    EXPECT_EQ(name[0], 0);
+    std::string name = "old";
+    EXPECT_EQ(OpenFileDialog(nullptr, name, "A\0*.a\0", "", "t", "a", 0), 0);
+    EXPECT_EQ(name, "");
     EXPECT_EQ(device.calls, (std::vector<std::string>{"Palette", "Palette"}));
     EXPECT_EQ(device.palette0, 0x123456u);
 }
@@ -198,9 +198,9 @@ TEST(FileDialogs, MultipleSelectionAppendsFullPaths)
     dialogs.Answer(std::vector<std::string>{"/p/data", "a.vekm_680", "b.vekm_680"});
     dialogs.Answer("/p/data/one.vekm_680");
     std::list<std::string> names;
-    char name[260];
-    ASSERT_EQ(OpenFileDialog(nullptr, name, sizeof name, "StageFile\0*.vekm_*;*.x\0All\0*.*\0", "data", "t", "", 1, &names), 1);
-    ASSERT_EQ(OpenFileDialog(nullptr, name, sizeof name, "StageFile\0*.vekm_*\0", "data", "t", "", 1, &names), 1);
+    std::string name;
+    ASSERT_EQ(OpenFileDialog(nullptr, name, "StageFile\0*.vekm_*;*.x\0All\0*.*\0", "data", "t", "", 1, &names), 1);
+    ASSERT_EQ(OpenFileDialog(nullptr, name, "StageFile\0*.vekm_*\0", "data", "t", "", 1, &names), 1);
     EXPECT_EQ(names, (std::list<std::string>{"/p/data\\a.vekm_680", "/p/data\\b.vekm_680", "/p/data/one.vekm_680"}));
     ASSERT_EQ(dialogs.Requests().size(), 2u);
     EXPECT_TRUE(dialogs.Requests()[0].multiSelect);
@@ -212,15 +212,27 @@ TEST(FileDialogs, MultipleSelectionAppendsFullPaths)
 TEST(FileDialogs, SaveProposesTheKeptNameAndFolderAnswers)
 {
     ScriptedFileDialogs dialogs;
-    dialogs.Answer("/p/new.vekr_680");
-    char name[260] = "proposed.vekr_680";
+    // A chosen path comes whole however deep its folder lies.
+    const std::string deep = "/p/" + std::string(600, 'd') + "/new.vekr_680";
+    dialogs.Answer(deep);
+    std::string name = "proposed.vekr_680";
     ASSERT_EQ(SaveFileDialog(nullptr, name, "user_data", "t", "Replay\0*.vekr_*\0", "vekr_680", 1), 1);
     EXPECT_EQ(dialogs.Requests()[0].proposedName, "proposed.vekr_680");
-    EXPECT_STREQ(name, "/p/new.vekr_680");
-    char folder[260] = "x";
+    EXPECT_EQ(name, deep);
+    std::string folder = "x";
     EXPECT_EQ(BrowseFolder(nullptr, folder, "bmp", "t"), 0);
-    EXPECT_EQ(folder[0], 0);
+    EXPECT_EQ(folder, "");
     EXPECT_EQ(dialogs.Requests()[1].initialFolder.front(), '/');  // made absolute
+}
+
+TEST(FileDialogs, AChosenPathLongerThanItsFieldIsRefusedWithABox)
+{
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(ChosenPathFits(nullptr, std::string(259, 'a'), 259), 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_EQ(ChosenPathFits(nullptr, std::string(260, 'a'), 259), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(boxes.Boxes()[0].text, kChosenPathTooLong);
 }
 
 TEST(FileDialogs, ConfirmExitAsksYesOrNo)

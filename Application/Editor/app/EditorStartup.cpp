@@ -1,6 +1,7 @@
 #include "app/EditorStartup.h"
 
 #include "data/ProjectFolders.h"
+#include "framework/ChangedFiles.h"
 #include "framework/DataRecord.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
@@ -61,6 +62,8 @@ int SaveEditConfig(cEditConfig& config)
 bool InitEditor(EditorProject& project, IEditorShell& shell)
 {
     SetDataVersion(kCurrentDataVersion, 0);
+    // Another editor on the same folder may save a file between this one's read and save.
+    SetChangedFileQuestion(AskAboutChangedFile);
     if (!CreateDefaultData(nullptr))
         return false;
     CreateProjectFolders();
@@ -92,6 +95,7 @@ void UnInitEditor(EditorProject& project, IEditorShell& shell, bool initDone)
     }
     if (!SaveGValInfoFile(project.commonVarNames, kGValInfoFileName))
         WriteLog("%s", LastDataFileError().c_str());
+    SetChangedFileQuestion({});
     shell.ReleaseSound();
 }
 

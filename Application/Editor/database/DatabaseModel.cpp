@@ -2,6 +2,7 @@
 
 #include "data/Block.h"
 #include "data/Chara.h"
+#include "framework/FileDialog.h"
 #include "framework/FormatString.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -148,8 +149,7 @@ bool NameFromPath(const std::string& path, std::string& name)
 std::string ChosenPathProblem(const std::string& relativePath)
 {
     if (relativePath.size() >= static_cast<size_t>(kDbPathBytes))
-        return "\x91I\x82\xF1\x82\xBE\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x83p\x83X\x82\xAA\x92\xB7\x82\xB7\x82\xAC"
-               "\x82\xDC\x82\xB7\x81I";  // 選んだファイルのパスが長すぎます！
+        return kChosenPathTooLong;
     if (relativePath.find('?') != std::string::npos && !PathExists(relativePath))
         // 選んだファイルの名前にはShift-JISで表せない文字があります！
         return "\x91I\x82\xF1\x82\xBE\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x96\xBC\x91O\x82\xC9\x82\xCDShift-JIS\x82\xC5"
@@ -224,5 +224,5 @@ std::string SaveDatabaseFiles(cDatabase& database, const std::function<bool()>& 
         ErrMesBox(kDbCharaExcRebuildFailed);
     if (database.SaveDatabases())
         return std::string();
-    return DatabaseSaveFailureText(database.UnsavedFiles(), database.SavedFiles());
+    return DatabaseSaveFailureText(database.UnsavedFiles(), database.SavedFiles(), database.UnsavedReasons());
 }

@@ -250,11 +250,10 @@ bool cDbPage<T>::BrowseInto(TextEntry& target)
     const DatabaseFileChoice* choice = DatabaseFileChoiceOf(m_nPage);
     if (!choice)
         return false;
-    char name[kMaxPath] = {};
-    if (!OpenFileDialog(m_hWnd, name, kMaxPath, choice->filter, choice->initialFolder, choice->title,
+    std::string path;
+    if (!OpenFileDialog(m_hWnd, path, choice->filter, choice->initialFolder, choice->title,
                         choice->defaultExtension, 0))
         return false;
-    std::string path = name;
     if (!MakeRelativePath(path))
         return false;
     std::string problem = ChosenPathProblem(path);

@@ -84,11 +84,11 @@ bool MoveFileTo(const std::string& from, const std::string& to)
     return fs::remove(source, error);
 }
 
-// The box for a file that could not be read or written, the reason in the log; 0.
-int FileFailed(const char* format, const char* path)
+// The box for a file that could not be read or written, with its reason; 0.
+int FileFailed(const char* format, const std::string& path)
 {
     WriteLog("%s", LastDataFileError().c_str());
-    ErrMesBoxF(format, path);
+    ErrMesBox(WithDataFileReason(FormatString(format, path.c_str())).c_str());
     return 0;
 }
 
@@ -126,13 +126,12 @@ void cStageFiles::CheckStagePath()
 
 int cStageFiles::OpenStage()
 {
-    char chosen[kMaxPath] = {};
-    if (!OpenFileDialog(m_Host.Owner(), chosen, kMaxPath, kStageOpenFilter, kStageFolder, kOpenTitle, nullptr, 0)) {
+    std::string path;
+    if (!OpenFileDialog(m_Host.Owner(), path, kStageOpenFilter, kStageFolder, kOpenTitle, nullptr, 0)) {
         CheckStagePath();
         return 0;
     }
     ClearUndo();
-    std::string path = chosen;
     if (!MakeProjectPath(path))
         ErrMesBox(kOtherDrive);
     // The notice is shown as the worker starts reading, so that it is painted while the
@@ -158,7 +157,7 @@ int cStageFiles::OpenStage()
 
 int cStageFiles::WriteStage(const std::string& path)
 {
-    return m_Stage.Save(path.c_str()) ? 1 : FileFailed(kStageNotSaved, path.c_str());
+    return m_Stage.Save(path.c_str()) ? 1 : FileFailed(kStageNotSaved, path);
 }
 
 int cStageFiles::SaveStage(int32_t overwrite)
@@ -199,25 +198,21 @@ int cStageFiles::SaveAs(int32_t overwrite)
 {
     const std::string oldPath = m_State.m_strStagePath;
     const std::string extension = CurrentStageExtension();
-    char chosen[kMaxPath] = {};
-    if (overwrite && !oldPath.empty()) {
-        std::string proposed;
-        ChangeExtension(proposed, oldPath, extension.c_str());
-        proposed.copy(chosen, kMaxPath - 1);
-    }
+    std::string path;
+    if (overwrite && !oldPath.empty())
+        ChangeExtension(path, oldPath, extension.c_str());
     const std::string pattern = "*." + extension;
     std::string filter = "StageFile ( " + pattern + " )";
     filter.push_back('\0');
     filter += pattern;
     filter.push_back('\0');
     filter.push_back('\0');
-    if (!SaveFileDialog(m_Host.Owner(), chosen, kStageSaveFolder, kSaveTitle, filter.c_str(), extension.c_str(),
-                        chosen[0] != 0)) {
+    if (!SaveFileDialog(m_Host.Owner(), path, kStageSaveFolder, kSaveTitle, filter.c_str(), extension.c_str(),
+                        !path.empty())) {
         CheckStagePath();
         return 0;
     }
     m_Host.ShowProgress(kSavingText, kSavingTitle);
-    std::string path = chosen;
     if (!WriteStage(path)) {
         m_Host.CloseProgress();
         return 0;
@@ -250,10 +245,10 @@ void cStageFiles::RetireOldVersion(const std::string& oldPath)
 
 int cStageFiles::LoadStagePalette()
 {
-    char chosen[kMaxPath] = {};
-    if (!OpenFileDialog(m_Host.Owner(), chosen, kMaxPath, kPaletteFilter, kPaletteFolder, kOpenTitle, "vekp", 0))
+    std::string chosen;
+    if (!OpenFileDialog(m_Host.Owner(), chosen, kPaletteFilter, kPaletteFolder, kOpenTitle, "vekp", 0))
         return 0;
-    if (!m_Stage.LoadPaletteFile(chosen, 0))
+    if (!m_Stage.LoadPaletteFile(chosen.c_str(), 0))
         return FileFailed(kPaletteNotLoaded, chosen);
     m_State.bStageModified = 0;
     return 1;
@@ -261,10 +256,10 @@ int cStageFiles::LoadStagePalette()
 
 int cStageFiles::SaveStagePalette()
 {
-    char chosen[kMaxPath] = {};
+    std::string chosen;
     if (!SaveFileDialog(m_Host.Owner(), chosen, kPaletteSaveFolder, kSaveTitle, kPaletteFilter, "vekp", 0))
         return 0;
-    return m_Stage.SavePaletteFile(chosen) ? 1 : FileFailed(kPaletteNotSaved, chosen);
+    return m_Stage.SavePaletteFile(chosen.c_str()) ? 1 : FileFailed(kPaletteNotSaved, chosen);
 }
 
 int cStageFiles::SaveCommonPalette()

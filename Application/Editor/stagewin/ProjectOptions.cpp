@@ -9,6 +9,7 @@
 #include "QtWin.h"
 #include "data/Inherit.h"
 #include "data/PrjOption.h"
+#include "framework/DataRecord.h"
 #include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -179,12 +180,11 @@ void cPagePrjGeneral::OnOwnCommand(WPARAM wParam, LPARAM)
         return;
     const uint16_t id = LoWord(wParam);
     if (id == kBrowse) {
-        char chosen[kMaxPath * 4] = {};
-        if (!OpenFileDialog(m_hWnd, chosen, sizeof chosen, "ExeFile ( *.exe )\0*\0\0", ".\\",
-                            StageText("ゲームプログラムの選択"), "exe", 0))
+        std::string path;
+        if (!OpenFileDialog(m_hWnd, path, "ExeFile ( *.exe )\0*\0\0", ".\\", StageText("ゲームプログラムの選択"), "exe",
+                            0))
             return;
-        std::string path = chosen;
-        if (MakeRelativePath(path))
+        if (MakeRelativePath(path) && ChosenPathFits(m_hWnd, path, kMaxPath - 1))
             SetWindowTextSjis(GetDlgItem(m_hWnd, kPath), path);
         UpdateEnables();
     } else if (id == kBlockButton || id == kCharaButton || id == kItemButton) {
@@ -298,7 +298,8 @@ bool cSheetPrjOption::Apply()
     }
     if (m_Project.options.Save(kPrjOptionFile))
         return true;
-    ErrMesBoxToF(m_hSheetWnd, "%s", Utf8ToSjis(std::string(kPrjOptionFile) + " の保存に失敗しました！").c_str());
+    const std::string text = WithDataFileReason(Utf8ToSjis(std::string(kPrjOptionFile) + " の保存に失敗しました！"));
+    MesBoxTo(m_hSheetWnd, text.c_str(), kErrorTitle, MB_OK);
     return false;
 }
 

@@ -178,11 +178,9 @@ void cDlgNewStage::UpdateEnables()
 void cDlgNewStage::Browse(uint16_t textId, const char* folder, const char* title, const char* filter,
                           const char* pattern)
 {
-    char chosen[kMaxPath * 4] = {};
-    if (!OpenFileDialog(m_hWnd, chosen, sizeof chosen, filter, folder, title, pattern, 0))
-        return;
-    std::string path = chosen;
-    if (!MakeProjectPath(path))
+    std::string path;
+    if (!OpenFileDialog(m_hWnd, path, filter, folder, title, pattern, 0) || !MakeProjectPath(path) ||
+        !ChosenPathFits(m_hWnd, path, kMaxPath - 1))
         return;
     SetWindowTextSjis(GetDlgItem(m_hWnd, textId), path);
 }

@@ -707,12 +707,10 @@ void cBackgroundDlg::OnButton(uint16_t id)
 {
     if (id != 1254)
         return;
-    char chosen[kMaxPath * 4] = {};
-    if (!OpenFileDialog(m_hWnd, chosen, sizeof chosen, "BitmapFile ( *.bmp )\0*.bmp\0\0", "bmp\\back\\",
-                        StageText("ビットマップの選択"), "bmp", 0))
-        return;
-    std::string path = chosen;
-    if (!MakeRelativePath(path))
+    std::string path;
+    if (!OpenFileDialog(m_hWnd, path, "BitmapFile ( *.bmp )\0*.bmp\0\0", "bmp\\back\\", StageText("ビットマップの選択"),
+                        "bmp", 0) ||
+        !MakeRelativePath(path) || !ChosenPathFits(m_hWnd, path, kMaxPath - 1))
         return;
     SetWindowTextSjis(GetDlgItem(m_hWnd, 1253), path);
 }

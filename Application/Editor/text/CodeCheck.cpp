@@ -116,6 +116,11 @@ void cCodeCheck::TooLong()
 void cCodeCheck::Error(const std::string& message)
 {
     failed_ = true;
+    // An error that every enclosing level meets again (a bad call nested in calls) is
+    // shown once.
+    if (std::find(shown_.begin(), shown_.end(), message) != shown_.end())
+        return;
+    shown_.push_back(message);
     if (hooks_.errorBox)
         hooks_.errorBox(message);
 }

@@ -6,7 +6,7 @@
 
 // The editor's check of a code statement (the text of a "コードの実行" command): the
 // statement is evaluated with the grammar of the game's evaluator but without game state;
-// every error shows an error box and makes the check fail.
+// every error shows an error box (the same text once) and makes the check fail.
 
 // What the check draws and shows: the next number 0..32767 of the random generator, and
 // one error box with its text. Tests replace both.
@@ -48,6 +48,7 @@ private:
     CodeCheckHooks hooks_;
     bool failed_ = false;
     bool tooDeep_ = false;
+    std::vector<std::string> shown_;  // the boxes shown in this check
 };
 
 // Value of every variable and status while a statement is checked: odd, so that no

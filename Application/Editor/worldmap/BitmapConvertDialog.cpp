@@ -188,8 +188,8 @@ void cDlgBmpConvert::FillList()
 void cDlgBmpConvert::AddFiles()
 {
     std::list<std::string> names;
-    char first[kMaxPath * 4] = {};
-    if (!OpenFileDialog(m_hWnd, first, sizeof first, kBmpFilter, "bmp\\", kSelectTitle, "bmp", 1, &names))
+    std::string first;
+    if (!OpenFileDialog(m_hWnd, first, kBmpFilter, "bmp\\", kSelectTitle, "bmp", 1, &names))
         return;
     for (std::string name : names) {
         MakeRelativePath(name);
@@ -208,16 +208,17 @@ void cDlgBmpConvert::AddDropped(const std::vector<std::string>& linuxPaths)
 
 void cDlgBmpConvert::BrowseOutput()
 {
-    char folder[kMaxPath * 4] = {};
-    if (!BrowseFolder(m_hWnd, folder, "bmp\\convert\\", kFolderTitle))
+    std::string chosen;
+    if (!BrowseFolder(m_hWnd, chosen, "bmp\\convert\\", kFolderTitle))
         return;
-    std::string chosen = folder;
     if (!MakeRelativePath(chosen))
         return;
     if (chosen.rfind(".\\", 0) == 0)
         chosen.erase(0, 2);
     while (!chosen.empty() && chosen.back() == '\\')
         chosen.pop_back();
+    if (!ChosenPathFits(m_hWnd, chosen, kMaxPath - 1))
+        return;
     m_Config.m_strConvFolder = chosen;
     DataToControls();
 }

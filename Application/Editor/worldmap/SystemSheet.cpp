@@ -3,6 +3,8 @@
 #include "worldmap/SystemSheet.h"
 
 #include "QtWin.h"
+#include "framework/DataRecord.h"
+#include "framework/FormatString.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
 #include "worldmap/SystemSheetLayout.h"
@@ -392,8 +394,9 @@ bool cSheetSystem::Apply()
     if (m_Target.Save(kSystemFile))
         return true;
     // %s の保存に失敗しました！
-    ErrMesBoxToF(m_hSheetWnd, "%s \x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I",
-                 kSystemFile);
+    const std::string text = WithDataFileReason(FormatString(
+        "%s \x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I", kSystemFile));
+    MesBoxTo(m_hSheetWnd, text.c_str(), kErrorTitle, MB_OK);
     return false;
 }
 

@@ -385,12 +385,10 @@ void cPageSystem3::OnOwnCommand(WPARAM wParam, LPARAM)
 
 void cPageSystem3::BrowseSound(size_t i)
 {
-    char name[kMaxPath * 4] = {};
-    if (!OpenFileDialog(m_hWnd, name, sizeof name, kWaveFilter, "wave\\",
-                        "\x8C\xF8\x89\xCA\x89\xB9\x82\xCC\x91I\x91\xF0", "wav", 0))  // 効果音の選択
-        return;
-    std::string path = name;
-    if (!MakeRelativePath(path))
+    std::string path;
+    if (!OpenFileDialog(m_hWnd, path, kWaveFilter, "wave\\", "\x8C\xF8\x89\xCA\x89\xB9\x82\xCC\x91I\x91\xF0",  // 効果音の選択
+                        "wav", 0) ||
+        !MakeRelativePath(path) || !ChosenPathFits(m_hWnd, path, kSoundPathBytes - 1))
         return;
     m_cgSounds[i].m_Ctrl.SetText(path);
     m_cgSounds[i].m_Ctrl.CtrlToData();

@@ -246,12 +246,11 @@ bool cDlgWorldEvent::RenameVariable()
 
 void cDlgWorldEvent::BrowseStage()
 {
-    char name[kMaxPath] = {};
-    if (!OpenFileDialog(m_hWnd, name, kMaxPath, kStageFilter, "data\\vekm", kStageTitle, "vekm_*", 0))
+    std::string path;
+    if (!OpenFileDialog(m_hWnd, path, kStageFilter, "data\\vekm", kStageTitle, "vekm_*", 0))
         return;
     // A file outside the project cannot be reached from it, like one on another drive.
-    std::string path = name;
-    if (!MakeProjectPath(path) || !IsProjectPath(path))
+    if (!MakeProjectPath(path) || !ChosenPathFits(m_hWnd, path, kMaxPath - 1) || !IsProjectPath(path))
         return;
     m_cgStage.m_Ctrl.SetText(path);
     m_cgStage.m_Ctrl.CtrlToData();

@@ -1,5 +1,6 @@
 #include "worldmap/WorldMapEdit.h"
 
+#include "framework/DataRecord.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 
@@ -323,7 +324,8 @@ bool SaveWorldMap(cWorldMap& map, int32_t& modified, WindowRef owner, const char
 {
     if (!map.Save(path)) {
         WriteLog("world map not saved: %s", path);
-        MessageBoxes().Show(owner, FormatString(kWorldMapNotSaved, path), kErrorTitle, MB_OK | MB_ICONERROR);
+        MessageBoxes().Show(owner, WithDataFileReason(FormatString(kWorldMapNotSaved, path)), kErrorTitle,
+                            MB_OK | MB_ICONERROR);
         return false;
     }
     modified = 0;

@@ -441,15 +441,16 @@ void cDlgWorldMapSettings::ShowColour()
 
 void cDlgWorldMapSettings::Browse()
 {
-    char name[kMaxPath * 4] = {};
-    if (!OpenFileDialog(m_hWnd, name, sizeof name, "BitmapFile ( *.bmp )\0*.bmp\0\0", "bmp\\",
+    std::string chosen;
+    if (!OpenFileDialog(m_hWnd, chosen, "BitmapFile ( *.bmp )\0*.bmp\0\0", "bmp\\",
                         "\x94w\x8Ci\x89\xE6\x91\x9C\x82\xCC\x91I\x91\xF0", "bmp", 0))  // 背景画像の選択
         return;
-    std::string chosen = name;
     if (!MakeRelativePath(chosen))
         return;
     if (chosen.rfind(".\\", 0) == 0)
         chosen.erase(0, 2);
+    if (!ChosenPathFits(m_hWnd, chosen, kMaxPath - 1))
+        return;
     m_cgPicture.m_Ctrl.SetTextString(chosen);
 }
 

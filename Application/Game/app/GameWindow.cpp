@@ -59,14 +59,13 @@ void WaitForFlag(const std::atomic<int32_t>& flag)
 
 void OnOpenStage()
 {
-    char name[260] = {};
+    std::string name;
     DDSetDialogBoxMode(1);
     const char* title = GameSettings.English ? "Load stage file"
                                                  // "ステージファイルの読み込み"
                                                  : "\x83X\x83" "e\x81[\x83W\x83t\x83@\x83" "C\x83\x8B\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD";
     static const char filter[] = "StageFile ( *.vekm_*;*.vekr_* )\0*.vekm_*;*.vekr_*\0\0";
-    int chosen = OpenFileDialog(GetDisplayState().window, name, sizeof name, filter, "data\\vekm\\", title,
-                                "vekm_*;vekr_*", 0);
+    int chosen = OpenFileDialog(GetDisplayState().window, name, filter, "data\\vekm\\", title, "vekm_*;vekr_*", 0);
     DDSetDialogBoxMode(0);
     if (chosen) {
         if (!LoadSingleStage(name, 0))

@@ -234,9 +234,7 @@ std::string ReplayFilter(const std::string& pattern)
 int SaveReplayFile(std::string& fileName, const std::string& stagePath, int32_t english)
 {
     const std::string extension = ReplayExtension();
-    char name[kMaxPath] = {};
-    const std::string proposed = ProposeReplayName(stagePath);
-    std::strncpy(name, proposed.c_str(), kMaxPath - 1);
+    std::string name = ProposeReplayName(stagePath);
     const std::string filter = ReplayFilter("*." + extension);
     // リプレイファイルの保存
     const char* title = english ? "Save replay file"
@@ -314,22 +312,22 @@ void cReplayRequests::OnSaveReplay(int32_t buffer)
 
 void cReplayRequests::OnOpenReplay()
 {
-    char name[kMaxPath] = {};
+    std::string name;
     const std::string filter = ReplayFilter("*.vekr_*");
     // リプレイファイルの読み込み
     const char* title = m_bEnglish ? "Load replay file"
                                    : "\x83\x8A\x83\x76\x83\x8C\x83\x43\x83\x74\x83\x40\x83\x43\x83\x8B\x82\xCC\x93\xC7"
                                      "\x82\xDD\x8D\x9E\x82\xDD";
     m_bResult = 0;
-    if (OpenFileDialog(nullptr, name, kMaxPath, filter.c_str(), "user_data\\vekr", title, nullptr, 0)) {
-        if (LoadReplayFile(*m_Objects.buffers[0], name, *m_Objects.runningStage, *m_Objects.loadedStage,
+    if (OpenFileDialog(nullptr, name, filter.c_str(), "user_data\\vekr", title, nullptr, 0)) {
+        if (LoadReplayFile(*m_Objects.buffers[0], name.c_str(), *m_Objects.runningStage, *m_Objects.loadedStage,
                            *m_Objects.progress)) {
             m_strReplayPath = name;
             m_bResult = 1;
         } else {
             // A bad replay is one file that cannot be read: the game goes on.
             WriteLog("%s", LastDataFileError().c_str());
-            ErrMesBoxF(kReplayUnreadable, name);
+            ErrMesBoxF(kReplayUnreadable, name.c_str());
         }
     }
     m_bDone = 1;

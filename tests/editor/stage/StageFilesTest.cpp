@@ -2,7 +2,9 @@
 #include "data/Palette.h"
 #include "data/PrjOption.h"
 #include "data/Stage.h"
+#include "framework/ChangedFiles.h"
 #include "framework/FileDialog.h"
+#include "framework/ShiftJis.h"
 #include "framework/MessageBox.h"
 #include "framework/Thread.h"
 #include "stage/StageFiles.h"
@@ -313,6 +315,100 @@ TEST_F(StageFilesTest, AnUnreadablePaletteFileKeepsTheStagePaletteWithABox)
     dialogs.Answer("data\\vekp\\Good.vekp");
     EXPECT_EQ(files.LoadStagePalette(), 1);
     EXPECT_EQ(stage.m_PaletteBlocks.size(), 4u);
+}
+
+// Another editor on the same folder renames a common palette block and saves; this one,
+// which read the palette before, saves it (Ctrl+S writes it too): it asks first.
+TEST_F(StageFilesTest, ACommonPaletteChangedOnDiskIsNotOverwrittenInSilence)
+{
+    struct ChangedFilesAsked {
+        ChangedFilesAsked() { SetChangedFileQuestion(AskAboutChangedFile); }
+        ~ChangedFilesAsked() { SetChangedFileQuestion({}); }
+    } asked;
+    commonPalette.m_Blocks.resize(3);
+    ASSERT_EQ(commonPalette.Save(kCommonPaletteFile), 1);
+    const std::vector<unsigned char> unchanged = ReadBytes("data/CommonPalette.vekc");
+
+    // No one else wrote it: the same bytes, no question.
+    ASSERT_EQ(commonPalette.Load(kCommonPaletteFile), 1);
+    EXPECT_EQ(files.SaveCommonPalette(), 1);
+    EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), unchanged);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    cPalette other;
+    ASSERT_EQ(other.Load(kCommonPaletteFile), 1);
+    other.m_Blocks[2].m_strName = "renamed";
+    ASSERT_EQ(other.Save("other.vekc"), 1);
+    const std::vector<unsigned char> theirs = ReadBytes("other.vekc");
+    auto otherEditorSaves = [&] {
+        WriteBytes("data/theirs.tmp", theirs);
+        fs::rename("data/theirs.tmp", "data/CommonPalette.vekc");
+    };
+    otherEditorSaves();
+
+    // Keep the file on disk: the save did not happen and says why; the edit stays.
+    state.bCommonPaletteModified = 1;
+    boxes.Answer(IDNO);
+    EXPECT_EQ(files.SaveCommonPalette(), 0);
+    EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), theirs);
+    EXPECT_EQ(state.bCommonPaletteModified, 1);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_NE(boxes.Boxes()[0].text.find(kCommonPaletteFile), std::string::npos);
+    EXPECT_NE(SjisToUtf8(boxes.Boxes()[1].text).find("保存に失敗しました！\nほかで変更された"), std::string::npos)
+        << SjisToUtf8(boxes.Boxes()[1].text);
+
+    // A prompt that could lose work hears "stop" when the save did not happen.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    boxes.Answer(IDNO);
+    EXPECT_EQ(files.ConfirmSave(), 0);
+    EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), theirs);
+
+    // Overwrite: this editor's palette replaces theirs.
+    boxes.Clear();
+    boxes.Answer(IDYES);
+    EXPECT_EQ(files.SaveCommonPalette(), 1);
+    EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), unchanged);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// A read-only stage file: the box names the file and why it was not saved.
+TEST_F(StageFilesTest, AFailedSaveSaysWhy)
+{
+    SaveExisting("data\\vekm\\Stage1.vekm_680");
+    fs::permissions("data/vekm/Stage1.vekm_680", fs::perms::owner_read | fs::perms::group_read);
+    PaintBlock(3, 3, 7);
+    EXPECT_EQ(files.SaveStage(1), 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text),
+              "ステージファイル data\\vekm\\Stage1.vekm_680 の保存に失敗しました！\n読み取り専用です");
+}
+
+// A project folder deep in the file system: the chosen file is opened whole, never a file
+// whose name is a cut of its path (here "Stage1.v", which the first depth would cut it to
+// at 259 bytes), and the second lies deeper than 260 bytes itself.
+TEST_F(StageFilesTest, AStageInADeepProjectFolderOpensTheChosenFile)
+{
+    const std::string cutName = "/data/vekm/Stage1.v";
+    for (size_t depth : {259 - cutName.size(), size_t{300}}) {
+        std::string deep = dir.Path();
+        while (deep.size() < depth)
+            deep += "/" + std::string(std::min<size_t>(60, depth - deep.size() - 1), 'p');
+        ASSERT_EQ(deep.size(), depth);
+        fs::create_directories(deep + "/data/vekm");
+        ASSERT_EQ(::chdir(deep.c_str()), 0);
+        PaintBlock(2, 5, 9);
+        ASSERT_TRUE(stage.Save("data\\vekm\\Stage1.vekm_680"));
+        PaintBlock(2, 5, 4);
+        ASSERT_TRUE(stage.Save("data\\vekm\\Stage1.v"));
+        stage.Reset();
+        dialogs.Answer(deep + "/data/vekm/Stage1.vekm_680");
+        EXPECT_EQ(files.OpenStage(), 1) << depth;
+        EXPECT_EQ(state.m_strStagePath, "data\\vekm\\Stage1.vekm_680") << depth;
+        EXPECT_EQ(stage.BlockCells()[static_cast<size_t>(CellIndex(2, 5, stage.m_nPitchShift))].m_wGraphic, 9) << depth;
+        EXPECT_TRUE(boxes.Boxes().empty()) << depth;
+        ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    }
 }
 
 TEST(MainWindowTitleTest, TheStagePathFollowsTheProductName)

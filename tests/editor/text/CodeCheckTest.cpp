@@ -192,6 +192,28 @@ TEST(CodeCheckTest, NestingPastTheBoundFailsWithOneBox)
     EXPECT_EQ(deep.boxes, std::vector<std::string>{tooDeep});
 }
 
+TEST(CodeCheckTest, AnErrorMetAgainAtEveryLevelShowsOneBox)
+{
+    auto nested = [](int depth, const std::string& inner) {
+        std::string text;
+        for (int i = 0; i < depth; ++i)
+            text += "rand(";
+        return text + inner + std::string(static_cast<size_t>(depth), ')');
+    };
+    const std::string badArguments = "関数 rand の引数が不正です！";
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {nested(255, "5"), {badArguments}},
+        {nested(3, ""), {badArguments}},
+        {nested(40, "1 / 0"), {"0除算が行われました！(1 / 0)", badArguments}},
+        {"(rand(5)) + (rand(5))", {badArguments}},
+    };
+    for (const auto& [statement, boxes] : cases) {
+        Recorder recorder;
+        EXPECT_EQ(recorder.Check(statement), 0) << statement;
+        EXPECT_EQ(recorder.boxes, boxes) << statement;
+    }
+}
+
 TEST(CodeCheckTest, AStatementTheGameCannotHoldFailsWithoutBeingEvaluated)
 {
     // Terms of "rand(1,1) + " padded with blanks to a length.

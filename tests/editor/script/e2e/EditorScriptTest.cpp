@@ -339,6 +339,30 @@ TEST_F(EditorScript, ClosingWithUnsavedChangesAsksAndKeepsTheWorkUntilAnswered)
     EXPECT_FALSE(fs::exists("data/vekm/Old.vekm_680"));
 }
 
+// Ctrl+S over a read-only stage file: the box says why, the file keeps its bytes and the
+// work stays unsaved (the close asks for it).
+TEST_F(EditorScript, ASaveOverAReadOnlyStageSaysWhyAndKeepsTheWorkUnsaved)
+{
+    CopySample();
+    cStage before;
+    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
+    ViewCell block, empty;
+    FindCells(before, block, empty);
+    fs::permissions("data/vekm/Stage1.vekm_680", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string original = ReadText("data/vekm/Stage1.vekm_680");
+    const Played p = Play(OpenAndPaint("data/vekm/Stage1.vekm_680", block, empty) +
+                          "answer-box OK\n"
+                          "key Ctrl+S\n"
+                          "answer-box NO\n"
+                          "close\n");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    const int failed =
+        p.Find("box\tエラー\tステージファイル data\\vekm\\Stage1.vekm_680 の保存に失敗しました！\\n読み取り専用です\tOK");
+    ASSERT_GE(failed, 0);
+    EXPECT_GT(p.Find(kSaveQuestion + "NO", failed), failed);
+    EXPECT_EQ(ReadText("data/vekm/Stage1.vekm_680"), original);
+}
+
 TEST_F(EditorScript, AFolderWithoutProjectOrTemplateEndsTheStartWithOne)
 {
     const Played p = Play("command 40074\n");

@@ -119,7 +119,7 @@ public:
             if (answer == IDCANCEL)
                 return 1;
             if (answer == IDYES) {
-                char name[1024] = {};
+                std::string name;
                 if (!SaveFileDialog(m_hWnd, name, "data\\vekm\\", "Where", "StageFile\0*.vekm_680\0\0", "vekm_680", 0))
                     return 1;
                 seen_.closedWith = name;

@@ -1,0 +1,157 @@
+#include "framework/ChangedFiles.h"
+#include "framework/DataRecord.h"
+#include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+namespace {
+
+class Value : public DataRecord {
+public:
+    int32_t m_nValue = 0;
+    using DataRecord::Load;
+    using DataRecord::Save;
+    void RegisterFields(int32_t) override
+    {
+        ClearFields();
+        AddField(&m_nValue);
+    }
+};
+
+std::vector<unsigned char> SavedBytes(int32_t value)
+{
+    Value record;
+    record.m_nValue = value;
+    EXPECT_EQ(record.Save("other.dat"), 1);
+    std::vector<unsigned char> bytes = ReadBytes("other.dat");
+    std::filesystem::remove("other.dat");
+    return bytes;
+}
+
+// What another program does to the file between this one's read and its save.
+enum class Meanwhile { Nothing, Replaced, RewrittenInPlace, Removed, SavedHereAgain, ReplacedAlike, ReplacedWithMine };
+
+class ChangedFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        SetDataVersion(680, 0);
+        SetChangedFileQuestion(AskAboutChangedFile);
+        mine.m_nValue = 1;
+        ASSERT_EQ(mine.Save("a.dat"), 1);
+        ASSERT_EQ(mine.Load("a.dat"), 1);
+        mine.m_nValue = 2;
+    }
+    void TearDown() override { SetChangedFileQuestion({}); }
+
+    void Change(Meanwhile what)
+    {
+        switch (what) {
+        case Meanwhile::Nothing: break;
+        case Meanwhile::Replaced: {
+            // Saved through a temporary and a rename, as the editor saves.
+            WriteBytes("a.tmp", SavedBytes(3));
+            std::filesystem::rename("a.tmp", "a.dat");
+            break;
+        }
+        case Meanwhile::RewrittenInPlace: {
+            std::vector<unsigned char> longer = SavedBytes(3);
+            longer.push_back(0);
+            WriteBytes("a.dat", longer);
+            break;
+        }
+        case Meanwhile::Removed: std::filesystem::remove("a.dat"); break;
+        case Meanwhile::SavedHereAgain: ASSERT_EQ(mine.Save("a.dat"), 1); break;
+        case Meanwhile::ReplacedAlike:
+        case Meanwhile::ReplacedWithMine:
+            // Another editor saved what this one read, or what this one is about to write.
+            WriteBytes("a.tmp", SavedBytes(what == Meanwhile::ReplacedAlike ? 1 : 2));
+            std::filesystem::rename("a.tmp", "a.dat");
+            break;
+        }
+    }
+
+    TempDir dir;
+    ScriptedMessageBoxes boxes;
+    Value mine;
+};
+
+TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays)
+{
+    struct Case {
+        Meanwhile meanwhile;
+        int answer;  // 0: no question expected
+        bool written;
+    };
+    const Case cases[] = {
+        {Meanwhile::Nothing, 0, true},        {Meanwhile::Removed, 0, true},
+        {Meanwhile::SavedHereAgain, 0, true}, {Meanwhile::ReplacedAlike, 0, true},
+        {Meanwhile::ReplacedWithMine, 0, true}, {Meanwhile::Replaced, IDYES, true},
+        {Meanwhile::Replaced, IDNO, false},   {Meanwhile::RewrittenInPlace, IDYES, true},
+        {Meanwhile::RewrittenInPlace, IDNO, false},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        boxes.Clear();
+        Change(c.meanwhile);
+        const std::vector<unsigned char> before = ReadBytes("a.dat");
+        if (c.answer)
+            boxes.Answer(c.answer);
+        const std::string label = std::to_string(static_cast<int>(c.meanwhile)) + "/" + std::to_string(c.answer);
+        EXPECT_EQ(mine.Save("a.dat"), c.written ? 1 : 0) << label;
+        EXPECT_EQ(ReadBytes("a.dat"), c.written ? SavedBytes(2) : before) << label;
+        ASSERT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u) << label;
+        if (c.answer) {
+            EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+            EXPECT_EQ(boxes.Boxes()[0].text.rfind("a.dat ", 0), 0u) << SjisToUtf8(boxes.Boxes()[0].text);
+        }
+        if (!c.written) {
+            EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ほかで変更されたディスク上のファイルを残しました");
+            // The file on disk is still not what this program last saw: the next save asks again.
+            boxes.Answer(IDYES);
+            EXPECT_EQ(mine.Save("a.dat"), 1) << label;
+            EXPECT_EQ(boxes.Boxes().size(), 2u) << label;
+        }
+        // What this program wrote is what it knows: a later save does not ask.
+        boxes.Clear();
+        EXPECT_EQ(mine.Save("a.dat"), 1) << label;
+        EXPECT_TRUE(boxes.Boxes().empty()) << label;
+    }
+}
+
+TEST_F(ChangedFilesTest, AReadAgainTakesTheNewFileAndWithoutAQuestionNothingIsChecked)
+{
+    Change(Meanwhile::Replaced);
+    Value again;
+    ASSERT_EQ(again.Load("a.dat"), 1);
+    EXPECT_EQ(mine.Save("a.dat"), 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    SetChangedFileQuestion({});
+    ASSERT_EQ(mine.Load("a.dat"), 1);
+    Change(Meanwhile::Replaced);
+    SetChangedFileQuestion(AskAboutChangedFile);
+    EXPECT_EQ(mine.Save("a.dat"), 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// The same file named in two ways (letter case, folders) is one file.
+TEST_F(ChangedFilesTest, AFileNamedAnotherWayIsTheSameFile)
+{
+    std::filesystem::create_directories("data");
+    Value record;
+    ASSERT_EQ(record.Save("data\\b.dat"), 1);
+    ASSERT_EQ(record.Load("DATA\\B.DAT"), 1);
+    WriteBytes("data/b.tmp", SavedBytes(5));
+    std::filesystem::rename("data/b.tmp", "data/b.dat");
+    boxes.Answer(IDNO);
+    EXPECT_EQ(record.Save(".\\data\\b.dat"), 0);
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+} // namespace
