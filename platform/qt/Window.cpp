@@ -22,11 +22,7 @@
 #include <QToolBar>
 #include <qdrawutil.h>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 int32_t cWindow::ToolbarRowHeight = 28;
 int32_t cWindow::StatusBarHeight = 20;
@@ -752,81 +748,7 @@ void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below)
     MoveFrameTo(window, QPoint(x, y));
 }
 
-namespace {
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
-{
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The value of a window's property, empty when it has none.
-std::string PropertyOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr);
-    std::string value;
-    if (reply)
-        value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                     static_cast<size_t>(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return value;
-}
-
-// The name that the running window manager gives itself (EWMH), empty without one.
-std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root)
-{
-    const std::string check =
-        PropertyOf(connection, root, InternAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() != sizeof(xcb_window_t))
-        return {};
-    xcb_window_t manager = 0;
-    std::memcpy(&manager, check.data(), sizeof manager);
-    return PropertyOf(connection, manager, InternAtom(connection, "_NET_WM_NAME"), InternAtom(connection, "UTF8_STRING"));
-}
-
-// Sets the window type when the window is about to be mapped (Qt sets its own when it
-// makes the native window).
-class CloseOnlyCaption : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow())
-                MarkAsToolbarUnderOpenbox(window);
-        return false;
-    }
-
-private:
-    static void MarkAsToolbarUnderOpenbox(QWidget* window)
-    {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        if (!connection)
-            return;
-        const auto native = static_cast<xcb_window_t>(window->winId());
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, native), nullptr);
-        const xcb_window_t root = tree ? tree->root : 0;
-        std::free(tree);
-        if (!root || WindowManagerName(connection, root) != "Openbox")
-            return;
-        const xcb_atom_t types[2] = {InternAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                     InternAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, InternAtom(connection, "_NET_WM_WINDOW_TYPE"),
-                            XCB_ATOM_ATOM, 32, 2, types);
-        xcb_flush(connection);
-    }
-};
-
-}  // namespace
-
 void ShowOnlyCloseButton(QWidget* window)
 {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    if (QGuiApplication::platformName() == "xcb")
-        window->installEventFilter(new CloseOnlyCaption(window));
 }

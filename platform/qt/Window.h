@@ -202,6 +202,5 @@ void CentreOver(QWidget* window, const QWidget* owner);
 // the screen has no room on the right), `below` pixels under its top, inside the work area.
 void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below);
 // Leaves a top-level dialog only the close button in its title bar: no minimise or
-// maximise hints, and under Openbox, which keeps those two buttons on every window but a
-// menu or a toolbar, the toolbar type ahead of the dialog type.
+// maximise hints.
 void ShowOnlyCloseButton(QWidget* window);
