@@ -17,9 +17,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -746,6 +748,32 @@ void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below)
     x = std::max(std::min(x, work.right() + 1 - outer.width()), work.left());
     const int y = std::max(std::min(next.top() + below, work.bottom() + 1 - outer.height()), work.top());
     MoveFrameTo(window, QPoint(x, y));
+}
+
+QWidget* ContentAreaFor(QWidget* window, QSize size)
+{
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const QSize room = work.size().shrunkBy(FrameMarginsOf(window));
+    if (size.width() <= room.width() && size.height() <= room.height())
+        return window;
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroller = new QScrollArea(window);
+    scroller->setFrameShape(QFrame::NoFrame);
+    layout->addWidget(scroller);
+    auto* page = new QWidget;
+    page->setFixedSize(size);
+    scroller->setWidget(page);
+    // Room for the bar across the side that does not scroll, where the screen has it.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize fitted = size;
+    if (size.height() > room.height())
+        fitted.rwidth() += bar;
+    if (size.width() > room.width())
+        fitted.rheight() += bar;
+    window->resize(fitted.boundedTo(room));
+    return page;
 }
 
 void ShowOnlyCloseButton(QWidget* window)

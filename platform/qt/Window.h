@@ -201,6 +201,10 @@ void CentreOver(QWidget* window, const QWidget* owner);
 // Moves a top-level window beside `owner`: right of its outer rectangle (left of it when
 // the screen has no room on the right), `below` pixels under its top, inside the work area.
 void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below);
+// The widget on which a top-level window of `size` (its client area) lays its controls:
+// the window itself, or, when the window with its frame is larger than the work area, a
+// page of that size scrolling inside the window, which is made as large as the room allows.
+QWidget* ContentAreaFor(QWidget* window, QSize size);
 // Leaves a top-level dialog only the close button in its title bar: no minimise or
 // maximise hints.
 void ShowOnlyCloseButton(QWidget* window);
