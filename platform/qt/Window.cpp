@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -750,21 +751,48 @@ void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below)
     MoveFrameTo(window, QPoint(x, y));
 }
 
-QWidget* ContentAreaFor(QWidget* window, QSize size)
+void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout)
 {
     QScreen* screen = QGuiApplication::primaryScreen();
     const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const QSize size(layout.width, layout.height);
     const QSize room = work.size().shrunkBy(FrameMarginsOf(window));
-    if (size.width() <= room.width() && size.height() <= room.height())
-        return window;
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(0, 0, 0, 0);
+    if (!window->isWindow() || (size.width() <= room.width() && size.height() <= room.height())) {
+        BuildControls(window, layout, window);
+        return;
+    }
+    auto* page = new QWidget;
+    BuildControls(page, layout, window);
+    // The push buttons below every other control stay in sight under the part that scrolls.
+    QList<QWidget*> row;
+    int above = 0;  // the bottom of the other controls
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QPushButton*>(control))
+            row.push_back(control);
+        else
+            above = std::max(above, control->geometry().bottom() + 1);
+    row.removeIf([above](const QWidget* button) { return button->y() < above; });
+    const int pinned = row.isEmpty() ? 0 : std::max(size.height() - above, 0);
+    page->setFixedSize(size.width(), size.height() - pinned);
+
+    auto* layoutOfWindow = new QVBoxLayout(window);
+    layoutOfWindow->setContentsMargins(0, 0, 0, 0);
+    layoutOfWindow->setSpacing(0);
     auto* scroller = new QScrollArea(window);
     scroller->setFrameShape(QFrame::NoFrame);
-    layout->addWidget(scroller);
-    auto* page = new QWidget;
-    page->setFixedSize(size);
     scroller->setWidget(page);
+    layoutOfWindow->addWidget(scroller, 1);
+    if (pinned) {
+        auto* strip = new QWidget(window);
+        strip->setFixedHeight(pinned);
+        for (QWidget* button : row) {
+            const bool shown = !button->isHidden();
+            button->setParent(strip);
+            button->move(button->x(), button->y() - (size.height() - pinned));
+            button->setVisible(shown);
+        }
+        layoutOfWindow->addWidget(strip);
+    }
     // Room for the bar across the side that does not scroll, where the screen has it.
     const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     QSize fitted = size;
@@ -773,7 +801,6 @@ QWidget* ContentAreaFor(QWidget* window, QSize size)
     if (size.width() > room.width())
         fitted.rheight() += bar;
     window->resize(fitted.boundedTo(room));
-    return page;
 }
 
 void ShowOnlyCloseButton(QWidget* window)

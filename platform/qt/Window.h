@@ -201,10 +201,10 @@ void CentreOver(QWidget* window, const QWidget* owner);
 // Moves a top-level window beside `owner`: right of its outer rectangle (left of it when
 // the screen has no room on the right), `below` pixels under its top, inside the work area.
 void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below);
-// The widget on which a top-level window of `size` (its client area) lays its controls:
-// the window itself, or, when the window with its frame is larger than the work area, a
-// page of that size scrolling inside the window, which is made as large as the room allows.
-QWidget* ContentAreaFor(QWidget* window, QSize size);
+// Builds a window's controls from its table. A top-level window that with its frame is
+// larger than the work area is made as large as the room allows and its controls scroll
+// inside it, but for the push buttons below all of them, which stay in sight at its bottom.
+void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout);
 // Leaves a top-level dialog only the close button in its title bar: no minimise or
 // maximise hints.
 void ShowOnlyCloseButton(QWidget* window);
