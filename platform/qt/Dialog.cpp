@@ -87,7 +87,7 @@ HWND cDialog::BuildWindow(HWND parent, bool dialog)
     // the dialog draws its frame.
     if (dialog && (layout->style & WS_CAPTION) != WS_CAPTION)
         window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    BuildControls(window, *layout, window);
+    BuildControlsInsideScreen(window, *layout);
     AttachWidget(window);
     SendMessage(window, WM_INITDIALOG, 0, 0);
     return window;

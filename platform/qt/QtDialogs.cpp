@@ -39,18 +39,6 @@ QString StartFolder(const std::string& folder)
     return QString::fromStdString(ResolvePath(folder));
 }
 
-// The file lists take their types from the default locale: Japanese while a dialog is open.
-class JapaneseLocale {
-public:
-    JapaneseLocale() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
-    ~JapaneseLocale() { QLocale::setDefault(saved_); }
-    JapaneseLocale(const JapaneseLocale&) = delete;
-    JapaneseLocale& operator=(const JapaneseLocale&) = delete;
-
-private:
-    QLocale saved_;
-};
-
 // The toolkit gives sizes and dates in the system's locale and a folder's type untranslated:
 // the file list shows them in the default locale.
 class LocalFileColumns : public QIdentityProxyModel {
@@ -197,7 +185,6 @@ bool QtFileDialogs::Open(const FileDialogRequest& request, std::vector<std::stri
 {
     if (GetDialogTestHooks().fileDialog)
         return GetDialogTestHooks().fileDialog(FileDialogKind::Open, request, chosen) && !chosen.empty();
-    JapaneseLocale japanese;
     QFileDialog dialog(static_cast<QWidget*>(request.owner), Local(request.title), StartFolder(request.initialFolder),
                        Local(QtFilterOf(request.filter)));
     ShowColumnsInLocale(dialog);
@@ -227,7 +214,6 @@ bool QtFileDialogs::Save(const FileDialogRequest& request, std::string& chosen)
         chosen = answer.front();
         return true;
     }
-    JapaneseLocale japanese;
     QString start = StartFolder(request.initialFolder);
     if (!request.proposedName.empty())
         start = start.isEmpty() ? Local(request.proposedName) : start + "/" + Local(request.proposedName);
@@ -257,7 +243,6 @@ bool QtFileDialogs::Folder(WindowRef owner, const std::string& initialFolder, co
         chosen = answer.front();
         return true;
     }
-    JapaneseLocale japanese;
     QFileDialog dialog(static_cast<QWidget*>(owner), Local(title), StartFolder(initialFolder));
     ShowColumnsInLocale(dialog);
     dialog.setFileMode(QFileDialog::Directory);

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QTranslator>
 
 bool InstallQtTranslations()
@@ -11,6 +12,7 @@ bool InstallQtTranslations()
     QCoreApplication* app = QCoreApplication::instance();
     if (!app)
         return false;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
     static const char kName[] = "qtbase_ja";
     if (app->findChild<QTranslator*>(kName, Qt::FindDirectChildrenOnly))
         return true;

@@ -16,17 +16,16 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QVBoxLayout>
 #include <qdrawutil.h>
 
-#include <xcb/xcb.h>
-
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 
 int32_t cWindow::ToolbarRowHeight = 28;
 int32_t cWindow::StatusBarHeight = 20;
@@ -752,81 +751,59 @@ void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below)
     MoveFrameTo(window, QPoint(x, y));
 }
 
-namespace {
-
-xcb_atom_t InternAtom(xcb_connection_t* connection, const char* name)
+void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout)
 {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
-    std::free(reply);
-    return atom;
-}
-
-// The value of a window's property, empty when it has none.
-std::string PropertyOf(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
-{
-    xcb_get_property_reply_t* reply =
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr);
-    std::string value;
-    if (reply)
-        value.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                     static_cast<size_t>(xcb_get_property_value_length(reply)));
-    std::free(reply);
-    return value;
-}
-
-// The name that the running window manager gives itself (EWMH), empty without one.
-std::string WindowManagerName(xcb_connection_t* connection, xcb_window_t root)
-{
-    const std::string check =
-        PropertyOf(connection, root, InternAtom(connection, "_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW);
-    if (check.size() != sizeof(xcb_window_t))
-        return {};
-    xcb_window_t manager = 0;
-    std::memcpy(&manager, check.data(), sizeof manager);
-    return PropertyOf(connection, manager, InternAtom(connection, "_NET_WM_NAME"), InternAtom(connection, "UTF8_STRING"));
-}
-
-// Sets the window type when the window is about to be mapped (Qt sets its own when it
-// makes the native window).
-class CloseOnlyCaption : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show)
-            if (auto* window = qobject_cast<QWidget*>(watched); window && window->isWindow())
-                MarkAsToolbarUnderOpenbox(window);
-        return false;
+    QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+    const QSize size(layout.width, layout.height);
+    const QSize room = work.size().shrunkBy(FrameMarginsOf(window));
+    if (!window->isWindow() || (size.width() <= room.width() && size.height() <= room.height())) {
+        BuildControls(window, layout, window);
+        return;
     }
+    auto* page = new QWidget;
+    BuildControls(page, layout, window);
+    // The push buttons below every other control stay in sight under the part that scrolls.
+    QList<QWidget*> row;
+    int above = 0;  // the bottom of the other controls
+    for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<QPushButton*>(control))
+            row.push_back(control);
+        else
+            above = std::max(above, control->geometry().bottom() + 1);
+    row.removeIf([above](const QWidget* button) { return button->y() < above; });
+    const int pinned = row.isEmpty() ? 0 : std::max(size.height() - above, 0);
+    page->setFixedSize(size.width(), size.height() - pinned);
 
-private:
-    static void MarkAsToolbarUnderOpenbox(QWidget* window)
-    {
-        auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-        if (!connection)
-            return;
-        const auto native = static_cast<xcb_window_t>(window->winId());
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, native), nullptr);
-        const xcb_window_t root = tree ? tree->root : 0;
-        std::free(tree);
-        if (!root || WindowManagerName(connection, root) != "Openbox")
-            return;
-        const xcb_atom_t types[2] = {InternAtom(connection, "_NET_WM_WINDOW_TYPE_TOOLBAR"),
-                                     InternAtom(connection, "_NET_WM_WINDOW_TYPE_DIALOG")};
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, native, InternAtom(connection, "_NET_WM_WINDOW_TYPE"),
-                            XCB_ATOM_ATOM, 32, 2, types);
-        xcb_flush(connection);
+    auto* layoutOfWindow = new QVBoxLayout(window);
+    layoutOfWindow->setContentsMargins(0, 0, 0, 0);
+    layoutOfWindow->setSpacing(0);
+    auto* scroller = new QScrollArea(window);
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidget(page);
+    layoutOfWindow->addWidget(scroller, 1);
+    if (pinned) {
+        auto* strip = new QWidget(window);
+        strip->setFixedHeight(pinned);
+        for (QWidget* button : row) {
+            const bool shown = !button->isHidden();
+            button->setParent(strip);
+            button->move(button->x(), button->y() - (size.height() - pinned));
+            button->setVisible(shown);
+        }
+        layoutOfWindow->addWidget(strip);
     }
-};
-
-}  // namespace
+    // Room for the bar across the side that does not scroll, where the screen has it.
+    const int bar = window->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    QSize fitted = size;
+    if (size.height() > room.height())
+        fitted.rwidth() += bar;
+    if (size.width() > room.width())
+        fitted.rheight() += bar;
+    window->resize(fitted.boundedTo(room));
+}
 
 void ShowOnlyCloseButton(QWidget* window)
 {
     window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    if (QGuiApplication::platformName() == "xcb")
-        window->installEventFilter(new CloseOnlyCaption(window));
 }

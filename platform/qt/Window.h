@@ -201,7 +201,10 @@ void CentreOver(QWidget* window, const QWidget* owner);
 // Moves a top-level window beside `owner`: right of its outer rectangle (left of it when
 // the screen has no room on the right), `below` pixels under its top, inside the work area.
 void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below);
+// Builds a window's controls from its table. A top-level window that with its frame is
+// larger than the work area is made as large as the room allows and its controls scroll
+// inside it, but for the push buttons below all of them, which stay in sight at its bottom.
+void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout);
 // Leaves a top-level dialog only the close button in its title bar: no minimise or
-// maximise hints, and under Openbox, which keeps those two buttons on every window but a
-// menu or a toolbar, the toolbar type ahead of the dialog type.
+// maximise hints.
 void ShowOnlyCloseButton(QWidget* window);

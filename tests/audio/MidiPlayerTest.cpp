@@ -27,6 +27,21 @@ std::vector<float> RenderFor(int64_t frames, cMidiPlayer* player)
     return out;
 }
 
+// A thread that waits in the silent mixer as the device's thread does; returns once it
+// has looked at the mixer, its end ready when the wait is over.
+std::future<void> WaitInTheSilentMixer()
+{
+    auto looked = std::make_shared<std::promise<void>>();
+    std::future<void> waited = std::async(std::launch::async, [looked] {
+        TheMixer().WaitWhileSilent(std::chrono::seconds(30), [looked] {
+            looked->set_value();
+            return false;
+        });
+    });
+    looked->get_future().wait();
+    return waited;
+}
+
 const Bytes kEnd = {0x00, 0xFF, 0x2F, 0x00};
 
 Bytes Track(std::initializer_list<Bytes> events)
@@ -257,14 +272,7 @@ TEST_F(MidiPlayerTest, TheOutputIsSilentWhileNoSequenceIsAttached)
     } sequence;
     MidiOutput& output = MidiOutput::Instance();
     EXPECT_TRUE(output.Silent());
-    std::promise<void> looked;
-    auto waited = std::async(std::launch::async, [&] {
-        TheMixer().WaitWhileSilent(std::chrono::seconds(30), [&] {
-            looked.set_value();
-            return false;
-        });
-    });
-    looked.get_future().wait();
+    std::future<void> waited = WaitInTheSilentMixer();
     {
         std::lock_guard lock(output.Lock());
         output.AttachLocked(&sequence);
@@ -276,4 +284,30 @@ TEST_F(MidiPlayerTest, TheOutputIsSilentWhileNoSequenceIsAttached)
         output.DetachLocked(&sequence);
     }
     EXPECT_TRUE(output.Silent());
+}
+
+// A stream that stands still (paused, stopped or played to its end) leaves the mixer
+// silent, so that the device's thread may wait; a start wakes a thread waiting there.
+TEST_F(MidiPlayerTest, TheOutputFallsSilentWhenThePieceStandsStillAndWakesAtItsStart)
+{
+    WriteFile("loop.mid", MakeSmf(0, 96, {Track({{0x00, 0x90, 0x3C, 0x64}, {0x30, 0x80, 0x3C, 0x00}, {0x30, 0xFF, 0x2F, 0x00}})}));
+    const MidiOutput& output = MidiOutput::Instance();
+    cMidiPlayer player("loop.mid");
+    EXPECT_TRUE(output.Silent()) << "loaded, not started";
+    player.Restart(1);
+    EXPECT_FALSE(output.Silent()) << "started";
+    RenderFor(3 * 22050, &player);
+    EXPECT_FALSE(output.Silent()) << "looping";
+    player.Pause(1);
+    EXPECT_TRUE(output.Silent()) << "paused";
+    player.Restart(1);
+    EXPECT_FALSE(output.Silent()) << "going on";
+    player.Pause(0);
+    EXPECT_TRUE(output.Silent()) << "stopped";
+    std::future<void> waited = WaitInTheSilentMixer();
+    player.Restart(0);
+    EXPECT_EQ(waited.wait_for(std::chrono::seconds(15)), std::future_status::ready);
+    RenderFor(22050 + 2 * kBlock, &player);
+    EXPECT_EQ(player.GetState(), cMidiPlayer::Stopped);
+    EXPECT_TRUE(output.Silent()) << "played to its end";
 }

@@ -1113,9 +1113,9 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
     }
 }
 
-// Under a window manager (Openbox) a message box can be closed and moved, never minimised
-// or maximised: its title bar has the close button only.
-TEST_F(PlayThrough, AMessageBoxUnderAWindowManagerOffersOnlyClosing)
+// A message box asks the window manager, through the standard hints every desktop reads,
+// for a title bar that closes and moves it only: no minimise or maximise functions.
+TEST_F(PlayThrough, AMessageBoxAsksTheWindowManagerForClosingAndMovingOnly)
 {
     for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (!Installed(program))
@@ -1126,20 +1126,28 @@ TEST_F(PlayThrough, AMessageBoxUnderAWindowManagerOffersOnlyClosing)
                                  {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_NE(game, 0);
     // The window manager lists what it lets the user do once it has taken the box.
-    std::string actions;
+    std::string actions, hints;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (actions.find("_NET_WM_ACTION_CLOSE") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         std::istringstream windows(x.Run("xdotool search --onlyvisible --class pellicor-game"));
-        for (std::string id; windows >> id && actions.find("_NET_WM_ACTION_CLOSE") == std::string::npos;)
+        for (std::string id; windows >> id && actions.find("_NET_WM_ACTION_CLOSE") == std::string::npos;) {
             actions = x.Run("xprop -id " + id + " _NET_WM_ALLOWED_ACTIONS");
+            hints = x.Run("xprop -id " + id + " _MOTIF_WM_HINTS _NET_WM_WINDOW_TYPE");
+        }
     }
     kill(game, SIGKILL);
     waitpid(game, nullptr, 0);
     ASSERT_NE(actions.find("_NET_WM_ACTION_CLOSE"), std::string::npos) << "no box taken by the window manager";
     EXPECT_NE(actions.find("_NET_WM_ACTION_MOVE"), std::string::npos) << actions;
-    for (const char* offered : {"_NET_WM_ACTION_MINIMIZE", "_NET_WM_ACTION_MAXIMIZE_HORZ", "_NET_WM_ACTION_MAXIMIZE_VERT"})
-        EXPECT_EQ(actions.find(offered), std::string::npos) << actions;
+    EXPECT_NE(hints.find("= _NET_WM_WINDOW_TYPE_DIALOG"), std::string::npos) << hints;
+    // Flags, then functions: move 0x4, minimise 0x8, maximise 0x10, close 0x20.
+    unsigned flags = 0, functions = 0;
+    const size_t motif = hints.find("_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = ");
+    ASSERT_NE(motif, std::string::npos) << hints;
+    ASSERT_EQ(std::sscanf(hints.c_str() + motif, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %x, %x", &flags, &functions), 2);
+    EXPECT_TRUE(flags & 0x1) << "the functions are given";
+    EXPECT_EQ(functions & 0x3C, 0x24u) << hints;
 }
 
 }  // namespace

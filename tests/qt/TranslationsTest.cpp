@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QFileInfo>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QTimer>
 #include <QTranslator>
@@ -30,9 +31,10 @@ QStringList ButtonsOfAYesNoCancelBox()
     return texts;
 }
 
-TEST(QtTranslations, MessageBoxButtonsAreJapaneseOnceInstalled)
+TEST(QtTranslations, MessageBoxButtonsAndTheLocaleAreJapaneseOnceInstalled)
 {
     TestApp();
+    const QLocale before;
     const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     ASSERT_TRUE(QFileInfo::exists(folder + "/qtbase_ja.qm"))
         << "Qt's Japanese translations are missing in " << folder.toStdString() << " (the set-up installs them)";
@@ -41,14 +43,16 @@ TEST(QtTranslations, MessageBoxButtonsAreJapaneseOnceInstalled)
     ASSERT_TRUE(InstallQtTranslations());
     ASSERT_TRUE(InstallQtTranslations());  // a second call adds nothing
     EXPECT_EQ(TestApp().findChildren<QTranslator*>().size(), 1);
+    EXPECT_EQ(QLocale().language(), QLocale::Japanese) << "for the whole program, from its start";
     const QStringList texts = ButtonsOfAYesNoCancelBox();
     ASSERT_EQ(texts.size(), 3);
     EXPECT_TRUE(texts[0].startsWith(QString::fromUtf8("はい"))) << texts[0].toStdString();
     EXPECT_TRUE(texts[1].startsWith(QString::fromUtf8("いいえ"))) << texts[1].toStdString();
     EXPECT_TRUE(texts[2].startsWith(QString::fromUtf8("キャンセル"))) << texts[2].toStdString();
 
-    // The other tests of this program meet Qt's own texts as they were.
+    // The other tests of this program meet Qt's own texts and locale as they were.
     qDeleteAll(TestApp().findChildren<QTranslator*>());
+    QLocale::setDefault(before);
 }
 
 }  // namespace

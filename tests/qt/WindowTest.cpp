@@ -32,6 +32,8 @@ constexpr uint16_t kNoCancel = 505;
 constexpr uint16_t kTall = 506;
 constexpr uint16_t kWide = 507;
 constexpr uint16_t kSizable = 508;
+// A dialog taller than any screen the tests have, with its buttons at the bottom.
+constexpr uint16_t kTallWithButtons = 509;
 
 DialogTemplate Template(uint16_t id, const char* caption, int width, int height, std::vector<ControlTemplate> controls)
 {
@@ -76,6 +78,13 @@ void RegisterTemplates()
     DialogTemplate sizable = Template(kSizable, "sizable", 200, 100, {});
     sizable.style |= WS_THICKFRAME;
     RegisterDialogTemplate(sizable);
+    RegisterDialogTemplate(Template(kTallWithButtons, "tall with buttons", 300, 3000,
+                                    {
+                                        {1100, CtrlType::Button, 10, 10, 80, 24, "first", WS_VISIBLE},
+                                        {1101, CtrlType::CheckBox, 10, 2900, 80, 24, "last", WS_VISIBLE},
+                                        {1000, CtrlType::DefaultButton, 10, 2960, 80, 24, "OK", WS_VISIBLE},
+                                        {1001, CtrlType::Button, 100, 2960, 80, 24, "\xB7\xAC\xDD\xBE\xD9", WS_VISIBLE},
+                                    }));
 }
 
 class QtWindows : public ::testing::Test {
@@ -220,7 +229,6 @@ TEST_F(QtWindows, DialogIsBuiltFromItsTableAndControlsAreFoundById)
     static_cast<QPushButton*>(GetDlgItem(dialog.m_hWnd, 1001))->click();
     EXPECT_EQ(dialog.commands, 1);
     EXPECT_EQ(dialog.m_hWnd, nullptr);
-    dialog.Destroy();
 }
 
 TEST_F(QtWindows, TypingIntoTheTextFieldWrapsAndRefusesExtraLinesAndForeignText)
@@ -738,5 +746,35 @@ TEST_F(QtWindows, ASheetFitsTheScreenOverItsOwnerAndScrollsAPageTooLargeForIt)
             EXPECT_EQ(scroller->widget(), large.m_hWnd) << c.large;
         }
     }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A dialog taller than the screen lies inside the work area; its controls scroll, but for
+// its row of buttons at the bottom, which stays in sight and still reaches the dialog.
+TEST_F(QtWindows, ADialogTallerThanTheScreenScrollsAndKeepsItsButtonsInSight)
+{
+    class Tall : public cDialog {
+    public:
+        explicit Tall(cWindowRegistry* registry) : cDialog(kTallWithButtons, nullptr, 0, registry) {}
+        void OnCommand(WPARAM wParam, LPARAM) override { commands.push_back(LoWord(wParam)); }
+        std::vector<uint16_t> commands;
+    } dialog(&registry);
+    dialog.Create(0, 1);
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    QApplication::processEvents();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(work.contains(OuterRectOf(dialog.m_hWnd)));
+    const auto inSight = [&](int id) {
+        HWND control = GetDlgItem(dialog.m_hWnd, id);
+        return control && dialog.m_hWnd->rect().contains(QRect(control->mapTo(dialog.m_hWnd, QPoint()), control->size()));
+    };
+    EXPECT_TRUE(inSight(1100));
+    EXPECT_FALSE(inSight(1101)) << "below the part in sight until scrolled to";
+    for (int id : {1000, 1001})
+        EXPECT_TRUE(inSight(id)) << id;
+    auto* ok = qobject_cast<QAbstractButton*>(GetDlgItem(dialog.m_hWnd, 1000));
+    ASSERT_NE(ok, nullptr);
+    ok->click();
+    EXPECT_EQ(dialog.commands, (std::vector<uint16_t>{1000}));
     EXPECT_TRUE(boxes.Boxes().empty());
 }

@@ -30,6 +30,8 @@ void cSheetButtons::Build(cPropSheet& sheet, std::function<void()> ok, std::func
     QObject::connect(apply_, &QPushButton::clicked, std::move(apply));
     if (auto* layout = qobject_cast<QBoxLayout*>(sheet_->layout()))
         layout->addWidget(buttons);
+    // Shown now, not at the next turn of the event loop: the fit counts the row.
+    buttons->show();
     sheet.FitOnScreen();
 }
 

@@ -102,28 +102,34 @@ uint32_t cMidiStream::UnprepareHeader(MIDIHDR* header)
 
 uint32_t cMidiStream::Out(MIDIHDR* header)
 {
-    std::lock_guard lock(MidiOutput::Instance().Lock());
-    if (!open_)
-        return MMSYSERR_INVALHANDLE;
-    if (!header || header->dwBytesRecorded > header->dwBufferLength)
-        return MMSYSERR_INVALPARAM;
-    if (!(header->dwFlags & MHDR_PREPARED))
-        return MIDIERR_UNPREPARED;
-    if (header->dwFlags & MHDR_INQUEUE)
-        return MIDIERR_STILLPLAYING;
-    header->dwFlags = (header->dwFlags | MHDR_INQUEUE) & ~MHDR_DONE;
-    queue_.push_back(header);
+    {
+        std::lock_guard lock(MidiOutput::Instance().Lock());
+        if (!open_)
+            return MMSYSERR_INVALHANDLE;
+        if (!header || header->dwBytesRecorded > header->dwBufferLength)
+            return MMSYSERR_INVALPARAM;
+        if (!(header->dwFlags & MHDR_PREPARED))
+            return MIDIERR_UNPREPARED;
+        if (header->dwFlags & MHDR_INQUEUE)
+            return MIDIERR_STILLPLAYING;
+        header->dwFlags = (header->dwFlags | MHDR_INQUEUE) & ~MHDR_DONE;
+        queue_.push_back(header);
+    }
+    TheMixer().Wake();
     return MMSYSERR_NOERROR;
 }
 
 uint32_t cMidiStream::Restart()
 {
-    std::lock_guard lock(MidiOutput::Instance().Lock());
-    if (!open_)
-        return MMSYSERR_INVALHANDLE;
-    // The clock starts with the next rendered block.
-    if (!running_)
-        startPending_ = true;
+    {
+        std::lock_guard lock(MidiOutput::Instance().Lock());
+        if (!open_)
+            return MMSYSERR_INVALHANDLE;
+        // The clock starts with the next rendered block.
+        if (!running_)
+            startPending_ = true;
+    }
+    TheMixer().Wake();
     return MMSYSERR_NOERROR;
 }
 
@@ -249,6 +255,11 @@ void cMidiStream::BeginBlock()
         startPending_ = false;
         running_ = true;
     }
+}
+
+bool cMidiStream::Waiting() const
+{
+    return !open_ || queue_.empty() || (!running_ && !startPending_);
 }
 
 int64_t cMidiStream::FramesToNextEvent()

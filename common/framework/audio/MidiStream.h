@@ -86,6 +86,7 @@ private:
     void BeginBlock() override;
     int64_t FramesToNextEvent() override;
     void Advance(int frames, IMidiSynth& synth) override;
+    bool Waiting() const override;
 
     bool open_ = false;
     MidiStreamCallback callback_;

@@ -288,7 +288,8 @@ void MidiOutput::DetachLocked(IMidiSequence* sequence)
 bool MidiOutput::Silent() const
 {
     std::lock_guard lock(mutex_);
-    return sequences_.empty() && (!synth_ || !synth_->Active());
+    return std::all_of(sequences_.begin(), sequences_.end(), [](const IMidiSequence* s) { return s->Waiting(); }) &&
+           (!synth_ || !synth_->Active());
 }
 
 void MidiOutput::MixInto(float* stereo, int frames)

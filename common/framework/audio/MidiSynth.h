@@ -41,6 +41,9 @@ public:
     virtual int64_t FramesToNextEvent() = 0;
     // Moves the clock on by `frames` and sends every message that has come due.
     virtual void Advance(int frames, IMidiSynth& synth) = 0;
+    // True while it has nothing to send until it is given more or started again, when it
+    // wakes the mixer.
+    virtual bool Waiting() const { return false; }
 
     static constexpr int64_t kNever = INT64_MAX;
 };

@@ -193,6 +193,20 @@ protected:
         return {};
     }
 
+    // Loads the stage the editor opens at start, and the cells of its view a user clicks.
+    struct ShownCells {
+        ViewCell block, empty, chara, item;
+    };
+    static ShownCells LoadFirstStage(cStage& stage)
+    {
+        ShownCells cells;
+        LoadStage(stage, "data\\vekm\\Stage1.vekm_680");
+        FindCells(stage, cells.block, cells.empty);
+        cells.chara = FindChara(stage);
+        cells.item = FindItem(stage);
+        return cells;
+    }
+
     static const cEdBlock& BlockAt(const cStage& stage, const ViewCell& cell)
     {
         return stage.BlockCells()[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
@@ -474,10 +488,7 @@ TEST_F(EditorScript, FillsInEveryLayerUndoneAndRedoneSaveTheStagesBytes)
 {
     CopySample();
     cStage before;
-    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
-    ViewCell block, empty;
-    FindCells(before, block, empty);
-    const ViewCell chara = FindChara(before), item = FindItem(before);
+    const auto [block, empty, chara, item] = LoadFirstStage(before);
     ASSERT_GE(chara.column, 0);
     ASSERT_GE(item.column, 0);
     const size_t region = static_cast<size_t>(CellIndex(empty.column, empty.row, before.m_nPitchShift));
@@ -1724,4 +1735,88 @@ TEST_F(EditorScript, MovedWindowsComeBackWhereTheyWereLeft)
     for (size_t i = 0; i < left.size(); ++i)
         EXPECT_EQ(found[i], left[i]) << "dump " << i;
     EXPECT_EQ(found[5], left[0]) << "after the stage was opened";
+}
+
+namespace {
+
+// A window of the editor on a screen of the size given.
+struct SmallScreenWindow {
+    const char* name;
+    int width, height;
+};
+
+void PrintTo(const SmallScreenWindow& c, std::ostream* out)
+{
+    *out << c.name << " " << c.width << "x" << c.height;
+}
+
+class EditorScriptSmallScreen : public EditorScript, public ::testing::WithParamInterface<SmallScreenWindow> {};
+
+std::string SmallScreenName(const ::testing::TestParamInfo<SmallScreenWindow>& info)
+{
+    std::string name = info.param.name;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name + "_" + std::to_string(info.param.width);
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(
+    Windows, EditorScriptSmallScreen,
+    ::testing::ValuesIn(std::vector<SmallScreenWindow>{
+        {"main", 1024, 768}, {"main", 800, 600},
+        {"stage settings", 1024, 768}, {"stage settings", 800, 600},
+        {"background", 1024, 768}, {"background", 800, 600},
+        {"new stage", 1024, 768}, {"new stage", 800, 600},
+        {"block data", 1024, 768}, {"block data", 800, 600},
+        {"chara data", 1024, 768}, {"chara data", 800, 600},
+        {"item data", 1024, 768}, {"item data", 800, 600},
+        {"database", 1024, 768}, {"database", 800, 600},
+        {"world map", 1024, 768}, {"world map", 800, 600},
+        {"system", 1024, 768}, {"system", 800, 600},
+        {"project options", 1024, 768}, {"project options", 800, 600},
+        {"bitmap tool", 1024, 768}, {"bitmap tool", 800, 600}}),
+    SmallScreenName);
+
+// Each window, opened the way a user opens it, lies wholly inside the work area of a
+// small screen, title bar and borders included.
+TEST_P(EditorScriptSmallScreen, TheWindowLiesInsideTheWorkArea)
+{
+    const SmallScreenWindow c = GetParam();
+    CopySample();
+    UseLargeScreen(c.width, c.height);
+    cStage stage;
+    const auto [block, empty, chara, item] = LoadFirstStage(stage);
+    ASSERT_GE(chara.column, 0);
+    ASSERT_GE(item.column, 0);
+    // What opens the window, the number it shows under, and what closes it.
+    const std::map<std::string, std::tuple<std::string, std::string, std::string>> paths = {
+        {"main", {"", "104", ""}},
+        {"stage settings", {"command 40013\n", "0", "close 144\n"}},
+        {"background", {"command 40013\nclick 144 1219 5 5 left\n", "136", "key 136 Escape\nclose 144\n"}},
+        {"new stage", {"command 40079\n", "247", "click 247 1001 5 5 left\n"}},
+        {"block data", {"dblclick 104 1006 " + block.At() + " right\n", "137", ""}},
+        {"chara data", {"command 40055\ndblclick 104 1006 " + chara.At() + " right\n", "0", "key 140 Escape\n"}},
+        {"item data", {"command 40056\ndblclick 104 1006 " + item.At() + " right\n", "0", ""}},
+        {"database", {"command 40063\n", "0", "key 212 Escape\n"}},
+        {"world map", {"command 40064\n", "152", "close 152\n"}},
+        {"system", {"command 40122\n", "0", "key 248 Escape\n"}},
+        {"project options", {"command 40062\n", "0", "key 193 Escape\n"}},
+        {"bitmap tool", {"command 40061\n", "188", "close 188\n"}},
+    };
+    const auto& [open, shown, close] = paths.at(c.name);
+    const Played p = Play(open + "dump frames\n" + close);
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    Frame screen;
+    const std::vector<Frame> frames = FramesAfter(p, 0, screen);
+    EXPECT_EQ(screen.w, c.width);
+    EXPECT_EQ(screen.h, c.height);
+    ASSERT_FALSE(frames.empty());
+    bool found = false;
+    for (const Frame& frame : frames) {
+        EXPECT_TRUE(frame.Inside(screen)) << frame.window;
+        found = found || frame.window.rfind("frame\t" + shown + "\t", 0) == 0;
+    }
+    EXPECT_TRUE(found) << "window " << shown << " is shown";
 }
