@@ -329,6 +329,21 @@ public:
         const uint32_t handle = SlotOf(index);
         return {handle, &(*m_pool)[handle].value};
     }
+    // For a loader about to Put over a cell that may hold a record: that record stays in
+    // the pool (more cells may still Share it) until its handle, returned, is given to
+    // LetGo; 0 when the cell holds none.
+    uint32_t Keep(size_t index)
+    {
+        const uint32_t slot = SlotOf(index);
+        if (slot)
+            m_pool->Hold(slot);
+        return slot;
+    }
+    void LetGo(uint32_t handle)
+    {
+        if (handle)
+            m_pool->Drop(handle);
+    }
     void Share(size_t index, uint32_t handle)
     {
         if (m_slots.empty() || m_slots[index]) {

@@ -193,6 +193,7 @@ struct ReadCell {
     uint32_t bytes;  // all of the cell's bytes
     uint32_t handle;
     uint32_t next = kNone;  // the read cell that a repeat of this one was followed by last
+    uint32_t tag = 0;       // the upper half of its hash (ReadCells)
 
     // The bytes at `from` (`left` of them) are this cell's but for those derived from the
     // cell (see kCellDerivedBytes). Reading steers by the bytes read so far alone, so the
@@ -206,11 +207,11 @@ struct ReadCell {
 // The cells read so far, by position and by the hash of their key (see
 // SharedCellReader); cells whose keys are alike but whose other bytes differ take a few
 // places under one hash. A slot holds the upper half of the hash, which also places it.
+// Once the table holds kMostCells, a cell added takes the place of the oldest.
 class ReadCells {
 public:
     static constexpr int kMostAlike = 8;
-    // Cells kept at most: a stage whose cells mostly differ stops filling a table that
-    // finds nothing, and cells like those kept still find them.
+    // Cells kept at most: a stage whose cells mostly differ keeps a table of this size.
     static constexpr size_t kMostCells = size_t{1} << 16;
 
     bool Full() const { return m_cells.size() >= kMostCells; }
@@ -241,9 +242,9 @@ public:
         return ReadCell::kNone;
     }
     // The position of the cell added, ReadCell::kNone when kMostAlike cells have its hash.
-    uint32_t Add(uint64_t hash, const ReadCell& cell)
+    uint32_t Add(uint64_t hash, ReadCell cell)
     {
-        if (2 * (m_cells.size() + 1) > m_slots.size())
+        if (!Full() && 2 * (m_cells.size() + 1) > m_slots.size())
             Rebuild(m_slots.size() * 2);
         const uint32_t tag = Tag(hash);
         int alike = 0;
@@ -251,10 +252,19 @@ public:
             for (size_t i = tag & m_mask; m_slots[i].cell; i = (i + 1) & m_mask)
                 if (m_slots[i].tag == tag && ++alike == kMostAlike)
                     return ReadCell::kNone;
-        Place(tag, static_cast<uint32_t>(m_cells.size() + 1));
+        cell.tag = tag;
+        uint32_t position = static_cast<uint32_t>(m_cells.size());
+        if (Full()) {
+            // Links to the cell replaced now lead to one whose bytes do not match.
+            position = m_oldest;
+            m_oldest = static_cast<uint32_t>((m_oldest + 1) % kMostCells);
+            Unplace(m_cells[position].tag, position + 1);
+            m_cells[position] = cell;
+        } else
+            m_cells.push_back(cell);
+        Place(tag, position + 1);
         Mark(hash);
-        m_cells.push_back(cell);
-        return static_cast<uint32_t>(m_cells.size() - 1);
+        return position;
     }
 
 private:
@@ -287,6 +297,23 @@ private:
             i = (i + 1) & m_mask;
         m_slots[i] = {tag, cell};
     }
+    // Frees the slot of `cell`, moving back the slots after it that a lookup would no
+    // longer reach.
+    void Unplace(uint32_t tag, uint32_t cell)
+    {
+        size_t hole = tag & m_mask;
+        while (m_slots[hole].cell != cell)
+            hole = (hole + 1) & m_mask;
+        for (size_t i = (hole + 1) & m_mask; m_slots[i].cell; i = (i + 1) & m_mask) {
+            // A slot stays when its own place lies after the hole, up to it.
+            const size_t home = m_slots[i].tag & m_mask;
+            if (((i - home) & m_mask) < ((i - hole) & m_mask))
+                continue;
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+        m_slots[hole] = {0, 0};
+    }
     // Four bits for each slot of the table as sized first, one set for each hash added,
     // from the lower half of the hash: clear when no cell of the hash was added.
     uint64_t MarkOf(uint64_t hash) const { return hash & (m_marks.size() * 64 - 1); }
@@ -305,6 +332,7 @@ private:
     std::vector<Slot, HugePageAllocator<Slot>> m_slots = std::vector<Slot, HugePageAllocator<Slot>>(64);
     size_t m_mask = 63;
     std::vector<uint64_t> m_marks = std::vector<uint64_t>(4);
+    uint32_t m_oldest = 0;  // the cell a full table replaces next
 };
 
 // The bytes after a cell's record block that the cell alone gives them: its position and,
@@ -354,19 +382,19 @@ public:
             // one before when it was last met.
             uint32_t found = m_previous == ReadCell::kNone ? ReadCell::kNone : m_seen[m_previous].next;
             if (found == ReadCell::kNone || !m_seen[found].Matches(cell, room)) {
-                // Once the table is full, lookups go on only while they find cells.
-                if (m_seen.Full() && m_missed > 8 * m_found + 1024)
+                if (!Looking())
                     break;
                 const size_t key = KeyBytes(cell, room);
                 found = key ? m_seen.Find(HashBytes(cell, key), cell, room) : ReadCell::kNone;
                 if (found == ReadCell::kNone) {
-                    ++m_missed;
+                    if (m_seen.Full())
+                        ++m_missed;
                     break;
                 }
-                ++m_found;
                 if (m_previous != ReadCell::kNone)
                     m_seen[m_previous].next = found;
             }
+            m_missed = 0;
             const ReadCell& read = m_seen[found];
             int32_t index = 0, carried = 0;
             int16_t column = 0, row = 0;
@@ -393,7 +421,10 @@ public:
     {
         size_t left = 0;
         const uint8_t* at = file.Unread(left);
-        const size_t key = at && !m_seen.Full() ? KeyBytes(at, left) : 0;
+        const bool looking = Looking();
+        if (m_missed > kMostMisses)
+            ++m_passed;
+        const size_t key = at && looking ? KeyBytes(at, left) : 0;
         const size_t block = key ? m_probe.StoredBlockBytes(at, left) : 0;
         const uint64_t hash = block ? HashBytes(at, key) : 0;
         if (block)
@@ -415,6 +446,14 @@ public:
     }
 
 private:
+    // Once the table is full, a lookup that misses costs a cell read anew the time to look,
+    // and a cell added replaces one that might have been found. Cells are looked up and
+    // added while lookups find cells; after kMostMisses misses in a row only one cell in
+    // kSampleEvery, until one is found again.
+    static constexpr uint32_t kMostMisses = 1024;
+    static constexpr uint32_t kSampleEvery = 64;
+    bool Looking() const { return m_missed <= kMostMisses || m_passed % kSampleEvery == 0; }
+
     // The key's bytes ahead of its string: the counts and the fields of the file's version.
     static size_t FixedKeyBytes()
     {
@@ -445,8 +484,8 @@ private:
     const size_t m_fixedKey;
     ReadCells m_seen;
     uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
-    uint64_t m_found = 0;                    // lookups in the table that found a cell
-    uint64_t m_missed = 0;                   // and that found none
+    uint32_t m_missed = 0;                   // lookups in the full table since one found a cell
+    uint32_t m_passed = 0;                   // cells read anew while they went unlooked
     T m_probe;                               // measures stored record blocks
 };
 
@@ -462,25 +501,28 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
         cells.Share(static_cast<size_t>(index), handle);
         return true;
     };
+    // The records of cells met again, which later cells stored alike may still share.
+    std::vector<uint32_t> replaced;
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
         i += reader.TakeRepeats(file, count - i, share);
         if (i == count)
             break;
         int32_t index = 0;
         if (!file.ReadInt32(index))
-            return;
+            break;
         if (!shape.ContainsIndex(index)) {
             file.Fail(FormatString("cell index %d lies outside the stage of %d x %d cells", index, shape.width,
                                    shape.height));
-            return;
+            break;
         }
+        // A cell met again takes the later entry as a record of its own.
         const size_t cell = static_cast<size_t>(index);
-        if (cells.Shared(cell)) {
-            cells.Edit(cell).Load(file);
-            continue;
-        }
+        if (const uint32_t held = cells.Keep(cell))
+            replaced.push_back(held);
         reader.ReadNew(file, [&] { return cells.Put(cell, cells.EmptyCell()); });
     }
+    for (const uint32_t handle : replaced)
+        cells.LetGo(handle);
 }
 
 // Visits the visible cells that hold a record in row-major order, as (record, index,
