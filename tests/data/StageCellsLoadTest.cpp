@@ -362,3 +362,28 @@ TEST_F(StageTest, CellsAfterManyDistinctOnesStillShareTheirRecords)
     EXPECT_EQ(game.m_Blocks.RecordCount(), size_t{kDistinct + 1});
     EXPECT_EQ(game.m_Blocks.At(kColumns * kRows - 1).m_strName, "floor");
 }
+
+// An entry replaced takes a record of its own once; replaced again, it overwrites that
+// record, and the entries that shared its first record keep it.
+TEST_F(StageTest, AnEntryReplacedAgainAndAgainTakesNoMoreRecords)
+{
+    PlacedList<cEdChara> list;
+    const uint32_t enemy = list.AddRecord(Drawn<cEdChara>(5, "enemy"));
+    list.Append(enemy, 0, 0);
+    list.Append(enemy, 1, 0);
+    list.push_back(Hero());
+    for (int16_t i = 0; i < 100; ++i) {
+        cEdChara changed = list.At(0);
+        changed.m_wRow = i;
+        list.Replace(0, changed);
+        cEdChara hero = list.At(2);
+        hero.m_wCol = i;
+        list.Replace(2, hero);
+    }
+    EXPECT_EQ(list.RecordCount(), 3u);
+    EXPECT_EQ(list.At(0).m_wRow, 99);
+    EXPECT_EQ(list.At(1).m_wRow, 0);
+    EXPECT_EQ(list.At(1).m_strName, "enemy");
+    EXPECT_EQ(list.At(2).m_wCol, 99);
+    EXPECT_EQ(list.At(2).m_strName, "hero");
+}
