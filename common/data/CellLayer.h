@@ -407,17 +407,20 @@ public:
         ForEachHeldRecord(visit);
         visit(m_empty);
     }
-    // Visits each cell that holds a record, in the order of the cells, as (index, record).
-    // The records are first made the cells' own as ForEachHeldRecord makes them: a change
-    // reaches every cell holding the record but no step, and is noted in none. For
-    // changes alike for all those cells, or made just before the record is used.
+    // Visits each cell that holds a record, in the order of the cells, as (index, record,
+    // handle, cells): the record's handle and the number of cells holding it. The records
+    // are first made the cells' own as ForEachHeldRecord makes them: a change reaches
+    // every cell holding the record but no step, and is noted in none. For changes alike
+    // for all those cells, or made just before the record is used.
     template <typename Visit>
     void ForEachHeldCell(Visit&& visit)
     {
         ForEachHeldRecord([](T&) {});
         for (size_t i = 0; i < m_slots.size(); ++i)
-            if (m_slots[i])
-                visit(i, (*m_pool)[m_slots[i]].value);
+            if (const uint32_t handle = m_slots[i]) {
+                SharedCell<T>& entry = (*m_pool)[handle];
+                visit(i, entry.value, handle, entry.cellRefs);
+            }
     }
     // The record the cell holds, to read; none for a cell that holds no record.
     const T* Shared(size_t index) const

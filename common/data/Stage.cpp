@@ -525,18 +525,24 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
         cells.LetGo(handle);
 }
 
+// The record a cell holds: its handle in the layer and the number of cells holding it.
+struct HeldBy {
+    uint32_t handle;
+    uint32_t cells;
+};
+
 // Visits the visible cells that hold a record in row-major order, as (record, index,
-// column, row). The record is the one the cells holding it share (no undo step holds
-// it): a change there reaches all of them, and is noted in no step.
+// column, row, held). The record is the one the cells holding it share (no undo step
+// holds it): a change there reaches all of them, and is noted in no step.
 template <typename T, typename Visit>
 void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 {
     const size_t columns = size_t{1} << shape.exponent;
-    cells.ForEachHeldCell([&](size_t index, T& record) {
+    cells.ForEachHeldCell([&](size_t index, T& record, uint32_t handle, uint32_t holders) {
         const auto column = static_cast<int32_t>(index & (columns - 1));
         const auto row = static_cast<int32_t>(index >> shape.exponent);
         if (column < shape.width && row < shape.height)
-            visit(record, static_cast<int32_t>(index), column, row);
+            visit(record, static_cast<int32_t>(index), column, row, HeldBy{handle, holders});
     });
 }
 
@@ -544,9 +550,9 @@ void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 template <typename T, typename Visit>
 void ForEachPlaced(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 {
-    ForEachHeld(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row) {
+    ForEachHeld(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row, HeldBy held) {
         if (!def.IsEmpty())
-            visit(def, index, column, row);
+            visit(def, index, column, row, held);
     });
 }
 
@@ -610,26 +616,92 @@ void SaveWholeList(PlacedList<T>& list, DataFile& file)
     });
 }
 
+// The bytes written for records that several cells hold, by handle: a record's bytes
+// are the same for each of its cells but for those the cell derives (kCellDerivedBytes),
+// which follow its record block.
+class WrittenRecords {
+public:
+    struct Written {
+        uint64_t at;     // in m_bytes
+        uint32_t bytes;  // 0: the record is empty, nothing is written
+        uint32_t block;
+    };
+
+    const Written* Find(uint32_t handle) const
+    {
+        return handle < m_of.size() && m_of[handle] ? &m_written[m_of[handle] - 1] : nullptr;
+    }
+    const uint8_t* Bytes(const Written& written) const { return m_bytes.data() + written.at; }
+    // Records kept at most, by their bytes: a stage whose records are each held by a few
+    // cells copies the rest as it writes them.
+    static constexpr size_t kMostBytes = size_t{8} << 20;
+
+    void Keep(uint32_t handle, const uint8_t* bytes, uint32_t count, uint32_t block)
+    {
+        if (m_bytes.size() + count > kMostBytes)
+            return;
+        if (handle >= m_of.size())
+            m_of.resize(handle + 1, 0);
+        m_written.push_back({m_bytes.size(), count, block});
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+        m_of[handle] = static_cast<uint32_t>(m_written.size());
+    }
+
+private:
+    std::vector<uint32_t> m_of;  // position in m_written + 1, 0: none
+    std::vector<Written> m_written;
+    std::vector<uint8_t> m_bytes;
+};
+
 // Writes the placed definitions of one layer that `forEach(write)` visits (in row-major
 // order), each with its inheritance applied (a definition that inheritance leaves empty
 // is not written); `before` runs on each just before it is written. The count ahead of
-// them is filled in afterwards.
+// them is filled in afterwards. A record that several cells hold is written once; its
+// other cells copy those bytes with derived bytes of their own.
 template <typename T, typename ForEach, typename Before>
 void SavePlaced(DataFile& file, ForEach&& forEach, Before&& before)
 {
     const uint64_t countAt = file.Position();
     file.WriteInt32(0);
     int32_t count = 0;
-    auto write = [&](T& def, int32_t index, int32_t column, int32_t row) {
-        def.ApplyInherit();
-        if (def.IsEmpty())
+    WrittenRecords written;
+    auto write = [&](T& def, int32_t index, int32_t column, int32_t row, HeldBy held) {
+        const WrittenRecords::Written* known = held.cells > 1 ? written.Find(held.handle) : nullptr;
+        if (known && known->bytes == 0)
             return;
+        if (!known) {
+            def.ApplyInherit();
+            if (def.IsEmpty()) {
+                if (held.cells > 1)
+                    written.Keep(held.handle, nullptr, 0, 0);
+                return;
+            }
+        }
         ++count;
         def.m_wCol = static_cast<int16_t>(column);
         def.m_wRow = static_cast<int16_t>(row);
         before(def, index);
         file.WriteInt32(index);
+        if (known) {
+            uint8_t* at = file.Append(known->bytes);
+            if (!at)
+                return;
+            std::memcpy(at, written.Bytes(*known), known->bytes);
+            std::memcpy(at + known->block, &def.m_wCol, 2);
+            std::memcpy(at + known->block + 2, &def.m_wRow, 2);
+            if constexpr (CarriesItem<T>)
+                std::memcpy(at + known->block + 4, &def.m_nCarriedItem, 4);
+            return;
+        }
+        const uint64_t start = file.Position();
         def.Save(file);
+        const uint64_t bytes = file.Position() - start;
+        const uint8_t* at = held.cells > 1 ? file.WrittenSince(start) : nullptr;
+        if (!at || bytes > UINT32_MAX)
+            return;
+        const size_t block = def.StoredBlockBytes(at, static_cast<size_t>(bytes));
+        if (block && block + kCellDerivedBytes<T> <= bytes)
+            written.Keep(held.handle, at, static_cast<uint32_t>(bytes), static_cast<uint32_t>(block));
     };
     forEach(write);
     file.PatchInt32(countAt, count);
@@ -977,7 +1049,7 @@ void cStage::SaveCells(DataFile& file)
     // The position of each placed item among the items written, -1 for the other cells.
     CheckedVector<int32_t> itemOrder(m_ItemCells.size(), -1);
     int32_t written = 0;
-    placed(m_ItemCells)([&](cEdItem&, int32_t index, int32_t, int32_t) {
+    placed(m_ItemCells)([&](cEdItem&, int32_t index, int32_t, int32_t, HeldBy) {
         itemOrder[static_cast<size_t>(index)] = written++;
     });
     SavePlaced<cEdBlock>(file, placed(m_BlockCells), [](cEdBlock&, int32_t) {});
@@ -1323,7 +1395,7 @@ void cStage::RemoveExtraHeroes()
 {
     const GridShape shape = Shape();
     std::vector<int32_t> heroes;
-    ForEachPlaced(m_CharaCells, shape, [&](cEdChara& chara, int32_t index, int32_t, int32_t) {
+    ForEachPlaced(m_CharaCells, shape, [&](cEdChara& chara, int32_t index, int32_t, int32_t, HeldBy) {
         if (IsHero(chara))
             heroes.push_back(index);
     });

@@ -363,6 +363,66 @@ TEST_F(StageTest, CellsAfterManyDistinctOnesStillShareTheirRecords)
     EXPECT_EQ(game.m_Blocks.At(kColumns * kRows - 1).m_strName, "floor");
 }
 
+// The same cells saved from records that many cells share (as a fill places them) and
+// from records of their own: the same bytes, each cell's position and carried item
+// included. A stage whose every cell differs saves the bytes it read.
+TEST_F(StageTest, CellsSharingRecordsSaveAsCellsWithRecordsOfTheirOwn)
+{
+    const cEdBlock blocks[] = {Drawn<cEdBlock>(4, "floor"), Drawn<cEdBlock>(6, "wall"), Drawn<cEdBlock>(7, "")};
+    const cEdChara carrier = Drawn<cEdChara>(5, "carrier");
+    const cEdItem coin = Drawn<cEdItem>(2, "coin");
+    auto build = [&](cStage& stage, bool shared) {
+        stage.SetSize(24, 16, 0, 0);
+        stage.PutCharaAt(23, 15, Hero());
+        CellLayer<cEdBlock>::Batch blockFill(stage.BlockCells());
+        CellLayer<cEdChara>::Batch charaFill(stage.CharaCells());
+        CellLayer<cEdItem>::Batch itemFill(stage.ItemCells());
+        for (int32_t row = 0; row < 15; ++row)
+            for (int32_t column = 0; column < 24; ++column) {
+                const auto cell = static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift));
+                const cEdBlock& block = blocks[(column + row) % 3];
+                const bool chara = (column + 2 * row) % 3 == 0, item = (column * row) % 4 == 1;
+                if (shared) {
+                    blockFill.Set(cell, block);
+                    if (chara)
+                        charaFill.Set(cell, carrier);
+                    if (item)
+                        itemFill.Set(cell, coin);
+                    continue;
+                }
+                stage.BlockCells().Edit(cell) = block;
+                if (chara)
+                    stage.CharaCells().Edit(cell) = carrier;
+                if (item)
+                    stage.ItemCells().Edit(cell) = coin;
+            }
+    };
+    cStage shared, own;
+    build(shared, true);
+    build(own, false);
+    size_t records = 0;
+    shared.BlockCells().ForEachHeldRecord([&records](const cEdBlock&) { ++records; });
+    ASSERT_EQ(records, 3u);
+    ASSERT_EQ(shared.Save("shared.vekm"), 1);
+    ASSERT_EQ(own.Save("own.vekm"), 1);
+    EXPECT_EQ(ReadBytes("shared.vekm"), ReadBytes("own.vekm"));
+
+    cStage distinct;
+    distinct.SetSize(24, 16, 0, 0);
+    distinct.PutCharaAt(23, 15, Hero());
+    for (int32_t i = 0; i < 24 * 16; ++i) {
+        const auto cell = static_cast<size_t>(CellIndex(i % 24, i / 24, distinct.m_nPitchShift));
+        distinct.BlockCells().Edit(cell) = Drawn<cEdBlock>(4, "block " + std::to_string(i));
+        if (i % 2)
+            distinct.CharaCells().Edit(cell) = Drawn<cEdChara>(5, "chara " + std::to_string(i));
+    }
+    ASSERT_EQ(distinct.Save("distinct.vekm"), 1);
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("distinct.vekm"), 1) << LastDataFileError();
+    ASSERT_EQ(loaded.Save("again.vekm"), 1);
+    EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("distinct.vekm"));
+}
+
 // An entry replaced takes a record of its own once; replaced again, it overwrites that
 // record, and the entries that shared its first record keep it.
 TEST_F(StageTest, AnEntryReplacedAgainAndAgainTakesNoMoreRecords)
