@@ -391,10 +391,10 @@ public:
                         ++m_missed;
                     break;
                 }
+                m_missed = 0;
                 if (m_previous != ReadCell::kNone)
                     m_seen[m_previous].next = found;
             }
-            m_missed = 0;
             const ReadCell& read = m_seen[found];
             int32_t index = 0, carried = 0;
             int16_t column = 0, row = 0;
@@ -485,6 +485,7 @@ private:
     ReadCells m_seen;
     uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
     uint32_t m_missed = 0;                   // lookups in the full table since one found a cell
+                                             // (a repeat follows a cell read anew by a lookup)
     uint32_t m_passed = 0;                   // cells read anew while they went unlooked
     T m_probe;                               // measures stored record blocks
 };
