@@ -485,7 +485,7 @@ private:
     ReadCells m_seen;
     uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
     uint32_t m_missed = 0;                   // lookups in the full table since one found a cell
-                                             // (a repeat follows a cell read anew by a lookup)
+                                             // (the first repeat after a cell read anew is one)
     uint32_t m_passed = 0;                   // cells read anew while they went unlooked
     T m_probe;                               // measures stored record blocks
 };
@@ -622,6 +622,10 @@ void SaveWholeList(PlacedList<T>& list, DataFile& file)
 // which follow its record block.
 class WrittenRecords {
 public:
+    // The bytes kept at most: past them, the records of a stage whose records are each
+    // held by a few cells are written whole for each cell.
+    static constexpr size_t kMostBytes = size_t{8} << 20;
+
     struct Written {
         uint64_t at;     // in m_bytes
         uint32_t bytes;  // 0: the record is empty, nothing is written
@@ -633,10 +637,6 @@ public:
         return handle < m_of.size() && m_of[handle] ? &m_written[m_of[handle] - 1] : nullptr;
     }
     const uint8_t* Bytes(const Written& written) const { return m_bytes.data() + written.at; }
-    // Records kept at most, by their bytes: a stage whose records are each held by a few
-    // cells copies the rest as it writes them.
-    static constexpr size_t kMostBytes = size_t{8} << 20;
-
     void Keep(uint32_t handle, const uint8_t* bytes, uint32_t count, uint32_t block)
     {
         if (m_bytes.size() + count > kMostBytes)
