@@ -338,8 +338,8 @@ void UndoRowsOfFile(const char* name)
 
 // `bench-files database` runs the database row alone; `bench-files game` and
 // `bench-files editor` the stage load of that form alone; `bench-files undo` the undo
-// rows alone; `distinct`, `layers` and `distinct-database` the rows of that stage or
-// database alone.
+// rows alone; `bench-files save` the save rows alone; `distinct`, `layers` and
+// `distinct-database` the rows of that stage or database alone.
 int main(int argc, char** argv)
 {
     SetDataVersion(kCurrentDataVersion, 0);
@@ -398,6 +398,27 @@ int main(int argc, char** argv)
         return 0;
     }
     double fwriteSynced = bench::MedianMs(3, [&] { WriteAllSynced("copy.dat", bytes); });
+    // The editor's save after opening the stage: its cells share the 40 records read.
+    auto saveRows = [&] {
+        double saveOpened = 0;
+        {
+            cStage opened(StageForm::Editor);
+            if (opened.Load(name) != 1)
+                std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+            saveOpened = bench::MedianMs(3, [&] {
+                if (opened.Save(name) != 1)
+                    std::fprintf(stderr, "save failed: %s\n", LastDataFileError().c_str());
+            });
+        }
+        bench::Row("save that stage as opened (its cells share 40 records)", saveOpened, "fwrite+fsync+rename",
+                   fwriteSynced, "<= 1.5x");
+        bench::Row("save that stage as built (a record in every cell)", save, "fwrite+fsync+rename", fwriteSynced,
+                   "<= 2x");
+    };
+    if (argc > 1 && std::string(argv[1]) == "save") {
+        saveRows();
+        return 0;
+    }
     double loadEditor = loadMs(StageForm::Editor);
     double loadGame = loadMs(StageForm::Game);
     char work[128];
@@ -405,7 +426,7 @@ int main(int argc, char** argv)
                   static_cast<double>(bytes.size()) / 1e6);
     bench::Row(work, loadEditor, "fread", fread, "<= 3x");
     bench::Row("the same stage, game form", loadGame, "fread", fread, "<= 3x");
-    bench::Row("save that stage", save, "fwrite+fsync+rename", fwriteSynced, "<= 2x");
+    saveRows();
     EditorMemoryRow(name, bytes.size());
     UndoRowsOfFile(name);
     DistinctStageRows();

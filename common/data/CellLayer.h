@@ -329,6 +329,21 @@ public:
         const uint32_t handle = SlotOf(index);
         return {handle, &(*m_pool)[handle].value};
     }
+    // For a loader about to Put over a cell that may hold a record: that record stays in
+    // the pool (more cells may still Share it) until its handle, returned, is given to
+    // LetGo; 0 when the cell holds none.
+    uint32_t Keep(size_t index)
+    {
+        const uint32_t slot = SlotOf(index);
+        if (slot)
+            m_pool->Hold(slot);
+        return slot;
+    }
+    void LetGo(uint32_t handle)
+    {
+        if (handle)
+            m_pool->Drop(handle);
+    }
     void Share(size_t index, uint32_t handle)
     {
         if (m_slots.empty() || m_slots[index]) {
@@ -392,17 +407,20 @@ public:
         ForEachHeldRecord(visit);
         visit(m_empty);
     }
-    // Visits each cell that holds a record, in the order of the cells, as (index, record).
-    // The records are first made the cells' own as ForEachHeldRecord makes them: a change
-    // reaches every cell holding the record but no step, and is noted in none. For
-    // changes alike for all those cells, or made just before the record is used.
+    // Visits each cell that holds a record, in the order of the cells, as (index, record,
+    // handle, cells): the record's handle and the number of cells holding it. The records
+    // are first made the cells' own as ForEachHeldRecord makes them: a change reaches
+    // every cell holding the record but no step, and is noted in none. For changes alike
+    // for all those cells, or made just before the record is used.
     template <typename Visit>
     void ForEachHeldCell(Visit&& visit)
     {
         ForEachHeldRecord([](T&) {});
         for (size_t i = 0; i < m_slots.size(); ++i)
-            if (m_slots[i])
-                visit(i, (*m_pool)[m_slots[i]].value);
+            if (const uint32_t handle = m_slots[i]) {
+                SharedCell<T>& entry = (*m_pool)[handle];
+                visit(i, entry.value, handle, entry.cellRefs);
+            }
     }
     // The record the cell holds, to read; none for a cell that holds no record.
     const T* Shared(size_t index) const

@@ -193,6 +193,7 @@ struct ReadCell {
     uint32_t bytes;  // all of the cell's bytes
     uint32_t handle;
     uint32_t next = kNone;  // the read cell that a repeat of this one was followed by last
+    uint32_t tag = 0;       // the upper half of its hash (ReadCells)
 
     // The bytes at `from` (`left` of them) are this cell's but for those derived from the
     // cell (see kCellDerivedBytes). Reading steers by the bytes read so far alone, so the
@@ -206,11 +207,11 @@ struct ReadCell {
 // The cells read so far, by position and by the hash of their key (see
 // SharedCellReader); cells whose keys are alike but whose other bytes differ take a few
 // places under one hash. A slot holds the upper half of the hash, which also places it.
+// Once the table holds kMostCells, a cell added takes the place of the oldest.
 class ReadCells {
 public:
     static constexpr int kMostAlike = 8;
-    // Cells kept at most: a stage whose cells mostly differ stops filling a table that
-    // finds nothing, and cells like those kept still find them.
+    // Cells kept at most: a stage whose cells mostly differ keeps a table of this size.
     static constexpr size_t kMostCells = size_t{1} << 16;
 
     bool Full() const { return m_cells.size() >= kMostCells; }
@@ -241,9 +242,9 @@ public:
         return ReadCell::kNone;
     }
     // The position of the cell added, ReadCell::kNone when kMostAlike cells have its hash.
-    uint32_t Add(uint64_t hash, const ReadCell& cell)
+    uint32_t Add(uint64_t hash, ReadCell cell)
     {
-        if (2 * (m_cells.size() + 1) > m_slots.size())
+        if (!Full() && 2 * (m_cells.size() + 1) > m_slots.size())
             Rebuild(m_slots.size() * 2);
         const uint32_t tag = Tag(hash);
         int alike = 0;
@@ -251,10 +252,19 @@ public:
             for (size_t i = tag & m_mask; m_slots[i].cell; i = (i + 1) & m_mask)
                 if (m_slots[i].tag == tag && ++alike == kMostAlike)
                     return ReadCell::kNone;
-        Place(tag, static_cast<uint32_t>(m_cells.size() + 1));
+        cell.tag = tag;
+        uint32_t position = static_cast<uint32_t>(m_cells.size());
+        if (Full()) {
+            // Links to the cell replaced now lead to one whose bytes do not match.
+            position = m_oldest;
+            m_oldest = static_cast<uint32_t>((m_oldest + 1) % kMostCells);
+            Unplace(m_cells[position].tag, position + 1);
+            m_cells[position] = cell;
+        } else
+            m_cells.push_back(cell);
+        Place(tag, position + 1);
         Mark(hash);
-        m_cells.push_back(cell);
-        return static_cast<uint32_t>(m_cells.size() - 1);
+        return position;
     }
 
 private:
@@ -287,6 +297,23 @@ private:
             i = (i + 1) & m_mask;
         m_slots[i] = {tag, cell};
     }
+    // Frees the slot of `cell`, moving back the slots after it that a lookup would no
+    // longer reach.
+    void Unplace(uint32_t tag, uint32_t cell)
+    {
+        size_t hole = tag & m_mask;
+        while (m_slots[hole].cell != cell)
+            hole = (hole + 1) & m_mask;
+        for (size_t i = (hole + 1) & m_mask; m_slots[i].cell; i = (i + 1) & m_mask) {
+            // A slot stays when its own place lies after the hole, up to it.
+            const size_t home = m_slots[i].tag & m_mask;
+            if (((i - home) & m_mask) < ((i - hole) & m_mask))
+                continue;
+            m_slots[hole] = m_slots[i];
+            hole = i;
+        }
+        m_slots[hole] = {0, 0};
+    }
     // Four bits for each slot of the table as sized first, one set for each hash added,
     // from the lower half of the hash: clear when no cell of the hash was added.
     uint64_t MarkOf(uint64_t hash) const { return hash & (m_marks.size() * 64 - 1); }
@@ -305,6 +332,7 @@ private:
     std::vector<Slot, HugePageAllocator<Slot>> m_slots = std::vector<Slot, HugePageAllocator<Slot>>(64);
     size_t m_mask = 63;
     std::vector<uint64_t> m_marks = std::vector<uint64_t>(4);
+    uint32_t m_oldest = 0;  // the cell a full table replaces next
 };
 
 // The bytes after a cell's record block that the cell alone gives them: its position and,
@@ -354,16 +382,16 @@ public:
             // one before when it was last met.
             uint32_t found = m_previous == ReadCell::kNone ? ReadCell::kNone : m_seen[m_previous].next;
             if (found == ReadCell::kNone || !m_seen[found].Matches(cell, room)) {
-                // Once the table is full, lookups go on only while they find cells.
-                if (m_seen.Full() && m_missed > 8 * m_found + 1024)
+                if (!Looking())
                     break;
                 const size_t key = KeyBytes(cell, room);
                 found = key ? m_seen.Find(HashBytes(cell, key), cell, room) : ReadCell::kNone;
                 if (found == ReadCell::kNone) {
-                    ++m_missed;
+                    if (m_seen.Full())
+                        ++m_missed;
                     break;
                 }
-                ++m_found;
+                m_missed = 0;
                 if (m_previous != ReadCell::kNone)
                     m_seen[m_previous].next = found;
             }
@@ -393,7 +421,10 @@ public:
     {
         size_t left = 0;
         const uint8_t* at = file.Unread(left);
-        const size_t key = at && !m_seen.Full() ? KeyBytes(at, left) : 0;
+        const bool looking = Looking();
+        if (m_missed > kMostMisses)
+            ++m_passed;
+        const size_t key = at && looking ? KeyBytes(at, left) : 0;
         const size_t block = key ? m_probe.StoredBlockBytes(at, left) : 0;
         const uint64_t hash = block ? HashBytes(at, key) : 0;
         if (block)
@@ -415,6 +446,14 @@ public:
     }
 
 private:
+    // Once the table is full, a lookup that misses costs a cell read anew the time to look,
+    // and a cell added replaces one that might have been found. Cells are looked up and
+    // added while lookups find cells; after kMostMisses misses in a row only one cell in
+    // kSampleEvery, until one is found again.
+    static constexpr uint32_t kMostMisses = 1024;
+    static constexpr uint32_t kSampleEvery = 64;
+    bool Looking() const { return m_missed <= kMostMisses || m_passed % kSampleEvery == 0; }
+
     // The key's bytes ahead of its string: the counts and the fields of the file's version.
     static size_t FixedKeyBytes()
     {
@@ -445,8 +484,9 @@ private:
     const size_t m_fixedKey;
     ReadCells m_seen;
     uint32_t m_previous = ReadCell::kNone;  // the read cell the last cell repeated
-    uint64_t m_found = 0;                    // lookups in the table that found a cell
-    uint64_t m_missed = 0;                   // and that found none
+    uint32_t m_missed = 0;                   // lookups in the full table since one found a cell
+                                             // (the first repeat after a cell read anew is one)
+    uint32_t m_passed = 0;                   // cells read anew while they went unlooked
     T m_probe;                               // measures stored record blocks
 };
 
@@ -462,39 +502,48 @@ void LoadCellList(CellLayer<T>& cells, DataFile& file, const GridShape& shape)
         cells.Share(static_cast<size_t>(index), handle);
         return true;
     };
+    // The records of cells met again, which later cells stored alike may still share.
+    std::vector<uint32_t> replaced;
     for (int32_t i = 0; i < count && !file.Failed(); ++i) {
         i += reader.TakeRepeats(file, count - i, share);
         if (i == count)
             break;
         int32_t index = 0;
         if (!file.ReadInt32(index))
-            return;
+            break;
         if (!shape.ContainsIndex(index)) {
             file.Fail(FormatString("cell index %d lies outside the stage of %d x %d cells", index, shape.width,
                                    shape.height));
-            return;
+            break;
         }
+        // A cell met again takes the later entry as a record of its own.
         const size_t cell = static_cast<size_t>(index);
-        if (cells.Shared(cell)) {
-            cells.Edit(cell).Load(file);
-            continue;
-        }
+        if (const uint32_t held = cells.Keep(cell))
+            replaced.push_back(held);
         reader.ReadNew(file, [&] { return cells.Put(cell, cells.EmptyCell()); });
     }
+    for (const uint32_t handle : replaced)
+        cells.LetGo(handle);
 }
 
+// The record a cell holds: its handle in the layer and the number of cells holding it.
+struct HeldBy {
+    uint32_t handle;
+    uint32_t cells;
+};
+
 // Visits the visible cells that hold a record in row-major order, as (record, index,
-// column, row). The record is the one the cells holding it share (no undo step holds
-// it): a change there reaches all of them, and is noted in no step.
+// column, row, held). The record is the one the cells holding it share (no undo step
+// holds it): a change there reaches all of them, and is noted in no step.
 template <typename T, typename Visit>
 void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 {
     const size_t columns = size_t{1} << shape.exponent;
-    cells.ForEachHeldCell([&](size_t index, T& record) {
+    cells.ForEachHeldCell([&](size_t index, T& record, uint32_t handle, uint32_t holders) {
         const auto column = static_cast<int32_t>(index & (columns - 1));
         const auto row = static_cast<int32_t>(index >> shape.exponent);
         if (column < shape.width && row < shape.height)
-            visit(record, static_cast<int32_t>(index), column, row);
+            visit(record, static_cast<int32_t>(index), column, row, HeldBy{handle, holders});
     });
 }
 
@@ -502,9 +551,9 @@ void ForEachHeld(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 template <typename T, typename Visit>
 void ForEachPlaced(CellLayer<T>& cells, const GridShape& shape, Visit&& visit)
 {
-    ForEachHeld(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row) {
+    ForEachHeld(cells, shape, [&](T& def, int32_t index, int32_t column, int32_t row, HeldBy held) {
         if (!def.IsEmpty())
-            visit(def, index, column, row);
+            visit(def, index, column, row, held);
     });
 }
 
@@ -568,26 +617,92 @@ void SaveWholeList(PlacedList<T>& list, DataFile& file)
     });
 }
 
+// The bytes written for records that several cells hold, by handle: a record's bytes
+// are the same for each of its cells but for those the cell derives (kCellDerivedBytes),
+// which follow its record block.
+class WrittenRecords {
+public:
+    // The bytes kept at most: past them, the records of a stage whose records are each
+    // held by a few cells are written whole for each cell.
+    static constexpr size_t kMostBytes = size_t{8} << 20;
+
+    struct Written {
+        uint64_t at;     // in m_bytes
+        uint32_t bytes;  // 0: the record is empty, nothing is written
+        uint32_t block;
+    };
+
+    const Written* Find(uint32_t handle) const
+    {
+        return handle < m_of.size() && m_of[handle] ? &m_written[m_of[handle] - 1] : nullptr;
+    }
+    const uint8_t* Bytes(const Written& written) const { return m_bytes.data() + written.at; }
+    void Keep(uint32_t handle, const uint8_t* bytes, uint32_t count, uint32_t block)
+    {
+        if (m_bytes.size() + count > kMostBytes)
+            return;
+        if (handle >= m_of.size())
+            m_of.resize(handle + 1, 0);
+        m_written.push_back({m_bytes.size(), count, block});
+        m_bytes.insert(m_bytes.end(), bytes, bytes + count);
+        m_of[handle] = static_cast<uint32_t>(m_written.size());
+    }
+
+private:
+    std::vector<uint32_t> m_of;  // position in m_written + 1, 0: none
+    std::vector<Written> m_written;
+    std::vector<uint8_t> m_bytes;
+};
+
 // Writes the placed definitions of one layer that `forEach(write)` visits (in row-major
 // order), each with its inheritance applied (a definition that inheritance leaves empty
 // is not written); `before` runs on each just before it is written. The count ahead of
-// them is filled in afterwards.
+// them is filled in afterwards. A record that several cells hold is written once; its
+// other cells copy those bytes with derived bytes of their own.
 template <typename T, typename ForEach, typename Before>
 void SavePlaced(DataFile& file, ForEach&& forEach, Before&& before)
 {
     const uint64_t countAt = file.Position();
     file.WriteInt32(0);
     int32_t count = 0;
-    auto write = [&](T& def, int32_t index, int32_t column, int32_t row) {
-        def.ApplyInherit();
-        if (def.IsEmpty())
+    WrittenRecords written;
+    auto write = [&](T& def, int32_t index, int32_t column, int32_t row, HeldBy held) {
+        const WrittenRecords::Written* known = held.cells > 1 ? written.Find(held.handle) : nullptr;
+        if (known && known->bytes == 0)
             return;
+        if (!known) {
+            def.ApplyInherit();
+            if (def.IsEmpty()) {
+                if (held.cells > 1)
+                    written.Keep(held.handle, nullptr, 0, 0);
+                return;
+            }
+        }
         ++count;
         def.m_wCol = static_cast<int16_t>(column);
         def.m_wRow = static_cast<int16_t>(row);
         before(def, index);
         file.WriteInt32(index);
+        if (known) {
+            uint8_t* at = file.Append(known->bytes);
+            if (!at)
+                return;
+            std::memcpy(at, written.Bytes(*known), known->bytes);
+            std::memcpy(at + known->block, &def.m_wCol, 2);
+            std::memcpy(at + known->block + 2, &def.m_wRow, 2);
+            if constexpr (CarriesItem<T>)
+                std::memcpy(at + known->block + 4, &def.m_nCarriedItem, 4);
+            return;
+        }
+        const uint64_t start = file.Position();
         def.Save(file);
+        const uint64_t bytes = file.Position() - start;
+        const uint8_t* at = held.cells > 1 ? file.WrittenSince(start) : nullptr;
+        if (!at || bytes > UINT32_MAX)
+            return;
+        const size_t block = def.StoredBlockBytes(at, static_cast<size_t>(bytes));
+        if (block && block + kCellDerivedBytes<T> <= bytes)
+            written.Keep(held.handle, at, static_cast<uint32_t>(bytes), static_cast<uint32_t>(block));
     };
     forEach(write);
     file.PatchInt32(countAt, count);
@@ -935,7 +1050,7 @@ void cStage::SaveCells(DataFile& file)
     // The position of each placed item among the items written, -1 for the other cells.
     CheckedVector<int32_t> itemOrder(m_ItemCells.size(), -1);
     int32_t written = 0;
-    placed(m_ItemCells)([&](cEdItem&, int32_t index, int32_t, int32_t) {
+    placed(m_ItemCells)([&](cEdItem&, int32_t index, int32_t, int32_t, HeldBy) {
         itemOrder[static_cast<size_t>(index)] = written++;
     });
     SavePlaced<cEdBlock>(file, placed(m_BlockCells), [](cEdBlock&, int32_t) {});
@@ -1281,7 +1396,7 @@ void cStage::RemoveExtraHeroes()
 {
     const GridShape shape = Shape();
     std::vector<int32_t> heroes;
-    ForEachPlaced(m_CharaCells, shape, [&](cEdChara& chara, int32_t index, int32_t, int32_t) {
+    ForEachPlaced(m_CharaCells, shape, [&](cEdChara& chara, int32_t index, int32_t, int32_t, HeldBy) {
         if (IsHero(chara))
             heroes.push_back(index);
     });

@@ -3,6 +3,7 @@
 #include "framework/CheckedVector.h"
 #include "framework/MemoryHint.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <utility>
@@ -53,13 +54,22 @@ public:
     // The record entry `i` shares, its position members not necessarily the entry's.
     const T& RecordOf(size_t i) const { return m_records[m_entries.at(i).record]; }
     // Entry `i` takes `record` as a record of its own, with its position; nothing happens
-    // for a position outside the list.
+    // for a position outside the list. A record the entry alone holds is overwritten, so
+    // replacing an entry again and again takes no more records.
     void Replace(int32_t position, const T& record)
     {
         if (position < 0 || static_cast<size_t>(position) >= size())
             return;
-        const uint32_t handle = AddRecord(record);
-        m_entries[static_cast<size_t>(position)] = MakeEntry(handle, record.m_wCol, record.m_wRow, CarriedOf(record));
+        Entry& entry = m_entries[static_cast<size_t>(position)];
+        const uint32_t held = entry.record;
+        const bool shared = std::any_of(m_entries.begin(), m_entries.end(),
+                                        [&](const Entry& other) { return other.record == held && &other != &entry; });
+        uint32_t handle = held;
+        if (shared)
+            handle = AddRecord(record);
+        else if (&m_records[held] != &record)
+            m_records[held] = record;
+        entry = MakeEntry(handle, record.m_wCol, record.m_wRow, CarriedOf(record));
     }
     // visit(record, column, row) for each entry in order; the record is the shared one.
     template <typename Visit>

@@ -153,6 +153,13 @@ public:
             position_ += bytes;
     }
     uint64_t Position() const { return position_; }
+    // The bytes of a write from `position` on while they are still held here, else null.
+    const uint8_t* WrittenSince(uint64_t position) const
+    {
+        if (failed_ || mode_ != Mode::Write || position < flushed_ || position > position_)
+            return nullptr;
+        return data_.data() + (position - flushed_);
+    }
 
     // Nesting of record lists; a file nested deeper than kMaxNesting is refused.
     static constexpr int kMaxNesting = 64;

@@ -1,5 +1,7 @@
 #include "data/StageFixtures.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -277,4 +279,171 @@ TEST_F(StageTest, CellsThatRepeatCellsReadLongBeforeShareTheirRecords)
         }
     ASSERT_EQ(loaded.Save("again.vekm"), 1);
     EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("twice.vekm"));
+}
+
+// A file that gives a cell twice (no editor writes one; other tools and damage can):
+// blocks X, Y, X at cells 0, 1, 2 with the second entry's index made 0. The later entry
+// replaces cell 0 alone; cell 2 still reads as its own bytes say, in both forms.
+TEST_F(StageTest, ACellGivenTwiceTakesTheLaterEntryAndNoOtherCellChanges)
+{
+    cStage stage;
+    stage.PutCharaAt(0, 1, Hero());
+    cEdBlock x = Drawn<cEdBlock>(4, "x");
+    const cEdBlock y = Drawn<cEdBlock>(5, "y");
+    stage.BlockCells().Set(0, x);
+    stage.BlockCells().Set(1, y);
+    stage.BlockCells().Set(2, x);
+    ASSERT_EQ(stage.Save("twice.vekm"), 1);
+    std::vector<unsigned char> bytes = ReadBytes("twice.vekm");
+    // The block list: its count, then cell index 0 and X at column 0, row 0.
+    const std::vector<unsigned char> first = Written([&](DataFile& file) {
+        file.WriteInt32(3);
+        file.WriteInt32(0);
+        x.Save(file);
+    });
+    const auto at = std::search(bytes.begin(), bytes.end(), first.begin(), first.end());
+    ASSERT_NE(at, bytes.end());
+    const auto second = static_cast<size_t>(at - bytes.begin()) + first.size();
+    ASSERT_EQ(bytes[second], 1);
+    bytes[second] = 0;
+    WriteBytes("twice.vekm", bytes);
+
+    cStage editor;
+    ASSERT_EQ(editor.Load("twice.vekm"), 1) << LastDataFileError();
+    EXPECT_EQ(editor.BlockCells()[0].m_strName, "y");
+    EXPECT_EQ(editor.BlockCells()[0].m_wGraphic, 5);
+    EXPECT_TRUE(editor.BlockCells()[1].IsEmpty());
+    EXPECT_EQ(editor.BlockCells()[2].m_strName, "x");
+    EXPECT_EQ(editor.BlockCells()[2].m_wGraphic, 4);
+
+    cStage game(StageForm::Game);
+    ASSERT_EQ(game.Load("twice.vekm"), 1) << LastDataFileError();
+    ASSERT_EQ(game.m_Blocks.size(), 3u);
+    const char* names[] = {"x", "y", "x"};
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(game.m_Blocks[i].m_strName, names[i]) << i;
+        EXPECT_EQ(game.m_Blocks[i].m_wCol, static_cast<int16_t>(i)) << i;
+    }
+}
+
+// A layer whose first 66,048 cells all differ, more than the table of cells read keeps,
+// then 87,552 cells of one floor: the floor still shares one record in both forms.
+TEST_F(StageTest, CellsAfterManyDistinctOnesStillShareTheirRecords)
+{
+    constexpr int32_t kColumns = 512, kRows = 300, kDistinct = 66048;
+    cStage stage;
+    stage.SetSize(kColumns, kRows, 0, 0);
+    stage.PutCharaAt(0, 0, Hero());
+    const cEdBlock floor = Drawn<cEdBlock>(4, "floor");
+    for (int32_t i = 0; i < kColumns * kRows; ++i) {
+        const auto cell = static_cast<size_t>(CellIndex(i % kColumns, i / kColumns, stage.m_nPitchShift));
+        if (i >= kDistinct) {
+            stage.BlockCells().Set(cell, floor);
+            continue;
+        }
+        cEdBlock& block = stage.BlockCells().Edit(cell);
+        block.m_wGraphic = 4;
+        block.m_nActionX = i;
+    }
+    ASSERT_EQ(stage.Save("many.vekm"), 1);
+
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("many.vekm"), 1) << LastDataFileError();
+    size_t records = 0;
+    loaded.BlockCells().ForEachHeldRecord([&records](const cEdBlock&) { ++records; });
+    EXPECT_EQ(records, size_t{kDistinct + 1});
+    const auto last = static_cast<size_t>(CellIndex(kColumns - 1, kRows - 1, loaded.m_nPitchShift));
+    EXPECT_EQ(loaded.BlockCells()[last].m_strName, "floor");
+    const auto distinct = static_cast<size_t>(CellIndex((kDistinct - 1) % kColumns, (kDistinct - 1) / kColumns,
+                                                        loaded.m_nPitchShift));
+    EXPECT_EQ(loaded.BlockCells()[distinct].m_nActionX, kDistinct - 1);
+    cStage game(StageForm::Game);
+    ASSERT_EQ(game.Load("many.vekm"), 1) << LastDataFileError();
+    EXPECT_EQ(game.m_Blocks.RecordCount(), size_t{kDistinct + 1});
+    EXPECT_EQ(game.m_Blocks.At(kColumns * kRows - 1).m_strName, "floor");
+}
+
+// The same cells saved from records that many cells share (as a fill places them) and
+// from records of their own: the same bytes, each cell's position and carried item
+// included. A stage whose every cell differs saves the bytes it read.
+TEST_F(StageTest, CellsSharingRecordsSaveAsCellsWithRecordsOfTheirOwn)
+{
+    const cEdBlock blocks[] = {Drawn<cEdBlock>(4, "floor"), Drawn<cEdBlock>(6, "wall"), Drawn<cEdBlock>(7, "")};
+    const cEdChara carrier = Drawn<cEdChara>(5, "carrier");
+    const cEdItem coin = Drawn<cEdItem>(2, "coin");
+    auto build = [&](cStage& stage, bool shared) {
+        stage.SetSize(24, 16, 0, 0);
+        stage.PutCharaAt(23, 15, Hero());
+        CellLayer<cEdBlock>::Batch blockFill(stage.BlockCells());
+        CellLayer<cEdChara>::Batch charaFill(stage.CharaCells());
+        CellLayer<cEdItem>::Batch itemFill(stage.ItemCells());
+        for (int32_t row = 0; row < 15; ++row)
+            for (int32_t column = 0; column < 24; ++column) {
+                const auto cell = static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift));
+                const cEdBlock& block = blocks[(column + row) % 3];
+                const bool chara = (column + 2 * row) % 3 == 0, item = (column * row) % 4 == 1;
+                if (shared) {
+                    blockFill.Set(cell, block);
+                    if (chara)
+                        charaFill.Set(cell, carrier);
+                    if (item)
+                        itemFill.Set(cell, coin);
+                    continue;
+                }
+                stage.BlockCells().Edit(cell) = block;
+                if (chara)
+                    stage.CharaCells().Edit(cell) = carrier;
+                if (item)
+                    stage.ItemCells().Edit(cell) = coin;
+            }
+    };
+    cStage shared, own;
+    build(shared, true);
+    build(own, false);
+    size_t records = 0;
+    shared.BlockCells().ForEachHeldRecord([&records](const cEdBlock&) { ++records; });
+    ASSERT_EQ(records, 3u);
+    ASSERT_EQ(shared.Save("shared.vekm"), 1);
+    ASSERT_EQ(own.Save("own.vekm"), 1);
+    EXPECT_EQ(ReadBytes("shared.vekm"), ReadBytes("own.vekm"));
+
+    cStage distinct;
+    distinct.SetSize(24, 16, 0, 0);
+    distinct.PutCharaAt(23, 15, Hero());
+    for (int32_t i = 0; i < 24 * 16; ++i) {
+        const auto cell = static_cast<size_t>(CellIndex(i % 24, i / 24, distinct.m_nPitchShift));
+        distinct.BlockCells().Edit(cell) = Drawn<cEdBlock>(4, "block " + std::to_string(i));
+        if (i % 2)
+            distinct.CharaCells().Edit(cell) = Drawn<cEdChara>(5, "chara " + std::to_string(i));
+    }
+    ASSERT_EQ(distinct.Save("distinct.vekm"), 1);
+    cStage loaded;
+    ASSERT_EQ(loaded.Load("distinct.vekm"), 1) << LastDataFileError();
+    ASSERT_EQ(loaded.Save("again.vekm"), 1);
+    EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("distinct.vekm"));
+}
+
+// An entry replaced takes a record of its own once; replaced again, it overwrites that
+// record, and the entries that shared its first record keep it.
+TEST_F(StageTest, AnEntryReplacedAgainAndAgainTakesNoMoreRecords)
+{
+    PlacedList<cEdChara> list;
+    const uint32_t enemy = list.AddRecord(Drawn<cEdChara>(5, "enemy"));
+    list.Append(enemy, 0, 0);
+    list.Append(enemy, 1, 0);
+    list.push_back(Hero());
+    for (int16_t i = 0; i < 100; ++i) {
+        cEdChara changed = list.At(0);
+        changed.m_wRow = i;
+        list.Replace(0, changed);
+        cEdChara hero = list.At(2);
+        hero.m_wCol = i;
+        list.Replace(2, hero);
+    }
+    EXPECT_EQ(list.RecordCount(), 3u);
+    EXPECT_EQ(list.At(0).m_wRow, 99);
+    EXPECT_EQ(list.At(1).m_wRow, 0);
+    EXPECT_EQ(list.At(1).m_strName, "enemy");
+    EXPECT_EQ(list.At(2).m_wCol, 99);
+    EXPECT_EQ(list.At(2).m_strName, "hero");
 }

@@ -20,7 +20,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <malloc.h>
 #include <set>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PELLICOR_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLICOR_ASAN 1
+#endif
+#endif
+#ifdef PELLICOR_ASAN
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 namespace {
 
@@ -45,6 +57,17 @@ cEdFlow WalkRight()
     cEdFlow flow = Walk(3, 30);
     flow.m_keyConds.assign(1, key);
     return flow;
+}
+
+// The bytes the heap holds for the program.
+size_t HeapInUse()
+{
+#ifdef PELLICOR_ASAN
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
 }
 
 class PlayFrameTest : public ::testing::Test {
@@ -131,6 +154,24 @@ protected:
 
     static constexpr double kFloorTop = (kFloorRow + kBorder) * 32;
 };
+
+// A retry sets the stage up again on the cells it has: the hero's entry takes its
+// changes (and the stock's) in one record of its own, so the records and the heap stay
+// as they were after the first retry.
+TEST_F(PlayFrameTest, RetryingAStageAThousandTimesTakesNoMoreRecordsNorHeap)
+{
+    CurStage.m_bTakeStock = 1;
+    StageSettings = CurStage;
+    scene.SetStage(1, 0);
+    const size_t records = CurStage.m_Charas.RecordCount();
+    const size_t heap = HeapInUse();
+    for (int i = 0; i < 1000; ++i)
+        scene.SetStage(1, 0);
+    EXPECT_EQ(CurStage.m_Charas.RecordCount(), records);
+    // A record a retry was about 3 KB.
+    EXPECT_LT(HeapInUse(), heap + 64 * 1024);
+    EXPECT_EQ(closeRequests, 0);
+}
 
 TEST_F(PlayFrameTest, TheHeroFallsOntoTheFloorAndStands)
 {
