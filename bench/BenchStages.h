@@ -4,7 +4,6 @@
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "framework/DataRecord.h"
-#include "framework/MemoryHint.h"
 
 #include <cstdio>
 #include <malloc.h>
@@ -58,12 +57,28 @@ inline bool WriteThreeLayerStage(const char* name)
     });
 }
 
-// The bytes the program holds for its data: malloc's, in its heap and in mappings of its
-// own, and the huge-page mappings of the containers that take them.
+// The bytes the program holds for its data: malloc's in its heap, and every anonymous
+// mapping it may write (malloc's own large blocks and the huge-page mappings of the
+// containers that take them among them).
 inline double HeapBytes()
 {
     const struct mallinfo2 info = mallinfo2();
-    return static_cast<double>(info.uordblks + info.hblkhd + MappedHugePageBytes());
+    double bytes = static_cast<double>(info.uordblks);
+    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    char line[512];
+    while (maps && std::fgets(line, sizeof line, maps)) {
+        unsigned long from = 0, to = 0, inode = 0;
+        char mode[8] = {};
+        int nameAt = 0;
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %lu %n", &from, &to, mode, &inode, &nameAt) < 4)
+            continue;
+        const bool named = nameAt > 0 && line[nameAt] != '\n' && line[nameAt] != 0;
+        if (inode == 0 && !named && mode[1] == 'w')
+            bytes += static_cast<double>(to - from);
+    }
+    if (maps)
+        std::fclose(maps);
+    return bytes;
 }
 
 // Reads the file into `buffer`, which keeps its memory from run to run.

@@ -2,8 +2,8 @@
 // forms), against reading the same bytes with fread and writing them with fwrite,
 // fsync and rename; the editor's memory of that stage against the file's bytes; undo
 // steps on it against a frame of 16 ms. Then stages whose cells all differ and with all
-// three layers full, and databases of distinct entries, against a warm fread into a
-// buffer kept from run to run; the template database as a start loads it, against
+// three layers full, and databases of 100 to 20,000 distinct entries a list with how
+// their load grows, against a warm fread into a buffer kept from run to run; the template database as a start loads it, against
 // reading its files, each in a new process.
 #include "BenchStages.h"
 #include "BenchSupport.h"
@@ -15,8 +15,10 @@
 #include "framework/DataRecord.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iterator>
+#include <memory>
 #include <tuple>
 #include <unistd.h>
 
@@ -43,6 +45,9 @@ void WriteAllSynced(const char* name, const std::vector<char>& bytes)
 }
 
 constexpr size_t kEntries = 2000;
+// The sizes of the distinct-entry databases, and the one the goal is set at.
+constexpr size_t kDistinctEntries[] = {100, 500, 2000, 8000, 20000};
+constexpr size_t kDistinctGoalEntries = 2000;
 
 // Makes entry `i` unlike every other: its name, and the length and numbers of its frames
 // or positions.
@@ -66,13 +71,13 @@ void MakeDistinct(Entry& entry, size_t i)
             MakeDistinct(anime, i);
 }
 
-// Every list of `database` grown to kEntries by repeating the entries it holds; with
+// Every list of `database` grown to `entries` by repeating the entries it holds; with
 // `distinct`, each added entry made unlike the others.
-void RepeatEntries(cDatabase& database, bool distinct)
+void RepeatEntries(cDatabase& database, bool distinct, size_t entries)
 {
-    auto repeat = [distinct](auto& list) {
+    auto repeat = [distinct, entries](auto& list) {
         const size_t held = list.size();
-        for (size_t i = held; held > 0 && i < kEntries; ++i) {
+        for (size_t i = held; held > 0 && i < entries; ++i) {
             list.push_back(list[i % held]);
             if (distinct)
                 MakeDistinct(list.back(), i);
@@ -90,9 +95,9 @@ void RepeatEntries(cDatabase& database, bool distinct)
     repeat(database.m_Bgms);
 }
 
-// The ten database files of the project template with every list grown to 2,000
+// The ten database files of the project template with every list grown to `entries`
 // entries and saved.
-bool WriteGrownDatabase(bool distinct)
+bool WriteGrownDatabase(bool distinct, size_t entries = kEntries)
 {
     std::filesystem::remove_all("data/database");
     std::filesystem::create_directories("data");
@@ -102,7 +107,7 @@ bool WriteGrownDatabase(bool distinct)
         std::fprintf(stderr, "template database load failed: %s\n", database.LastError().c_str());
         return false;
     }
-    RepeatEntries(database, distinct);
+    RepeatEntries(database, distinct, entries);
     if (database.SaveDatabases() != 1) {
         std::fprintf(stderr, "database save failed: %s\n", database.LastError().c_str());
         return false;
@@ -129,13 +134,21 @@ size_t ReadDatabaseFiles(std::vector<std::vector<char>>* buffers)
     return total;
 }
 
-double DatabaseLoadMs()
+// The median time of `runs` loads (after one more); freeing the lists is not timed, as a
+// program frees them only as it ends.
+double DatabaseLoadMs(int runs)
 {
-    return bench::MedianMs(3, [&] {
-        cDatabase loaded;
-        if (loaded.LoadDatabases() != 1)
-            std::fprintf(stderr, "database load failed: %s\n", loaded.LastError().c_str());
-    });
+    std::vector<double> times;
+    for (int run = 0; run <= runs; ++run) {
+        auto loaded = std::make_unique<cDatabase>();
+        const double start = bench::NowMs();
+        if (loaded->LoadDatabases() != 1)
+            std::fprintf(stderr, "database load failed: %s\n", loaded->LastError().c_str());
+        if (run > 0)
+            times.push_back(bench::NowMs() - start);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
 }
 
 // What a start does first with the database, in this process (just started): load the
@@ -178,20 +191,62 @@ double DatabaseStartStepInNewProcessMs(bool load)
     return std::atof(text);
 }
 
-// The same files with each added entry unlike the others, against a warm fread into
-// buffers kept from run to run.
-void DistinctDatabaseRow()
+// 20000 as "20,000".
+std::string Thousands(size_t number)
 {
-    if (!WriteGrownDatabase(true))
-        return;
-    std::vector<std::vector<char>> buffers;
-    size_t total = 0;
-    const double fread = bench::MedianMs(5, [&] { total = ReadDatabaseFiles(&buffers); });
-    const double load = DatabaseLoadMs();
-    char work[128];
-    std::snprintf(work, sizeof work, "load the ten database files, 2,000 distinct entries each (%.1f MB)",
-                  static_cast<double>(total) / 1e6);
-    bench::Row(work, load, "warm fread, reused buffers", fread, "<= 3x");
+    std::string text = std::to_string(number);
+    for (size_t at = text.size(); at > 3; at -= 3)
+        text.insert(at - 3, ",");
+    return text;
+}
+
+// The same files with each added entry unlike the others, at 100 to 20,000 entries a
+// list, against a warm fread into buffers kept from run to run; then how the load grows
+// with the entries: the exponent of the steepest step between two sizes, beside the
+// anchor's over the same step.
+void DistinctDatabaseRows()
+{
+    struct Size {
+        size_t entries;
+        double loadMs;
+        double freadMs;
+    };
+    std::vector<Size> sizes;
+    for (const size_t entries : kDistinctEntries) {
+        if (!WriteGrownDatabase(true, entries))
+            return;
+        // Small sizes take more runs, so that every median is over a similar time.
+        const int runs = static_cast<int>(std::clamp<size_t>(40000 / entries, 5, 101) | 1);
+        std::vector<std::vector<char>> buffers;
+        size_t total = 0;
+        const double fread = bench::MedianMs(runs, [&] { total = ReadDatabaseFiles(&buffers); });
+        const double load = DatabaseLoadMs(runs);
+        sizes.push_back({entries, load, fread});
+        char work[128];
+        std::snprintf(work, sizeof work, "load the ten database files, %s distinct entries each (%.2f MB)",
+                      Thousands(entries).c_str(), static_cast<double>(total) / 1e6);
+        bench::Row(work, load, "warm fread, reused buffers", fread, entries == kDistinctGoalEntries ? "<= 3x" : "-");
+    }
+    auto exponent = [](double from, double to, size_t fromEntries, size_t toEntries) {
+        return std::log(to / from) / std::log(static_cast<double>(toEntries) / static_cast<double>(fromEntries));
+    };
+    size_t steepest = 1;
+    for (size_t i = 1; i < sizes.size(); ++i)
+        if (exponent(sizes[i - 1].loadMs, sizes[i].loadMs, sizes[i - 1].entries, sizes[i].entries) >
+            exponent(sizes[steepest - 1].loadMs, sizes[steepest].loadMs, sizes[steepest - 1].entries,
+                     sizes[steepest].entries))
+            steepest = i;
+    const Size& from = sizes[steepest - 1];
+    const Size& to = sizes[steepest];
+    const double load = exponent(from.loadMs, to.loadMs, from.entries, to.entries);
+    const double fread = exponent(from.freadMs, to.freadMs, from.entries, to.entries);
+    const double whole = exponent(sizes.front().loadMs, sizes.back().loadMs, sizes.front().entries,
+                                  sizes.back().entries);
+    std::printf("| database load's growth with its entries, steepest step %s to %s (%s to %s overall: %.2f) "
+                "| exponent %.2f | warm fread's exponent %.2f | %.2fx | <= 1.1 |\n",
+                Thousands(from.entries).c_str(), Thousands(to.entries).c_str(), Thousands(sizes.front().entries).c_str(),
+                Thousands(sizes.back().entries).c_str(), whole, load, fread, fread > 0 ? load / fread : 0);
+    std::fflush(stdout);
 }
 
 // The ten database files of the project template with every list grown to 2,000
@@ -355,7 +410,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, void (*)()> alone[] = {{"database", DatabaseRow},
                                                          {"distinct", DistinctStageRows},
                                                          {"layers", ThreeLayerStageRows},
-                                                         {"distinct-database", DistinctDatabaseRow}};
+                                                         {"distinct-database", DistinctDatabaseRows}};
     for (const auto& [mode, rows] : alone)
         if (argc > 1 && std::string(argv[1]) == mode) {
             rows();
@@ -365,7 +420,7 @@ int main(int argc, char** argv)
     // them: after the stage rows, the memory those gave back to malloc would serve the
     // lists without a fault, as no start does.
     DatabaseRow();
-    DistinctDatabaseRow();
+    DistinctDatabaseRows();
     cStage stage;
     stage.SetSize(kSide, kSide, 0, 0);
     for (int32_t y = 0; y < kSide; ++y)

@@ -43,7 +43,9 @@ public:
 
     cEdBlock();
     cEdBlock(const cEdBlock& other) = default;
+    cEdBlock(cEdBlock&& other) noexcept = default;
     cEdBlock& operator=(const cEdBlock& other) = default;
+    cEdBlock& operator=(cEdBlock&& other) = default;
 
     void Reset();
     // An empty cell: a reset definition with graphic number 0.

@@ -81,7 +81,9 @@ public:
 
     cEdChara();
     cEdChara(const cEdChara& other) = default;
+    cEdChara(cEdChara&& other) noexcept = default;
     cEdChara& operator=(const cEdChara& other) = default;
+    cEdChara& operator=(cEdChara&& other) = default;
 
     void Reset();
     // An empty cell: a reset definition with graphic number 0.

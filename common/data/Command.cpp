@@ -68,6 +68,8 @@ cEdCommand::cEdCommand(const cEdCommand& other) : cEdCommand()
     *this = other;
 }
 
+cEdCommand::cEdCommand(cEdCommand&& other) noexcept = default;
+
 cEdCommand& cEdCommand::operator=(const cEdCommand& other)
 {
     if (this == &other)

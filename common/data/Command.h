@@ -32,6 +32,7 @@ public:
 
     cEdCommand();
     cEdCommand(const cEdCommand& other);
+    cEdCommand(cEdCommand&& other) noexcept;
     cEdCommand& operator=(const cEdCommand& other);
     ~cEdCommand() override;
 

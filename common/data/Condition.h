@@ -30,7 +30,9 @@ public:
 
     cEdCondition();
     cEdCondition(const cEdCondition& other) = default;
+    cEdCondition(cEdCondition&& other) noexcept = default;
     cEdCondition& operator=(const cEdCondition& other) = default;
+    cEdCondition& operator=(cEdCondition&& other) = default;
 
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;

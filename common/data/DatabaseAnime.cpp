@@ -1,4 +1,5 @@
 #include "data/DatabaseAnime.h"
+#include "data/DatabaseOnePass.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -127,6 +128,16 @@ void LoadAnime(cEdAnime& anime, DataFile& file, const char* defaultName)
 }
 
 } // namespace
+
+bool LoadInOnePass(cEdAnime& anime, DataFile& file)
+{
+    return LoadStoredAnime(anime, file, true);
+}
+
+bool LoadInOnePass(cEdAnimeSet& set, DataFile& file)
+{
+    return LoadStoredSet(set, file);
+}
 
 void cEdAnime::Load(DataFile& file)
 {

@@ -1,4 +1,5 @@
 #include "data/DatabaseChara.h"
+#include "data/DatabaseOnePass.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -95,6 +96,16 @@ bool LoadStoredPositions(InlineVector<cEdSwordPos, 1>& positions, DataFile& file
 }
 
 } // namespace
+
+bool LoadInOnePass(cEdBmpCharaExc& bmp, DataFile& file)
+{
+    return LoadStoredBmp(bmp, file);
+}
+
+bool LoadInOnePass(cEdSwordType& sword, DataFile& file)
+{
+    return LoadStoredSword(sword, file, true);
+}
 
 void cEdBmpCharaExc::Load(DataFile& file)
 {

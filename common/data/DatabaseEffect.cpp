@@ -1,4 +1,5 @@
 #include "data/DatabaseEffect.h"
+#include "data/DatabaseOnePass.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -55,6 +56,16 @@ bool LoadStoredKindEffect(cEdKindEffect& effect, DataFile& file)
 }
 
 } // namespace
+
+bool LoadInOnePass(cEdEffect& effect, DataFile& file)
+{
+    return LoadStoredEffect(effect, file, true);
+}
+
+bool LoadInOnePass(cEdKindEffect& effect, DataFile& file)
+{
+    return LoadStoredKindEffect(effect, file);
+}
 
 // ---------------------------------------------------------------- cEdEffectFrame
 

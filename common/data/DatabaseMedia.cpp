@@ -1,4 +1,5 @@
 #include "data/DatabaseMedia.h"
+#include "data/DatabaseOnePass.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -28,6 +29,11 @@ bool LoadStoredEntry(cEdFileEntry& entry, DataFile& file)
 }
 
 } // namespace
+
+bool LoadInOnePass(cEdFileEntry& entry, DataFile& file)
+{
+    return LoadStoredEntry(entry, file);
+}
 
 void cEdFileEntry::Load(DataFile& file)
 {

@@ -27,6 +27,8 @@ cEdFlow::cEdFlow(const cEdFlow& other)
 {
 }
 
+cEdFlow::cEdFlow(cEdFlow&& other) noexcept = default;
+
 cEdFlow& cEdFlow::operator=(const cEdFlow& other)
 {
     if (this == &other)

@@ -35,6 +35,7 @@ public:
 
     cEdFlow();
     cEdFlow(const cEdFlow& other);
+    cEdFlow(cEdFlow&& other) noexcept;
     cEdFlow& operator=(const cEdFlow& other);
     ~cEdFlow() override;
 

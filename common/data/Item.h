@@ -46,7 +46,9 @@ public:
 
     cEdItem();
     cEdItem(const cEdItem& other) = default;
+    cEdItem(cEdItem&& other) noexcept = default;
     cEdItem& operator=(const cEdItem& other) = default;
+    cEdItem& operator=(cEdItem&& other) = default;
 
     void Reset();
     // An empty cell: a reset definition with graphic number 0.

@@ -19,7 +19,9 @@ public:
 
     cEdKeyCond();
     cEdKeyCond(const cEdKeyCond& other) = default;
+    cEdKeyCond(cEdKeyCond&& other) noexcept = default;
     cEdKeyCond& operator=(const cEdKeyCond& other) = default;
+    cEdKeyCond& operator=(cEdKeyCond&& other) = default;
 
     void Reset();
     void RegisterFields(int32_t version) override;

@@ -267,7 +267,7 @@ public:
     DataRecord() = default;
     // A shared table is the same for every record of a type; an own table points
     // into its record and is never copied.
-    DataRecord(const DataRecord& other)
+    DataRecord(const DataRecord& other) noexcept
         : m_bound(other.IsShared() ? reinterpret_cast<uintptr_t>(other.Table()) : 0)
     {
     }
@@ -445,6 +445,18 @@ constexpr size_t MinRecordBytes()
         return 8;
 }
 
+// The room a list read takes before its records are: a count the file cannot back then
+// costs room that is hardly touched, while lists of any real size are made at once.
+constexpr size_t kMostReservedListBytes = size_t{64} << 20;
+
+// A record kept in a list must move without throwing: a list that grows then moves its
+// records instead of copying each one, strings and nested lists included.
+template <typename T>
+constexpr void CheckListRecord()
+{
+    static_assert(std::is_nothrow_move_constructible_v<T>, "a record kept in a list must move without throwing");
+}
+
 // `sized(count)` runs once the count is known, before any element is read (records that
 // validate against the size of the list they are read into need it). Elements are made
 // as they are read, so a count the file cannot back costs nothing.
@@ -452,6 +464,7 @@ template <typename List, typename Sized>
 void ReadRecordVector(List& list, DataFile& file, RecordListForm form, Sized&& sized)
 {
     using T = typename List::value_type;
+    CheckListRecord<T>();
     int32_t count = file.ReadCount(MinRecordBytes<T>());
     if (file.Failed())
         return;
@@ -463,8 +476,10 @@ void ReadRecordVector(List& list, DataFile& file, RecordListForm form, Sized&& s
     else if (list.size() > n)
         list.erase(list.begin() + static_cast<std::ptrdiff_t>(n), list.end());
     sized(count);
-    list.reserve(std::max(list.size(), std::min<size_t>(n, 4096)));
-    PrefaultForWriting(list.data() + list.size(), (list.capacity() - list.size()) * sizeof(T));
+    list.reserve(std::max(list.size(), std::min(n, kMostReservedListBytes / sizeof(T))));
+    // A program reads its lists once, mostly into fresh pages: made present in one call.
+    PrefaultForWriting(list.data() + list.size(),
+                       std::min<uint64_t>((list.capacity() - list.size()) * sizeof(T), 4 * file.Remaining()));
     for (size_t i = 0; i < n && !file.Failed(); ++i) {
         if (i == list.size()) {
             if constexpr (std::is_constructible_v<T, ForLoading>)
@@ -486,6 +501,7 @@ void ReadRecordVector(List& list, DataFile& file, RecordListForm form)
 template <typename List>
 void WriteRecordVector(List& list, DataFile& file)
 {
+    CheckListRecord<typename List::value_type>();
     file.WriteInt32(static_cast<int32_t>(list.size()));
     for (auto& element : list)
         element.Save(file);

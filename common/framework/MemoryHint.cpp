@@ -1,7 +1,6 @@
 #include "framework/MemoryHint.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <iterator>
@@ -55,15 +54,6 @@ size_t WholeHugePages(size_t bytes)
     return (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
 }
 
-namespace {
-std::atomic<uint64_t> g_mappedHugePageBytes{0};
-}
-
-uint64_t MappedHugePageBytes()
-{
-    return g_mappedHugePageBytes.load(std::memory_order_relaxed);
-}
-
 void* MapHugePages(size_t bytes)
 {
     const size_t mapped = WholeHugePages(bytes);
@@ -79,7 +69,6 @@ void* MapHugePages(size_t bytes)
         ::munmap(area, aligned - start);
     ::munmap(reinterpret_cast<void*>(aligned + mapped), kHugePageBytes - (aligned - start));
     AdviseHugePages(reinterpret_cast<void*>(aligned), mapped);
-    g_mappedHugePageBytes.fetch_add(mapped, std::memory_order_relaxed);
     return reinterpret_cast<void*>(aligned);
 }
 
@@ -88,7 +77,6 @@ void UnmapHugePages(void* start, size_t bytes)
     if (!start)
         return;
     ::munmap(start, WholeHugePages(bytes));
-    g_mappedHugePageBytes.fetch_sub(WholeHugePages(bytes), std::memory_order_relaxed);
 }
 
 namespace {

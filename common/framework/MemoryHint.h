@@ -24,8 +24,6 @@ size_t WholeHugePages(size_t bytes);
 // them; null when it cannot be mapped. Freed with UnmapHugePages and the same bytes.
 void* MapHugePages(size_t bytes);
 void UnmapHugePages(void* start, size_t bytes);
-// The bytes of the mappings MapHugePages made that are still mapped.
-uint64_t MappedHugePageBytes();
 
 // An allocator for containers filled soon after they are made: a block of half a huge
 // page or more is a huge-page mapping of its own (filling it takes a fault per 2 MB, not

@@ -11,6 +11,8 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -293,7 +295,17 @@ bool ResolvesInside(const std::string& linuxPath)
            (std::strncmp(file.get(), root.get(), length) == 0 && (file.get()[length] == '/' || file.get()[length] == 0));
 }
 
-// The Linux path of a stored path that project data may name; "" (logged) otherwise.
+// True the first time `storedPath` is refused: a file asked for again and again (found,
+// then opened, then read) is logged once.
+bool FirstRefusal(const std::string& storedPath)
+{
+    static std::mutex mutex;
+    static std::set<std::string> refused;
+    std::lock_guard<std::mutex> lock(mutex);
+    return refused.insert(storedPath).second;
+}
+
+// The Linux path of a stored path that project data may name; "" (logged the first time) otherwise.
 std::string ProjectLinuxPath(const std::string& storedPath)
 {
     if (IsProjectPath(storedPath)) {
@@ -301,10 +313,12 @@ std::string ProjectLinuxPath(const std::string& storedPath)
         if (ResolvesInside(path))
             return path;
     }
-    if (storedPath.size() >= kMaxPath)
-        WriteLog("%s: not opened, the path is longer than %d bytes", storedPath.c_str(), kMaxPath - 1);
-    else if (!storedPath.empty())
-        WriteLog("%s: not opened, the path does not stay inside the project folder", storedPath.c_str());
+    if (!storedPath.empty() && FirstRefusal(storedPath)) {
+        if (storedPath.size() >= kMaxPath)
+            WriteLog("%s: not opened, the path is longer than %d bytes", storedPath.c_str(), kMaxPath - 1);
+        else
+            WriteLog("%s: not opened, the path does not stay inside the project folder", storedPath.c_str());
+    }
     return std::string();
 }
 

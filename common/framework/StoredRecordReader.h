@@ -1,7 +1,6 @@
 #pragma once
 #include "framework/DataRecord.h"
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -28,19 +27,8 @@ public:
         end_ = at_ ? at_ + left : nullptr;
         from_ = at_;
     }
-    ~StoredRecordReader()
-    {
-        if (!finished_)
-            CountRefusal();
-    }
     StoredRecordReader(const StoredRecordReader&) = delete;
     StoredRecordReader& operator=(const StoredRecordReader&) = delete;
-
-    // How many records so far were left to the checked reading (a reader that did not
-    // finish, a list LoadFieldOnlyRecords refused): a record of today's form that the
-    // layout written here no longer matches shows up in this count.
-    static unsigned Refusals() { return RefusalCount().load(std::memory_order_relaxed); }
-    static void CountRefusal() { RefusalCount().fetch_add(1, std::memory_order_relaxed); }
 
     // True when the record holds `count` fields of `bytes` bytes in all, followed by room
     // for its string count; the fields are then read with Field, in stored order.
@@ -143,16 +131,10 @@ public:
         record.BindFields(nDataVersion);
         if (bStripCR)
             record.StripCR();
-        return finished_ = true;
+        return true;
     }
 
 private:
-    static std::atomic<unsigned>& RefusalCount()
-    {
-        static std::atomic<unsigned> count{0};
-        return count;
-    }
-
     int32_t Count()
     {
         int32_t value = 0;
@@ -166,7 +148,6 @@ private:
     const uint8_t* end_ = nullptr;
     const uint8_t* from_ = nullptr;
     bool ok_ = false;
-    bool finished_ = false;
 };
 
 // A list of records stored as `fields` 4-byte fields and no strings each, in every version
@@ -181,10 +162,8 @@ bool LoadFieldOnlyRecords(List& list, DataFile& file, int32_t fields, Fill&& fil
     const uint8_t* at = file.Unread(left);
     int32_t count = 0;
     const uint8_t* const last = at ? StoredRecordReader::FieldOnlyListEnd(at, at + left, fields, count) : nullptr;
-    if (!last) {
-        StoredRecordReader::CountRefusal();
+    if (!last)
         return false;
-    }
     file.Consume(4);
     if (!file.EnterNested())
         return true;

@@ -1,14 +1,16 @@
 #include "data/Database.h"
+#include "data/DatabaseOnePass.h"
 #include "framework/CheckedVector.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
-#include "framework/StoredRecordReader.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -394,6 +396,31 @@ TEST_F(DatabaseTest, TheGameProgramReadsStringsWithoutCarriageReturns)
     EXPECT_EQ(loaded.m_Animes[1].m_strName, Sjis("走る\n"));
 }
 
+// Every record of a list file, taken by its one-pass reader (a set's animations after its
+// block); false at the first it refuses.
+template <typename Record>
+bool ReadsInOnePass(const char* fileName)
+{
+    DataFile* file = OpenDataFileForRead(fileName);
+    if (!file)
+        return false;
+    bool taken = true;
+    const int32_t count = file->ReadCount(8);
+    for (int32_t i = 0; i < count && taken; ++i) {
+        Record record;
+        taken = LoadInOnePass(record, *file);
+        if constexpr (std::is_same_v<Record, cEdAnimeSet>) {
+            const int32_t animes = taken ? file->ReadCount(8) : 0;
+            for (int32_t k = 0; k < animes && taken; ++k) {
+                cEdAnime anime;
+                taken = LoadInOnePass(anime, *file);
+            }
+        }
+    }
+    taken = taken && file->Remaining() == 0;
+    return CloseDataFile(file) == 1 && taken;
+}
+
 // A field or string added to a record's table changes today's stored form: the record's
 // one-pass reader must follow, or every record would fall back to the checked reading.
 TEST_F(DatabaseTest, TodaysRecordsAreReadInOnePass)
@@ -411,10 +438,15 @@ TEST_F(DatabaseTest, TodaysRecordsAreReadInOnePass)
             FillNonDefault(db);
         ASSERT_EQ(db.SaveDatabases(), 1);
         SetDataVersion(680, c.game);
-        const unsigned before = StoredRecordReader::Refusals();
-        cDatabase loaded;
-        ASSERT_EQ(loaded.LoadDatabases(), 1);
-        EXPECT_EQ(StoredRecordReader::Refusals(), before);
+        const std::pair<DatabaseFile, bool (*)(const char*)> readers[] = {
+            {kDbAnimeSet, ReadsInOnePass<cEdAnimeSet>},     {kDbAnime, ReadsInOnePass<cEdAnime>},
+            {kDbBmpCharaExc, ReadsInOnePass<cEdBmpCharaExc>}, {kDbSwordType, ReadsInOnePass<cEdSwordType>},
+            {kDbEffect, ReadsInOnePass<cEdEffect>},         {kDbCharaEffect, ReadsInOnePass<cEdCharaEffect>},
+            {kDbScrEffect, ReadsInOnePass<cEdScrEffect>},   {kDbPicture, ReadsInOnePass<cEdPicture>},
+            {kDbSound, ReadsInOnePass<cEdSound>},           {kDbBgm, ReadsInOnePass<cEdBgm>},
+        };
+        for (const auto& [which, reads] : readers)
+            EXPECT_TRUE(reads(DatabaseFileNames[which])) << DatabaseFileNames[which];
     }
 }
 

@@ -8,6 +8,7 @@
 #include <numeric>
 #include <thread>
 #include <vector>
+#include <sys/mman.h>
 
 // The hints leave what a block holds as it was, whatever its start and size; empty
 // and small blocks are let be.
@@ -46,27 +47,38 @@ TEST(MemoryHintTest, HugePageMappingsAreAlignedAndZeroed)
     }
 }
 
+// Whether the pages of [start, start + bytes) are mapped: mincore refuses an unmapped page.
+bool Mapped(const void* start, size_t bytes)
+{
+    std::vector<unsigned char> pages((bytes + 4095) / 4096);
+    return ::mincore(const_cast<void*>(start), bytes, pages.data()) == 0;
+}
+
 // A container on the huge-page allocator keeps what it holds as it grows across the
-// size where its blocks become mappings of their own; those mappings are counted while
-// they live (under AddressSanitizer every block is the heap's).
+// size where its blocks become mappings of their own, which go whole when freed (under
+// AddressSanitizer every block is the heap's).
 TEST(MemoryHintTest, HugePageAllocatorBlocksHoldTheirEntries)
 {
-    const uint64_t before = MappedHugePageBytes();
+    const void* mapping = nullptr;
+    size_t mappingBytes = 0;
     {
         std::vector<uint32_t, HugePageAllocator<uint32_t>> small(1000, 7);
-        EXPECT_EQ(MappedHugePageBytes(), before);
         std::vector<uint32_t, HugePageAllocator<uint32_t>> grown;
         for (uint32_t i = 0; i < (3u << 20) / 4; ++i)
             grown.push_back(i * 2654435761u);
         for (uint32_t i = 0; i < grown.size(); ++i)
             ASSERT_EQ(grown[i], i * 2654435761u) << i;
         EXPECT_EQ(std::count(small.begin(), small.end(), 7u), 1000);
+        mapping = grown.data();
+        mappingBytes = WholeHugePages(grown.capacity() * 4);
 #ifndef __SANITIZE_ADDRESS__
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(grown.data()) % kHugePageBytes, 0u);
-        EXPECT_EQ(MappedHugePageBytes(), before + WholeHugePages(grown.capacity() * 4));
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(mapping) % kHugePageBytes, 0u);
+        EXPECT_TRUE(Mapped(mapping, mappingBytes));
 #endif
     }
-    EXPECT_EQ(MappedHugePageBytes(), before);
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_FALSE(Mapped(mapping, mappingBytes));
+#endif
 }
 
 // Picture blocks of any size never overlap: each keeps its own bytes while others are

@@ -212,7 +212,7 @@ TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
 }
 
 // The inside-the-project rule holds for where a path leads, links followed: a link to a file
-// or a folder outside is refused as a path that leaves the project is, and says so in the log.
+// or a folder outside is refused as a path that leaves the project is, and says so in the log once.
 TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
 {
     TempDir dir;
@@ -257,11 +257,14 @@ TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
     ASSERT_EQ(::chdir(".."), 0);
     std::ifstream in("Report.txt", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    for (const auto& c : cases)
-        EXPECT_EQ(log.find(std::string(c.stored) + ": not opened, the path does not stay inside the project folder") !=
-                      std::string::npos,
-                  !c.opened)
-            << c.stored;
+    // Each refused file once, though it was asked for three times.
+    for (const auto& c : cases) {
+        const std::string line = std::string(c.stored) + ": not opened, the path does not stay inside the project folder";
+        size_t lines = 0;
+        for (size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
+            ++lines;
+        EXPECT_EQ(lines, c.opened ? 0u : 1u) << c.stored;
+    }
 }
 
 TEST(PathTest, FilesWrittenInPlaceAreRegularFiles)

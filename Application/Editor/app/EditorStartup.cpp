@@ -47,16 +47,16 @@ EditConfigSavesHeld::~EditConfigSavesHeld()
         SaveEditConfig(*std::exchange(g_heldSave, nullptr));
 }
 
-int SaveEditConfig(cEditConfig& config)
+EditConfigSaveResult SaveEditConfig(cEditConfig& config)
 {
     if (g_savesHeld) {
         g_heldSave = &config;
-        return 1;
+        return kEditConfigSaveHeld;
     }
     if (config.Save(kEditConfigFile))
-        return 1;
+        return kEditConfigSaved;
     WriteLog("%s", LastDataFileError().c_str());
-    return 0;
+    return kEditConfigNotSaved;
 }
 
 bool InitEditor(EditorProject& project, IEditorShell& shell)

@@ -51,9 +51,10 @@ void UnInitEditor(EditorProject& project, IEditorShell& shell, bool initDone);
 
 // "e_data\EditConfig.dat" with the report line on failure; the defaults stay then.
 bool LoadEditConfig(cEditConfig& config);
-// 0 when the file could not be written (reported in the log). While an
-// EditConfigSavesHeld lasts, the save is made once, when the last one ends.
-int SaveEditConfig(cEditConfig& config);
+// What SaveEditConfig did: wrote the file, could not (reported in the log), or held the
+// save, which an EditConfigSavesHeld makes once, when the last one ends.
+enum EditConfigSaveResult : int { kEditConfigNotSaved = 0, kEditConfigSaved = 1, kEditConfigSaveHeld = 2 };
+EditConfigSaveResult SaveEditConfig(cEditConfig& config);
 
 // Holds the saves of "e_data\EditConfig.dat" while windows are torn down and built again
 // together (each window saves its placement as it goes): the file is written once at

@@ -15,6 +15,7 @@ public:
 
     RankingEntry();
     RankingEntry(const RankingEntry& other);
+    RankingEntry(RankingEntry&& other) noexcept = default;
     RankingEntry& operator=(const RankingEntry& other);
     void RegisterFields(int32_t version) override;
 
@@ -33,6 +34,7 @@ public:
 
     RankingTable();
     RankingTable(const RankingTable& other);
+    RankingTable(RankingTable&& other) noexcept = default;
     RankingTable& operator=(const RankingTable& other);
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;
@@ -69,6 +71,7 @@ public:
 
     RankingSet();
     RankingSet(const RankingSet& other);
+    RankingSet(RankingSet&& other) noexcept = default;
     RankingSet& operator=(const RankingSet& other);
     void Load(DataFile& file) override;
     void Save(DataFile& file) override;

@@ -41,7 +41,9 @@ public:
 
     cSaveChara();
     cSaveChara(const cSaveChara& other);
+    cSaveChara(cSaveChara&& other) noexcept = default;
     cSaveChara& operator=(const cSaveChara& other);
+    cSaveChara& operator=(cSaveChara&& other) = default;
 
     void RegisterFields(int32_t version) override;
     void Load(DataFile& file) override;

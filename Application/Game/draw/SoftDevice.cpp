@@ -1,6 +1,5 @@
 #include "draw/SoftDevice.h"
 #include "draw/DisplayDevice.h"
-#include "framework/MemoryHint.h"
 
 #include <algorithm>
 #include <atomic>
@@ -142,27 +141,9 @@ uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format)
 
 // ---- cSoftImage ----
 
-// Zeroed pixel memory. A large image gets a mapping of its own in whole huge pages, which
-// the kernel may back with them: the first drawing over it then takes a few page faults
-// instead of one for every 4 KB. Under AddressSanitizer every image is the allocator's,
-// so that a write past its end is caught.
-std::unique_ptr<uint8_t, cSoftImage::FreeBytes> cSoftImage::ZeroedPixels(size_t bytes)
-{
-#ifndef __SANITIZE_ADDRESS__
-    if (bytes >= kHugePageBytes / 2) {
-        if (void* pixels = MapHugePages(bytes))
-            return std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(pixels), FreeBytes{WholeHugePages(bytes)});
-    }
-#endif
-    return std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(std::calloc(bytes, 1)), FreeBytes{0});
-}
-
 void cSoftImage::FreeBytes::operator()(uint8_t* bytes) const
 {
-    if (mapped)
-        UnmapHugePages(bytes, mapped);
-    else
-        std::free(bytes);
+    std::free(bytes);
 }
 
 cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
@@ -175,7 +156,7 @@ cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
     }
     m_nPitch = m_nWidth * (m_nBits / 8);
     const size_t bytes = std::max<size_t>(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 1);
-    m_pData = ZeroedPixels(bytes);
+    m_pData.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
     if (!m_pData)
         throw std::bad_alloc();
     m_nStamp = NextImageStamp();

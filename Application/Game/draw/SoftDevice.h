@@ -270,10 +270,8 @@ private:
     int32_t m_nBits;
     int32_t m_nPitch;
     struct FreeBytes {
-        size_t mapped;  // the bytes of a mapping of its own; 0 for calloc's memory
         void operator()(uint8_t* bytes) const;
     };
-    static std::unique_ptr<uint8_t, FreeBytes> ZeroedPixels(size_t bytes);
     // Zeroed when made, so pages never drawn on cost nothing.
     std::unique_ptr<uint8_t, FreeBytes> m_pData;
     bool m_bLocked = false;

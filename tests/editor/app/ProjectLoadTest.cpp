@@ -430,11 +430,11 @@ TEST_F(ProjectFolderTest, HeldConfigurationSavesWriteTheFileOnceAtTheEnd)
     {
         EditConfigSavesHeld outer;
         config.m_strLastStage = "first";
-        EXPECT_EQ(SaveEditConfig(config), 1);
+        EXPECT_EQ(SaveEditConfig(config), kEditConfigSaveHeld);
         {
             EditConfigSavesHeld inner;
             config.m_strLastStage = "second";
-            SaveEditConfig(config);
+            EXPECT_EQ(SaveEditConfig(config), kEditConfigSaveHeld);
         }
         EXPECT_EQ(written(), "(none)");
         config.m_strLastStage = "third";
@@ -443,6 +443,6 @@ TEST_F(ProjectFolderTest, HeldConfigurationSavesWriteTheFileOnceAtTheEnd)
     }
     EXPECT_EQ(written(), "after the last save");
     config.m_strLastStage = "unheld";
-    SaveEditConfig(config);
+    EXPECT_EQ(SaveEditConfig(config), kEditConfigSaved);
     EXPECT_EQ(written(), "unheld");
 }
