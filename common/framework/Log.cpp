@@ -1,24 +1,23 @@
 #include "framework/Log.h"
 
 #include "framework/Path.h"
-#include "framework/Thread.h"
-
 #include "framework/ShiftJis.h"
+#include "framework/Thread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdlib>
-#include <deque>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
