@@ -215,11 +215,21 @@ std::string EndCause(int exitCode)
 
 void WriteEndLine(int exitCode)
 {
-    if (g_lineWritten.exchange(true))
-        return;
-    const std::string line = "End : " + EndCause(exitCode);
-    if (!WriteLog("%s", line.c_str()))
-        std::fprintf(stderr, "%s\n", SjisToUtf8(line).c_str());
+    // A signal's deadline waits while the line is written, so that it is never cut short.
+    itimerspec left{};
+    const bool timed = g_timerMade && timer_gettime(g_timer, &left) == 0 &&
+                       (left.it_value.tv_sec != 0 || left.it_value.tv_nsec != 0);
+    if (timed) {
+        const itimerspec stopped{};
+        timer_settime(g_timer, 0, &stopped, nullptr);
+    }
+    if (!g_lineWritten.exchange(true)) {
+        const std::string line = "End : " + EndCause(exitCode);
+        if (!WriteLog("%s", line.c_str()))
+            std::fprintf(stderr, "%s\n", SjisToUtf8(line).c_str());
+    }
+    if (timed)
+        timer_settime(g_timer, 0, &left, nullptr);
 }
 
 void ResetProgramEnd()

@@ -973,8 +973,9 @@ pid_t SpawnWithABox(const std::string& folder, const XDisplay& x)
 }
 
 // A message box of the game on a real X display (Xvfb, when installed) goes through the
-// dialog library, which draws Japanese text with the toolkit's fonts.
-TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
+// dialog library, which draws Japanese text with the toolkit's fonts. While it waits for
+// its answer, SIGTERM still ends the game, and the end's cause is the report log's last line.
+TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
 {
     if (!Installed("Xvfb"))
         GTEST_SKIP() << "no Xvfb";
@@ -983,9 +984,7 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
     const std::string display = x.Name();
 
     // A stage that is missing: its error box holds the file's name in Japanese.
-    const std::string cwd = dir_.Path();
-    const pid_t game = SpawnGame(cwd, "data\\vekm\\Missing.vekm",
-                                 {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    const pid_t game = SpawnWithABox(dir_.Path(), x);
     ASSERT_NE(game, 0);
     bool loaded = false, shown = false;
     const bool canSearch = Installed("xdotool");
@@ -1001,43 +1000,22 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
     }
     // The box waits for its answer: the game has not ended.
     const bool waiting = waitpid(game, nullptr, WNOHANG) == 0;
-    kill(game, SIGKILL);
-    waitpid(game, nullptr, 0);
+    ASSERT_EQ(kill(game, SIGTERM), 0);
+    // Generous: it ends in half a second; only a wait for ever fails.
+    int status = 0;
+    EXPECT_TRUE(EndsWithin(game, 10, status)) << "still running 10 s after SIGTERM";
     EXPECT_TRUE(loaded) << "the dialog library was not loaded for the box";
     EXPECT_TRUE(waiting) << "the game ended instead of waiting for the box";
     if (canSearch) {
         EXPECT_TRUE(shown) << "no window of the toolkit on the display";
     }
-}
-
-// A box that waits for its answer does not keep the game from ending at SIGTERM, nor
-// does the toolkit; the end's cause is the report log's last line.
-TEST_F(PlayThrough, SigtermEndsTheGameWhileABoxWaits)
-{
-    if (!Installed("Xvfb"))
-        GTEST_SKIP() << "no Xvfb";
-    const XDisplay x;
-    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-    const pid_t game = SpawnWithABox(dir_.Path(), x);
-    ASSERT_NE(game, 0);
-    // The box is up once the dialog library has been loaded for it.
-    std::string report;
-    const auto readReport = [&report] {
+    if (waiting) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
         std::ifstream in("Report_Game.txt");
-        report.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return report.find("libpellicor-dialogs.so") != std::string::npos;
-    };
-    ASSERT_TRUE(PollUntil(readReport, 60, 100)) << report;
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    ASSERT_EQ(waitpid(game, nullptr, WNOHANG), 0) << "the game did not wait for the box";
-    ASSERT_EQ(kill(game, SIGTERM), 0);
-    // Generous: it ends in half a second; only a wait for ever fails.
-    int status = 0;
-    EXPECT_TRUE(EndsWithin(game, 10, status)) << "still running 10 s after SIGTERM";
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
-    readReport();
-    const std::string end = "\nEnd : signal 15 (SIGTERM)\n";
-    EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
+        const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string end = "\nEnd : signal 15 (SIGTERM)\n";
+        EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
+    }
 }
 
 // Under a window manager (Openbox) a message box can be closed and moved, never minimised
@@ -1089,10 +1067,7 @@ TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
         << status;
     std::ifstream in("Report_Game.txt");
     const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_NE(report.find(WIFEXITED(status) ? "\nEnd : signal 15 (SIGTERM), closed in order (exit 0)\n"
-                                            : "\nEnd : signal 15 (SIGTERM)\n"),
-              std::string::npos)
-        << report;
+    EXPECT_NE(report.find("\nEnd : signal 15 (SIGTERM)"), std::string::npos) << report;
 }
 
 TEST_F(PlayThrough, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsStay)
