@@ -2,6 +2,7 @@
 
 #include "framework/FormatString.h"
 #include "framework/Log.h"
+#include "framework/ProgramEnd.h"
 
 namespace {
 FatalCloseHook g_closeHook;
@@ -25,6 +26,7 @@ void ReportBadIndex(char listKind, int32_t position, int32_t size, int32_t eleme
                                          : FormatString("err V[%d] ( %d , %d )", position, size, elementSize);
     WriteECLog(report.c_str());
     WriteLog("%s", report.c_str());
+    NoteFailure(report);
     g_pendingReport = report;
     RequestFatalClose();
     g_pendingReport.clear();

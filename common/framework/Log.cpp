@@ -1,16 +1,23 @@
 #include "framework/Log.h"
 
 #include "framework/Path.h"
+#include "framework/ShiftJis.h"
 #include "framework/Thread.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sys/stat.h>
 #include <stdio.h>
 #include <sys/resource.h>
 #include <sys/statvfs.h>
@@ -26,6 +33,11 @@
 namespace {
 
 std::string g_reportLogPath;
+std::string g_reportLogFile;  // the same as a Linux path
+bool g_reportToStderr = false;  // no log could be made: its lines go to standard error
+// The log's Linux path for a signal handler, which may not take locks or allocate: each
+// new log gets a copy of its own, never freed.
+std::atomic<const char*> g_signalLogFile{nullptr};
 
 struct ECLogState {
     bool written = false;
@@ -36,9 +48,9 @@ ECLogState g_ecLog;
 
 FILE* OpenReportLogAtEnd()
 {
-    if (g_reportLogPath.empty())
+    if (g_reportLogFile.empty())
         return nullptr;
-    FILE* fp = OpenRegularStreamToWrite(ResolvePath(g_reportLogPath), false);
+    FILE* fp = OpenRegularStreamToWrite(g_reportLogFile, false);
     if (fp)
         std::fseek(fp, 0, SEEK_END);
     return fp;
@@ -71,8 +83,12 @@ bool AppendToReportLogLocked(const std::string& text)
         return true;
     }
     FILE* fp = OpenReportLogAtEnd();
-    if (!fp)
-        return false;
+    if (!fp) {
+        if (!g_reportToStderr)
+            return false;
+        std::fputs(SjisToUtf8(text).c_str(), stderr);
+        return true;
+    }
     std::fwrite(text.data(), 1, text.size(), fp);
     std::fclose(fp);
     return true;
@@ -200,17 +216,116 @@ std::string SystemReportText(const char* os, const CPUInfo& cpu, const MemorySta
 
 } // namespace
 
+namespace {
+
+// Empties (makes) the log at the Linux path and appends there from now on; false with
+// the reason otherwise.
+bool StartReportLogAt(const std::string& linuxPath, const std::string& storedPath, std::string* reason = nullptr)
+{
+    FinishSystemReport();
+    FILE* fp = OpenRegularStreamToWrite(linuxPath, true);
+    if (!fp) {
+        const int error = errno;
+        struct stat st{};
+        if (reason)
+            *reason = ::stat(linuxPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a regular file"
+                                                                                     : std::strerror(error);
+        return false;
+    }
+    std::fclose(fp);
+    g_reportLogPath = storedPath;
+    g_reportLogFile = linuxPath;
+    g_reportToStderr = false;
+    static std::deque<std::string>* kept = new std::deque<std::string>;  // never freed: see g_signalLogFile
+    kept->push_back(linuxPath);
+    g_signalLogFile.store(kept->back().c_str());
+    return true;
+}
+
+// The user's own folder for what programs leave behind: $XDG_STATE_HOME, else
+// ~/.local/state; "" without either.
+std::string UserStateFolder()
+{
+    if (const char* state = std::getenv("XDG_STATE_HOME"); state && state[0] == '/')
+        return state;
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::string(home) + "/.local/state";
+    return {};
+}
+
+// Makes every missing folder of an absolute Linux path.
+void MakeFolders(const std::string& path)
+{
+    for (size_t slash = path.find('/', 1); ; slash = path.find('/', slash + 1)) {
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+        if (slash == std::string::npos)
+            break;
+    }
+}
+
+}  // namespace
+
 int CreateReportLog(const char* absoluteFileName)
 {
     if (!absoluteFileName)
         return 0;
-    FinishSystemReport();
-    FILE* fp = OpenRegularStreamToWrite(ResolvePath(absoluteFileName), true);
-    if (!fp)
-        return 0;
-    std::fclose(fp);
-    g_reportLogPath = absoluteFileName;
-    return 1;
+    return StartReportLogAt(ResolvePath(absoluteFileName), absoluteFileName) ? 1 : 0;
+}
+
+std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note)
+{
+    note.clear();
+    std::string stored = fileName;
+    MakeAbsolutePath(stored);
+    const std::string here = ResolvePath(stored);
+    std::string reason;
+    if (StartReportLogAt(here, stored, &reason))
+        return here;
+    std::string elsewhere;
+    if (const std::string state = UserStateFolder(); !state.empty()) {
+        MakeFolders(state + "/pellicor");
+        elsewhere = state + "/pellicor/" + fileName;
+        if (!StartReportLogAt(elsewhere, elsewhere))
+            elsewhere.clear();
+    }
+    note = here + " cannot be written (" + reason + "); ";
+    if (elsewhere.empty()) {
+        g_reportLogPath.clear();
+        g_reportLogFile.clear();
+        g_signalLogFile.store(nullptr);
+        g_reportToStderr = true;
+        note += "the program goes on without its report log";
+    } else {
+        note += "the report log is " + elsewhere;
+    }
+    return elsewhere;
+}
+
+void StartProgramReportLog(const char* fileName, const char* program)
+{
+    std::string note;
+    const std::string log = CreateReportLogOrElsewhere(fileName, note);
+    if (note.empty())
+        return;
+    std::fprintf(stderr, "%s: %s\n", program, note.c_str());
+    if (!log.empty())
+        WriteLog("%s", note.c_str());
+}
+
+void AppendToReportLogFromSignal(const char* text, size_t size)
+{
+    if (const char* path = g_signalLogFile.load()) {
+        const int fd = ::open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        struct stat st{};
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::write(fd, text, size) == static_cast<ssize_t>(size)) {
+            ::close(fd);
+            return;
+        }
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (::write(STDERR_FILENO, text, size) < 0)
+        return;
 }
 
 FILE* OpenReportLogForAppend()

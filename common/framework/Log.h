@@ -8,6 +8,16 @@
 // Each line is appended by opening, writing and closing the file.
 
 int CreateReportLog(const char* absoluteFileName);
+// The program's report log `fileName` in the project folder; where it cannot be written
+// there, in the user's state folder ($XDG_STATE_HOME or ~/.local/state, "pellicor/"),
+// and where not there either, its lines go to standard error. Answers the log's Linux
+// path ("" for standard error); `note` says why it is not in the project folder.
+std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note);
+// The same for a program's start: the note, when there is one, goes to standard error
+// after the program's name, and first into the log where the log is elsewhere.
+void StartProgramReportLog(const char* fileName, const char* program);
+// Appends to the report log from a signal handler (standard error without one).
+void AppendToReportLogFromSignal(const char* text, size_t size);
 int WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int WriteLogBoth(const char* format, ...) __attribute__((format(printf, 1, 2)));
 int WriteSystemReport();

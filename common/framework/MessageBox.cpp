@@ -2,11 +2,13 @@
 
 #include "framework/CheckedVector.h"
 #include "framework/Log.h"
+#include "framework/ProgramEnd.h"
 #include "framework/ShiftJis.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 const char* const kErrorTitle = "\x83G\x83\x89\x81[";  // エラー
 
@@ -131,6 +133,8 @@ DisplayState& GetDisplayState()
 
 int MesBoxTo(WindowRef owner, const char* text, const char* title, uint32_t type)
 {
+    if (text && title && std::strcmp(title, kErrorTitle) == 0)
+        NoteFailure(text);
     if (!g_display.active || g_display.windowed || !g_display.device)
         return MessageBoxes().Show(owner, text ? text : "", title ? title : "", type);
     return DDMesBox(text, title, type);

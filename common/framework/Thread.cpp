@@ -53,6 +53,32 @@ bool ThreadStartAllowed()
     return false;
 }
 
+bool ThreadsCanStart(int count)
+{
+    std::mutex mutex;
+    std::condition_variable released;
+    bool release = false;
+    std::vector<std::thread> threads;
+    bool all = true;
+    for (int i = 0; i < count && all; ++i) {
+        std::thread thread;
+        all = TryStartThread(thread, [&] {
+            std::unique_lock lock(mutex);
+            released.wait(lock, [&] { return release; });
+        });
+        if (all)
+            threads.push_back(std::move(thread));
+    }
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    released.notify_all();
+    for (std::thread& thread : threads)
+        thread.join();
+    return all;
+}
+
 void RefuseThreadStarts(int count, int after)
 {
     std::lock_guard lock(g_startRefusal.mutex);

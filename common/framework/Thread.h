@@ -56,6 +56,12 @@ bool ThreadStartAllowed();
 // (0: none fail).
 void RefuseThreadStarts(int count, int after = 0);
 
+// True when `count` more threads can run at once now (made, and ended again): a toolkit
+// that makes threads of its own waits for ever for one the system refused it.
+bool ThreadsCanStart(int count);
+// The threads the window toolkit makes of its own as it starts and shows its first window.
+constexpr int kToolkitThreads = 4;
+
 // Starts `work` on a thread of its own in `thread` (std::thread or std::jthread); false,
 // `thread` left empty, when no thread can be made.
 template <class ThreadType, class Work>

@@ -1,7 +1,13 @@
 #pragma once
 
 // The command line of a tool that takes `fewest` to `most` plain arguments and no options.
-// "--help" shows `usage` on standard output (the answer 0); another argument that starts
-// with '-', or another number of arguments, shows it on standard error (2). -1 when the
-// tool goes on, having shown nothing.
+// "--help" or "-h" shows `usage` on standard output (the answer 0); another argument that
+// starts with '-', or another number of arguments, shows it on standard error (2). -1 when
+// the tool goes on, having shown nothing.
 int CheckToolArguments(int argc, char** argv, int fewest, int most, const char* usage);
+
+// The game's command line: one stage path, which a shell may have split at its spaces.
+// "--help" or "-h" first answers as above; a first argument that starts with '-' is an
+// unknown option (2) unless a file of that name exists; "--" first is dropped, and what
+// follows is the path. -1 when the program goes on with `argv` from `*first` on.
+int CheckStageArguments(int argc, char** argv, const char* usage, int* first);

@@ -6,6 +6,7 @@
 #include "draw/GlyphRasterizer.h"
 #include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
+#include "framework/ProgramEnd.h"
 #include "framework/TempFile.h"
 #include "framework/Thread.h"
 #include "play/GameFonts.h"
@@ -15,6 +16,8 @@
 #include <cerrno>
 #include <cstring>
 #include <atomic>
+#include <csignal>
+#include <functional>
 #include <thread>
 
 #include <sys/socket.h>
@@ -61,6 +64,8 @@ TEST_F(GameProject, StartsRunsFramesAndClosesInOrder)
     for (const char* folder : {"data", "user_data/story", "user_data/vekr", "data/vekm/old_ver", "bmp/hbt", "bgm"})
         EXPECT_TRUE(IsFolder(folder)) << folder;
     EXPECT_NE(ReportLog().find("App : ver 680"), std::string::npos);
+    const std::string end = "\nEnd : closed by the user (exit 0)\n";
+    EXPECT_EQ(ReportLog().rfind(end), ReportLog().size() - end.size()) << "the last line tells the end";
     EXPECT_EQ(host.Title(), SystemData.m_strTitle);
     EXPECT_EQ(g_hMainWnd.load(), nullptr);
     EXPECT_FALSE(thGame.HasThread());
@@ -181,9 +186,73 @@ TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
         EXPECT_EQ(RunClosingAfter(1), 1) << "a failed start is not reported as success";
         EXPECT_EQ(CountingScene::frames, 0) << "no frame runs after a failed start";
         EXPECT_TRUE(BoxShown(c.message));
+        EXPECT_NE(ReportLog().find("End : failure: " + std::string(c.message) + " (exit 1)\n"), std::string::npos)
+            << ReportLog();
         EXPECT_FALSE(thGame.HasThread());
         EXPECT_EQ(g_hMainWnd.load(), nullptr);
     }
+}
+
+// A failure after the start (a scene's bitmap that cannot be read) ends the game with
+// its message and a non-zero exit; a signal closes it in order; each end says why.
+TEST_F(GameProject, EveryEndOfARunningGameLeavesItsCause)
+{
+    const struct {
+        const char* name;
+        std::function<Scene*()> scene;
+        int exitCode;
+        const char* end;
+    } cases[] = {
+        {"a scene that cannot start",
+         [] {
+             ErrMesBoxF("%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I", "bmp\\Title.bmp");
+             throw "TitleScene";
+             return nullptr;
+         },
+         1, "End : failure: bmp\\Title.bmp の読み込みに失敗！ (exit 1)"},
+        {"a signal",
+         [] {
+             SetEndSignalForTest(SIGTERM);
+             CountingScene::closeAfter = -1;
+             return new CountingScene;
+         },
+         0, "End : signal 15 (SIGTERM), closed in order (exit 0)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetSceneFactory(SCENE_TITLE, c.scene);
+        EXPECT_EQ(GameMain("", SW_SHOWNORMAL, host), c.exitCode);
+        SetEndSignalForTest(0);
+        EXPECT_NE(ReportLog().find(std::string("\n") + c.end + "\n"), std::string::npos) << ReportLog();
+        EXPECT_FALSE(thGame.HasThread());
+    }
+}
+
+// A project the player cannot write is played all the same: its report log goes to the
+// player's state folder, with a note of why.
+TEST_F(GameProject, AReportLogThatCannotBeWrittenMovesToTheStateFolder)
+{
+    std::filesystem::create_directory("Report_Game.txt");
+    const std::string state = dir.Path() + "/state";
+    const char* saved = std::getenv("XDG_STATE_HOME");
+    const std::string savedState = saved ? saved : "";
+    setenv("XDG_STATE_HOME", state.c_str(), 1);
+    testing::internal::CaptureStderr();
+    const int exitCode = RunClosingAfter(2);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    if (saved)
+        setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    else
+        unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_GE(CountingScene::frames, 2);
+    const std::string note = "Report_Game.txt cannot be written (not a regular file); the report log is " + state +
+                             "/pellicor/Report_Game.txt";
+    EXPECT_NE(errors.find(note), std::string::npos) << errors;
+    const std::string log = SjisToUtf8(ReadText(state + "/pellicor/Report_Game.txt"));
+    EXPECT_NE(log.find(note), std::string::npos) << log;
+    EXPECT_NE(log.find("App : ver 680"), std::string::npos) << log;
+    EXPECT_NE(log.find("End : closed by the user (exit 0)"), std::string::npos) << log;
 }
 
 TEST_F(GameProject, MissingCommandLineStageStartsAtTheTitle)

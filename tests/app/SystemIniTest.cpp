@@ -2,6 +2,7 @@
 #include "app/SystemIni.h"
 
 #include "data/SystemData.h"
+#include "support/SparseFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +84,23 @@ TEST(SystemIni, RenamedSettingAndMissingFile)
     EXPECT_EQ(ReadSystemIni("System.ini", settings, system.m_IniKeys), 1);
     EXPECT_EQ(settings.WindowMode, 3);
     EXPECT_EQ(ReadSystemIni("Missing.ini", settings, system.m_IniKeys), 0);
+}
+
+// A settings file of gigabytes (one long line) is refused before it is read; one at the
+// bound is read.
+TEST(SystemIni, AFileOverItsBoundIsNotRead)
+{
+    cSystemData system;
+    TempDir dir;
+    const uint64_t bound = uint64_t{1} << 20;
+    for (const uint64_t size : {uint64_t{4} << 30, bound + 1, bound}) {
+        // "WindowMode=2" and then blanks up to the size, no line end.
+        ASSERT_TRUE(WriteSparseFile("System.ini", Text("WindowMode=2 "), size));
+        SystemSettings settings;
+        SetSystemSettingDefaults(settings, system.m_IniKeys);
+        EXPECT_EQ(ReadSystemIni("System.ini", settings, system.m_IniKeys), size <= bound ? 1 : 0) << size;
+        EXPECT_EQ(settings.WindowMode, size <= bound ? 2 : system.m_IniKeys[1].m_nValue) << size;
+    }
 }
 
 TEST(BootSettings, WrittenAsTwentyBytes)

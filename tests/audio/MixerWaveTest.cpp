@@ -30,6 +30,34 @@ TEST(WaveFile, ReadsPcmSamplesAndRefusesEverythingElse)
             << size;
 }
 
+// A sound is held decoded at four bytes a sample: one whose samples would take more than
+// the bound is refused before it is decoded, whatever its bits.
+TEST(WaveFile, ASoundTooLongToHoldDecodedIsRefused)
+{
+    const struct {
+        uint16_t bits;
+        uint64_t bytes;
+        bool read;
+    } cases[] = {
+        {16, kMaxDecodedWaveBytes / 2, true},
+        {16, kMaxDecodedWaveBytes / 2 + 2, false},
+        {8, kMaxDecodedWaveBytes / 4, true},
+        {8, kMaxDecodedWaveBytes / 4 + 1, false},
+    };
+    for (const auto& c : cases) {
+        const Bytes wave = MakeWav(1, 1, 22050, c.bits, Bytes(c.bytes, 0x80));
+        ASSERT_LE(wave.size(), kMaxWaveFileBytes);
+        WaveFormat format;
+        size_t offset = 0;
+        uint32_t size = 0;
+        std::string error;
+        EXPECT_EQ(FindWaveChunks(wave, format, offset, size, error), c.read) << c.bits << " " << c.bytes;
+        if (!c.read) {
+            EXPECT_EQ(error.rfind("too long a sound to hold (", 0), 0u) << error;
+        }
+    }
+}
+
 // A sound list entry that climbs out of the project to a device is refused at once.
 TEST(WaveFile, ReadsOnlyRegularFilesInsideTheProject)
 {

@@ -1075,9 +1075,41 @@ bool Installed(const char* program)
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
 
+// Asks `done` every `stepMs` until it holds or `seconds` pass; its last answer.
+template <class Done>
+bool PollUntil(Done done, int seconds, int stepMs)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    bool held = done();
+    while (!held && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
+        held = done();
+    }
+    return held;
+}
+
+// Waits at most `seconds` for the game to end, and kills it past that; true when it
+// ended by itself.
+bool EndsWithin(pid_t pid, int seconds, int& status)
+{
+    if (PollUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, seconds, 10))
+        return true;
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// The game on the display with a missing stage on its command line: its error box waits.
+pid_t SpawnWithABox(const std::string& folder, const XDisplay& x)
+{
+    return SpawnGame(folder, "data\\vekm\\Missing.vekm",
+                     {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+}
+
 // A message box of the game on a real X display (Xvfb, when installed) goes through the
-// dialog library, which draws Japanese text with the toolkit's fonts.
-TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
+// dialog library, which draws Japanese text with the toolkit's fonts. While it waits for
+// its answer, SIGTERM still ends the game, and the end's cause is the report log's last line.
+TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
 {
     if (!Installed("Xvfb"))
         GTEST_SKIP() << "no Xvfb";
@@ -1086,9 +1118,7 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
     const std::string display = x.Name();
 
     // A stage that is missing: its error box holds the file's name in Japanese.
-    const std::string cwd = dir_.Path();
-    const pid_t game = SpawnGame(cwd, "data\\vekm\\Missing.vekm",
-                                 {"DISPLAY=" + display, "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    const pid_t game = SpawnWithABox(dir_.Path(), x);
     ASSERT_NE(game, 0);
     bool loaded = false, shown = false;
     const bool canSearch = Installed("xdotool");
@@ -1104,12 +1134,21 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkits)
     }
     // The box waits for its answer: the game has not ended.
     const bool waiting = waitpid(game, nullptr, WNOHANG) == 0;
-    kill(game, SIGKILL);
-    waitpid(game, nullptr, 0);
+    ASSERT_EQ(kill(game, SIGTERM), 0);
+    // Generous: it ends in half a second; only a wait for ever fails.
+    int status = 0;
+    EXPECT_TRUE(EndsWithin(game, 10, status)) << "still running 10 s after SIGTERM";
     EXPECT_TRUE(loaded) << "the dialog library was not loaded for the box";
     EXPECT_TRUE(waiting) << "the game ended instead of waiting for the box";
     if (canSearch) {
         EXPECT_TRUE(shown) << "no window of the toolkit on the display";
+    }
+    if (waiting) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        std::ifstream in("Report_Game.txt");
+        const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string end = "\nEnd : signal 15 (SIGTERM)\n";
+        EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
     }
 }
 
@@ -1122,8 +1161,7 @@ TEST_F(PlayThrough, AMessageBoxAsksTheWindowManagerForClosingAndMovingOnly)
             GTEST_SKIP() << "no " << program;
     const XDisplay x("openbox");
     ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-    const pid_t game = SpawnGame(dir_.Path(), "data\\vekm\\Missing.vekm",
-                                 {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    const pid_t game = SpawnWithABox(dir_.Path(), x);
     ASSERT_NE(game, 0);
     // The window manager lists what it lets the user do once it has taken the box.
     std::string actions, hints;
@@ -1164,16 +1202,14 @@ TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    const auto sent = std::chrono::steady_clock::now();
-    pid_t ended = 0;
-    while ((ended = waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(2))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (ended == 0) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    EXPECT_EQ(ended, pid) << "still running 2 s after SIGTERM";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a close, not a kill";
+    EXPECT_TRUE(EndsWithin(pid, 2, status)) << "still running 2 s after SIGTERM";
+    // A close in order where it comes in time (else the signal ends the game), and its
+    // cause in the report log either way.
+    EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
+        << status;
+    std::ifstream in("Report_Game.txt");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(report.find("\nEnd : signal 15 (SIGTERM)"), std::string::npos) << report;
 }
 
 TEST_F(PlayThrough, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsStay)

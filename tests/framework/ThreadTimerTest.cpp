@@ -117,6 +117,7 @@ TEST(ThreadTest, AThreadThatCannotBeMadeIsReportedOrItsWorkDoneHere)
         std::thread plain;
         EXPECT_FALSE(TryStartThread(plain, [] {}));
         EXPECT_FALSE(plain.joinable());
+        EXPECT_FALSE(ThreadsCanStart(1)) << "no toolkit is started then";
         for (int kind = 0; kind < 2; ++kind) {
             std::thread::id ranOn;
             std::thread thread;
@@ -129,8 +130,13 @@ TEST(ThreadTest, AThreadThatCannotBeMadeIsReportedOrItsWorkDoneHere)
             EXPECT_FALSE(thread.joinable() || joining.joinable());
         }
     };
-    RefuseThreadStarts(4);  // the four starts of one check
+    EXPECT_TRUE(ThreadsCanStart(kToolkitThreads));
+    RefuseThreadStarts(5);  // the five starts of one check
     check("refused for a test");
+    // Some of the threads asked for, not all: the ones made are ended again.
+    RefuseThreadStarts(1, 2);
+    EXPECT_FALSE(ThreadsCanStart(3));
+    EXPECT_TRUE(ThreadsCanStart(3));
     std::thread next;
     EXPECT_TRUE(TryStartThread(next, [] {})) << "the refusal ends after its count";
     next.join();

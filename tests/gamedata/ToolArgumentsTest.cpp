@@ -2,10 +2,12 @@
 // nothing, wherever they run.
 #include "support/Roundtrip.h"
 #include "support/TempDir.h"
+#include "framework/ToolArguments.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <future>
 #include <string>
 #include <vector>
@@ -49,6 +51,7 @@ TEST(ToolArguments, HelpAndUnknownOptionsShowTheUsageAndWriteNothing)
         bool usageOnStdout;
     } cases[] = {
         {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
         {{"out", "-x"}, 2, false},
     };
     // All at once, each with its own outputs.
@@ -71,6 +74,55 @@ TEST(ToolArguments, HelpAndUnknownOptionsShowTheUsageAndWriteNothing)
         }
     EXPECT_TRUE(fs::is_empty(folder)) << fs::directory_iterator(folder)->path();
     fs::current_path(dir.Path());
+}
+
+// The game's one argument is a stage path: only a first argument that starts with '-'
+// and names no file is an option.
+TEST(ToolArguments, TheGamesStagePathIsNoOption)
+{
+    TempDir dir;
+    fs::current_path(dir.Path());
+    std::ofstream("-stage.vekm") << "";
+    const struct {
+        std::vector<std::string> arguments;
+        int answer;
+        int first;
+        bool usageOnStdout, usageOnStderr;
+    } cases[] = {
+        {{}, -1, 1, false, false},
+        {{"data\\vekm\\Stage1.vekm"}, -1, 1, false, false},
+        {{"my", "stage.vekm"}, -1, 1, false, false},
+        {{"-stage.vekm"}, -1, 1, false, false},
+        {{"--", "-x.vekm"}, -1, 2, false, false},
+        {{"--help"}, 0, 1, true, false},
+        {{"-h", "x"}, 0, 1, true, false},
+        {{"-x"}, 2, 1, false, true},
+        {{"--full-screen", "a.vekm"}, 2, 1, false, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> words = {"pellicor-game"};
+        words.insert(words.end(), c.arguments.begin(), c.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        int first = 0;
+        const int answer = CheckStageArguments(static_cast<int>(words.size()), argv.data(), "usage: game\n", &first);
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string what = c.arguments.empty() ? "(none)" : c.arguments.front();
+        EXPECT_EQ(answer, c.answer) << what;
+        if (answer < 0) {
+            EXPECT_EQ(first, c.first) << what;
+        }
+        EXPECT_EQ(out, c.usageOnStdout ? "usage: game\n" : "") << what;
+        EXPECT_EQ(err.find("usage: game") != std::string::npos, c.usageOnStderr) << what;
+        if (c.usageOnStderr) {
+            EXPECT_NE(err.find("unknown option " + what), std::string::npos) << err;
+        }
+    }
 }
 
 } // namespace

@@ -236,7 +236,8 @@ TEST_F(Report, DisplayLevelIsTheLeadingNumberOfTheFirstDevice)
     EXPECT_EQ(GetDirectXVersion(), 99999);
 }
 
-TEST_F(Report, WriteLogAllReachesBothLogsAndABoxOnlyWhenTheLogOpens)
+// A failure is told in its box also where the report log cannot be written.
+TEST_F(Report, WriteLogAllReachesBothLogsAndABoxAlsoWhereTheLogIsGone)
 {
     ScriptedMessageBoxes boxes;
     EXPECT_EQ(WriteLogAll("%s %d%%", "load failed", 5), 1);
@@ -247,7 +248,8 @@ TEST_F(Report, WriteLogAllReachesBothLogsAndABoxOnlyWhenTheLogOpens)
 
     std::remove((dir.Path() + "/Report_Game.txt").c_str());
     EXPECT_EQ(WriteLogAll("again"), 0);
-    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    ASSERT_EQ(boxes.Boxes().size(), 2u);
+    EXPECT_EQ(boxes.Boxes()[1].text, "again");
     EXPECT_EQ(WriteDisplayReport(0), 0);
 }
 

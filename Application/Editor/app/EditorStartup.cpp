@@ -5,6 +5,7 @@
 #include "framework/DataRecord.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/ProgramEnd.h"
 #include "framework/SingleInstance.h"
 #include "framework/Timer.h"
 
@@ -99,14 +100,13 @@ void UnInitEditor(EditorProject& project, IEditorShell& shell, bool initDone)
     shell.ReleaseSound();
 }
 
-int EditorMain(EditorProject& project, IEditorShell& shell)
+namespace {
+
+int RunEditor(EditorProject& project, IEditorShell& shell)
 {
     StartStopwatch();
     SetECLog(0, kEditorECLog);
-    std::string report = kEditorReportLog;
-    MakeAbsolutePath(report);
-    if (!CreateReportLog(report.c_str()))
-        return kEditorExitStartupFailed;
+    StartProgramReportLog(kEditorReportLog, "pellicor-editor");
     WriteLog("App : ver %s", "680");
     StartSystemReport();
     struct SystemReportEnd {
@@ -126,5 +126,17 @@ int EditorMain(EditorProject& project, IEditorShell& shell)
     const int exitCode = shell.RunMessageLoop();
     UnInitEditor(project, shell, true);
     instance.Release();
+    return exitCode;
+}
+
+}  // namespace
+
+int EditorMain(EditorProject& project, IEditorShell& shell)
+{
+    ResetProgramEnd();
+    int exitCode = RunEditor(project, shell);
+    if (exitCode == kEditorExitNormal && FatalEndNoted())
+        exitCode = kEditorExitStartupFailed;
+    WriteEndLine(exitCode);
     return exitCode;
 }

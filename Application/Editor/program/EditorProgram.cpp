@@ -1,7 +1,13 @@
 // pellicor-editor: the editor, on the project in the current folder.
+#include "framework/ToolArguments.h"
 #include "program/EditorShell.h"
 
 int main(int argc, char** argv)
 {
+    if (const int answer = CheckToolArguments(argc, argv, 0, 0,
+                                              "usage: pellicor-editor\n"
+                                              "Edits the game project in the current folder.\n");
+        answer >= 0)
+        return answer;
     return RunEditorProgram(argc, argv);
 }

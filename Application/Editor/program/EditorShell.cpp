@@ -4,6 +4,7 @@
 #include "sdl/SdlAudioOutput.h"
 
 #include "program/EditorShell.h"
+#include "app/EditorStartup.h"
 #include "commands/CommandDialogs.h"
 #include "commands/CommandDialogsMore.h"
 #include "database/DatabaseWindow.h"
@@ -21,6 +22,7 @@
 #include "WindowRegistry.h"
 #include "data/EditorGlobals.h"
 #include "framework/Log.h"
+#include "framework/ProgramEnd.h"
 #include "framework/MemoryHint.h"
 #include "framework/Thread.h"
 
@@ -30,6 +32,7 @@
 #include <QImageReader>
 #include <QTimer>
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -203,6 +206,18 @@ int EditorProgramMain()
 
 int RunEditorProgram(int argc, char** argv)
 {
+    // The toolkit waits for ever for a thread the system refuses it (a process limit):
+    // the editor starts only where its own threads and the toolkit's can all be had.
+    constexpr int kStartThreads = 13;
+    if (!ThreadsCanStart(kStartThreads)) {
+        StartProgramReportLog(kEditorReportLog, "pellicor-editor");
+        const char* reason = "the system refuses new threads (a limit of processes): the editor cannot start";
+        std::fprintf(stderr, "pellicor-editor: %s\n", reason);
+        WriteLog("%s", reason);
+        NoteFailure(reason);
+        WriteEndLine(kEditorExitStartupFailed);
+        return kEditorExitStartupFailed;
+    }
     // The memory of the pictures read at the start (the sixteen character sheets with their
     // masks take 10 MB) is faulted in beside Qt's start, not by the read-ahead.
     std::thread pictureMemory;
@@ -212,8 +227,9 @@ int RunEditorProgram(int argc, char** argv)
     std::thread caches;
     StartThreadOrRunHere(caches, LoadQtCaches);
     InstallQtTranslations();
-    // SIGTERM (a logout sends it) ends the editor.
+    // SIGTERM (a logout sends it) ends the editor at once, its end line written.
     SdlAudioOutput::LeaveSignalsAlone();
+    InstallEndSignals(0);
     QtMessageBoxes qtBoxes;
     std::unique_ptr<IMessageBoxes> hook = MessageBoxHookFromEnvironment();
     SetMessageBoxes(hook ? hook.get() : &qtBoxes);

@@ -1,6 +1,7 @@
 #include "util/EdUtil.h"
 
 #include "framework/Log.h"
+#include "framework/ProgramEnd.h"
 #include "framework/MessageBox.h"
 
 #include <cstdarg>
@@ -208,7 +209,9 @@ void InstallEditorFaultHook(std::function<void()> close)
         std::string report = TakeBadIndexReport();
         if (!report.empty())
             ShowEditorFaultOnce(report);
-        else if (close)
+        else if (close) {
+            NoteFatalEnd();
             close();
+        }
     });
 }

@@ -22,6 +22,7 @@
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
+#include "framework/ProgramEnd.h"
 #include "framework/ShiftJis.h"
 #include "framework/audio/MidiSynth.h"
 #include "framework/Timer.h"
@@ -111,7 +112,7 @@ char g_BgmOggNames[5][kBgmOggNameSize] = {"bgm\\Title.ogg", "bgm\\WorldMap.ogg",
 char g_BgmMidiNames[5][kBgmMidiNameSize] = {"bgm\\Title.mid", "bgm\\WorldMap.mid", "bgm\\Challenge.mid",
                                             "bgm\\Option.mid", "bgm\\Stage.mid"};
 
-// A failed start ends the process with this code; a start the player stopped with 0.
+// A failed start or a fatal error ends the process with this code; a start the player stopped with 0.
 constexpr int kStartFailed = 1;
 constexpr uint32_t kTakeOverWaitMs = 2000;
 // The longest the window thread waits before it takes the window's events again, and
@@ -217,15 +218,15 @@ bool ChooseDrawingMode()
         g_BootSettings = BootSettings();
     if (!g_BootSettings.m_bDontAsk) {
         Note("start dialog");
-        if (IGameDialogs* dialogs = GameDialogs()) {
-            if (!dialogs->RunStartDialog(g_BootSettings, SystemData.m_strTitle)) {
-                g_bStartStopped = true;
-                return false;
-            }
-        } else {
+        IGameDialogs* dialogs = GameDialogs();
+        const int answer = dialogs ? dialogs->RunStartDialog(g_BootSettings, SystemData.m_strTitle) : -1;
+        if (answer == 0) {
+            g_bStartStopped = true;
+            return false;
+        }
+        if (answer < 0)
             WriteLog("start dialog: no display for dialogs; drawing mode %d taken from Boot.dat",
                      g_BootSettings.m_nDrawMode);
-        }
     }
     GameSettings.Direct3D = g_BootSettings.m_nDrawMode == 1 ? 1 : 0;
     return true;
@@ -528,7 +529,9 @@ void UnInitGame()
     DDUnInit();
 }
 
-int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHost& host)
+namespace {
+
+int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost& host)
 {
     g_pHost = &host;
     // Every way out waits for a sound font still loading.
@@ -536,10 +539,8 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
         ~PreloadWait() { MidiOutput::Instance().FinishPreload(); }
     } preloadWait;
     SetECLog(0, "EC_Game.txt");
-    std::string report = "Report_Game.txt";
-    MakeAbsolutePath(report);
-    if (!CreateReportLog(report.c_str()))
-        return 0;
+    // A project the player cannot write is still played: the log goes elsewhere.
+    StartProgramReportLog("Report_Game.txt", "pellicor-game");
     WriteLog("App : ver %s", "680");
     StartSystemReport();
     struct SystemReportEnd {
@@ -568,7 +569,10 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     } prefetchEnd;
     if (IGlyphRasterizer* fonts = GetGlyphRasterizer())
         fonts->Prepare();
-    SetFatalCloseHook(PostCloseToMainWindow);
+    SetFatalCloseHook([] {
+        NoteFatalEnd();
+        PostCloseToMainWindow();
+    });
     struct CloseHookReset {
         ~CloseHookReset() { SetFatalCloseHook(nullptr); }
     } closeHookReset;
@@ -604,7 +608,13 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     Trace("J");
 
     int32_t exitCode = 0;
+    bool signalClosing = false;
     for (;;) {
+        // A signal closes the game as its window's close does.
+        if (!signalClosing && EndSignal() != 0) {
+            signalClosing = true;
+            MainWindow.PostMessage(WM_CLOSE);
+        }
         WindowMessage message;
         if (MainWindow.PeekMessage(message)) {
             if (message.message == WM_QUIT) {
@@ -625,6 +635,18 @@ int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHos
     WriteECLog("UnInitGame\x8C\xE3");  // "UnInitGame後"
     instance.Release();
     WriteECLog("ReleaseMutex\x8C\xE3");  // "ReleaseMutex後"
+    return exitCode;
+}
+
+}  // namespace
+
+int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHost& host)
+{
+    ResetProgramEnd();
+    int exitCode = RunGame(commandLine, showCommand, host);
+    if (exitCode == 0 && FatalEndNoted())
+        exitCode = kStartFailed;
+    WriteEndLine(exitCode);
     return exitCode;
 }
 

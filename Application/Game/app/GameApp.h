@@ -19,7 +19,8 @@ extern BootSettings g_BootSettings;      // "user_data\Boot.dat"
 
 // The process entry: returns the exit code of WM_QUIT after a run, 0 when the player
 // ended the start (a second copy answered no, the start dialog stopped), 1 when the
-// start failed. `commandLine` is one stage path, taken unchanged.
+// start failed or a fatal error closed the game; its end line is in the report log.
+// `commandLine` is one stage path, taken unchanged.
 int GameMain(const std::string& commandLine, int32_t showCommand, IGameWindowHost& host);
 bool InitGame(const std::string& commandLine, int32_t showCommand);
 void UnInitGame();

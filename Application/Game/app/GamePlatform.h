@@ -34,7 +34,8 @@ public:
 class IGameDialogs {
 public:
     virtual ~IGameDialogs() = default;
-    // The start dialog: chooses the drawing mode and the do-not-ask flag and saves them.
+    // The start dialog: chooses the drawing mode and the do-not-ask flag and saves them;
+    // -1 when it cannot be shown.
     virtual int RunStartDialog(BootSettings& settings, const std::string& sjisTitle) = 0;
     // The name-entry dialog (it knows the name it edits).
     virtual int RunNameEntry() = 0;

@@ -6,6 +6,7 @@
 #include "app/SingleStage.h"
 #include "draw/DrawContext.h"
 #include "draw/FrameEnd.h"
+#include "framework/ProgramEnd.h"
 #include "framework/FileDialog.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
@@ -69,7 +70,7 @@ void OnOpenStage()
     DDSetDialogBoxMode(0);
     if (chosen) {
         if (!LoadSingleStage(name, 0))
-            PostCloseToMainWindow();
+            PostFailureCloseToMainWindow();
         g_bRequestOk = 1;
     } else {
         g_bRequestOk = 0;
@@ -395,6 +396,12 @@ void PostCloseToMainWindow()
 {
     if (cGameWindow* window = g_hMainWnd.load())
         window->PostMessage(WM_CLOSE);
+}
+
+void PostFailureCloseToMainWindow()
+{
+    NoteFatalEnd();
+    PostCloseToMainWindow();
 }
 
 LRESULT SendToMainWindow(uint32_t message, WPARAM wParam, LPARAM lParam)

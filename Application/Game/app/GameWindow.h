@@ -122,6 +122,8 @@ extern std::atomic<int32_t> g_bGameRunning;
 
 // Posts WM_CLOSE to the main window (no effect once it is gone).
 void PostCloseToMainWindow();
+// The close after a failure the game cannot go on from: its exit is not 0.
+void PostFailureCloseToMainWindow();
 // Sends a request to the main window; 0 without one.
 LRESULT SendToMainWindow(uint32_t message, WPARAM wParam = 0, LPARAM lParam = 0);
 // The main window as the replay requests and other game-thread requests see it.

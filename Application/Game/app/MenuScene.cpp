@@ -31,7 +31,7 @@ bool LoadMenuSurfaces(std::initializer_list<int32_t> numbers)
     const std::vector<int32_t> list(numbers);
     if (lpUserSD && LoadSurfaceTable(lpUserSD, list.data(), static_cast<int32_t>(list.size())))
         return true;
-    PostCloseToMainWindow();
+    PostFailureCloseToMainWindow();
     return false;
 }
 

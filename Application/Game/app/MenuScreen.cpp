@@ -53,7 +53,7 @@ bool MenuScreenScene::PrepareSurfaces()
         return false;
     ClearMenuWorkSurfaces();
     if (!AddSurface(Off_Menu, kScreenW, kScreenH, 0, 1, 0, nullptr)) {
-        PostCloseToMainWindow();
+        PostFailureCloseToMainWindow();
         return false;
     }
     return true;

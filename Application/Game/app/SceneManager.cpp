@@ -11,6 +11,7 @@
 #include "draw/SoftDevice.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
+#include "framework/ProgramEnd.h"
 #include "framework/MessageBox.h"
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
@@ -313,6 +314,8 @@ unsigned GameLoop(void*)
             continue;
         }
         if (!TheSceneManager.Frame()) {
+            NoteFailure("the screen's surfaces could not be restored");
+            NoteFatalEnd();
             PostCloseToMainWindow();
             return 1;
         }

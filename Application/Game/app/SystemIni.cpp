@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 SystemSettings GameSettings;
 
 namespace {
 
 constexpr int kMaxItems = 10000;
+// A settings file is a few hundred bytes; a larger one is not read.
+constexpr uint64_t kMaxSystemIniBytes = 1 << 20;
 constexpr size_t kMaxTokenBytes = 2047;
 constexpr size_t kMinFreeStage = 2;
 constexpr size_t kMaxFreeStage = 259;
@@ -62,14 +65,16 @@ void SetSystemSettingDefaults(SystemSettings& settings, const CheckedVector<cSys
 
 int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys)
 {
-    FILE* fp = OpenProjectFile(path);
-    if (!fp)
+    std::vector<uint8_t> bytes;
+    if (!ReadProjectFile(path, bytes, kMaxSystemIniBytes))
         return 0;
+    size_t at = 0;
+    auto next = [&] { return at < bytes.size() ? int{bytes[at++]} : EOF; };
     int result = 1;
     for (int item = 0; item < kMaxItems; ++item) {
         std::string key;
         int c;
-        while ((c = std::fgetc(fp)) != EOF && c != '=' && c != '\n' && c != '\0')
+        while ((c = next()) != EOF && c != '=' && c != '\n' && c != '\0')
             if (c != ' ' && c != '\t' && c != '\r')
                 Append(key, c);
         if (c == EOF || c == '\0') {
@@ -83,7 +88,7 @@ int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVecto
         }
         // A carriage return before the line feed is no part of the value.
         std::string value;
-        while ((c = std::fgetc(fp)) != EOF && c != ' ' && c != '\t' && c != '/' && c != '\n' && c != '\0')
+        while ((c = next()) != EOF && c != ' ' && c != '\t' && c != '/' && c != '\n' && c != '\0')
             if (c != '\r')
                 Append(value, c);
         Apply(settings, keys, key, value);
@@ -92,6 +97,5 @@ int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVecto
             break;
         }
     }
-    std::fclose(fp);
     return result;
 }

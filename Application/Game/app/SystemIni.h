@@ -28,7 +28,8 @@ constexpr int kEnglishSetting = 9;
 // entry 8, English 0.
 void SetSystemSettingDefaults(SystemSettings& settings, const CheckedVector<cSysIniKey>& keys);
 // Reads "key=value" items; 1 when the file was read up to an "Exit" line or a zero byte
-// (or 10000 items), 0 when it cannot be opened or ends before either. Only the settings
+// (or 10000 items), 0 when it cannot be opened, is larger than 1 MiB or ends before
+// either. Only the settings
 // whose keys it meets change.
 int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys);
 

@@ -110,7 +110,7 @@ void TitleScene::BuildMenuSurface()
     }
     const int32_t height = 32 * m_nShownCount + 2;
     if (!AddSurface(Off_Menu, width, height, 1, 1, 0, nullptr)) {
-        PostCloseToMainWindow();
+        PostFailureCloseToMainWindow();
         return;
     }
     DrawMenuEntries();

@@ -170,7 +170,7 @@ void WorldMapScene::BuildRankingSurface()
 {
     ClearMenuWorkSurfaces();
     if (!AddSurface(Off_Menu, kPanelWidth, kPanelHeight, 0, 1, 0, nullptr)) {
-        PostCloseToMainWindow();
+        PostFailureCloseToMainWindow();
         return;
     }
     DrawRankingPanel();
@@ -393,7 +393,7 @@ void WorldMapScene::FadeIn()
             }
         } else if (TheSceneManager.m_nPrevScene != SCENE_STORY_MENU && !CanPassStage(m_pPage)) {
             if (!LoadPageStage(*m_pPage)) {
-                PostCloseToMainWindow();
+                PostFailureCloseToMainWindow();
                 return;
             }
             EnterStage();

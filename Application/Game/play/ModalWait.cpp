@@ -2,6 +2,7 @@
 
 #include "app/Ranking.h"
 #include "draw/DrawContext.h"
+#include "framework/ProgramEnd.h"
 #include "framework/Thread.h"
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
@@ -45,8 +46,10 @@ bool TakeMessage(bool& idle)
 void BeginFrame(IPlayHost& host)
 {
     host.PaceFrame();
-    if (!host.RestoreLostSurfaces())
+    if (!host.RestoreLostSurfaces()) {
+        NoteFatalEnd();
         host.PostClose();
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "draw/PaletteFill.h"
 #include "draw/Surface.h"
 #include "draw/TextLists.h"
+#include "framework/ProgramEnd.h"
 #include "framework/Log.h"
 #include "globals/GameGlobals.h"
 #include "input/InputDev.h"
@@ -163,6 +164,7 @@ void PlayScene::Frame()
             Init();
         } catch (const char* text) {
             WriteECLog(text);
+            NoteFatalEnd();
             Host().PostClose();
         }
         m_nState = kStateFadeIn;
@@ -212,6 +214,7 @@ void PlayScene::Init()
     const bool loaded = following ? LoadSurfaceTable(Off_Sys, kStageSurfaces.data(), kStageSurfaces.size())
                                   : LoadSurfaceTable(Off_Sys, kPlaySurfaces.data(), kPlaySurfaces.size());
     if (!loaded) {
+        NoteFatalEnd();
         host.PostClose();
         return;
     }
@@ -242,8 +245,10 @@ void PlayScene::Exit()
     if (!DDFadeOut(DDPaletteEntries, 0, 255, 0, 0, 0, static_cast<double>(host.FadeStep()), GamePalette, 0))
         return;
     DDFillRect(&BackBuffer, 0, 0, 640, 480, kBackColour);
-    if (host.GameMode() == 3 && SaveData.m_bMultiPart == 0 && !host.ReloadSingleStage())
+    if (host.GameMode() == 3 && SaveData.m_bMultiPart == 0 && !host.ReloadSingleStage()) {
+        NoteFatalEnd();
         host.PostClose();
+    }
     host.LeavePlayScene();
     m_nState = -1;
 }

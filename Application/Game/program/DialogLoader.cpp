@@ -3,6 +3,7 @@
 
 #include "app/GameWindow.h"
 #include "framework/Log.h"
+#include "framework/Thread.h"
 #include "globals/GameGlobals.h"
 
 cDialogLoader::cDialogLoader(IMessageBoxes& fallback) : m_Fallback(fallback), m_WindowThread(std::this_thread::get_id())
@@ -28,10 +29,15 @@ IGameDialogModule* cDialogLoader::Module()
 template <typename Result, typename Run>
 Result cDialogLoader::Shown(Result none, Run run)
 {
+    // The toolkit makes threads of its own until its first window has been shown, and
+    // waits for ever for one the system refuses (a process limit).
+    if (!ToolkitCanStart())
+        return none;
     IGameDialogModule* module = Module();
     if (!module)
         return none;
     const Result result = run(*module);
+    m_bShownOnce = true;
     // The closed dialog does not always hand the keyboard back to the game's window.
     MainWindow.Activate();
     return result;
@@ -39,7 +45,7 @@ Result cDialogLoader::Shown(Result none, Run run)
 
 int cDialogLoader::RunStartDialog(BootSettings& settings, const std::string& sjisTitle)
 {
-    return Shown(0, [&](IGameDialogModule& module) { return module.Dialogs().RunStartDialog(settings, sjisTitle); });
+    return Shown(-1, [&](IGameDialogModule& module) { return module.Dialogs().RunStartDialog(settings, sjisTitle); });
 }
 
 int cDialogLoader::RunNameEntry()
@@ -65,8 +71,19 @@ bool cDialogLoader::Folder(WindowRef owner, const std::string& initialFolder, co
     });
 }
 
+bool cDialogLoader::ToolkitCanStart()
+{
+    if (m_bShownOnce || ThreadsCanStart(kToolkitThreads))
+        return true;
+    WriteLog("dialogs: no threads for the dialog toolkit");
+    return false;
+}
+
 int cDialogLoader::Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type)
 {
+    // Where no thread can be had, neither can a box be drawn well: standard error and the log.
+    if (!ToolkitCanStart())
+        return UnshownMessageBoxes().Show(owner, text, caption, type);
     const int answer =
         Shown(0, [&](IGameDialogModule& module) { return module.Boxes().Show(owner, text, caption, type); });
     return answer != 0 ? answer : m_Fallback.Show(owner, text, caption, type);

@@ -1,6 +1,7 @@
 #pragma once
 #include "game/DialogModule.h"
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -24,6 +25,8 @@ public:
     int Show(WindowRef owner, const std::string& text, const std::string& caption, uint32_t type) override;
 
 private:
+    // False (and a log line) where the toolkit could not make the threads it needs to start.
+    bool ToolkitCanStart();
     // The module, loaded on first use; null without a display or when it cannot load.
     IGameDialogModule* Module();
     // `run` with the module, and the game's window active again afterwards; `none`
@@ -32,6 +35,7 @@ private:
     Result Shown(Result none, Run run);
 
     IMessageBoxes& m_Fallback;
+    std::atomic<bool> m_bShownOnce{false};
     std::thread::id m_WindowThread;
     std::once_flag m_Loaded;
     std::unique_ptr<IGameDialogModule> m_pModule;

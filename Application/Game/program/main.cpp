@@ -11,6 +11,8 @@
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
+#include "framework/ProgramEnd.h"
+#include "framework/ToolArguments.h"
 #include "globals/GameGlobals.h"
 #include "headless/drive/TestDrive.h"
 #include "input/InputBackend.h"
@@ -23,27 +25,47 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
 // The editor starts only a program with this mark for a test play.
 PELLICOR_GAME_MARKER;
 
+namespace {
+
+const char kUsage[] =
+    "usage: pellicor-game [STAGEFILE]\n"
+    "Plays the game project in the current folder; with STAGEFILE, test-plays that stage\n"
+    "(a path from the project folder, \"--\" before one that starts with '-').\n";
+
+// A signal's close has this long before the signal ends the game where it waits.
+constexpr int kSignalCloseMs = 250;
+
+}  // namespace
+
 int main(int argc, char** argv)
 {
+    int first = 1;
+    if (const int answer = CheckStageArguments(argc, argv, kUsage, &first); answer >= 0)
+        return answer;
     // The command line is one stage path; a path the shell split is joined again.
     std::string commandLine;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+    for (int i = first; i < argc; ++i) {
+        if (i > first)
             commandLine += ' ';
         commandLine += argv[i];
     }
     // The editor names its notice socket when it starts a test play.
     const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
 
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "0");  // SIGINT and SIGTERM close the window
-    if (SDL_Init(SDL_INIT_EVENTS) != 0)
-        return 0;
+    // SIGINT and SIGTERM close the window, and end the game also where it cannot close.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    InstallEndSignals(kSignalCloseMs);
+    if (SDL_Init(SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "pellicor-game: %s\n", SDL_GetError());
+        return 1;
+    }
     // A key script for end-to-end tests replaces the keyboard and the sound card.
     cTestDrive drive;
     SdlInput input;

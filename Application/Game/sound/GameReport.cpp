@@ -188,10 +188,9 @@ int WriteLogAll(const char* format, ...)
     va_start(args, format);
     const std::string line = FormatLogLineV(format, args);
     va_end(args);
-    if (!WriteLogBoth("%s", line.c_str()))
-        return 0;
-    ErrMesBox(line.c_str());
-    return 1;
+    const int logged = WriteLogBoth("%s", line.c_str());
+    ErrMesBox(line.c_str());  // also where the log cannot be written
+    return logged;
 }
 
 void WriteECLogAndClose(WindowRef, const char* format, ...)

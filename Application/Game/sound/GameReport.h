@@ -11,8 +11,8 @@
 // the display part of the system report with its device report, the display level
 // check of the Direct3D start-up and the video memory query.
 
-// A line to the report log and the error-check log, shown in an error box too.
-// 0 (and nothing else done) when the report log cannot be opened.
+// A line to the report log and the error-check log, shown in an error box too (also
+// where the report log cannot be opened: 0 then).
 int WriteLogAll(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // A line to the error-check log (when it is on), then a close request to `window`

@@ -325,9 +325,11 @@ bool ReadWaveFile(const std::string& fileName, WAVEDATA& wave)
     std::string error;
     if (!FindWaveChunks(bytes, format, offset, size, error))
         return false;
+    // The samples stay where they were read: no second copy of a large file.
     wave.format = format;
-    wave.samples.assign(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
-                        bytes.begin() + static_cast<std::ptrdiff_t>(offset + size));
+    bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));
+    bytes.resize(size);
+    wave.samples = std::move(bytes);
     wave.size = size;
     return true;
 }

@@ -61,6 +61,12 @@ bool FindWaveChunks(const std::vector<uint8_t>& bytes, WaveFormat& format, size_
                 error = "data chunk before the format chunk";
                 return false;
             }
+            const uint64_t bytesPerSample = format.bitsPerSample >= 8 ? format.bitsPerSample / 8 : 1;
+            if (length / bytesPerSample * sizeof(float) > kMaxDecodedWaveBytes) {
+                error = "too long a sound to hold (" + std::to_string(length / bytesPerSample * sizeof(float) >> 20) +
+                        " MiB decoded, at most " + std::to_string(kMaxDecodedWaveBytes >> 20) + ")";
+                return false;
+            }
             dataOffset = pos;
             dataSize = length;
             return true;

@@ -19,7 +19,8 @@ struct WaveFormat {
 
 // Walks the chunks of a RIFF WAVE image: the "fmt " chunk (format tag 1 required),
 // then the first "data" chunk after it, whose bytes lie at `dataOffset`. False (with
-// `error` set) for anything else or for a chunk that runs past the image.
+// `error` set) for anything else, for a chunk that runs past the image, and for samples
+// that decoded would take more than kMaxDecodedWaveBytes.
 bool FindWaveChunks(const std::vector<uint8_t>& bytes, WaveFormat& format, size_t& dataOffset, uint32_t& dataSize,
                     std::string& error);
 
@@ -34,8 +35,11 @@ void DecodePcm(const WaveFormat& format, const uint8_t* data, size_t size, PcmSo
 // RIFF WAVE file whose chunks lie inside the image.
 bool ParseWave(const std::vector<uint8_t>& bytes, WaveFormat& format, PcmSound& sound, std::string& error);
 
-// A wave file larger than this is not read (25 minutes of 16-bit stereo at 44100 Hz).
-constexpr uint64_t kMaxWaveFileBytes = uint64_t{1} << 28;
+// A sound is held decoded, four bytes a sample: one that would take more than this is
+// not read (6 minutes of stereo at 44100 Hz, 25 of mono at 22050 Hz).
+constexpr uint64_t kMaxDecodedWaveBytes = uint64_t{1} << 27;
+// A wave file larger than this is not read (16-bit samples of the decoded bound).
+constexpr uint64_t kMaxWaveFileBytes = kMaxDecodedWaveBytes / 2 + 4096;
 
 // Reads the file at a stored project path.
 bool ReadWave(const std::string& storedPath, WaveFormat& format, PcmSound& sound, std::string& error);

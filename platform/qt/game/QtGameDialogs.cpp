@@ -65,7 +65,7 @@ bool cQtGameDialogs::EnsureToolkit()
 int cQtGameDialogs::RunStartDialog(BootSettings& settings, const std::string& sjisTitle)
 {
     if (!EnsureToolkit())
-        return 0;
+        return -1;
     const cGameWindow& main = MainWindow;
     StartDialog dialog(m_pRegistry, &settings, sjisTitle, GameSettings.English, main.m_ClientRect[0],
                        main.m_ClientRect[1]);

@@ -1543,6 +1543,43 @@ TEST_F(EditorScript, SigtermEndsTheRunningEditorAtOnce)
     }
     EXPECT_TRUE(ended) << "still running 2 s after SIGTERM";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    const std::string report = ReadText("Report_Editor.txt");
+    EXPECT_NE(report.find("\nEnd : signal 15 (SIGTERM)\n"), std::string::npos) << report;
+}
+
+// Both programs answer --help and -h with their usage and refuse an unknown option,
+// and write nothing in the folder they run in.
+TEST_F(EditorScript, ProgramsAnswerHelpAndRefuseUnknownOptionsWritingNothing)
+{
+    const fs::path folder = fs::path(dir_.Path()) / "empty";
+    fs::create_directories(folder);
+    const struct {
+        const char* program;
+        const char* argument;
+        int code;
+        bool usageOnStdout;
+    } cases[] = {
+        {"pellicor-editor", "--help", 0, true}, {"pellicor-editor", "-h", 0, true},
+        {"pellicor-editor", "-x", 2, false},    {"pellicor-game", "--help", 0, true},
+        {"pellicor-game", "-h", 0, true},       {"pellicor-game", "--window", 2, false},
+    };
+    for (const auto& c : cases) {
+        const std::string what = std::string(c.program) + " " + c.argument;
+        const std::string command = "cd '" + folder.string() + "' && HOME=/nonexistent DISPLAY= '" + PELLICOR_BIN_DIR +
+                                    "/" + c.program + "' " + c.argument + " >'" + dir_.Path() + "/out' 2>'" +
+                                    dir_.Path() + "/err'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << what;
+        EXPECT_EQ(WEXITSTATUS(status), c.code) << what;
+        const std::string out = ReadText(dir_.Path() + "/out"), err = ReadText(dir_.Path() + "/err");
+        const std::string usage = "usage: " + std::string(c.program);
+        EXPECT_NE((c.usageOnStdout ? out : err).find(usage), std::string::npos) << what << "\n" << out << err;
+        EXPECT_EQ(c.usageOnStdout ? err : out, "") << what;
+        if (!c.usageOnStdout) {
+            EXPECT_NE(err.find(std::string("unknown option ") + c.argument), std::string::npos) << err;
+        }
+        EXPECT_TRUE(fs::is_empty(folder)) << what << ": " << fs::directory_iterator(folder)->path();
+    }
 }
 
 TEST_F(EditorScript, PicturesThatProjectDataNamesOutsideTheProjectAreNotOpened)

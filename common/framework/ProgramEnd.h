@@ -1,0 +1,34 @@
+#pragma once
+#include <string>
+
+// Every end of a program leaves one line "End : CAUSE" in its report log (standard error
+// when there is no log): the user's close, a signal and its number, or a failure and its
+// message.
+
+// Handles SIGTERM, SIGINT and SIGHUP, and the crash signals (not in sanitizer builds,
+// whose own reports come first). With `graceMs` 0 a signal writes its line and ends the
+// program at once by its own action. Otherwise the program is asked to close in order
+// (EndSignal() answers the signal) and has `graceMs` for it: then, or at a second signal,
+// the line is written and the signal ends it wherever it waits (a box, a long load).
+void InstallEndSignals(int graceMs);
+// Back to the signals' own actions (tests).
+void RemoveEndSignals();
+// The signal that asked the program to end; 0 when none did.
+int EndSignal();
+// For tests: as if `signal` had arrived (0: none), without the deadline.
+void SetEndSignalForTest(int signal);
+
+// The text of the last failure told to the user (an error box, a bad index); the one
+// current when a fatal close is asked for stays as the cause of the end.
+void NoteFailure(const std::string& message);
+// A failure closes the program: its exit is then not 0.
+void NoteFatalEnd();
+bool FatalEndNoted();
+
+// The end line for an exit with `exitCode`, once per program (later calls do nothing).
+void WriteEndLine(int exitCode);
+// The cause the end line gives (tests).
+std::string EndCause(int exitCode);
+// Forgets the failures and the written line: a program's main starts with it (tests run
+// it more than once). A signal that came stays.
+void ResetProgramEnd();
