@@ -9,6 +9,7 @@
 #include "app/ScenesB.h"
 #include "app/SingleStage.h"
 #include "data/StageFixtures.h"
+#include "framework/FileProblem.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
 #include "globals/GameGlobals.h"
@@ -379,6 +380,31 @@ TEST_P(MenuScenes, LeavingTheOptionsSavesThemAndKeepsTheMusicOffWhenSwitchedOff)
     ASSERT_EQ(saved.Load("user_data\\Option.dat"), 1);
     EXPECT_EQ(saved.m_bBgm, 0);
     EXPECT_EQ(saved.m_nSeVolume, 3);
+}
+
+// A save that fails keeps the old file; the player hears of it once, with the file and why.
+TEST_P(MenuScenes, AFailedOptionsSaveKeepsTheOldFileAndIsToldOnce)
+{
+    ForgetToldFileProblems();
+    std::filesystem::create_directories("user_data");
+    const std::vector<unsigned char> old = {0xA8, 2, 0, 0};
+    WriteBytes("user_data/Option.dat", old);
+    ::chmod("user_data/Option.dat", 0444);
+    for (int pass = 0; pass < 2; ++pass) {
+        TheSceneManager.m_nScene = 0;
+        MenuCursor.Reset();
+        Options& s = Start<Options>();
+        Press(s, &Options::StateMenu, 0);
+        for (int i = 0; i < 5; ++i)
+            Press(s, &Options::StateMenu, kDirDown);
+        Press(s, &Options::StateMenu, 0, kMenuConfirm);  // "back"
+        RunExit(s);
+        EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
+    }
+    EXPECT_EQ(ReadBytes("user_data/Option.dat"), old);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text),
+              "user_data\\Option.dat の保存に失敗しました！\nuser_data\\Option.dat: the file is read-only");
 }
 
 TEST(ScenesB, InstallMakesTheChallengeAndOptionsScenes)

@@ -7,6 +7,7 @@
 #include "draw/Blit.h"
 #include "draw/DrawContext.h"
 #include "draw/Font.h"
+#include "framework/FileProblem.h"
 #include "globals/GameGlobals.h"
 
 namespace {
@@ -229,6 +230,7 @@ void OptionScene::Exit()
     BgmManager.Release();
     if (OptionData.m_bBgm)
         InitTitleMusic();
-    OptionData.Save(PathTable[PATH_OPTION_FILE]);
+    if (!OptionData.Save(PathTable[PATH_OPTION_FILE]))
+        TellSaveFailed(PathTable[PATH_OPTION_FILE], LastDataFileError());
     FinishMenuExit(SCENE_OPTIONS, true);
 }
