@@ -139,6 +139,18 @@ protected:
             s.Frame();
     }
 
+    // Opens the options and leaves them through "back", to the title.
+    void LeaveOptions()
+    {
+        OptionScene& s = Start<OptionScene>();
+        Press(s, &OptionScene::StateMenu, 0);
+        for (int i = 0; i < 5; ++i)
+            Press(s, &OptionScene::StateMenu, kDirDown);
+        Press(s, &OptionScene::StateMenu, 0, kMenuConfirm);  // "back"
+        RunExit(s);
+        EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
+    }
+
     uint32_t AccessoryPixel(int32_t x, int32_t y) { return Pixel(&users[49], x, y); }
     uint32_t ScreenPixel(int32_t x, int32_t y) { return Pixel(&BackBuffer, x, y); }
 
@@ -367,13 +379,7 @@ TEST_P(MenuScenes, LeavingTheOptionsSavesThemAndKeepsTheMusicOffWhenSwitchedOff)
     std::filesystem::create_directories("user_data");
     OptionData.m_bBgm = 0;
     OptionData.m_nSeVolume = 3;
-    Options& s = Start<Options>();
-    Press(s, &Options::StateMenu, 0);
-    for (int i = 0; i < 5; ++i)
-        Press(s, &Options::StateMenu, kDirDown);
-    Press(s, &Options::StateMenu, 0, kMenuConfirm);  // "back"
-    RunExit(s);
-    EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
+    LeaveOptions();
     EXPECT_EQ(TheSceneManager.m_nPrevScene, SCENE_OPTIONS);
     EXPECT_FALSE(BgmManager.IsReady());
     cOptionData saved;
@@ -393,13 +399,7 @@ TEST_P(MenuScenes, AFailedOptionsSaveKeepsTheOldFileAndIsToldOnce)
     for (int pass = 0; pass < 2; ++pass) {
         TheSceneManager.m_nScene = 0;
         MenuCursor.Reset();
-        Options& s = Start<Options>();
-        Press(s, &Options::StateMenu, 0);
-        for (int i = 0; i < 5; ++i)
-            Press(s, &Options::StateMenu, kDirDown);
-        Press(s, &Options::StateMenu, 0, kMenuConfirm);  // "back"
-        RunExit(s);
-        EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
+        LeaveOptions();
     }
     EXPECT_EQ(ReadBytes("user_data/Option.dat"), old);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
