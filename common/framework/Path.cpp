@@ -346,6 +346,30 @@ std::string ProjectLinuxPath(const std::string& storedPath)
 
 } // namespace
 
+bool LeadsOutsideProject(const std::string& storedPath)
+{
+    if (!IsProjectPath(storedPath))
+        return false;
+    std::string path = ResolvePath(storedPath);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0)
+            break;  // not there yet: where it would be made decides
+        if (!S_ISLNK(st.st_mode))
+            return !ResolvesInside(path);
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size())
+            return true;
+        link.resize(static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    return !ResolvesInside(folder);
+}
+
 std::string ResolveProjectFile(const std::string& storedPath)
 {
     std::string path = ProjectLinuxPath(storedPath);

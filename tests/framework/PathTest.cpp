@@ -262,6 +262,8 @@ TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
         {"project/wave/Hop.wav", "Out.wav"},
         {"project/linked", "../outside"},
         {"project/wave/Up.wav", "../.."},
+        {"project/wave/Gone.wav", "../../outside/none.wav"},
+        {"project/wave/Soon.wav", "../se/none.wav"},
     };
     for (const auto& [link, to] : links)
         std::filesystem::create_symlink(to, link);
@@ -282,7 +284,15 @@ TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
         EXPECT_EQ(file != nullptr, c.opened) << c.stored;
         if (file)
             std::fclose(file);
+        EXPECT_EQ(LeadsOutsideProject(c.stored), !c.opened) << c.stored;
     }
+    // A save goes where the links end, also to a file not made yet.
+    const std::pair<const char*, bool> saves[] = {
+        {"wave\\Gone.wav", true}, {"linked\\new.wav", true}, {"wave\\Soon.wav", false},
+        {"wave\\new.wav", false}, {"..\\outside\\secret.wav", false},
+    };
+    for (const auto& [stored, outside] : saves)
+        EXPECT_EQ(LeadsOutsideProject(stored), outside) << stored;
     ASSERT_EQ(::chdir(".."), 0);
     std::ifstream in("Report.txt", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
