@@ -162,6 +162,13 @@ bool ReadAttributeBytes(std::vector<char>& bytes, Get&& get)
     }
 }
 
+// An attribute that the system sets on a new file by its own rules (a security label,
+// a trusted one): where the user may not copy it, the new file keeps what it was given.
+bool IsSystemKeptAttribute(const char* name)
+{
+    return std::strncmp(name, "security.", 9) == 0 || std::strncmp(name, "trusted.", 8) == 0;
+}
+
 // Gives `fd` the extended attributes of the file at `linuxPath` (its ACL among them, as
 // "system.posix_acl_access"). A file system without them is no failure.
 bool CopyExtendedAttributes(const std::string& linuxPath, int fd)
@@ -177,7 +184,8 @@ bool CopyExtendedAttributes(const std::string& linuxPath, int fd)
                 continue;
             return errno == ENOTSUP;
         }
-        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && errno != ENOTSUP)
+        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && errno != ENOTSUP &&
+            !((errno == EPERM || errno == EACCES) && IsSystemKeptAttribute(name)))
             return false;
     }
     return true;
