@@ -70,6 +70,8 @@ std::string StageBackupPath(const std::string& storedPath)
 
 StageRecovery RestoreStageFromBackup(const std::string& storedPath)
 {
+    if (LeadsOutsideProject(storedPath))
+        return StageRecovery::ReplaceFailed;
     std::string target = ResolvePath(storedPath);
     std::string backup = ResolvePath(StageBackupPath(storedPath));
     if (CheckEndAt(backup) == StageFileEnd::Unopened)

@@ -60,12 +60,40 @@ bool IsAbsolute(const std::string& path)
     return !path.empty() && (path[0] == '/' || path[0] == '\\');
 }
 
-std::string CurrentDirectorySjis()
+std::string CurrentDirectory()
 {
     char buffer[4096];
-    if (!getcwd(buffer, sizeof buffer))
-        return std::string();
-    return Utf8ToSjis(buffer);
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string();
+}
+
+// The current folder as a stored path: its Shift-JIS form, or its own bytes where a name in it
+// does not convert there and back unchanged (a folder named in another encoding). ResolvePath
+// takes either back to the folder itself.
+std::string StoredDirectory(const std::string& linuxPath)
+{
+    std::string sjis;
+    if (Utf8ToSjis(linuxPath, sjis) && SjisToUtf8(sjis) == linuxPath)
+        return sjis;
+    return linuxPath;
+}
+
+std::string CurrentDirectorySjis()
+{
+    return StoredDirectory(CurrentDirectory());
+}
+
+// The length of the stored current folder that `storedPath` starts with, and that folder's
+// Linux path in `linuxFolder`; 0 when the path starts elsewhere.
+size_t CurrentDirectoryPrefix(const std::string& storedPath, std::string& linuxFolder)
+{
+    linuxFolder = CurrentDirectory();
+    const std::string stored = StoredDirectory(linuxFolder);
+    if (stored.size() <= 1 || storedPath.compare(0, stored.size(), stored) != 0)
+        return 0;
+    if (storedPath.size() == stored.size())
+        return stored.size();
+    size_t next = 0;
+    return IsSeparatorAt(storedPath, stored.size(), next) ? stored.size() : 0;
 }
 
 
@@ -107,6 +135,14 @@ std::vector<std::string> SplitPath(const std::string& path)
 
 std::string ResolvePath(const std::string& storedPath)
 {
+    // A path below the current folder keeps that folder's own bytes, whatever their encoding.
+    std::string folder;
+    if (IsAbsolute(storedPath)) {
+        if (const size_t prefix = CurrentDirectoryPrefix(storedPath, folder)) {
+            const std::string rest = ResolvePath("." + storedPath.substr(prefix));
+            return rest == "." ? folder : folder + rest.substr(1);
+        }
+    }
     const std::string root = IsAbsolute(storedPath) ? "/" : "";
     std::vector<std::string> names = SplitPath(storedPath);
     for (std::string& part : names)
@@ -323,6 +359,30 @@ std::string ProjectLinuxPath(const std::string& storedPath)
 }
 
 } // namespace
+
+bool LeadsOutsideProject(const std::string& storedPath)
+{
+    if (!IsProjectPath(storedPath))
+        return false;
+    std::string path = ResolvePath(storedPath);
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st{};
+        if (::lstat(path.c_str(), &st) != 0)
+            break;  // not there yet: where it would be made decides
+        if (!S_ISLNK(st.st_mode))
+            return !ResolvesInside(path);
+        std::string link(4096, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size())
+            return true;
+        link.resize(static_cast<size_t>(n));
+        const size_t slash = path.rfind('/');
+        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
+    }
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
+    return !ResolvesInside(folder);
+}
 
 std::string ResolveProjectFile(const std::string& storedPath)
 {

@@ -75,6 +75,12 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, ui
 // these: the stored path must be a project path (a refusal goes to the report log) and
 // name a regular file.
 
+// True when a save to the project path `storedPath` would write outside the project folder:
+// a symbolic link in the project (or a chain of them) ends outside it. Files that project
+// data names (stages) are not saved through such a link; the project's own fixed files
+// (database, common palette, system data) may be links, to share them between projects.
+bool LeadsOutsideProject(const std::string& storedPath);
+
 // The Linux path of such a file, for readers that open it themselves; "" when refused.
 std::string ResolveProjectFile(const std::string& storedPath);
 // The file opened to read ("rb"); null when refused or not opened.

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <cstdlib>
 #include <ctime>
 #include <dirent.h>
@@ -12,6 +13,7 @@
 #include <set>
 #include <string_view>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
 
@@ -138,6 +140,55 @@ std::vector<std::string> LeftoversIn(const std::string& folder, std::set<std::st
     }
     ::closedir(dir);
     return leftovers;
+}
+
+// A list of extended attributes read whole: `get` is asked for the size, then fills a buffer
+// of that size; a list that grew in between is asked for again.
+template <typename Get>
+bool ReadAttributeBytes(std::vector<char>& bytes, Get&& get)
+{
+    for (;;) {
+        const ssize_t size = get(nullptr, 0);
+        if (size < 0)
+            return false;
+        bytes.resize(static_cast<size_t>(size));
+        const ssize_t got = size == 0 ? 0 : get(bytes.data(), bytes.size());
+        if (got >= 0) {
+            bytes.resize(static_cast<size_t>(got));
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+    }
+}
+
+// An attribute that the system sets on a new file by its own rules (a security label,
+// a trusted one): where the user may not copy it, the new file keeps what it was given.
+bool IsSystemKeptAttribute(const char* name)
+{
+    return std::strncmp(name, "security.", 9) == 0 || std::strncmp(name, "trusted.", 8) == 0;
+}
+
+// Gives `fd` the extended attributes of the file at `linuxPath` (its ACL among them, as
+// "system.posix_acl_access"). A file system without them is no failure.
+bool CopyExtendedAttributes(const std::string& linuxPath, int fd)
+{
+    std::vector<char> names;
+    if (!ReadAttributeBytes(names, [&](char* to, size_t size) { return ::listxattr(linuxPath.c_str(), to, size); }))
+        return errno == ENOTSUP;
+    std::vector<char> value;
+    for (size_t at = 0; at < names.size(); at += std::strlen(names.data() + at) + 1) {
+        const char* name = names.data() + at;
+        if (!ReadAttributeBytes(value, [&](char* to, size_t size) { return ::getxattr(linuxPath.c_str(), name, to, size); })) {
+            if (errno == ENODATA)  // removed since the list was read
+                continue;
+            return errno == ENOTSUP;
+        }
+        if (::fsetxattr(fd, name, value.data(), value.size(), 0) != 0 && errno != ENOTSUP &&
+            !((errno == EPERM || errno == EACCES) && IsSystemKeptAttribute(name)))
+            return false;
+    }
+    return true;
 }
 
 int RemoveAll(const std::vector<std::string>& paths)
@@ -267,6 +318,8 @@ bool cReplacingFile::Open(const std::string& linuxPath)
         }
         if (::fchmod(fd_, st.st_mode & 07777) != 0)
             return Fail("cannot keep the file's permissions", errno);
+        if (!CopyExtendedAttributes(target, fd_))
+            return Fail("cannot keep the file's extended attributes", errno);
     }
     target_ = target;
     existed_ = exists;

@@ -38,8 +38,9 @@ std::string SafeHostName(std::string raw);
 // A file saved whole: written under a temporary name in the folder of the file it replaces
 // and renamed over it once complete, so that a crash or a full disk leaves the old file or
 // the new one. A symbolic link stays a link: the file it ends at is replaced. The new file
-// keeps the old one's mode, and its owner and group where the system allows. A file that
-// nobody may write (no write permission bit) or that the user may not write is not replaced.
+// keeps the old one's mode and extended attributes (its ACL with them), and its owner and
+// group where the system allows. A file that nobody may write (no write permission bit) or
+// that the user may not write is not replaced.
 class cReplacingFile {
 public:
     cReplacingFile() = default;

@@ -6,6 +6,7 @@
 #include "draw/GlyphRasterizer.h"
 #include "framework/SingleInstance.h"
 #include "framework/DataRecord.h"
+#include "framework/FileProblem.h"
 #include "framework/ProgramEnd.h"
 #include "framework/TempFile.h"
 #include "framework/Thread.h"
@@ -133,6 +134,20 @@ TEST_F(GameProject, MissingSystemIniTakesTheDefaultsWithAMessage)
     RunClosingAfter(2);
     EXPECT_TRUE(BoxShown("System.ini の読み込みに失敗しました！"));
     EXPECT_NE(ReportLog().find("System.ini の読み込みに失敗しました！"), std::string::npos);
+}
+
+// An options file that is there but refused is told, and the game starts on the defaults.
+TEST_F(GameProject, AnOptionsFileTooLargeToReadIsToldAndTheDefaultsTaken)
+{
+    ForgetToldFileProblems();
+    std::filesystem::create_directories("user_data");
+    WriteBytes("user_data/Option.dat", {0xA8, 2, 0, 0});
+    ASSERT_EQ(::truncate("user_data/Option.dat", static_cast<off_t>(kMaxDataFileBytes + 1)), 0);
+    EXPECT_EQ(RunClosingAfter(2), 0);
+    const std::string line = "user_data\\Option.dat: not read, the file is larger than 1073741824 bytes";
+    EXPECT_TRUE(BoxShown("user_data\\Option.dat の読み込みに失敗しました！\n" + line));
+    EXPECT_NE(ReportLog().find(line), std::string::npos);
+    EXPECT_EQ(OptionData.m_nSeVolume, 7);
 }
 
 TEST_F(GameProject, StoredDrawingModeReplacesTheStartDialog)

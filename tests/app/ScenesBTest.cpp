@@ -9,6 +9,7 @@
 #include "app/ScenesB.h"
 #include "app/SingleStage.h"
 #include "data/StageFixtures.h"
+#include "framework/FileProblem.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
 #include "globals/GameGlobals.h"
@@ -136,6 +137,18 @@ protected:
         ASSERT_EQ(s.m_nState, 2);
         for (int i = 0; i < 10 && TheSceneManager.m_nScene == 0; ++i)
             s.Frame();
+    }
+
+    // Opens the options and leaves them through "back", to the title.
+    void LeaveOptions()
+    {
+        OptionScene& s = Start<OptionScene>();
+        Press(s, &OptionScene::StateMenu, 0);
+        for (int i = 0; i < 5; ++i)
+            Press(s, &OptionScene::StateMenu, kDirDown);
+        Press(s, &OptionScene::StateMenu, 0, kMenuConfirm);  // "back"
+        RunExit(s);
+        EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
     }
 
     uint32_t AccessoryPixel(int32_t x, int32_t y) { return Pixel(&users[49], x, y); }
@@ -366,19 +379,32 @@ TEST_P(MenuScenes, LeavingTheOptionsSavesThemAndKeepsTheMusicOffWhenSwitchedOff)
     std::filesystem::create_directories("user_data");
     OptionData.m_bBgm = 0;
     OptionData.m_nSeVolume = 3;
-    Options& s = Start<Options>();
-    Press(s, &Options::StateMenu, 0);
-    for (int i = 0; i < 5; ++i)
-        Press(s, &Options::StateMenu, kDirDown);
-    Press(s, &Options::StateMenu, 0, kMenuConfirm);  // "back"
-    RunExit(s);
-    EXPECT_EQ(TheSceneManager.m_nScene, SCENE_TITLE);
+    LeaveOptions();
     EXPECT_EQ(TheSceneManager.m_nPrevScene, SCENE_OPTIONS);
     EXPECT_FALSE(BgmManager.IsReady());
     cOptionData saved;
     ASSERT_EQ(saved.Load("user_data\\Option.dat"), 1);
     EXPECT_EQ(saved.m_bBgm, 0);
     EXPECT_EQ(saved.m_nSeVolume, 3);
+}
+
+// A save that fails keeps the old file; the player hears of it once, with the file and why.
+TEST_P(MenuScenes, AFailedOptionsSaveKeepsTheOldFileAndIsToldOnce)
+{
+    ForgetToldFileProblems();
+    std::filesystem::create_directories("user_data");
+    const std::vector<unsigned char> old = {0xA8, 2, 0, 0};
+    WriteBytes("user_data/Option.dat", old);
+    ::chmod("user_data/Option.dat", 0444);
+    for (int pass = 0; pass < 2; ++pass) {
+        TheSceneManager.m_nScene = 0;
+        MenuCursor.Reset();
+        LeaveOptions();
+    }
+    EXPECT_EQ(ReadBytes("user_data/Option.dat"), old);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text),
+              "user_data\\Option.dat の保存に失敗しました！\nuser_data\\Option.dat: the file is read-only");
 }
 
 TEST(ScenesB, InstallMakesTheChallengeAndOptionsScenes)

@@ -157,6 +157,17 @@ TEST(StageFileCheckTest, ABackupThatCannotBePutInPlaceStaysWhereItIs)
     EXPECT_EQ(RestoreStageFromBackup("data\\gone\\s.vekm_680"), StageRecovery::ReplaceFailed);
     EXPECT_EQ(ReadBytes("data/work/s.vekm_680"), backup);
     EXPECT_FALSE(fs::exists("data/gone"));
+    // Nor through a link that leads out of the project folder.
+    const std::string outside = dir.Path() + "-outside";
+    fs::create_directories(outside);
+    const std::vector<unsigned char> damaged = StageBytes(680, false, 50);
+    WriteBytes(outside + "/s.vekm_680", damaged);
+    fs::create_directories("data/vekm");
+    fs::create_symlink(outside + "/s.vekm_680", "data/vekm/s.vekm_680");
+    EXPECT_EQ(RestoreStageFromBackup("data\\vekm\\s.vekm_680"), StageRecovery::ReplaceFailed);
+    EXPECT_EQ(ReadBytes(outside + "/s.vekm_680"), damaged);
+    EXPECT_EQ(ReadBytes("data/work/s.vekm_680"), backup);
+    fs::remove_all(outside);
 }
 
 TEST(StageFileCheckTest, SoundOldAndMissingStagesPassWithoutTouchingTheBackup)

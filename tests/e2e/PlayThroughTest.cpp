@@ -133,12 +133,12 @@ protected:
         ASSERT_EQ(options.Save(PathTable[PATH_OPTION_FILE]), 1);
     }
 
-    // Runs pellicor-game with `script` (and `stage` on its command line when given)
-    // until it ends; its exit code, or -1 when it had to be stopped.
+    // Runs pellicor-game in the current folder with `script` (and `stage` on its command
+    // line when given) until it ends; its exit code, or -1 when it had to be stopped.
     int Run(const std::string& script, const std::string& stage = std::string())
     {
         std::ofstream("keys.txt") << script;
-        const std::string cwd = dir_.Path();
+        const std::string cwd = std::filesystem::current_path().string();
         const pid_t pid = SpawnGame(cwd, stage, {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd,
                                                  "ASAN_OPTIONS=detect_leaks=1"});
         if (pid == 0)
@@ -476,6 +476,33 @@ TEST_F(PlayThrough, TheStoryOpensOnTheMapAndASaveMadeThereContinuesThere)
     EXPECT_GT(grass(map), 640 * 480 / 3) << "the story did not open on the map";
     ExpectTitleMenu(title);
     EXPECT_GT(grass(continued), 640 * 480 / 3) << "the saved story did not continue on the map";
+}
+
+// A project in a folder whose name is no UTF-8 (other bytes, or Shift-JIS bytes on disk)
+// plays as any other: its map, a save made there, and its report log in the folder itself.
+TEST_F(PlayThrough, AProjectInAFolderNamedInAnyEncodingPlaysAndSaves)
+{
+    for (const std::string name : {"bad\xFF\xFE\x80name", "\x83\x5C"}) {
+        SCOPED_TRACE(testing::PrintToString(name));
+        const std::string folder = dir_.Path() + "/" + name;
+        std::string error;
+        ASSERT_TRUE(CopySampleGame(folder, error)) << error;
+        std::filesystem::copy("System.ini", folder + "/System.ini");
+        ASSERT_EQ(::chdir(folder.c_str()), 0);
+        SetMusic(false);
+        // "NEW GAME"; on the map X, "SAVE", the first slot and "SAVE"; then the game ends.
+        const int code = Run("40 down Z\n42 up Z\n63 capture map\n64 down X\n66 up X\n"
+                             "112 down Z\n114 up Z\n132 down Z\n134 up Z\n142 down Up\n144 up Up\n146 down Z\n"
+                             "148 up Z\n170 close\n");
+        EXPECT_EQ(code, 0);
+        const Frame map = Capture("map");
+        EXPECT_GT(map.Count(0, 0, 640, 480, [](uint32_t p) { return p == 0x28A038; }), 640 * 480 / 3);
+        EXPECT_TRUE(std::filesystem::exists("user_data/story/Story01.dat"));
+        std::ifstream in("Report_Game.txt", std::ios::binary);
+        const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(log.find("App : ver 680"), std::string::npos);
+        ASSERT_EQ(::chdir(dir_.Path().c_str()), 0);
+    }
 }
 
 // Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,

@@ -80,6 +80,35 @@ TEST(PathTest, RelativeAndAbsolutePaths)
     EXPECT_EQ(outside.rfind("..\\", 0), 0u);
 }
 
+// A project folder whose name is no Shift-JIS text (other bytes, or Shift-JIS bytes on disk)
+// keeps its own bytes in the paths made from the current folder: they lead back to it and
+// to no other folder, even beside one named by the converted text.
+TEST(PathTest, AbsolutePathsKeepTheBytesOfAProjectFolderOfAnyName)
+{
+    TempDir dir;
+    const std::string names[] = {"bad\xFF\xFE\x80name", kSo, SjisToUtf8(kSo), "a\x83"};
+    for (const std::string& name : names) {
+        std::filesystem::create_directories(name + "/data");
+        WriteBytes(name + "/data/x.dat", {1});
+    }
+    for (const std::string& name : names) {
+        const std::string folder = dir.Path() + "/" + name;
+        ASSERT_EQ(::chdir(folder.c_str()), 0);
+        std::string path = "data\\x.dat";
+        ASSERT_EQ(MakeAbsolutePath(path), 1);
+        EXPECT_EQ(ResolvePath(path), folder + "/data/x.dat") << path;
+        std::string report = "Report.txt";
+        ASSERT_EQ(MakeAbsolutePath(report), 1);
+        EXPECT_EQ(ResolvePath(report), folder + "/Report.txt");
+        std::string here = ".";
+        ASSERT_EQ(MakeAbsolutePath(here), 1);
+        EXPECT_EQ(ResolvePath(here), folder);
+        EXPECT_EQ(MakeProjectPath(path), 1);
+        EXPECT_EQ(path, "data\\x.dat");
+        ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    }
+}
+
 // The project's form of a path below it has no leading ".\"; one outside keeps its "..".
 TEST(PathTest, ProjectPathsLeaveOutTheCurrentFolder)
 {
@@ -233,6 +262,8 @@ TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
         {"project/wave/Hop.wav", "Out.wav"},
         {"project/linked", "../outside"},
         {"project/wave/Up.wav", "../.."},
+        {"project/wave/Gone.wav", "../../outside/none.wav"},
+        {"project/wave/Soon.wav", "../se/none.wav"},
     };
     for (const auto& [link, to] : links)
         std::filesystem::create_symlink(to, link);
@@ -253,7 +284,15 @@ TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
         EXPECT_EQ(file != nullptr, c.opened) << c.stored;
         if (file)
             std::fclose(file);
+        EXPECT_EQ(LeadsOutsideProject(c.stored), !c.opened) << c.stored;
     }
+    // A save goes where the links end, also to a file not made yet.
+    const std::pair<const char*, bool> saves[] = {
+        {"wave\\Gone.wav", true}, {"linked\\new.wav", true}, {"wave\\Soon.wav", false},
+        {"wave\\new.wav", false}, {"..\\outside\\secret.wav", false},
+    };
+    for (const auto& [stored, outside] : saves)
+        EXPECT_EQ(LeadsOutsideProject(stored), outside) << stored;
     ASSERT_EQ(::chdir(".."), 0);
     std::ifstream in("Report.txt", std::ios::binary);
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <cstring>
 #include <set>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -18,6 +21,31 @@ pid_t EndedPid()
     int status = 0;
     ::waitpid(child, &status, 0);
     return child;
+}
+
+// An access ACL as the system stores it ("system.posix_acl_access"): owner rw, user 4242
+// rw, group r, mask rw, others none.
+std::vector<char> AccessAcl()
+{
+    struct Entry {
+        uint16_t tag, perm;
+        uint32_t id;
+    };
+    const Entry entries[] = {{0x01, 6, 0xFFFFFFFF}, {0x02, 6, 4242}, {0x04, 4, 0xFFFFFFFF}, {0x10, 6, 0xFFFFFFFF},
+                             {0x20, 0, 0xFFFFFFFF}};
+    std::vector<char> bytes(4 + sizeof entries);
+    const uint32_t version = 2;
+    std::memcpy(bytes.data(), &version, 4);
+    std::memcpy(bytes.data() + 4, entries, sizeof entries);
+    return bytes;
+}
+
+std::vector<char> Attribute(const char* path, const char* name)
+{
+    std::vector<char> value(4096);
+    const ssize_t got = ::getxattr(path, name, value.data(), value.size());
+    value.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return value;
 }
 
 std::set<std::string> Names()
@@ -157,4 +185,34 @@ TEST(TempFileTest, TemporariesAreMadeInTheGivenFolderWithTheUsualPermissions)
     const std::string folder = CreateTemporaryFolder(".");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
     EXPECT_EQ(FolderOf("name"), ".");
+}
+
+// The new file carries the old one's extended attributes, its ACL among them, as it
+// carries its mode.
+TEST(TempFileTest, ASaveKeepsTheFilesExtendedAttributesAndAcl)
+{
+    TempDir dir;
+    const std::vector<uint8_t> old = {1, 2, 3};
+    ASSERT_TRUE(ReplaceFileWith("shared.dat", old.data(), old.size()));
+    if (::setxattr("shared.dat", "user.origin", "project a", 9, 0) != 0)
+        GTEST_SKIP() << "the file system keeps no user attributes: " << std::strerror(errno);
+    std::vector<char> big(3000, 'x');
+    ASSERT_EQ(::setxattr("shared.dat", "user.big", big.data(), big.size(), 0), 0);
+    const std::vector<char> acl = AccessAcl();
+    const bool withAcl = ::setxattr("shared.dat", "system.posix_acl_access", acl.data(), acl.size(), 0) == 0;
+    struct stat before{};
+    ASSERT_EQ(::stat("shared.dat", &before), 0);
+
+    const std::vector<uint8_t> now = {4, 5};
+    std::string error;
+    ASSERT_TRUE(ReplaceFileWith("shared.dat", now.data(), now.size(), &error)) << error;
+    EXPECT_EQ(ReadBytes("shared.dat"), now);
+    EXPECT_EQ(Attribute("shared.dat", "user.origin"), std::vector<char>({'p', 'r', 'o', 'j', 'e', 'c', 't', ' ', 'a'}));
+    EXPECT_EQ(Attribute("shared.dat", "user.big"), big);
+    struct stat after{};
+    ASSERT_EQ(::stat("shared.dat", &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    if (withAcl) {
+        EXPECT_EQ(Attribute("shared.dat", "system.posix_acl_access"), acl);
+    }
 }

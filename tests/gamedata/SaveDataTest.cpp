@@ -1,6 +1,9 @@
 #include "GameDataFixtures.h"
 #include "data/GameTables.h"
 #include "data/SaveData.h"
+#include "framework/FileProblem.h"
+#include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
 #include "support/TempDir.h"
 
 #include <filesystem>
@@ -327,7 +330,17 @@ TEST_F(SaveDataTest, LoadAllSlotsReadsEachFileFromAFreshRecord)
 
     CheckedVector<cSlotInfo> slots(kSlotCount);
     slots[2].m_bExists = 1;  // a line whose file is gone
+    ForgetToldFileProblems();
+    ScriptedMessageBoxes boxes;
     LoadAllSlots(slots);
+    LoadAllSlots(slots);
+    // The damaged file is told once; the missing ones are no fault.
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text).rfind("user_data\\story\\Story02.dat の読み込みに失敗しました！\n"
+                                                      "user_data\\story\\Story02.dat: ",
+                                                      0),
+              0u)
+        << SjisToUtf8(boxes.Boxes()[0].text);
     EXPECT_EQ(slots[0].m_bExists, 1);
     EXPECT_EQ(slots[0].m_SavedAt.wYear, 2021);
     EXPECT_EQ(slots[1].m_bExists, 0);

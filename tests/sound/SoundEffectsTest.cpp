@@ -2,12 +2,16 @@
 #include "data/Database.h"
 #include "data/OptionData.h"
 #include "data/SystemData.h"
+#include "framework/FileProblem.h"
 #include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
+#include "framework/audio/WaveFile.h"
 #include "headless/sound/HeadlessSoundDevice.h"
 #include "sdl/sound/SdlSoundDevice.h"
 #include "sound/SoundEffects.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -96,14 +100,21 @@ TEST_F(SoundLayer, LoadsEveryTableEntryAndLeavesBadFilesSilent)
     WriteFile("cut.wav", Bytes(whole.begin(), whole.begin() + 30));
     WriteFile("deep.wav", MakeWav(1, 1, 8000, 24, {0, 0, 0}));
     WriteFile("empty.wav", MakeWav(1, 1, 8000, 16, {}));
-    const char* names[] = {"good.wav", "missing.wav", "float.wav", "cut.wav", "deep.wav", "empty.wav", ""};
+    WriteFile("huge.wav", ShortWav({1}));
+    ASSERT_EQ(::truncate("huge.wav", static_cast<off_t>(kMaxWaveFileBytes + 1)), 0);
+    const char* names[] = {"good.wav", "missing.wav", "float.wav", "cut.wav", "deep.wav", "empty.wav", "huge.wav", ""};
     sounds.resize(std::size(names));
     params.resize(std::size(names));
     for (size_t i = 0; i < params.size(); ++i)
         params[i].m_strFileName = names[i];
 
+    ForgetToldFileProblems();
+    ScriptedMessageBoxes boxes;
     EXPECT_EQ(DS_LoadSounds(sounds, params, 0), 1);
 
+    // Files that are there and cannot be read are told in one box; a missing one is no fault.
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text), "float.wav の読み込みに失敗しました！\nfloat.wav: not PCM");
     EXPECT_EQ(sounds[0].m_nBufferCount, 1);
     EXPECT_EQ(sounds[0].m_strName, "good.wav");
     EXPECT_EQ((*sounds[0].m_pBuffers)[0]->SizeInBytes(), 4u);
@@ -121,7 +132,7 @@ TEST_F(SoundLayer, LoadsEveryTableEntryAndLeavesBadFilesSilent)
     const std::string makeFailed = "\x90\xB6\x90\xAC\x8E\xB8\x94s\x81I";                  // 生成失敗！
     EXPECT_EQ(ReadText("EC_Game.txt"), "missing.wav" + readFailed + "\nfloat.wav" + readFailed + "\ncut.wav" +
                                            readFailed + "\ndeep.wav" + makeFailed + "\nempty.wav" + makeFailed +
-                                           "\n" + readFailed + "\n");
+                                           "\nhuge.wav" + readFailed + "\n" + readFailed + "\n");
 }
 
 TEST_F(SoundLayer, LoadingAgainLoadsOnlySoundsWithoutBuffers)

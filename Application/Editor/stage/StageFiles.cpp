@@ -157,6 +157,11 @@ int cStageFiles::OpenStage()
 
 int cStageFiles::WriteStage(const std::string& path)
 {
+    if (LeadsOutsideProject(path)) {
+        WriteLog("%s: not saved, the file is a link that leads outside the project folder", path.c_str());
+        ErrMesBoxF(kStageNotSaved, path.c_str());
+        return 0;
+    }
     return m_Stage.Save(path.c_str()) ? 1 : FileFailed(kStageNotSaved, path);
 }
 

@@ -19,6 +19,7 @@
 #include "draw/PicturePrefetch.h"
 #include "framework/CheckedVector.h"
 #include "framework/DataRecord.h"
+#include "framework/FileProblem.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -487,8 +488,12 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
     if (!ReadKeyConfig(PathTable[PATH_KEY_CONFIG], KeyConfig))
         SetDefaultKeyConfig(KeyConfig);
     Note("options");
-    if (!OptionData.Load(PathTable[PATH_OPTION_FILE]))
+    if (!OptionData.Load(PathTable[PATH_OPTION_FILE])) {
+        // A missing file is a first start; one that is there and refused is told.
+        if (PathExists(PathTable[PATH_OPTION_FILE]))
+            TellReadRefused("options", PathTable[PATH_OPTION_FILE], LastDataFileError());
         OptionData = cOptionData();
+    }
     if (nDDBpp == 8 && !ApplyColourScheme(OptionData.m_nColor))
         return false;
     if (OptionData.m_bBgm) {

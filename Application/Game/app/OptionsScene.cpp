@@ -7,6 +7,7 @@
 #include "draw/Blit.h"
 #include "draw/DrawContext.h"
 #include "draw/Font.h"
+#include "framework/FileProblem.h"
 #include "globals/GameGlobals.h"
 
 namespace {
@@ -231,6 +232,7 @@ void OptionScene::Exit()
         InitTitleMusic();
     // The player made again knows no music: the title asks for its own.
     TheSceneManager.m_nLastBgm = 0;
-    OptionData.Save(PathTable[PATH_OPTION_FILE]);
+    if (!OptionData.Save(PathTable[PATH_OPTION_FILE]))
+        TellSaveFailed(PathTable[PATH_OPTION_FILE], LastDataFileError());
     FinishMenuExit(SCENE_OPTIONS, true);
 }

@@ -1,6 +1,7 @@
 #include "app/Ranking.h"
 
 #include "data/GameTables.h"
+#include "framework/FileProblem.h"
 #include "framework/FormatString.h"
 #include "framework/Path.h"
 
@@ -172,5 +173,8 @@ int SaveRankingFile(RankingSet& set, int32_t subMode, const std::string& stageKe
     std::string path;
     if (!MakeRankingPath(path, subMode, stageKey))
         return 0;
-    return set.Save(path.c_str());
+    if (set.Save(path.c_str()))
+        return 1;
+    TellSaveFailed(path, LastDataFileError());
+    return 0;
 }

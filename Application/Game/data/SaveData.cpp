@@ -2,6 +2,7 @@
 
 #include "data/GameTables.h"
 #include "data/SaveDataLinks.h"
+#include "framework/FileProblem.h"
 #include "framework/Path.h"
 
 #include <cstdio>
@@ -345,8 +346,10 @@ int cSaveData::SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots)
     m_SavedAt = GetLocalSystemTime();
     char path[kMaxPath];
     GetSlotPath(path, slot);
-    if (!Save(path))
+    if (!Save(path)) {
+        TellSaveFailed(path, LastDataFileError());
         return 0;
+    }
     slots.CheckedAt(slot).SetFrom(*this);
     return 1;
 }
@@ -382,12 +385,17 @@ void LoadAllSlots(CheckedVector<cSlotInfo>& slots)
         char path[kMaxPath];
         GetSlotPath(path, static_cast<int32_t>(i));
         DataFile* file = OpenDataFileForRead(path);
-        if (!file)
+        if (!file) {
+            if (PathExists(path))
+                TellReadRefused("save slot", path, LastDataFileError());
             continue;
+        }
         // Each file starts from a fresh record; a damaged file is no usable slot.
         cSaveData record;
         record.Load(*file);
         if (CloseDataFile(file))
             line.SetFrom(record);
+        else
+            TellReadRefused("save slot", path, LastDataFileError());
     }
 }

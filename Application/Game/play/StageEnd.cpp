@@ -5,6 +5,7 @@
 #include "draw/Distortion.h"
 #include "draw/Font.h"
 #include "framework/DataRecord.h"
+#include "framework/FileProblem.h"
 #include "framework/FormatString.h"
 #include "data/SystemDataHelpers.h"
 #include "globals/GameGlobals.h"
@@ -311,7 +312,8 @@ int32_t PlayScene::StageResult()
         }
         if (SaveData.m_nWorld >= SaveData.m_nChallengeOpen)
             SaveData.m_nChallengeOpen = std::min(SaveData.m_nWorld + 1, SystemData.m_nChallengeWorlds);
-        SaveData.Save(PathTable[PATH_CHALLENGE_FILE]);
+        if (!SaveData.Save(PathTable[PATH_CHALLENGE_FILE]))
+            TellSaveFailed(PathTable[PATH_CHALLENGE_FILE], LastDataFileError());
         SaveData.m_nPart = stageNumber;
         return kSceneChallenge;
     }

@@ -4,11 +4,14 @@
 
 #include "data/Database.h"
 #include "data/SystemData.h"
+#include "framework/FileProblem.h"
+#include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
 
 #include <algorithm>
 #include <new>
+#include <sys/stat.h>
 
 namespace {
 
@@ -317,14 +320,24 @@ void PlayCursorSound(uint16_t keys, uint32_t axes, int32_t number)
 bool ReadWaveFile(const std::string& fileName, WAVEDATA& wave)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(fileName, bytes, kMaxWaveFileBytes))
+    if (!ReadProjectFile(fileName, bytes, kMaxWaveFileBytes)) {
+        // A sound with no file stays silent; a file that is there and refused is told.
+        const std::string path = ResolveProjectFile(fileName);
+        struct stat st{};
+        if (!path.empty() && ::stat(path.c_str(), &st) == 0 && static_cast<uint64_t>(st.st_size) > kMaxWaveFileBytes)
+            TellReadRefused("wave", fileName,
+                            FormatString("%s: not read, the file is larger than %llu bytes", fileName.c_str(),
+                                         static_cast<unsigned long long>(kMaxWaveFileBytes)));
         return false;
+    }
     WaveFormat format;
     size_t offset = 0;
     uint32_t size = 0;
     std::string error;
-    if (!FindWaveChunks(bytes, format, offset, size, error))
+    if (!FindWaveChunks(bytes, format, offset, size, error)) {
+        TellReadRefused("wave", fileName, fileName + ": " + error);
         return false;
+    }
     // The samples stay where they were read: no second copy of a large file.
     wave.format = format;
     bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset));

@@ -209,6 +209,27 @@ TEST_F(StageFilesTest, AFailedWriteSaysSoAndKeepsTheStageModified)
     EXPECT_NE(boxes.Boxes()[0].text.find("data\\missing\\Stage.vekm_680"), std::string::npos);
 }
 
+// A stage whose link in the project leads out of it is not written through the link: the
+// save fails by name, and the file outside keeps its bytes and gets no temporary beside it.
+TEST_F(StageFilesTest, AStageLinkedOutsideTheProjectIsNotSavedThroughTheLink)
+{
+    const std::string outside = dir.Path() + "-outside";
+    fs::create_directories(outside);
+    ASSERT_TRUE(stage.Save((outside + "/Shared.vekm_680").c_str()));
+    const auto before = ReadBytes(outside + "/Shared.vekm_680");
+    fs::create_symlink(outside + "/Shared.vekm_680", "data/vekm/Stage1.vekm_680");
+    state.m_strStagePath = "data\\vekm\\Stage1.vekm_680";
+    PaintBlock(3, 3, 7);
+    EXPECT_EQ(files.SaveStage(1), 0);
+    EXPECT_EQ(state.bStageModified, 1);
+    EXPECT_EQ(ReadBytes(outside + "/Shared.vekm_680"), before);
+    EXPECT_EQ(FilesIn(outside.c_str()), 1u);
+    EXPECT_TRUE(fs::is_symlink("data/vekm/Stage1.vekm_680"));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("data\\vekm\\Stage1.vekm_680"), std::string::npos);
+    fs::remove_all(outside);
+}
+
 TEST_F(StageFilesTest, ConfirmSaveDecisions)
 {
     struct Case {

@@ -1,0 +1,15 @@
+#pragma once
+#include <string>
+
+// A file of the player's that could not be read or saved, told once: the report log gets
+// "FILE: REASON" once per file and reason, and an error box says it once per `cause` for the
+// run (so a list of broken files asks for one click, not one per file).
+void TellFileProblem(const std::string& cause, const std::string& line, const std::string& boxText);
+
+// A failed save of `file`; `line` says why ("FILE: the file is read-only").
+void TellSaveFailed(const std::string& file, const std::string& line);
+// `file` exists but was not read: `line` says why ("FILE: not read, ...").
+void TellReadRefused(const std::string& cause, const std::string& file, const std::string& line);
+
+// Forgets what was told (a new run of the tests).
+void ForgetToldFileProblems();
