@@ -765,6 +765,11 @@ void cStage::RegisterFields(int32_t version)
         AddField(&r.width);
         AddField(&r.height);
     };
+    // A field the files hold from version `from` on.
+    auto since = [this, version](int32_t from, auto* field) {
+        if (version >= from)
+            AddField(field);
+    };
     AddField(&m_nWidth);
     AddField(&m_nPitch);
     AddField(&m_nPitchShift);
@@ -789,20 +794,15 @@ void cStage::RegisterFields(int32_t version)
     AddField(&m_nHitLevel);
     AddField(&m_nHitPrecision);
     AddField(&m_nBgm);
-    if (version >= 166)
-        AddField(&m_bBgmLoop);
-    if (version >= 199)
-        AddField(&m_bBgmKeep);
+    since(166, &m_bBgmLoop);
+    since(199, &m_bBgmKeep);
     AddField(&m_bUseZ);
     AddField(&m_bTakeStock);
     AddField(&m_bStoreStock);
-    if (version >= 183)
-        AddField(&m_bStatusWindow);
-    if (version >= 184)
-        AddField(&m_bSkipClearWait);
+    since(183, &m_bStatusWindow);
+    since(184, &m_bSkipClearWait);
     AddField(&m_bShowStageNo);
-    if (version >= 225)
-        AddField(&m_bShowReady);
+    since(225, &m_bShowReady);
     AddField(&m_bShowClear);
     AddField(&m_bShowGameOver);
     auto side = [&](const SideRanges& s, HitRange* item) {
@@ -826,13 +826,11 @@ void cStage::RegisterFields(int32_t version)
         }
     };
     side(HeroRanges(*this), &m_HeroItem);
-    if (version >= 200)
-        AddField(&m_nHeroBlockShow);
+    since(200, &m_nHeroBlockShow);
     AddField(&m_nHeroCharaShow);
     AddField(&m_nHeroShotShow);
     AddField(&m_nHeroItemShow);
-    if (version >= 200)
-        AddField(&m_nHeroBlockColor);
+    since(200, &m_nHeroBlockColor);
     AddField(&m_nHeroCharaColor);
     AddField(&m_nHeroShotColor);
     AddField(&m_nHeroItemColor);
