@@ -708,6 +708,48 @@ void SavePlaced(DataFile& file, ForEach&& forEach, Before&& before)
     file.PatchInt32(countAt, count);
 }
 
+// The hit ranges the hero and the enemies each have, and where each range stands.
+struct SideRanges {
+    HitRange& walkBlock;
+    HitRange& flyBlock;
+    HitRange& walkChara;
+    HitRange& flyChara;
+    HitRange& shot;
+    int32_t& walkBlockPos;
+    int32_t& flyBlockPos;
+    int32_t& walkCharaPos;
+    int32_t& flyCharaPos;
+};
+
+SideRanges HeroRanges(cStage& s)
+{
+    return {s.m_HeroWalkBlock,     s.m_HeroFlyBlock,      s.m_HeroWalkChara,
+            s.m_HeroFlyChara,      s.m_HeroShot,          s.m_nHeroWalkBlockPos,
+            s.m_nHeroFlyBlockPos,  s.m_nHeroWalkCharaPos, s.m_nHeroFlyCharaPos};
+}
+
+SideRanges EnemyRanges(cStage& s)
+{
+    return {s.m_EnemyWalkBlock,     s.m_EnemyFlyBlock,      s.m_EnemyWalkChara,
+            s.m_EnemyFlyChara,      s.m_EnemyShot,          s.m_nEnemyWalkBlockPos,
+            s.m_nEnemyFlyBlockPos,  s.m_nEnemyWalkCharaPos, s.m_nEnemyFlyCharaPos};
+}
+
+// Block ranges 16 wide, character ranges charaWidth wide; walking ranges 24 high at the bottom,
+// flying ones 16 high in the centre.
+void SetSideDefaults(const SideRanges& s, int32_t charaWidth, HitRange shot)
+{
+    s.walkBlock = {16, 24};
+    s.flyBlock = {16, 16};
+    s.walkChara = {charaWidth, 24};
+    s.flyChara = {charaWidth, 16};
+    s.shot = shot;
+    s.walkBlockPos = 1;
+    s.flyBlockPos = 0;
+    s.walkCharaPos = 1;
+    s.flyCharaPos = 0;
+}
+
 } // namespace
 
 cStage::cStage(StageForm form) : m_form(form)
@@ -722,6 +764,11 @@ void cStage::RegisterFields(int32_t version)
     auto range = [this](HitRange& r) {
         AddField(&r.width);
         AddField(&r.height);
+    };
+    // A field the files hold from version `from` on.
+    auto since = [this, version](int32_t from, auto* field) {
+        if (version >= from)
+            AddField(field);
     };
     AddField(&m_nWidth);
     AddField(&m_nPitch);
@@ -747,65 +794,47 @@ void cStage::RegisterFields(int32_t version)
     AddField(&m_nHitLevel);
     AddField(&m_nHitPrecision);
     AddField(&m_nBgm);
-    if (version >= 166)
-        AddField(&m_bBgmLoop);
-    if (version >= 199)
-        AddField(&m_bBgmKeep);
+    since(166, &m_bBgmLoop);
+    since(199, &m_bBgmKeep);
     AddField(&m_bUseZ);
     AddField(&m_bTakeStock);
     AddField(&m_bStoreStock);
-    if (version >= 183)
-        AddField(&m_bStatusWindow);
-    if (version >= 184)
-        AddField(&m_bSkipClearWait);
+    since(183, &m_bStatusWindow);
+    since(184, &m_bSkipClearWait);
     AddField(&m_bShowStageNo);
-    if (version >= 225)
-        AddField(&m_bShowReady);
+    since(225, &m_bShowReady);
     AddField(&m_bShowClear);
     AddField(&m_bShowGameOver);
-    if (version >= 200) {
-        range(m_HeroWalkBlock);
-        range(m_HeroFlyBlock);
-    }
-    range(m_HeroWalkChara);
-    if (version >= 155)
-        range(m_HeroFlyChara);
-    range(m_HeroShot);
-    range(m_HeroItem);
-    if (version >= 200) {
-        AddField(&m_nHeroWalkBlockPos);
-        AddField(&m_nHeroFlyBlockPos);
-    }
-    if (version >= 155) {
-        AddField(&m_nHeroWalkCharaPos);
-        AddField(&m_nHeroFlyCharaPos);
-    }
-    if (version >= 200)
-        AddField(&m_nHeroBlockShow);
+    auto side = [&](const SideRanges& s, HitRange* item) {
+        if (version >= 200) {
+            range(s.walkBlock);
+            range(s.flyBlock);
+        }
+        range(s.walkChara);
+        if (version >= 155)
+            range(s.flyChara);
+        range(s.shot);
+        if (item)
+            range(*item);
+        if (version >= 200) {
+            AddField(&s.walkBlockPos);
+            AddField(&s.flyBlockPos);
+        }
+        if (version >= 155) {
+            AddField(&s.walkCharaPos);
+            AddField(&s.flyCharaPos);
+        }
+    };
+    side(HeroRanges(*this), &m_HeroItem);
+    since(200, &m_nHeroBlockShow);
     AddField(&m_nHeroCharaShow);
     AddField(&m_nHeroShotShow);
     AddField(&m_nHeroItemShow);
-    if (version >= 200)
-        AddField(&m_nHeroBlockColor);
+    since(200, &m_nHeroBlockColor);
     AddField(&m_nHeroCharaColor);
     AddField(&m_nHeroShotColor);
     AddField(&m_nHeroItemColor);
-    if (version >= 200) {
-        range(m_EnemyWalkBlock);
-        range(m_EnemyFlyBlock);
-    }
-    range(m_EnemyWalkChara);
-    if (version >= 155)
-        range(m_EnemyFlyChara);
-    range(m_EnemyShot);
-    if (version >= 200) {
-        AddField(&m_nEnemyWalkBlockPos);
-        AddField(&m_nEnemyFlyBlockPos);
-    }
-    if (version >= 155) {
-        AddField(&m_nEnemyWalkCharaPos);
-        AddField(&m_nEnemyFlyCharaPos);
-    }
+    side(EnemyRanges(*this), nullptr);
     range(m_ItemChara);
     range(m_HeroShotChara);
     range(m_HeroShotShot);
@@ -850,30 +879,12 @@ void cStage::SetDefaults()
     m_nEnemyNoDamageSame = 30;
     m_nEnemyNoDamageAny = 0;
 
-    m_HeroWalkBlock = {16, 24};
-    m_HeroFlyBlock = {16, 16};
-    m_HeroWalkChara = {16, 24};
-    m_HeroFlyChara = {16, 16};
-    m_HeroShot = {12, 8};
+    SetSideDefaults(HeroRanges(*this), 16, {12, 8});
     m_HeroItem = {16, 16};
-    m_nHeroWalkBlockPos = 1;
-    m_nHeroFlyBlockPos = 0;
-    m_nHeroWalkCharaPos = 1;
-    m_nHeroFlyCharaPos = 0;
-    m_EnemyWalkBlock = {16, 24};
-    m_EnemyFlyBlock = {16, 16};
-    m_EnemyWalkChara = {12, 24};
-    m_EnemyFlyChara = {12, 16};
-    m_EnemyShot = {30, 30};
-    m_nEnemyWalkBlockPos = 1;
-    m_nEnemyFlyBlockPos = 0;
-    m_nEnemyWalkCharaPos = 1;
-    m_nEnemyFlyCharaPos = 0;
+    SetSideDefaults(EnemyRanges(*this), 12, {30, 30});
     m_ItemChara = {28, 28};
-    m_HeroShotChara = {16, 16};
-    m_HeroShotShot = {16, 16};
-    m_EnemyShotChara = {16, 16};
-    m_EnemyShotShot = {16, 16};
+    m_HeroShotChara = m_HeroShotShot = {16, 16};
+    m_EnemyShotChara = m_EnemyShotShot = {16, 16};
     m_nUndoCount = 1;
 }
 

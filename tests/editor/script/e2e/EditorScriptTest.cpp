@@ -46,6 +46,14 @@ struct Played {
                 return *it;
         return {};
     }
+    // The first line that starts with `prefix` after the first that starts with `mark`; empty
+    // when there is none.
+    std::string After(const std::string& mark, const std::string& prefix) const
+    {
+        const int at = Find(mark);
+        const int found = at < 0 ? -1 : Find(prefix, at);
+        return found < 0 ? std::string() : log[static_cast<size_t>(found)];
+    }
     // The position of the first line that starts with `prefix`; -1 when none.
     int Find(const std::string& prefix, int from = 0) const
     {
@@ -70,6 +78,24 @@ struct ViewCell {
     int32_t x = 0, y = 0;
     std::string At() const { return std::to_string(x) + " " + std::to_string(y); }
 };
+
+// Opens the first stage, shows a layer (`layer`: 40055 characters, 40056 items) and opens
+// the window of what is placed at `at` with a right double click.
+std::string OpenPlacedWindow(const std::string& at, const char* layer)
+{
+    return "answer-file data/vekm/Stage1.vekm_680\n"
+           "command 40074\n"
+           "command " + std::string(layer) + "\n"
+           "dblclick 104 1006 " + at + " right\n";
+}
+
+// Opens the world map, makes `edits` in it, saves it and closes it.
+std::string EditWorldMap(const std::string& edits)
+{
+    return "command 40064\n" + edits +
+           "command 40015\n"
+           "close 152\n";
+}
 
 class EditorScript : public ::testing::Test {
 protected:
@@ -124,6 +150,25 @@ protected:
         return played;
     }
 
+    // Runs the drive to its end, which has to be exit code 0 with no "error" line.
+    Played PlayWell(const std::string& script)
+    {
+        Played played = Play(script);
+        EXPECT_EQ(played.code, 0) << played.errors;
+        const int error = played.Find("error");
+        EXPECT_EQ(error, -1) << played.log[static_cast<size_t>(std::max(error, 0))];
+        return played;
+    }
+
+    // Runs the drive to its end, which has to be exit code 0 with "exit\t0" as the last line.
+    Played PlayToExit(const std::string& script)
+    {
+        Played played = Play(script);
+        EXPECT_EQ(played.code, 0) << played.errors;
+        EXPECT_EQ(played.log.empty() ? std::string() : played.log.back(), "exit\t0");
+        return played;
+    }
+
     // The exit code of a started program, -1 when it had to be stopped after 60 s.
     static int Wait(pid_t pid)
     {
@@ -140,6 +185,8 @@ protected:
         }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
+
+    static constexpr const char* kFirstStage = "data\\vekm\\Stage1.vekm_680";  // the one opened at start
 
     static void LoadStage(cStage& stage, const char* path) { EXPECT_TRUE(stage.Load(path)) << path; }
 
@@ -170,6 +217,15 @@ protected:
                "press 104 1006 " + block.At() + " right\n"
                "release 104 1006 " + block.At() + " right\n"
                "click 104 1006 " + empty.At() + " left\n";
+    }
+
+    // Loads the stage the editor opens at start into `stage`; a placed object shown in its view
+    // (`find`: FindChara or FindItem, no column when none) and the index of its cell.
+    static std::pair<ViewCell, size_t> LoadPlaced(cStage& stage, ViewCell (*find)(const cStage&))
+    {
+        LoadStage(stage, kFirstStage);
+        const ViewCell at = find(stage);
+        return {at, at.column < 0 ? 0 : static_cast<size_t>(CellIndex(at.column, at.row, stage.m_nPitchShift))};
     }
 
     // The first placed character other than the hero among the shown cells.
@@ -207,6 +263,23 @@ protected:
         return cells;
     }
 
+    // Loads the stage at `path` (as the script's file answer gives it) into `stage`; the script
+    // that opens it and paints one of its shown blocks into a shown empty cell (the two in `cells`
+    // where given).
+    static std::string LoadAndPaint(cStage& stage, std::string path, ShownCells* cells = nullptr)
+    {
+        const std::string answer = path;
+        std::replace(path.begin(), path.end(), '/', '\\');
+        LoadStage(stage, path.c_str());
+        ViewCell block, empty;
+        FindCells(stage, block, empty);
+        if (cells) {
+            cells->block = block;
+            cells->empty = empty;
+        }
+        return OpenAndPaint(answer, block, empty);
+    }
+
     static const cEdBlock& BlockAt(const cStage& stage, const ViewCell& cell)
     {
         return stage.BlockCells()[static_cast<size_t>(CellIndex(cell.column, cell.row, stage.m_nPitchShift))];
@@ -234,17 +307,13 @@ TEST_F(EditorScript, PaintUndoRedoAndSaveReachTheStageFile)
     CopySample();
     const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
-    LoadStage(before, path);
-    ViewCell block, empty;
-    FindCells(before, block, empty);
-    const Played p = Play(OpenAndPaint("data/vekm/Stage1.vekm_680", block, empty) +
-                          "key Ctrl+Z\n"
-                          "dump menu\n"
-                          "command 40053\n"
-                          "command 40077\n"
-                          "dump 103\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.log.back(), "exit\t0");
+    ShownCells cells;
+    const Played p = PlayToExit(LoadAndPaint(before, "data/vekm/Stage1.vekm_680", &cells) +
+                                "key Ctrl+Z\n"
+                                "dump menu\n"
+                                "command 40053\n"
+                                "command 40077\n"
+                                "dump 103\n");
     // The load and the save run behind their notices; the windows take input again after.
     const int loading = p.Find("window\topen\t132\tステージの読み込み");
     const int loaded = p.Find("window\tclose\t132", loading);
@@ -264,18 +333,14 @@ TEST_F(EditorScript, PaintUndoRedoAndSaveReachTheStageFile)
     EXPECT_TRUE(p.log[static_cast<size_t>(opened)].ends_with("data\\vekm\\Stage1.vekm_680"));
     EXPECT_EQ(p.Find("box"), -1) << "no prompt: the stage was saved";
     // After the undo, redo is offered; at the end (after the redo) only undo is.
-    const int undone = p.Find("run\t7\tdump menu");
-    ASSERT_GE(undone, 0);
-    const int redo = p.Find("menu\t104\t40053\t", undone);
-    ASSERT_GE(redo, 0);
-    EXPECT_EQ(p.log[static_cast<size_t>(redo)], "menu\t104\t40053\tenabled\tunchecked");
+    EXPECT_EQ(p.After("run\t7\tdump menu", "menu\t104\t40053\t"), "menu\t104\t40053\tenabled\tunchecked");
     EXPECT_EQ(p.Last("menu\t104\t40052\t"), "menu\t104\t40052\tenabled\tunchecked");
     EXPECT_EQ(p.Last("menu\t104\t40053\t"), "menu\t104\t40053\tdisabled\tunchecked");
     EXPECT_EQ(p.Last("menu\t104\t40077\t"), "menu\t104\t40077\tenabled\tunchecked");
 
     LoadStage(after, path);
-    EXPECT_TRUE(BlockAt(after, empty) == BlockAt(before, block));
-    EXPECT_TRUE(BlockAt(after, block) == BlockAt(before, block));
+    EXPECT_TRUE(BlockAt(after, cells.empty) == BlockAt(before, cells.block));
+    EXPECT_TRUE(BlockAt(after, cells.block) == BlockAt(before, cells.block));
     EXPECT_FALSE(fs::exists("data/work/Stage1.vekm_680")) << "the backup goes after a good save";
     // Every toolbar picture of the sample was found: the log names none as missing.
     EXPECT_EQ(ReadText("Report_Editor.txt").find("no toolbar picture"), std::string::npos);
@@ -325,10 +390,7 @@ TEST_F(EditorScript, ClosingWithUnsavedChangesAsksAndKeepsTheWorkUntilAnswered)
     fs::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/Old.vekm_640");
     const std::string original = ReadText("data/vekm/Old.vekm_640");
     cStage before;
-    LoadStage(before, "data\\vekm\\Old.vekm_640");
-    ViewCell block, empty;
-    FindCells(before, block, empty);
-    const Played p = Play(OpenAndPaint("data/vekm/Old.vekm_640", block, empty) +
+    const Played p = Play(LoadAndPaint(before, "data/vekm/Old.vekm_640") +
                           "answer-box CANCEL\n"
                           "close\n"
                           "answer-box YES\n"
@@ -359,12 +421,9 @@ TEST_F(EditorScript, ASaveOverAReadOnlyStageSaysWhyAndKeepsTheWorkUnsaved)
 {
     CopySample();
     cStage before;
-    LoadStage(before, "data\\vekm\\Stage1.vekm_680");
-    ViewCell block, empty;
-    FindCells(before, block, empty);
     fs::permissions("data/vekm/Stage1.vekm_680", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     const std::string original = ReadText("data/vekm/Stage1.vekm_680");
-    const Played p = Play(OpenAndPaint("data/vekm/Stage1.vekm_680", block, empty) +
+    const Played p = Play(LoadAndPaint(before, "data/vekm/Stage1.vekm_680") +
                           "answer-box OK\n"
                           "key Ctrl+S\n"
                           "answer-box NO\n"
@@ -428,15 +487,13 @@ TEST_F(EditorScript, APaletteEntryEditedInItsWindowIsSavedWithTheStage)
     ASSERT_GT(before.m_PaletteBlocks.size(), 1u);
     ViewCell block, empty;
     FindCells(before, block, empty);
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "click 103.2 1006 48 16 left\n"
-                          "click 104 1006 " + empty.At() + " left\n"
-                          "click 103.2 1006 48 16 right\n" +
-                          RenameInBlockWindow("Edited", 1) +
-                          "command 40077\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("answer-file data/vekm/Stage1.vekm_680\n"
+                              "command 40074\n"
+                              "click 103.2 1006 48 16 left\n"
+                              "click 104 1006 " + empty.At() + " left\n"
+                              "click 103.2 1006 48 16 right\n" +
+                              RenameInBlockWindow("Edited", 1) +
+                              "command 40077\n");
     EXPECT_GE(p.Find("window\topen\t137"), 0);
     EXPECT_EQ(p.Find("box"), -1) << "no prompt: the stage was saved";
 
@@ -462,16 +519,14 @@ TEST_F(EditorScript, AnApplyOnAPlacedBlockIsSavedAndUndoTakesItBack)
     LoadStage(before, path);
     ViewCell block, empty;
     FindCells(before, block, empty);
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "dblclick 104 1006 " + block.At() + " right\n" +
-                          RenameInBlockWindow("Placed", 2) +
-                          "command 40077\n"
-                          "command 40052\n"  // Undo: a greyed item would fail the line
-                          "answer-file data/vekm/Undone.vekm_680\n"
-                          "command 40076\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("answer-file data/vekm/Stage1.vekm_680\n"
+                              "command 40074\n"
+                              "dblclick 104 1006 " + block.At() + " right\n" +
+                              RenameInBlockWindow("Placed", 2) +
+                              "command 40077\n"
+                              "command 40052\n"  // Undo: a greyed item would fail the line
+                              "answer-file data/vekm/Undone.vekm_680\n"
+                              "command 40076\n");
 
     LoadStage(applied, path);
     LoadStage(undone, "data\\vekm\\Undone.vekm_680");
@@ -501,19 +556,17 @@ TEST_F(EditorScript, FillsInEveryLayerUndoneAndRedoneSaveTheStagesBytes)
     const auto saveAs = [](const char* name) {
         return std::string("answer-file data/vekm/") + name + ".vekm_680\ncommand 40076\n";
     };
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40085\n"
-                          "type 195 1036 5\n"
-                          "click 195 1000 5 5 left\n" +
-                          saveAs("Base") +
-                          "click 103 40047 5 5 left\n" +
-                          fillWith(block) + "key 104 Space\n" + fillWith(chara) + "key 104 Space\n" + fillWith(item) +
-                          saveAs("Edited") +
-                          "command 40052\ncommand 40052\ncommand 40052\n" + saveAs("Undone") +
-                          "command 40053\ncommand 40053\ncommand 40053\n" + saveAs("Redone"));
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("answer-file data/vekm/Stage1.vekm_680\n"
+                              "command 40074\n"
+                              "command 40085\n"
+                              "type 195 1036 5\n"
+                              "click 195 1000 5 5 left\n" +
+                              saveAs("Base") +
+                              "click 103 40047 5 5 left\n" +
+                              fillWith(block) + "key 104 Space\n" + fillWith(chara) + "key 104 Space\n" + fillWith(item) +
+                              saveAs("Edited") +
+                              "command 40052\ncommand 40052\ncommand 40052\n" + saveAs("Undone") +
+                              "command 40053\ncommand 40053\ncommand 40053\n" + saveAs("Redone"));
 
     const std::string base = ReadText("data/vekm/Base.vekm_680"), edited = ReadText("data/vekm/Edited.vekm_680");
     ASSERT_FALSE(base.empty());
@@ -561,16 +614,14 @@ TEST_F(EditorScript, FilesDroppedOnTheBitmapToolAreListedOnceAndConverted)
 
     // a file on the list, the same file and then its folder on the dialog itself: two
     // names and the end row
-    const Played p = Play("command 40061\n"
-                          "drop 188 1328 bmp/drop/one.bmp\n"
-                          "drop 188 0 bmp/drop/one.bmp\n"
-                          "drop 188 0 bmp/drop\n"
-                          "dump 188\n"
-                          "answer-box OK\n"
-                          "click 188 1007 5 5 left\n"
-                          "close 188\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("command 40061\n"
+                              "drop 188 1328 bmp/drop/one.bmp\n"
+                              "drop 188 0 bmp/drop/one.bmp\n"
+                              "drop 188 0 bmp/drop\n"
+                              "dump 188\n"
+                              "answer-box OK\n"
+                              "click 188 1007 5 5 left\n"
+                              "close 188\n");
     EXPECT_TRUE(p.Has("control\t188\t1328\tlist\tenabled\tshown\t0/3 bmp\\drop\\one.bmp")) << p.Last("control\t188\t1328");
     EXPECT_TRUE(p.Has("box\t変換完了\t変換完了！\tOK"));
     for (const char* name : {"bmp/convert/one.bmp", "bmp/convert/two.bmp"}) {
@@ -590,14 +641,12 @@ TEST_F(EditorScript, TheBitmapToolsFileListTakesTheDeleteKey)
     WriteBytes("bmp/drop/one.bmp", GreyBmp8(100));
     WriteBytes("bmp/drop/two.bmp", GreyBmp8(200));
 
-    const Played p = Play("command 40061\n"
-                          "drop 188 0 bmp/drop\n"
-                          "click 188 1328 20 5 left\n"
-                          "key 188 Delete\n"
-                          "dump 188\n"
-                          "close 188\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("command 40061\n"
+                              "drop 188 0 bmp/drop\n"
+                              "click 188 1328 20 5 left\n"
+                              "key 188 Delete\n"
+                              "dump 188\n"
+                              "close 188\n");
     EXPECT_EQ(p.Last("control\t188\t1328"), "control\t188\t1328\tlist\tenabled\tshown\t0/2 bmp\\drop\\two.bmp");
 }
 
@@ -605,19 +654,17 @@ TEST_F(EditorScript, TheSystemSheetSavesItsPagesOnOk)
 {
     CopySample();
     // page 1, then Ctrl+Tab past page 2 to pages 3 and 4; Enter is the sheet's OK
-    const Played p = Play("command 40122\n"
-                          "type 248 1317 E2E Game\n"
-                          "click 248 1357 5 5 left\n"
-                          "type 248 1327 2500\n"
-                          "key 248 Ctrl+Tab\n"
-                          "key 277 Ctrl+Tab\n"
-                          "click 249 1329 5 5 left\n"
-                          "key 249 Ctrl+Tab\n"
-                          "click 250 1381 5 5 left\n"
-                          "type 250 1013 Save!\n"
-                          "key 250 Enter\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("command 40122\n"
+                              "type 248 1317 E2E Game\n"
+                              "click 248 1357 5 5 left\n"
+                              "type 248 1327 2500\n"
+                              "key 248 Ctrl+Tab\n"
+                              "key 277 Ctrl+Tab\n"
+                              "click 249 1329 5 5 left\n"
+                              "key 249 Ctrl+Tab\n"
+                              "click 250 1381 5 5 left\n"
+                              "type 250 1013 Save!\n"
+                              "key 250 Enter\n");
     EXPECT_EQ(p.Find("box"), -1);
     cSystemData saved;
     ASSERT_EQ(saved.Load("data\\System.dat"), 1);
@@ -646,21 +693,19 @@ TEST_F(EditorScript, TheDatabaseWindowWritesARenamedSoundAndAChangedFrameTime)
     ASSERT_GE(before.m_Sounds.size(), 2u);
     // Ctrl+Tab walks the pages (212 sets, 226 animations, ... 199 sounds); from the path
     // edit of the sound page, Tab passes browse and play and lands on OK.
-    const Played p = Play("command 40063\n"
-                          "click 212 1002 5 5 left\n"
-                          "key 212 Ctrl+Tab\n"
-                          "click 226 1226 5 5 left\n"
-                          "type 221 1204 5\n"
-                          "click 221 1000 5 5 left\n"
-                          "key 226 Ctrl+Tab\n"
-                          "key Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
-                          "click 199 14390 5 5 left\n"
-                          "type 199 1002 ジャンプ2\n"
-                          "click 199 1003 5 5 left\n"
-                          "key Tab\nkey Tab\nkey Tab\n"
-                          "key Space\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.log.back(), "exit\t0");
+    const Played p = PlayToExit("command 40063\n"
+                                "click 212 1002 5 5 left\n"
+                                "key 212 Ctrl+Tab\n"
+                                "click 226 1226 5 5 left\n"
+                                "type 221 1204 5\n"
+                                "click 221 1000 5 5 left\n"
+                                "key 226 Ctrl+Tab\n"
+                                "key Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                                "click 199 14390 5 5 left\n"
+                                "type 199 1002 ジャンプ2\n"
+                                "click 199 1003 5 5 left\n"
+                                "key Tab\nkey Tab\nkey Tab\n"
+                                "key Space\n");
     EXPECT_EQ(p.Find("error"), -1);
     cDatabase after;
     ASSERT_TRUE(after.LoadDatabases());
@@ -739,16 +784,14 @@ TEST_P(EditorScriptUnedited, SavesWithoutAnEditWriteTheBytesThatWereRead)
         fs::remove("e_data/EditConfig.dat");  // no last stage to reopen
     }
     const auto before = FilesBelow("data");
-    const Played p = Play(std::string("answer-file data/vekm/") + c.stage + "\n"
-                          "command 40074\n"
-                          "answer-file data/vekm/Copy.vekm_680\n"
-                          "command 40076\n"
-                          "command 40063\n"
-                          "key 212 Enter\n"
-                          "command 40122\n"
-                          "key 248 Enter\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell(std::string("answer-file data/vekm/") + c.stage + "\n"
+                              "command 40074\n"
+                              "answer-file data/vekm/Copy.vekm_680\n"
+                              "command 40076\n"
+                              "command 40063\n"
+                              "key 212 Enter\n"
+                              "command 40122\n"
+                              "key 248 Enter\n");
     EXPECT_EQ(p.Find("box"), -1);
     // Each window closed with OK: the main window came back after it.
     for (const char* ok : {"run\t6\tkey 212 Enter", "run\t8\tkey 248 Enter"}) {
@@ -774,11 +817,9 @@ TEST_F(EditorScript, ADatabaseFieldChangedOnOkChangesOnlyItsBytes)
     cDatabase database;
     ASSERT_TRUE(database.LoadDatabases());
     ASSERT_EQ(database.m_AnimeSets[0].m_nFlyShift, 0);
-    const Played p = Play("command 40063\n"
-                          "type 212 1201 1\n"
-                          "key 212 Enter\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("command 40063\n"
+                              "type 212 1201 1\n"
+                              "key 212 Enter\n");
     const auto after = FilesBelow("data/database");
     ASSERT_EQ(after.size(), before.size());
     for (const auto& [name, bytes] : before)
@@ -796,24 +837,22 @@ TEST_F(EditorScript, DatabasePagesFollowTheirNameSizeAndCountRules)
 {
     CopySample();
     const std::string swordTypes = ReadText("data/database/SwordType.dat");
-    const Played p = Play("command 40063\n"
-                          "key 212 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
-                          "click 222 14390 5 5 left\n"
-                          "type 222 1208 bmp\\\\sword\\\\Left.bmp\n"
-                          "type 222 1210 bmp\\\\sword\\\\Right.bmp\n"
-                          "click 222 11071 5 5 left\n"
-                          "type 101 1003 99\n"
-                          "click 101 1000 5 5 left\n"
-                          "click 222 1066 5 5 left\n"
-                          "dump 222\n"
-                          "key 222 Ctrl+Shift+Tab\n"
-                          "click 141 14391 5 5 left\n"
-                          "dump 141\n"
-                          "click 141 14391 5 5 left\n"
-                          "dump 141\n"
-                          "key 141 Escape\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell("command 40063\n"
+                              "key 212 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                              "click 222 14390 5 5 left\n"
+                              "type 222 1208 bmp\\\\sword\\\\Left.bmp\n"
+                              "type 222 1210 bmp\\\\sword\\\\Right.bmp\n"
+                              "click 222 11071 5 5 left\n"
+                              "type 101 1003 99\n"
+                              "click 101 1000 5 5 left\n"
+                              "click 222 1066 5 5 left\n"
+                              "dump 222\n"
+                              "key 222 Ctrl+Shift+Tab\n"
+                              "click 141 14391 5 5 left\n"
+                              "dump 141\n"
+                              "click 141 14391 5 5 left\n"
+                              "dump 141\n"
+                              "key 141 Escape\n");
     const int added = p.Find("run\t11\t");
     ASSERT_GE(added, 0);
     EXPECT_EQ(p.log[static_cast<size_t>(added) + 1], "beep") << "the hundredth entry is refused";
@@ -839,24 +878,15 @@ TEST_F(EditorScript, WorldMapChipsPaintedUndoneAndSavedLoadBack)
     ASSERT_NE(cell(before, 5, 5), 0);
     // Chip 0 (grass) from the palette onto cells (5, 5) and (6, 5) of the sea; the second
     // is undone.
-    const Played p = Play("command 40064\n"
-                          "click 154 1006 16 16 left\n"
-                          "click 152 1006 176 176 left\n"
-                          "click 152 1006 208 176 left\n"
-                          "key 152 Ctrl+Z\n"
-                          "dump menu\n"
-                          "command 40015\n"
-                          "close 152\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.log.back(), "exit\t0");
+    const Played p = PlayToExit(EditWorldMap("click 154 1006 16 16 left\n"
+                                             "click 152 1006 176 176 left\n"
+                                             "click 152 1006 208 176 left\n"
+                                             "key 152 Ctrl+Z\n"
+                                             "dump menu\n"));
     EXPECT_GE(p.Find("window\topen\t152\tワールドマップ"), 0);
     EXPECT_GE(p.Find("window\topen\t154\tマップチップパレット"), 0);
     EXPECT_EQ(p.Find("box"), -1) << "saved: closing asks nothing";
-    const int undone = p.Find("run\t6\tdump menu");
-    ASSERT_GE(undone, 0);
-    const int redo = p.Find("menu\t152\t40053\t", undone);
-    ASSERT_GE(redo, 0);
-    EXPECT_EQ(p.log[static_cast<size_t>(redo)], "menu\t152\t40053\tenabled\tunchecked");
+    EXPECT_EQ(p.After("run\t6\tdump menu", "menu\t152\t40053\t"), "menu\t152\t40053\tenabled\tunchecked");
     const int closed = p.Find("window\tclose\t152");
     EXPECT_GE(closed, 0);
 
@@ -873,26 +903,20 @@ const std::string kWorldMapSaveQuestion = "box\t保存確認\tワールドマッ
 TEST_F(EditorScript, TheWorldMapsExitMenuItemAsksToSaveAndTheEditorGoesOn)
 {
     CopySample();
-    const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before;
-    LoadStage(before, path);
     const std::string stage = ReadText("data/vekm/Stage1.vekm_680");
     const std::string map = ReadText("data/WorldMap.dat");
-    ViewCell block, empty;
-    FindCells(before, block, empty);
     // An unsaved stage cell and an unsaved world map cell; ファイル → 終了 chosen with
     // Alt+F and X (kept by Cancel), then with the mouse (No: the map is read again).
-    const Played p = Play(OpenAndPaint("data/vekm/Stage1.vekm_680", block, empty) +
-                          "command 40064\n"
-                          "click 154 1006 16 16 left\n"
-                          "click 152 1006 176 176 left\n"
-                          "answer-box CANCEL\n"
-                          "key 152 Alt+F X\n"
-                          "answer-box NO\n"
-                          "command 40055\n"
-                          "answer-box NO\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.log.back(), "exit\t0");
+    const Played p = PlayToExit(LoadAndPaint(before, "data/vekm/Stage1.vekm_680") +
+                                "command 40064\n"
+                                "click 154 1006 16 16 left\n"
+                                "click 152 1006 176 176 left\n"
+                                "answer-box CANCEL\n"
+                                "key 152 Alt+F X\n"
+                                "answer-box NO\n"
+                                "command 40055\n"
+                                "answer-box NO\n");
     const int kept = p.Find(kWorldMapSaveQuestion + "CANCEL");
     const int left = p.Find(kWorldMapSaveQuestion + "NO", kept + 1);
     ASSERT_GE(kept, 0);
@@ -914,22 +938,17 @@ TEST_F(EditorScript, WorldMapEventsCancelledInTheirDialogAreGone)
     ASSERT_FALSE(before.FindEventAt(4, 3));
     // A template inserted and cancelled; an event about to be placed on (3, 3) cancelled;
     // one placed on (4, 3) with OK.
-    const Played p = Play("command 40064\n"
-                          "command 40050\n"
-                          "click 158 1066 10 10 left\n"
-                          "type 161 1002 gone\n"
-                          "click 161 1001 10 10 left\n"
-                          "click 152 1006 112 112 left\n"
-                          "type 161 1002 gone\n"
-                          "click 161 1001 10 10 left\n"
-                          "click 152 1006 144 112 left\n"
-                          "type 161 1002 kept\n"
-                          "click 161 1000 10 10 left\n"
-                          "dump 158\n"
-                          "command 40015\n"
-                          "close 152\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.log.back(), "exit\t0");
+    const Played p = PlayToExit(EditWorldMap("command 40050\n"
+                                             "click 158 1066 10 10 left\n"
+                                             "type 161 1002 gone\n"
+                                             "click 161 1001 10 10 left\n"
+                                             "click 152 1006 112 112 left\n"
+                                             "type 161 1002 gone\n"
+                                             "click 161 1001 10 10 left\n"
+                                             "click 152 1006 144 112 left\n"
+                                             "type 161 1002 kept\n"
+                                             "click 161 1000 10 10 left\n"
+                                             "dump 158\n"));
     EXPECT_GE(p.Find("window\topen\t158\tイベントパレット"), 0);
     EXPECT_GE(p.Find("window\topen\t161\tイベント"), 0);
     EXPECT_EQ(p.Find("box"), -1);
@@ -1104,16 +1123,14 @@ TEST_F(EditorScript, EscapeCancelsTheStagesDialogsAndChangesNothing)
     CopySample();
     StoreNewStageChoices(2, "data\\vekp\\mine.vekp");
     const std::string stage = ReadText("data/vekm/Stage1.vekm_680");
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40079\n"
-                          "key 247 Escape\n"
-                          "dump 104\n"
-                          "command 40085\n"
-                          "key 195 Escape\n"
-                          "dump 104\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    const Played p = PlayWell("answer-file data/vekm/Stage1.vekm_680\n"
+                              "command 40074\n"
+                              "command 40079\n"
+                              "key 247 Escape\n"
+                              "dump 104\n"
+                              "command 40085\n"
+                              "key 195 Escape\n"
+                              "dump 104\n");
     for (const char* dialog : {"247", "195"}) {
         const int closed = p.Find(std::string("window\tclose\t") + dialog);
         EXPECT_GT(closed, p.Find(std::string("window\topen\t") + dialog)) << dialog;
@@ -1162,34 +1179,26 @@ TEST_F(EditorScript, AFlowAddedToAPlacedCharacterIsSavedWithTheStage)
 {
     CopySample();
     UseLargeScreen();  // the character window whole, as the drive clicks and tabs through it
-    const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
-    LoadStage(before, path);
-    const ViewCell chara = FindChara(before);
+    const auto [chara, cell] = LoadPlaced(before, FindChara);
     ASSERT_GE(chara.column, 0);
-    const size_t cell = static_cast<size_t>(CellIndex(chara.column, chara.row, before.m_nPitchShift));
     // Ctrl+Tab walks to page 4; from its edit button Tab passes delete and lands on OK.
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40055\n"
-                          "dblclick 104 1006 " + chara.At() + " right\n"
-                          "key 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
-                          "click 201 1066 5 5 left\n"
-                          "click 201 1091 5 5 left\n"
-                          "click 204 1111 5 5 left\n"
-                          "click 204 1000 5 5 left\n"
-                          "click 201 1068 5 5 left\n"
-                          "click 205 1268 5 5 left\n"
-                          "click 208 1000 5 5 left\n"
-                          "click 201 1070 5 5 left\n"
-                          "key Tab\nkey Tab\nkey Space\n"
-                          "command 40077\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell(OpenPlacedWindow(chara.At(), "40055") +
+                              "key 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                              "click 201 1066 5 5 left\n"
+                              "click 201 1091 5 5 left\n"
+                              "click 204 1111 5 5 left\n"
+                              "click 204 1000 5 5 left\n"
+                              "click 201 1068 5 5 left\n"
+                              "click 205 1268 5 5 left\n"
+                              "click 208 1000 5 5 left\n"
+                              "click 201 1070 5 5 left\n"
+                              "key Tab\nkey Tab\nkey Space\n"
+                              "command 40077\n");
     EXPECT_EQ(p.Find("beep"), -1);
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
-    LoadStage(after, path);
+    LoadStage(after, kFirstStage);
     const cEdChara& old = before.CharaCells()[cell];
     const cEdChara& edited = after.CharaCells()[cell];
     ASSERT_EQ(edited.m_flows.size(), old.m_flows.size() + 1);
@@ -1222,23 +1231,18 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
     const int32_t left = std::clamp(column - 10, 0, std::max(0, before.m_nWidth - 20));
     const int32_t top = std::clamp(row - 7, 0, std::max(0, before.m_nHeight - 15));
     const std::string at = std::to_string((column - left) * 32 + 16) + " " + std::to_string((row - top) * 32 + 16);
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40055\n"
-                          "dblclick 104 1006 " + at + " right\n"
-                          "key 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
-                          "click 201 1068 5 5 left\n"
-                          "click 205 1303 5 5 left\n"
-                          "type 252 1377 x = 1\n"
-                          "answer-box OK\n"
-                          "click 252 1000 5 5 left\n"
-                          "type 252 1377 hp = hp + 10\n"
-                          "click 252 1000 5 5 left\n"
-                          // From 挿入, Tab passes 編集 and 削除 and lands on OK.
-                          "key 201 Tab\nkey 201 Tab\nkey 201 Tab\nkey Space\n"
-                          "command 40077\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell(OpenPlacedWindow(at, "40055") +
+                              "key 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                              "click 201 1068 5 5 left\n"
+                              "click 205 1303 5 5 left\n"
+                              "type 252 1377 x = 1\n"
+                              "answer-box OK\n"
+                              "click 252 1000 5 5 left\n"
+                              "type 252 1377 hp = hp + 10\n"
+                              "click 252 1000 5 5 left\n"
+                              // From 挿入, Tab passes 編集 and 削除 and lands on OK.
+                              "key 201 Tab\nkey 201 Tab\nkey 201 Tab\nkey Space\n"
+                              "command 40077\n");
     EXPECT_GE(p.Find("box\t\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC" /* エラー */), 0) << "the check's box";
 
     LoadStage(after, path);
@@ -1260,16 +1264,17 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
     EXPECT_TRUE(after.BlockCells() == before.BlockCells());
 }
 
-// The lines that open the window of a placed item and insert a "フローの変更" on its page 2.
-std::string NewItemFlowChange(const ViewCell& item)
+// The lines that open the window of a placed item, insert a "フローの変更" on its page 2 and
+// choose its operation (`operation`: the keys down to it) and the flow id C.
+std::string NewItemFlowChange(const ViewCell& item, const std::string& operation)
 {
-    return "answer-file data/vekm/Stage1.vekm_680\n"
-           "command 40074\n"
-           "command 40056\n"
-           "dblclick 104 1006 " + item.At() + " right\n"
+    return OpenPlacedWindow(item.At(), "40056") +
            "key 202 Ctrl+Tab\n"
            "click 203 1068 5 5 left\n"
-           "click 216 1267 5 5 left\n";
+           "click 216 1267 5 5 left\n"
+           "key 217 " + operation + "\n"
+           "key 217 Tab\n"
+           "key 217 Down Down Down\n";
 }
 
 // A right double click on a placed item opens its window; on page 2 a new item command
@@ -1278,27 +1283,19 @@ std::string NewItemFlowChange(const ViewCell& item)
 TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
 {
     CopySample();
-    const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
-    LoadStage(before, path);
-    const ViewCell item = FindItem(before);
+    const auto [item, cell] = LoadPlaced(before, FindItem);
     ASSERT_GE(item.column, 0);
-    const size_t cell = static_cast<size_t>(CellIndex(item.column, item.row, before.m_nPitchShift));
-    const Played p = Play(NewItemFlowChange(item) +
-                          "key 217 Down Down\n"  // 操作: 削除
-                          "key 217 Tab\n"
-                          "key 217 Down Down Down\n"  // 削除ID: C
-                          "dump 217\n"
-                          "click 217 1000 5 5 left\n"
-                          "key 203 Enter\n"  // the sheet's default button: OK
-                          "command 40077\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell(NewItemFlowChange(item, "Down Down") +  // 操作: 削除, 削除ID: C
+                              "dump 217\n"
+                              "click 217 1000 5 5 left\n"
+                              "key 203 Enter\n"  // the sheet's default button: OK
+                              "command 40077\n");
     EXPECT_GE(p.Find("control\t217\t1096\tcombo\tenabled\tshown\t3 C"), 0) << "削除 enables the flow id";
     EXPECT_GE(p.Find("control\t217\t1179\tbutton\tdisabled"), 0);
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
-    LoadStage(after, path);
+    LoadStage(after, kFirstStage);
     const cEdItem& old = before.ItemCells()[cell];
     cEdItem expected = old;
     cEdCommand command;
@@ -1316,38 +1313,30 @@ TEST_F(EditorScript, AFlowChangeGivenToAPlacedItemIsSavedWithTheStage)
 TEST_F(EditorScript, TheFlowOfAFlowChangeIsSavedWithThePlacedItem)
 {
     CopySample();
-    const char* path = "data\\vekm\\Stage1.vekm_680";
     cStage before, after;
-    LoadStage(before, path);
-    const ViewCell item = FindItem(before);
+    const auto [item, cell] = LoadPlaced(before, FindItem);
     ASSERT_GE(item.column, 0);
-    const size_t cell = static_cast<size_t>(CellIndex(item.column, item.row, before.m_nPitchShift));
-    const Played p = Play(NewItemFlowChange(item) +
-                          "key 217 Down\n"  // 操作: 変更
-                          "key 217 Tab\n"
-                          "key 217 Down Down Down\n"  // ID: C
-                          "click 217 1179 5 5 left\n"
-                          "click 201 1068 5 5 left\n"
-                          "click 205 1268 5 5 left\n"
-                          "click 208 1000 5 5 left\n"
-                          "click 201 1068 5 5 left\n"
-                          "click 205 1290 5 5 left\n"  // アイテムの取得, with its note here
-                          "dump 268\n"
-                          "click 268 1001 5 5 left\n"
-                          "dump 201\n"
-                          "click 201 1000 5 5 left\n"
-                          "click 217 1000 5 5 left\n"
-                          "key 203 Enter\n"
-                          "command 40077\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell(NewItemFlowChange(item, "Down") +  // 操作: 変更, ID: C
+                              "click 217 1179 5 5 left\n"
+                              "click 201 1068 5 5 left\n"
+                              "click 205 1268 5 5 left\n"
+                              "click 208 1000 5 5 left\n"
+                              "click 201 1068 5 5 left\n"
+                              "click 205 1290 5 5 left\n"  // アイテムの取得, with its note here
+                              "dump 268\n"
+                              "click 268 1001 5 5 left\n"
+                              "dump 201\n"
+                              "click 201 1000 5 5 left\n"
+                              "click 217 1000 5 5 left\n"
+                              "key 203 Enter\n"
+                              "command 40077\n");
     EXPECT_GE(p.Find("window\topen\t201\tフローデータ"), 0);
     EXPECT_GE(p.Find("control\t201\t1096\tcombo\tdisabled\tshown\t3 C"), 0) << "変更 fixes the flow id";
     EXPECT_GE(p.Find("control\t201\t1001\tbutton\tenabled\tshown"), 0);
     EXPECT_GE(p.Find("control\t268\t1450\tstatic\tenabled\tshown"), 0);
     EXPECT_EQ(p.Find("box\t保存確認"), -1) << "no save prompt: the stage was saved";
 
-    LoadStage(after, path);
+    LoadStage(after, kFirstStage);
     const cEdItem& edited = after.ItemCells()[cell];
     ASSERT_EQ(edited.m_commands.size(), before.ItemCells()[cell].m_commands.size() + 1);
     const cEdCommand& command = edited.m_commands[0];
@@ -1369,16 +1358,11 @@ TEST_F(EditorScript, EscapeClosesTheItemWindowAndTheEditorGoesOn)
     LoadStage(before, "data\\vekm\\Stage1.vekm_680");
     const ViewCell item = FindItem(before);
     ASSERT_GE(item.column, 0);
-    const Played p = Play("answer-file data/vekm/Stage1.vekm_680\n"
-                          "command 40074\n"
-                          "command 40056\n"
-                          "dblclick 104 1006 " + item.At() + " right\n"
-                          "key 202 Escape\n"
-                          "wait 100\n"
-                          "click 104 1006 " + item.At() + " left\n"
-                          "answer-box NO\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1);
+    const Played p = PlayWell(OpenPlacedWindow(item.At(), "40056") +
+                              "key 202 Escape\n"
+                              "wait 100\n"
+                              "click 104 1006 " + item.At() + " left\n"
+                              "answer-box NO\n");
 }
 
 namespace {
@@ -1437,26 +1421,24 @@ TEST_F(EditorScript, FirstStartWindowsLieSideBySideOnTheScreen)
     LoadStage(stage, "data\\vekm\\Stage1.vekm_680");  // the stage edited last
     const ViewCell chara = FindChara(stage);
     ASSERT_GE(chara.column, 0);
-    const Played p = Play("dump frames\n"
-                          "key 104 Space\n"
-                          "dump frames\n"
-                          "key 104 Space\n"
-                          "dump frames\n"
-                          "command 40013\n"
-                          "dump frames\n"
-                          "close 144\n"
-                          "command 40079\n"
-                          "dump frames\n"
-                          "click 247 1001 5 5 left\n"
-                          "command 40055\n"
-                          "dblclick 104 1006 " + chara.At() + " right\n"
-                          "dump frames\n"
-                          "key 140 Escape\n"
-                          "command 40064\n"
-                          "dump frames\n"
-                          "close 152\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    const Played p = PlayWell("dump frames\n"
+                              "key 104 Space\n"
+                              "dump frames\n"
+                              "key 104 Space\n"
+                              "dump frames\n"
+                              "command 40013\n"
+                              "dump frames\n"
+                              "close 144\n"
+                              "command 40079\n"
+                              "dump frames\n"
+                              "click 247 1001 5 5 left\n"
+                              "command 40055\n"
+                              "dblclick 104 1006 " + chara.At() + " right\n"
+                              "dump frames\n"
+                              "key 140 Escape\n"
+                              "command 40064\n"
+                              "dump frames\n"
+                              "close 152\n");
     ExpectSideBySideOnScreen(p, p.Find("run\t1\t"), 3);  // blocks
     ExpectSideBySideOnScreen(p, p.Find("run\t3\t"), 4);  // characters and their group window
     ExpectSideBySideOnScreen(p, p.Find("run\t5\t"), 3);  // items
@@ -1657,17 +1639,15 @@ TEST_F(EditorScript, EscapeClosesEachSheetAndWritesNothing)
 {
     CopySample();
     const auto before = FilesBelow("data");
-    const Played p = Play("command 40122\n"
-                          "type 248 1317 E2E Game\n"
-                          "key 248 Escape\n"
-                          "command 40063\n"
-                          "key 212 Escape\n"
-                          "command 40013\n"
-                          "key 144 Escape\n"
-                          "command 40062\n"
-                          "key 193 Escape\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    const Played p = PlayWell("command 40122\n"
+                              "type 248 1317 E2E Game\n"
+                              "key 248 Escape\n"
+                              "command 40063\n"
+                              "key 212 Escape\n"
+                              "command 40013\n"
+                              "key 144 Escape\n"
+                              "command 40062\n"
+                              "key 193 Escape\n");
     EXPECT_EQ(p.Find("box"), -1);
     for (const char* escape : {"run\t3\t", "run\t5\t", "run\t7\t", "run\t9\t"}) {
         const int line = p.Find(escape);
@@ -1684,13 +1664,11 @@ TEST_F(EditorScript, TheProjectOptionsOpenOverTheMainWindowOnASmallScreen)
     CopySample();
     UseLargeScreen(1024, 768);
     const std::string options = ReadText("data/PrjOption.dat");
-    const Played p = Play("dump frames\n"
-                          "command 40062\n"
-                          "dump frames\n"
-                          "key 193 Escape\n"
-                          "dump frames\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    const Played p = PlayWell("dump frames\n"
+                              "command 40062\n"
+                              "dump frames\n"
+                              "key 193 Escape\n"
+                              "dump frames\n");
     Frame screen;
     Frame owner;
     for (const Frame& frame : FramesAfter(p, p.Find("run\t1\t"), screen))
@@ -1842,9 +1820,7 @@ TEST_P(EditorScriptSmallScreen, TheWindowLiesInsideTheWorkArea)
         {"bitmap tool", {"command 40061\n", "188", "close 188\n"}},
     };
     const auto& [open, shown, close] = paths.at(c.name);
-    const Played p = Play(open + "dump frames\n" + close);
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    const Played p = PlayWell(open + "dump frames\n" + close);
     Frame screen;
     const std::vector<Frame> frames = FramesAfter(p, 0, screen);
     EXPECT_EQ(screen.w, c.width);
