@@ -695,59 +695,20 @@ LRESULT cPageItem2::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
 
 // ---------------------------------------------------------------- sheet
 
-cSheetItemData::cSheetItemData(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
-                               std::function<void()> onClosed)
-    : cPropSheet(1, nullptr, registry), m_Project(project), m_pLastPage(lastPage), m_OnClosed(std::move(onClosed))
-{
-    SetCurrentDefinitionWindow(this, kPaletteItems);
-    m_pRegistryKey = this;
-    if (registry)
-        registry->AddSheetEntry(this, [] {
-            if (ItemWindowHolder())
-                ItemWindowHolder()->Finish(false);
-        });
-}
-
-cSheetItemData::~cSheetItemData()
-{
-    QObject::disconnect(m_TabChange);
-    m_Buttons.Detach();
-    ClearCurrentDefinitionWindow(this);
-    for (cDialog* page : m_Pages)
-        delete page;
-    m_Pages.clear();
-}
-
 bool cSheetItemData::ItemCommandChooserOpen() const { return Page2() && Page2()->m_pChooser; }
 
 void cSheetItemData::CreatePages()
 {
-    auto* first = new (std::nothrow) cPageItem1(*this, m_Project, m_pWindowRegistry);
-    auto* second = new (std::nothrow) cPageItem2(*this, m_Project, m_pWindowRegistry);
-    if (!first || !second) {
-        delete first;
-        delete second;
-        ReportOutOfMemory();
-        return;
-    }
-    m_Pages.push_back(first);
-    m_Pages.push_back(second);
-    Create();
-    if (!m_hSheetWnd)
-        return;
-    SetWindowTextSjis(m_hSheetWnd, "\x83" "A\x83" "C\x83" "e\x83\x80\x83" "f\x81[\x83\x5E" /* アイテムデータ */);
-    m_Buttons.Build(*this, [this] { Finish(true); }, [this] { Finish(false); }, [this] { Apply(); });
-    if (auto* tabs = m_hSheetWnd->findChild<QTabWidget*>("#SHEET_TABS"))
-        m_TabChange = QObject::connect(tabs, &QTabWidget::currentChanged, m_hSheetWnd, [this](int index) {
-            LeavePage(m_nShownPage);
-            m_nShownPage = index;
-            if (auto* shown = static_cast<cPageItemBase*>(index == 0 ? static_cast<cPageItemBase*>(Page1()) : Page2()))
-                if (shown->m_hWnd)
-                    shown->ShowData();
-        });
-    const int32_t last = m_pLastPage ? *m_pLastPage : 0;
-    if (last == 1)
-        SetCurPage(1);
+    if (TakePages({new (std::nothrow) cPageItem1(*this, m_Project, m_pWindowRegistry),
+                   new (std::nothrow) cPageItem2(*this, m_Project, m_pWindowRegistry)}))
+        Open("\x83" "A\x83" "C\x83" "e\x83\x80\x83" "f\x81[\x83\x5E" /* アイテムデータ */);
+}
+
+void cSheetItemData::ShowPage(int32_t index)
+{
+    cPageItemBase* shown = index == 0 ? static_cast<cPageItemBase*>(Page1()) : Page2();
+    if (shown && shown->m_hWnd)
+        shown->ShowData();
 }
 
 cPageItem1* cSheetItemData::Page1() const
@@ -789,22 +750,12 @@ void cSheetItemData::Apply()
     ApplyEdit(m_Project, first->m_Work, first->m_ListCopy);
 }
 
-void cSheetItemData::Finish(bool apply)
+void cSheetItemData::StoreClipboards()
 {
-    if (m_bClosed)
-        return;
-    if (apply)
-        Apply();
-    else if (m_pLastPage)
-        *m_pLastPage = m_nShownPage;
-    m_bClosed = true;
     if (Page1())
         SharedConditionClipboard() = Page1()->m_cgConditions.m_Ctrl.m_Clipboard;
     if (Page2())
         SharedItemCommandClipboard() = Page2()->m_cgCommands.m_Ctrl.m_Clipboard;
-    if (m_hSheetWnd)
-        m_hSheetWnd->hide();
-    CloseHeldDefinitionWindow(this, ItemWindowHolder, m_pWindowRegistry, lpEditItem, m_OnClosed);
 }
 
 std::unique_ptr<cSheetItemData>& ItemWindowHolder()
