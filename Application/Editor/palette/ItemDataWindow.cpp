@@ -428,16 +428,7 @@ void cPageItem1::OnGraphicKindChanged()
         return;
     // The ranges follow the kind only while the graphic is not inherited.
     if (InheritBox(4) && !InheritBox(4)->GetCheck()) {
-        const GraphicKindRule rule = GraphicKindRuleOf(kind->GetSelData(), m_nSpecialCount);
-        if (cCtrlEditVal<int16_t>* frame = Value16(1038)) {
-            frame->SetRange(static_cast<int16_t>(rule.frame.minimum), static_cast<int16_t>(rule.frame.maximum));
-            frame->Enable(rule.frameEnabled);
-        }
-        if (cCtrlEditVal<int16_t>* image = Value16(1036)) {
-            image->SetRange(static_cast<int16_t>(rule.image.minimum), static_cast<int16_t>(rule.image.maximum));
-            image->ShowValue(image->GetValue(), 1);
-        }
-        EnableId(1446, rule.pickEnabled);
+        FollowGraphicKind(kind->GetSelData(), m_nSpecialCount);
     }
     OnPaint();
 }
@@ -475,24 +466,11 @@ void cPageItem1::OnOwnCommand(WPARAM wParam, LPARAM)
     auto& list = m_cgConditions.m_Ctrl;
     if (CommonCommand(id))
         return;
+    if (ConditionListCommand(
+            list, id, HiWord(wParam), [this](int32_t isNew) { EditCondition(isNew); },
+            [this, &list] { PasteWithoutDistance(list, m_hWnd); }))
+        return;
     switch (id) {
-    case kCondList:
-        if (HiWord(wParam) == LBN_DBLCLK)
-            EditCondition(0);
-        return;
-    case 1042: EditCondition(0); return;
-    case 1043:
-        list.Delete(list.m_nCurRow, 0);
-        list.CtrlToData();
-        return;
-    case 1041:
-    case 40042:
-    case 40033: EditCondition(1); return;
-    case 40007:
-    case 40040:
-        PasteWithoutDistance(list, m_hWnd);
-        list.CtrlToData();
-        return;
     case 1446: {
         int16_t cell = Value16(1036)->GetValue();
         if (SelectGraphicCellByKind(&cell, Combo8(1254)->GetSelData(), this, nullptr) == IDOK)
