@@ -68,28 +68,15 @@ using BlockGroup = void (*)(cEdBlock&, const cEdBlock&);
 const BlockGroup kBlockGroups[cEdBlock::kInheritGroupCount] = {
     CopyNameGroup<cEdBlock>,
     CopyConditionGroup<cEdBlock>,
-    [](cEdBlock& d, const cEdBlock& s) {
-        d.m_cGraphicKind = s.m_cGraphicKind;
-        d.m_wGraphic = s.m_wGraphic;
-        d.m_wFrame = s.m_wFrame;
-    },
-    [](cEdBlock& d, const cEdBlock& s) { d.m_bFront = s.m_bFront; },
-    [](cEdBlock& d, const cEdBlock& s) { d.m_bTransparent = s.m_bTransparent; },
-    [](cEdBlock& d, const cEdBlock& s) {
-        d.m_cMarkDisplay = s.m_cMarkDisplay;
-        d.m_wMark = s.m_wMark;
-    },
-    [](cEdBlock& d, const cEdBlock& s) { d.m_cBlockType = s.m_cBlockType; },
-    [](cEdBlock& d, const cEdBlock& s) { d.m_cExemptFaction = s.m_cExemptFaction; },
-    [](cEdBlock& d, const cEdBlock& s) {
-        d.m_cAction = s.m_cAction;
-        d.m_nActionX = s.m_nActionX;
-    },
-    [](cEdBlock& d, const cEdBlock& s) {
-        d.m_cItemSource = s.m_cItemSource;
-        d.m_wItem = s.m_wItem;
-    },
-    [](cEdBlock& d, const cEdBlock& s) { d.m_bNoSummonChange = s.m_bNoSummonChange; },
+    CopyFields<&cEdBlock::m_cGraphicKind, &cEdBlock::m_wGraphic, &cEdBlock::m_wFrame>,
+    CopyFields<&cEdBlock::m_bFront>,
+    CopyFields<&cEdBlock::m_bTransparent>,
+    CopyFields<&cEdBlock::m_cMarkDisplay, &cEdBlock::m_wMark>,
+    CopyFields<&cEdBlock::m_cBlockType>,
+    CopyFields<&cEdBlock::m_cExemptFaction>,
+    CopyFields<&cEdBlock::m_cAction, &cEdBlock::m_nActionX>,
+    CopyFields<&cEdBlock::m_cItemSource, &cEdBlock::m_wItem>,
+    CopyFields<&cEdBlock::m_bNoSummonChange>,
 };
 
 } // namespace
@@ -111,12 +98,7 @@ void cEdBlock::Reset()
 
 void cEdBlock::RegisterFields(int32_t)
 {
-    ClearFields();
-    AddField(&m_cInheritKind);
-    AddField(&m_wInheritIndex);
-    AddString(&m_strName);
-    AddField(&m_cJudge);
-    AddField(&m_bLatch);
+    RegisterDefinitionHead(*this);
     AddField(&m_wGraphic);
     AddField(&m_cGraphicKind);
     AddField(&m_wFrame);
@@ -174,8 +156,5 @@ void cEdBlock::ApplyInherit()
 
 bool cEdBlock::operator==(const cEdBlock& other) const
 {
-    if (m_wGraphic == 0 && other.m_wGraphic == 0)
-        return true;
-    return const_cast<cEdBlock*>(this)->IsEqual(const_cast<cEdBlock&>(other)) &&
-           m_bbInherit == other.m_bbInherit && m_conditions == other.m_conditions;
+    return SameDefinition(*this, other, [] { return true; });
 }

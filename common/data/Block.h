@@ -60,6 +60,10 @@ public:
 
     bool operator==(const cEdBlock& other) const;
     bool operator!=(const cEdBlock& other) const { return !(*this == other); }
+
+private:
+    template <typename T>
+    friend void RegisterDefinitionHead(T& def);
 };
 
 // Option names shared by the three definition classes.

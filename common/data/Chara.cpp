@@ -78,78 +78,41 @@ namespace {
 using CharaGroup = void (*)(cEdChara&, const cEdChara&);
 const CharaGroup kCharaGroups[cEdChara::kInheritGroupCount] = {
     CopyNameGroup<cEdChara>,
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_cControl = s.m_cControl;
-        d.m_cPlayer = s.m_cPlayer;
-    },
-    [](cEdChara& d, const cEdChara& s) { d.m_cFaction = s.m_cFaction; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cCharaId = s.m_cCharaId; },
+    CopyFields<&cEdChara::m_cControl, &cEdChara::m_cPlayer>,
+    CopyFields<&cEdChara::m_cFaction>,
+    CopyFields<&cEdChara::m_cCharaId>,
     CopyConditionGroup<cEdChara>,
-    [](cEdChara& d, const cEdChara& s) { d.m_cFacingRight = s.m_cFacingRight; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cClones = s.m_cClones; },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_wOffsetX = s.m_wOffsetX;
-        d.m_wOffsetXClone = s.m_wOffsetXClone;
-        d.m_bMirrorX = s.m_bMirrorX;
-    },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_wOffsetY = s.m_wOffsetY;
-        d.m_wOffsetYClone = s.m_wOffsetYClone;
-        d.m_bMirrorY = s.m_bMirrorY;
-    },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_cGraphicKind = s.m_cGraphicKind;
-        d.m_wGraphic = s.m_wGraphic;
-        d.m_wGraphicShift = s.m_wGraphicShift;
-    },
-    [](cEdChara& d, const cEdChara& s) { d.m_wAnimeSet = s.m_wAnimeSet; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cZ = s.m_cZ; },
-    [](cEdChara& d, const cEdChara& s) { d.m_bTransparent = s.m_bTransparent; },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_wEffect = s.m_wEffect;
-        d.m_cEffectRun = s.m_cEffectRun;
-        d.m_bEffectLoop = s.m_bEffectLoop;
-    },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_wDeathEffect = s.m_wDeathEffect;
-        d.m_cDeathEffectRun = s.m_cDeathEffectRun;
-    },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_cMarkDisplay = s.m_cMarkDisplay;
-        d.m_wMark = s.m_wMark;
-    },
-    [](cEdChara& d, const cEdChara& s) { d.m_cFixedFacing = s.m_cFixedFacing; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cFlight = s.m_cFlight; },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_cInvincible = s.m_cInvincible;
-        d.m_cInvincibleEffect = s.m_cInvincibleEffect;
-    },
-    [](cEdChara& d, const cEdChara& s) { d.m_cBlock = s.m_cBlock; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cGiant = s.m_cGiant; },
-    [](cEdChara& d, const cEdChara& s) { d.m_bSyncAutoScroll = s.m_bSyncAutoScroll; },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_cSight = s.m_cSight;
-        d.m_cSightRange = s.m_cSightRange;
-    },
-    [](cEdChara& d, const cEdChara& s) { d.m_nHp = s.m_nHp; },
-    [](cEdChara& d, const cEdChara& s) { d.m_nSp = s.m_nSp; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cBodyHitRange = s.m_cBodyHitRange; },
-    [](cEdChara& d, const cEdChara& s) { d.m_nBodyPower = s.m_nBodyPower; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cBodyImpact = s.m_cBodyImpact; },
-    [](cEdChara& d, const cEdChara& s) { d.m_wBodyEffect = s.m_wBodyEffect; },
-    [](cEdChara& d, const cEdChara& s) { d.m_nDefence = s.m_nDefence; },
-    [](cEdChara& d, const cEdChara& s) { d.m_cImpactResist = s.m_cImpactResist; },
-    [](cEdChara& d, const cEdChara& s) { d.m_wStopEase = s.m_wStopEase; },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_cActionRange = s.m_cActionRange;
-        d.m_cActionJudge = s.m_cActionJudge;
-    },
-    [](cEdChara& d, const cEdChara& s) {
-        d.m_wGroup = s.m_wGroup;
-        d.m_bHasGroup = s.m_bHasGroup;
-    },
-    [](cEdChara& d, const cEdChara& s) { d.m_nScore = s.m_nScore; },
-    [](cEdChara& d, const cEdChara& s) { d.m_bCarryItem = s.m_bCarryItem; },
+    CopyFields<&cEdChara::m_cFacingRight>,
+    CopyFields<&cEdChara::m_cClones>,
+    CopyFields<&cEdChara::m_wOffsetX, &cEdChara::m_wOffsetXClone, &cEdChara::m_bMirrorX>,
+    CopyFields<&cEdChara::m_wOffsetY, &cEdChara::m_wOffsetYClone, &cEdChara::m_bMirrorY>,
+    CopyFields<&cEdChara::m_cGraphicKind, &cEdChara::m_wGraphic, &cEdChara::m_wGraphicShift>,
+    CopyFields<&cEdChara::m_wAnimeSet>,
+    CopyFields<&cEdChara::m_cZ>,
+    CopyFields<&cEdChara::m_bTransparent>,
+    CopyFields<&cEdChara::m_wEffect, &cEdChara::m_cEffectRun, &cEdChara::m_bEffectLoop>,
+    CopyFields<&cEdChara::m_wDeathEffect, &cEdChara::m_cDeathEffectRun>,
+    CopyFields<&cEdChara::m_cMarkDisplay, &cEdChara::m_wMark>,
+    CopyFields<&cEdChara::m_cFixedFacing>,
+    CopyFields<&cEdChara::m_cFlight>,
+    CopyFields<&cEdChara::m_cInvincible, &cEdChara::m_cInvincibleEffect>,
+    CopyFields<&cEdChara::m_cBlock>,
+    CopyFields<&cEdChara::m_cGiant>,
+    CopyFields<&cEdChara::m_bSyncAutoScroll>,
+    CopyFields<&cEdChara::m_cSight, &cEdChara::m_cSightRange>,
+    CopyFields<&cEdChara::m_nHp>,
+    CopyFields<&cEdChara::m_nSp>,
+    CopyFields<&cEdChara::m_cBodyHitRange>,
+    CopyFields<&cEdChara::m_nBodyPower>,
+    CopyFields<&cEdChara::m_cBodyImpact>,
+    CopyFields<&cEdChara::m_wBodyEffect>,
+    CopyFields<&cEdChara::m_nDefence>,
+    CopyFields<&cEdChara::m_cImpactResist>,
+    CopyFields<&cEdChara::m_wStopEase>,
+    CopyFields<&cEdChara::m_cActionRange, &cEdChara::m_cActionJudge>,
+    CopyFields<&cEdChara::m_wGroup, &cEdChara::m_bHasGroup>,
+    CopyFields<&cEdChara::m_nScore>,
+    CopyFields<&cEdChara::m_bCarryItem>,
     [](cEdChara& d, const cEdChara& s) {
         d.m_flows = s.m_flows;
         if (d.m_flows.empty())
@@ -195,12 +158,7 @@ void cEdChara::Reset()
 
 void cEdChara::RegisterFields(int32_t version)
 {
-    ClearFields();
-    AddField(&m_cInheritKind);
-    AddField(&m_wInheritIndex);
-    AddString(&m_strName);
-    AddField(&m_cJudge);
-    AddField(&m_bLatch);
+    RegisterDefinitionHead(*this);
     AddField(&m_cFacingRight);
     AddField(&m_cClones);
     AddField(&m_wOffsetX);
@@ -368,8 +326,5 @@ double cEdChara::CalcParam2(int32_t clone, int32_t facing) const
 
 bool cEdChara::operator==(const cEdChara& other) const
 {
-    if (m_wGraphic == 0 && other.m_wGraphic == 0)
-        return true;
-    return const_cast<cEdChara*>(this)->IsEqual(const_cast<cEdChara&>(other)) &&
-           m_bbInherit == other.m_bbInherit && m_conditions == other.m_conditions && m_flows == other.m_flows;
+    return SameDefinition(*this, other, [&] { return m_flows == other.m_flows; });
 }

@@ -106,6 +106,8 @@ public:
     bool operator!=(const cEdChara& other) const { return !(*this == other); }
 
 private:
+    template <typename T>
+    friend void RegisterDefinitionHead(T& def);
     void Migrate(int32_t version);
 };
 

@@ -5,9 +5,22 @@
 
 #include <cstring>
 
-// Pieces that the block, character and item definitions share: the members written
-// after the record block, the check of the inheritance source, and the copy operations
-// of the field groups the three classes have in common (name; appearance conditions).
+// Pieces that the block, character and item definitions share: the fields they start
+// with, the members written after the record block, the check of the inheritance source,
+// their comparison and the copy operations of their field groups.
+
+// The fields every definition starts with: the inheritance source, the name, and the
+// judgement and latch of its appearance conditions.
+template <typename T>
+void RegisterDefinitionHead(T& def)
+{
+    def.ClearFields();
+    def.AddField(&def.m_cInheritKind);
+    def.AddField(&def.m_wInheritIndex);
+    def.AddString(&def.m_strName);
+    def.AddField(&def.m_cJudge);
+    def.AddField(&def.m_bLatch);
+}
 
 // What follows the record block: the cell position, `afterPosition` (members a class
 // keeps before its ticks), the ticks, the appearance conditions, `afterConditions`.
@@ -36,6 +49,17 @@ void SaveDefinitionBody(T& def, DataFile& file, AfterPosition&& afterPosition, A
 }
 
 inline void NothingMore() {}
+
+// Two empty definitions are equal; others when their fields, ticks, conditions and what
+// `more` compares are.
+template <typename T, typename More>
+bool SameDefinition(const T& def, const T& other, More&& more)
+{
+    if (def.IsEmpty() && other.IsEmpty())
+        return true;
+    return const_cast<T&>(def).IsEqual(const_cast<T&>(other)) && def.m_bbInherit == other.m_bbInherit &&
+           def.m_conditions == other.m_conditions && more();
+}
 
 // Clears a source that points outside the palette list of the definition's class.
 template <typename T>
@@ -70,4 +94,21 @@ void CopyConditionGroup(T& def, const T& source)
     def.m_conditions = source.m_conditions;
     def.m_cJudge = source.m_cJudge;
     def.m_bLatch = source.m_bLatch;
+}
+
+// The class a pointer to member belongs to.
+template <typename Member>
+struct MemberOwner;
+template <typename Class, typename Value>
+struct MemberOwner<Value Class::*> {
+    using type = Class;
+};
+
+// The copy operation of a field group: the members named, from the source.
+template <auto first, auto... rest>
+void CopyFields(typename MemberOwner<decltype(first)>::type& def,
+                const typename MemberOwner<decltype(first)>::type& source)
+{
+    def.*first = source.*first;
+    ((def.*rest = source.*rest), ...);
 }

@@ -17,24 +17,17 @@ using ItemGroup = void (*)(cEdItem&, const cEdItem&);
 const ItemGroup kItemGroups[cEdItem::kInheritGroupCount] = {
     CopyNameGroup<cEdItem>,
     CopyConditionGroup<cEdItem>,
-    [](cEdItem& d, const cEdItem& s) { d.m_wOffsetX = s.m_wOffsetX; },
-    [](cEdItem& d, const cEdItem& s) { d.m_wOffsetY = s.m_wOffsetY; },
-    [](cEdItem& d, const cEdItem& s) {
-        d.m_cGraphicKind = s.m_cGraphicKind;
-        d.m_wGraphic = s.m_wGraphic;
-        d.m_wFrame = s.m_wFrame;
-    },
-    [](cEdItem& d, const cEdItem& s) { d.m_cZ = s.m_cZ; },
-    [](cEdItem& d, const cEdItem& s) { d.m_bTransparent = s.m_bTransparent; },
-    [](cEdItem& d, const cEdItem& s) {
-        d.m_cMarkDisplay = s.m_cMarkDisplay;
-        d.m_wMark = s.m_wMark;
-    },
-    [](cEdItem& d, const cEdItem& s) { d.m_cGiant = s.m_cGiant; },
-    [](cEdItem& d, const cEdItem& s) { d.m_cPickup = s.m_cPickup; },
-    [](cEdItem& d, const cEdItem& s) { d.m_bOverHead = s.m_bOverHead; },
-    [](cEdItem& d, const cEdItem& s) { d.m_wSound = s.m_wSound; },
-    [](cEdItem& d, const cEdItem& s) { d.m_commands = s.m_commands; },
+    CopyFields<&cEdItem::m_wOffsetX>,
+    CopyFields<&cEdItem::m_wOffsetY>,
+    CopyFields<&cEdItem::m_cGraphicKind, &cEdItem::m_wGraphic, &cEdItem::m_wFrame>,
+    CopyFields<&cEdItem::m_cZ>,
+    CopyFields<&cEdItem::m_bTransparent>,
+    CopyFields<&cEdItem::m_cMarkDisplay, &cEdItem::m_wMark>,
+    CopyFields<&cEdItem::m_cGiant>,
+    CopyFields<&cEdItem::m_cPickup>,
+    CopyFields<&cEdItem::m_bOverHead>,
+    CopyFields<&cEdItem::m_wSound>,
+    CopyFields<&cEdItem::m_commands>,
 };
 
 } // namespace
@@ -58,12 +51,7 @@ void cEdItem::Reset()
 
 void cEdItem::RegisterFields(int32_t)
 {
-    ClearFields();
-    AddField(&m_cInheritKind);
-    AddField(&m_wInheritIndex);
-    AddString(&m_strName);
-    AddField(&m_cJudge);
-    AddField(&m_bLatch);
+    RegisterDefinitionHead(*this);
     AddField(&m_wOffsetX);
     AddField(&m_wOffsetY);
     AddField(&m_wGraphic);
@@ -121,11 +109,7 @@ void cEdItem::ApplyInherit()
 
 bool cEdItem::operator==(const cEdItem& other) const
 {
-    if (m_wGraphic == 0 && other.m_wGraphic == 0)
-        return true;
-    return const_cast<cEdItem*>(this)->IsEqual(const_cast<cEdItem&>(other)) &&
-           m_bbInherit == other.m_bbInherit && m_conditions == other.m_conditions &&
-           m_commands == other.m_commands;
+    return SameDefinition(*this, other, [&] { return m_commands == other.m_commands; });
 }
 
 cEdItem* FindItemDef(int32_t kind, int16_t index)

@@ -63,6 +63,10 @@ public:
 
     bool operator==(const cEdItem& other) const;
     bool operator!=(const cEdItem& other) const { return !(*this == other); }
+
+private:
+    template <typename T>
+    friend void RegisterDefinitionHead(T& def);
 };
 
 extern const char* const PickupNames[4];

@@ -1,7 +1,5 @@
 #include "data/Move.h"
 
-#include <boost/make_shared.hpp>
-
 cEdMove::cEdMove()
 {
     ShareFieldTables(kCurrentDataVersion);
@@ -17,21 +15,12 @@ cEdMove::cEdMove()
     m_dTurnFactor = 1.0;
 }
 
-int CreateMove(boost::shared_ptr<cEdMove>& pointer)
-{
-    pointer = boost::make_shared<cEdMove>();
-    return 1;
-}
-
 void cEdMove::RegisterFields(int32_t version)
 {
     ClearFields();
     AddField(&m_cAimType);
     AddField(&m_cDirection);
-    AddField(&m_wAngle);
-    AddField(&m_wAngleClone);
-    if (version > 157)
-        AddField(&m_bMirrorAngle);
+    RegisterAngleFields(*this, version);
     AddField(&m_bTargetXOn);
     AddField(&m_bTargetYOn);
     AddField(&m_wTargetX);
@@ -66,11 +55,7 @@ void cEdMove::RegisterFields(int32_t version)
 
 void cEdMove::Load(DataFile& file)
 {
-    DataRecord::Load(file);
-    if (file.Failed())
-        return;
-    int32_t v = nFileVersion;
-    if (v < kCurrentDataVersion) {
+    bool read = LoadMigrating(*this, file, [this](int32_t v) {
         if (v < 158)
             m_bMirrorAngle = 0;
         if (v < 159)
@@ -79,8 +64,9 @@ void cEdMove::Load(DataFile& file)
             m_bKeepFacing = 0;
             m_bNoMoveAnime = 0;
         }
-    }
-    Validate();
+    });
+    if (read)
+        Validate();
 }
 
 void cEdMove::Save(DataFile& file)

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/CommandParams.h"
 #include "framework/DataRecord.h"
 
 #include <boost/shared_ptr.hpp>
@@ -55,10 +56,14 @@ public:
 
     bool operator==(const cEdMove& other) const;
     bool operator!=(const cEdMove& other) const { return !(*this == other); }
+
+private:
+    template <typename T>
+    friend void RegisterAngleFields(T& record, int32_t version);
 };
 
 // Makes `pointer` hold a new default record; returns 1.
-int CreateMove(boost::shared_ptr<cEdMove>& pointer);
+inline int CreateMove(boost::shared_ptr<cEdMove>& pointer) { return CreateRecord(pointer); }
 
 extern const char* const MoveAimTypeNames[3];
 extern const char* const WarpAimTypeNames[4];

@@ -1,7 +1,5 @@
 #include "data/Shot.h"
 
-#include <boost/make_shared.hpp>
-
 cEdShot::cEdShot()
 {
     ShareFieldTables(kCurrentDataVersion);
@@ -11,12 +9,6 @@ cEdShot::cEdShot()
     m_bSameSide = 1;
     m_bFlipY = 0;
     m_cGiant = 1;
-}
-
-int CreateShot(boost::shared_ptr<cEdShot>& pointer)
-{
-    pointer = boost::make_shared<cEdShot>();
-    return 1;
 }
 
 void cEdShot::RegisterFields(int32_t version)
@@ -29,10 +21,7 @@ void cEdShot::RegisterFields(int32_t version)
         AddField(&m_cFormationTarget);
     AddField(&m_cDirection);
     AddField(&m_bAimAtTarget);
-    AddField(&m_wAngle);
-    AddField(&m_wAngleClone);
-    if (version > 157)
-        AddField(&m_bMirrorAngle);
+    RegisterAngleFields(*this, version);
     AddField(&m_wSpread);
     AddField(&m_bShiftWithAngle);
     AddField(&m_cShotClones);
@@ -93,11 +82,7 @@ void cEdShot::RegisterFields(int32_t version)
 
 void cEdShot::Load(DataFile& file)
 {
-    DataRecord::Load(file);
-    if (file.Failed())
-        return;
-    int32_t v = nFileVersion;
-    if (v < kCurrentDataVersion) {
+    bool read = LoadMigrating(*this, file, [this](int32_t v) {
         if (v < 158)
             m_bMirrorAngle = 0;
         if (v < 197)
@@ -113,8 +98,9 @@ void cEdShot::Load(DataFile& file)
             m_cPierceBlockCharas = m_cPierceCharas;
         if (v <= 670)
             m_cFormationTarget = 0;
-    }
-    Validate(CurrentValidationContext());
+    });
+    if (read)
+        Validate(CurrentValidationContext());
 }
 
 void cEdShot::Save(DataFile& file)

@@ -1,4 +1,5 @@
 #pragma once
+#include "data/CommandParams.h"
 #include "data/ParamDescriptor.h"
 #include "data/ValidationContext.h"
 #include "framework/DataRecord.h"
@@ -89,10 +90,14 @@ public:
 
     bool operator==(const cEdShot& other) const;
     bool operator!=(const cEdShot& other) const { return !(*this == other); }
+
+private:
+    template <typename T>
+    friend void RegisterAngleFields(T& record, int32_t version);
 };
 
 // Makes `pointer` hold a new default record; returns 1.
-int CreateShot(boost::shared_ptr<cEdShot>& pointer);
+inline int CreateShot(boost::shared_ptr<cEdShot>& pointer) { return CreateRecord(pointer); }
 
 extern const char* const ShotFormationNames[7];
 extern const char* const ShotTargetNames[4];

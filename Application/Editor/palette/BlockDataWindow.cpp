@@ -323,16 +323,7 @@ void cPageBlock::OnInheritKindChanged()
 
 void cPageBlock::OnGraphicKindChanged()
 {
-    const GraphicKindRule rule = GraphicKindRuleOf(m_Combos8[2].m_Ctrl.GetSelData(), m_nSpecialCount);
-    if (cCtrlEditVal<int16_t>* frame = Value16(1038)) {
-        frame->SetRange(static_cast<int16_t>(rule.frame.minimum), static_cast<int16_t>(rule.frame.maximum));
-        frame->Enable(rule.frameEnabled);
-    }
-    if (cCtrlEditVal<int16_t>* image = Value16(1036)) {
-        image->SetRange(static_cast<int16_t>(rule.image.minimum), static_cast<int16_t>(rule.image.maximum));
-        image->ShowValue(image->GetValue(), 1);
-    }
-    EnableId(1446, rule.pickEnabled);
+    FollowGraphicKind(m_Combos8[2].m_Ctrl.GetSelData(), m_nSpecialCount);
     OnPaint();
 }
 
@@ -388,6 +379,31 @@ void cPageBlock::Step(int32_t step)
     OnPaint();
 }
 
+bool ConditionListCommand(cCtrlList<cEdCondition>& list, uint16_t id, uint16_t code,
+                          const std::function<void(int32_t)>& edit, const std::function<void()>& paste)
+{
+    switch (id) {
+    case kCondList:
+        if (code == LBN_DBLCLK)
+            edit(0);
+        return true;
+    case 1042: edit(0); return true;
+    case 1043:
+        list.Delete(list.m_nCurRow, 0);
+        list.CtrlToData();
+        return true;
+    case 1041:
+    case 40042:
+    case 40033: edit(1); return true;
+    case 40007:
+    case 40040:
+        paste();
+        list.CtrlToData();
+        return true;
+    default: return false;
+    }
+}
+
 bool PasteWithoutDistance(cCtrlList<cEdCondition>& list, HWND owner)
 {
     if (HasDistanceCondition(list.m_Clipboard)) {
@@ -437,29 +453,15 @@ void cPageBlock::OnOwnCommand(WPARAM wParam, LPARAM)
     const uint16_t id = LoWord(wParam);
     const uint16_t code = HiWord(wParam);
     auto& list = m_cgConditions.m_Ctrl;
+    if (ConditionListCommand(
+            list, id, code, [this](int32_t isNew) { EditCondition(isNew); }, [this] { PasteConditions(); }))
+        return;
     switch (id) {
     case ID_SHEET_OK: m_Sheet.Finish(true); return;
     case ID_SHEET_CANCEL: m_Sheet.Finish(false); return;
     case ID_SHEET_APPLY:
         m_Sheet.Apply();
         EnableWindow(GetDlgItem(m_hWnd, ID_SHEET_APPLY), false);
-        return;
-    case kCondList:
-        if (code == LBN_DBLCLK)
-            EditCondition(0);
-        return;
-    case 1042: EditCondition(0); return;
-    case 1043:
-        list.Delete(list.m_nCurRow, 0);
-        list.CtrlToData();
-        return;
-    case 1041:
-    case 40042:
-    case 40033: EditCondition(1); return;
-    case 40007:
-    case 40040:
-        PasteConditions();
-        list.CtrlToData();
         return;
     case 1021:
     case 1022: Step(id == 1021 ? -1 : +1); return;

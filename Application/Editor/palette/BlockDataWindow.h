@@ -109,6 +109,10 @@ CheckedVector<cEdCondition>& SharedConditionClipboard();
 // insert removes the new row again.
 void EditConditionRow(cCtrlList<cEdCondition>& list, CheckedVector<cEdCondition>& work, cDialog** chooser,
                       cWindowRegistry* registry, int32_t isNew, int32_t centred);
+// The commands of a block or item page's condition list (1044) and its buttons: open or
+// edit (`edit` 0), insert (`edit` 1), delete and paste. False for another command.
+bool ConditionListCommand(cCtrlList<cEdCondition>& list, uint16_t id, uint16_t code,
+                          const std::function<void(int32_t)>& edit, const std::function<void()>& paste);
 // True when a list of conditions holds a distance condition.
 bool HasDistanceCondition(const CheckedVector<cEdCondition>& conditions);
 // The paste of a block or item condition list: refused with a box when the clipboard

@@ -883,61 +883,25 @@ void cPageChara3::Rules()
 
 // ---------------------------------------------------------------- sheet
 
-cSheetCharaData::cSheetCharaData(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
-                                 std::function<void()> onClosed)
-    : cPropSheet(1, nullptr, registry), m_Project(project), m_pLastPage(lastPage), m_OnClosed(std::move(onClosed))
-{
-    SetCurrentDefinitionWindow(this, kPaletteCharas);
-    m_pRegistryKey = this;
-    if (registry)
-        registry->AddSheetEntry(this, [] {
-            if (CharaWindowHolder())
-                CharaWindowHolder()->Finish(false);
-        });
-}
-
-cSheetCharaData::~cSheetCharaData()
-{
-    QObject::disconnect(m_TabChange);
-    m_Buttons.Detach();
-    ClearCurrentDefinitionWindow(this);
-    for (cDialog* page : m_Pages)
-        DeleteDialog(page);
-    m_Pages.clear();
-}
-
 void cSheetCharaData::CreatePages()
 {
-    cPageCharaBase* pages[4] = {};
-    pages[0] = new (std::nothrow) cPageChara1(*this, m_Project, m_pWindowRegistry);
-    pages[1] = new (std::nothrow) cPageChara2(*this, m_Project, m_pWindowRegistry);
-    pages[2] = new (std::nothrow) cPageChara3(*this, m_Project, m_pWindowRegistry);
-    pages[3] = new (std::nothrow) cPageChara4(*this, m_Project, m_pWindowRegistry);
-    for (cPageCharaBase* page : pages)
-        if (!page) {
-            for (cPageCharaBase* made : pages)
-                DeleteDialog(made);
-            ReportOutOfMemory();
-            return;
-        }
-    for (cPageCharaBase* page : pages)
-        m_Pages.push_back(page);
-    Create();
-    if (!m_hSheetWnd)
-        return;
-    SetWindowTextSjis(m_hSheetWnd, "\x83L\x83\x83\x83\x89\x83" "f\x81[\x83^" /* キャラデータ */);
-    m_Buttons.Build(*this, [this] { Finish(true); }, [this] { Finish(false); }, [this] { Apply(); });
-    if (auto* tabs = m_hSheetWnd->findChild<QTabWidget*>("#SHEET_TABS"))
-        m_TabChange = QObject::connect(tabs, &QTabWidget::currentChanged, m_hSheetWnd, [this](int index) {
-            if (cPageCharaBase* left = Page(m_nShownPage))
-                left->KillActive();
-            m_nShownPage = index;
-            if (cPageCharaBase* shown = Page(index))
-                shown->SetActive();
-        });
-    const int32_t last = m_pLastPage ? *m_pLastPage : 0;
-    if (last > 0 && last < 4)
-        SetCurPage(last);
+    if (TakePages({new (std::nothrow) cPageChara1(*this, m_Project, m_pWindowRegistry),
+                   new (std::nothrow) cPageChara2(*this, m_Project, m_pWindowRegistry),
+                   new (std::nothrow) cPageChara3(*this, m_Project, m_pWindowRegistry),
+                   new (std::nothrow) cPageChara4(*this, m_Project, m_pWindowRegistry)}))
+        Open("\x83L\x83\x83\x83\x89\x83" "f\x81[\x83^" /* キャラデータ */);
+}
+
+void cSheetCharaData::LeavePage(int32_t index)
+{
+    if (cPageCharaBase* left = Page(index))
+        left->KillActive();
+}
+
+void cSheetCharaData::ShowPage(int32_t index)
+{
+    if (cPageCharaBase* shown = Page(index))
+        shown->SetActive();
 }
 
 cPageCharaBase* cSheetCharaData::Page(int32_t index) const
@@ -974,19 +938,10 @@ void cSheetCharaData::Apply()
     ApplyEdit(m_Project, first->m_Work, first->m_ListCopy);
 }
 
-void cSheetCharaData::Finish(bool apply)
+void cSheetCharaData::StoreClipboards()
 {
-    if (m_bClosed)
-        return;
-    if (apply)
-        Apply();
-    else if (m_pLastPage)
-        *m_pLastPage = m_nShownPage;
-    m_bClosed = true;
-    SharedConditionClipboard() = Page1() ? Page1()->m_cgConditions.m_Ctrl.m_Clipboard : SharedConditionClipboard();
-    if (m_hSheetWnd)
-        m_hSheetWnd->hide();
-    CloseHeldDefinitionWindow(this, CharaWindowHolder, m_pWindowRegistry, lpEditChara, m_OnClosed);
+    if (Page1())
+        SharedConditionClipboard() = Page1()->m_cgConditions.m_Ctrl.m_Clipboard;
 }
 
 std::unique_ptr<cSheetCharaData>& CharaWindowHolder()

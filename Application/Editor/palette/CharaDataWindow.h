@@ -5,6 +5,7 @@
 #include "data/Palette.h"
 #include "lists/CtrlList.h"
 #include "palette/DefinitionPage.h"
+#include "palette/DefinitionSheet.h"
 
 #include <QCursor>
 #include <QObject>
@@ -236,37 +237,27 @@ private:
     void AfterInnerCommand();
 };
 
-// The character data window ("キャラデータ"): the four pages with OK, cancel and apply.
-class cSheetCharaData : public cPropSheet, public cDefinitionWindow {
-public:
-    cSheetCharaData(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
-                    std::function<void()> onClosed);
-    ~cSheetCharaData() override;
+// The one open character window.
+std::unique_ptr<cSheetCharaData>& CharaWindowHolder();
 
-    int32_t DefinitionKind() const override { return kPaletteCharas; }
-    int32_t CurrentPage() const override { return GetCurPage(); }
+// The character data window ("キャラデータ"): the four pages with OK, cancel and apply.
+class cSheetCharaData : public cDefinitionSheet<cSheetCharaData, cEdChara, kPaletteCharas, CharaWindowHolder> {
+public:
+    using cDefinitionSheet::cDefinitionSheet;
 
     void CreatePages();
     // The given definition into the copies of the three other pages.
     void ShareData(int32_t source, const cEdChara& chara);
     // The current page's controls into page 1's copy, which goes back to its origin.
-    void Apply();
-    // OK (apply, then close) and cancel (close).
-    void Finish(bool apply);
+    void Apply() override;
     cPageCharaBase* Page(int32_t index) const;
     cPageChara1* Page1() const;
 
-    PaletteProject& m_Project;
-    int32_t* m_pLastPage;
-    std::function<void()> m_OnClosed;
-    cSheetButtons m_Buttons;
-    int32_t m_nShownPage = 0;
-    bool m_bClosed = false;
-    QMetaObject::Connection m_TabChange;
+protected:
+    void LeavePage(int32_t index) override;
+    void ShowPage(int32_t index) override;
+    void StoreClipboards() override;
 };
-
-// The one open character window.
-std::unique_ptr<cSheetCharaData>& CharaWindowHolder();
 
 // Opens the character window on the context just set (nEditSource, lpEditChara).
 // `lastPage` keeps the page shown last; `onClosed` runs after it closed.

@@ -2,6 +2,7 @@
 #include "controls/BoundDialog.h"
 #include "controls/CtrlEntry.h"
 #include "palette/EditModel.h"
+#include "palette/PaletteRules.h"
 
 #include <cstdint>
 
@@ -54,6 +55,22 @@ protected:
         const bool stepping = EditsPaletteEntry();
         for (uint16_t id : {uint16_t(1021), uint16_t(1022), uint16_t(1023)})
             ShowWindow(GetDlgItem(m_hWnd, id), stepping);
+    }
+
+    // The ranges of the graphic's image number (1036) and frame (1038) and the list
+    // button (1446) follow graphic kind `kind`.
+    void FollowGraphicKind(int32_t kind, int32_t specialCount)
+    {
+        const GraphicKindRule rule = GraphicKindRuleOf(kind, specialCount);
+        if (cCtrlEditVal<int16_t>* frame = Value16(1038)) {
+            frame->SetRange(static_cast<int16_t>(rule.frame.minimum), static_cast<int16_t>(rule.frame.maximum));
+            frame->Enable(rule.frameEnabled);
+        }
+        if (cCtrlEditVal<int16_t>* image = Value16(1036)) {
+            image->SetRange(static_cast<int16_t>(rule.image.minimum), static_cast<int16_t>(rule.image.maximum));
+            image->ShowValue(image->GetValue(), 1);
+        }
+        EnableWindow(GetDlgItem(m_hWnd, 1446), rule.pickEnabled);
     }
 
     void ShowNumber()

@@ -428,16 +428,7 @@ void cPageItem1::OnGraphicKindChanged()
         return;
     // The ranges follow the kind only while the graphic is not inherited.
     if (InheritBox(4) && !InheritBox(4)->GetCheck()) {
-        const GraphicKindRule rule = GraphicKindRuleOf(kind->GetSelData(), m_nSpecialCount);
-        if (cCtrlEditVal<int16_t>* frame = Value16(1038)) {
-            frame->SetRange(static_cast<int16_t>(rule.frame.minimum), static_cast<int16_t>(rule.frame.maximum));
-            frame->Enable(rule.frameEnabled);
-        }
-        if (cCtrlEditVal<int16_t>* image = Value16(1036)) {
-            image->SetRange(static_cast<int16_t>(rule.image.minimum), static_cast<int16_t>(rule.image.maximum));
-            image->ShowValue(image->GetValue(), 1);
-        }
-        EnableId(1446, rule.pickEnabled);
+        FollowGraphicKind(kind->GetSelData(), m_nSpecialCount);
     }
     OnPaint();
 }
@@ -475,24 +466,11 @@ void cPageItem1::OnOwnCommand(WPARAM wParam, LPARAM)
     auto& list = m_cgConditions.m_Ctrl;
     if (CommonCommand(id))
         return;
+    if (ConditionListCommand(
+            list, id, HiWord(wParam), [this](int32_t isNew) { EditCondition(isNew); },
+            [this, &list] { PasteWithoutDistance(list, m_hWnd); }))
+        return;
     switch (id) {
-    case kCondList:
-        if (HiWord(wParam) == LBN_DBLCLK)
-            EditCondition(0);
-        return;
-    case 1042: EditCondition(0); return;
-    case 1043:
-        list.Delete(list.m_nCurRow, 0);
-        list.CtrlToData();
-        return;
-    case 1041:
-    case 40042:
-    case 40033: EditCondition(1); return;
-    case 40007:
-    case 40040:
-        PasteWithoutDistance(list, m_hWnd);
-        list.CtrlToData();
-        return;
     case 1446: {
         int16_t cell = Value16(1036)->GetValue();
         if (SelectGraphicCellByKind(&cell, Combo8(1254)->GetSelData(), this, nullptr) == IDOK)
@@ -695,59 +673,20 @@ LRESULT cPageItem2::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPA
 
 // ---------------------------------------------------------------- sheet
 
-cSheetItemData::cSheetItemData(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
-                               std::function<void()> onClosed)
-    : cPropSheet(1, nullptr, registry), m_Project(project), m_pLastPage(lastPage), m_OnClosed(std::move(onClosed))
-{
-    SetCurrentDefinitionWindow(this, kPaletteItems);
-    m_pRegistryKey = this;
-    if (registry)
-        registry->AddSheetEntry(this, [] {
-            if (ItemWindowHolder())
-                ItemWindowHolder()->Finish(false);
-        });
-}
-
-cSheetItemData::~cSheetItemData()
-{
-    QObject::disconnect(m_TabChange);
-    m_Buttons.Detach();
-    ClearCurrentDefinitionWindow(this);
-    for (cDialog* page : m_Pages)
-        DeleteDialog(page);
-    m_Pages.clear();
-}
-
 bool cSheetItemData::ItemCommandChooserOpen() const { return Page2() && Page2()->m_pChooser; }
 
 void cSheetItemData::CreatePages()
 {
-    auto* first = new (std::nothrow) cPageItem1(*this, m_Project, m_pWindowRegistry);
-    auto* second = new (std::nothrow) cPageItem2(*this, m_Project, m_pWindowRegistry);
-    if (!first || !second) {
-        DeleteDialog(first);
-        DeleteDialog(second);
-        ReportOutOfMemory();
-        return;
-    }
-    m_Pages.push_back(first);
-    m_Pages.push_back(second);
-    Create();
-    if (!m_hSheetWnd)
-        return;
-    SetWindowTextSjis(m_hSheetWnd, "\x83" "A\x83" "C\x83" "e\x83\x80\x83" "f\x81[\x83\x5E" /* アイテムデータ */);
-    m_Buttons.Build(*this, [this] { Finish(true); }, [this] { Finish(false); }, [this] { Apply(); });
-    if (auto* tabs = m_hSheetWnd->findChild<QTabWidget*>("#SHEET_TABS"))
-        m_TabChange = QObject::connect(tabs, &QTabWidget::currentChanged, m_hSheetWnd, [this](int index) {
-            LeavePage(m_nShownPage);
-            m_nShownPage = index;
-            if (auto* shown = static_cast<cPageItemBase*>(index == 0 ? static_cast<cPageItemBase*>(Page1()) : Page2()))
-                if (shown->m_hWnd)
-                    shown->ShowData();
-        });
-    const int32_t last = m_pLastPage ? *m_pLastPage : 0;
-    if (last == 1)
-        SetCurPage(1);
+    if (TakePages({new (std::nothrow) cPageItem1(*this, m_Project, m_pWindowRegistry),
+                   new (std::nothrow) cPageItem2(*this, m_Project, m_pWindowRegistry)}))
+        Open("\x83" "A\x83" "C\x83" "e\x83\x80\x83" "f\x81[\x83\x5E" /* アイテムデータ */);
+}
+
+void cSheetItemData::ShowPage(int32_t index)
+{
+    cPageItemBase* shown = index == 0 ? static_cast<cPageItemBase*>(Page1()) : Page2();
+    if (shown && shown->m_hWnd)
+        shown->ShowData();
 }
 
 cPageItem1* cSheetItemData::Page1() const
@@ -789,22 +728,12 @@ void cSheetItemData::Apply()
     ApplyEdit(m_Project, first->m_Work, first->m_ListCopy);
 }
 
-void cSheetItemData::Finish(bool apply)
+void cSheetItemData::StoreClipboards()
 {
-    if (m_bClosed)
-        return;
-    if (apply)
-        Apply();
-    else if (m_pLastPage)
-        *m_pLastPage = m_nShownPage;
-    m_bClosed = true;
     if (Page1())
         SharedConditionClipboard() = Page1()->m_cgConditions.m_Ctrl.m_Clipboard;
     if (Page2())
         SharedItemCommandClipboard() = Page2()->m_cgCommands.m_Ctrl.m_Clipboard;
-    if (m_hSheetWnd)
-        m_hSheetWnd->hide();
-    CloseHeldDefinitionWindow(this, ItemWindowHolder, m_pWindowRegistry, lpEditItem, m_OnClosed);
 }
 
 std::unique_ptr<cSheetItemData>& ItemWindowHolder()

@@ -5,6 +5,7 @@
 #include "data/Palette.h"
 #include "lists/CtrlList.h"
 #include "palette/DefinitionPage.h"
+#include "palette/DefinitionSheet.h"
 
 #include <QObject>
 
@@ -120,37 +121,28 @@ protected:
     void OnCtrlChanged(uint16_t id) override;
 };
 
-// The item data window ("アイテムデータ"): the two pages with OK, cancel and apply.
-class cSheetItemData : public cPropSheet, public cDefinitionWindow {
-public:
-    cSheetItemData(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
-                   std::function<void()> onClosed);
-    ~cSheetItemData() override;
+std::unique_ptr<cSheetItemData>& ItemWindowHolder();
 
-    int32_t DefinitionKind() const override { return kPaletteItems; }
-    int32_t CurrentPage() const override { return GetCurPage(); }
+// The item data window ("アイテムデータ"): the two pages with OK, cancel and apply.
+class cSheetItemData : public cDefinitionSheet<cSheetItemData, cEdItem, kPaletteItems, ItemWindowHolder> {
+public:
+    using cDefinitionSheet::cDefinitionSheet;
+
     bool ItemCommandChooserOpen() const override;
 
     void CreatePages();
     // A definition into the working copy of page 2 (argument 0) or page 1 (argument 1).
     void SetPageCopy(const cEdItem& item, int32_t page);
     // Leaving a page: its controls into its copy, the copy into the other page.
-    void LeavePage(int32_t index);
-    void Apply();
-    void Finish(bool apply);
+    void LeavePage(int32_t index) override;
+    void Apply() override;
     cPageItem1* Page1() const;
     cPageItem2* Page2() const;
 
-    PaletteProject& m_Project;
-    int32_t* m_pLastPage;
-    std::function<void()> m_OnClosed;
-    cSheetButtons m_Buttons;
-    int32_t m_nShownPage = 0;
-    bool m_bClosed = false;
-    QMetaObject::Connection m_TabChange;
+protected:
+    void ShowPage(int32_t index) override;
+    void StoreClipboards() override;
 };
-
-std::unique_ptr<cSheetItemData>& ItemWindowHolder();
 
 // Opens the item window on the context just set (nEditSource, lpEditItem).
 cSheetItemData* OpenItemWindow(PaletteProject& project, cWindowRegistry* registry, int32_t* lastPage,
