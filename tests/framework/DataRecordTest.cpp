@@ -194,11 +194,12 @@ TEST_F(DataRecordTest, TextsShortAndLongAreCutAtTheirFirstZero)
         EXPECT_TRUE(file->WriteString(text));
         ASSERT_EQ(CloseDataFile(file), 1);
         EXPECT_EQ(text, c.text.substr(0, c.kept));
-        std::vector<unsigned char> expected = {0xA8, 2, 0, 0, static_cast<unsigned char>(c.kept + 1), 0, 0, 0};
+        std::string expectedText = {'\xA8', 2, 0, 0, static_cast<char>(c.kept + 1), 0, 0, 0};
         if (c.kept > 0) {
-            expected.insert(expected.end(), c.text.begin(), c.text.begin() + static_cast<std::ptrdiff_t>(c.kept));
-            expected.push_back(0);
+            expectedText += c.text.substr(0, c.kept);
+            expectedText += '\0';
         }
+        const std::vector<unsigned char> expected(expectedText.begin(), expectedText.end());
         EXPECT_EQ(ReadBytes("t.dat"), expected) << c.kept;
     }
 }
