@@ -31,12 +31,9 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -1016,45 +1013,6 @@ class XDisplay {
 public:
     explicit XDisplay(const char* windowManager = nullptr)
     {
-        // Two servers that look for a free number at once can both settle on one: the tests
-        // running beside each other take turns until their server has said its number.
-        const std::string lockPath = std::filesystem::temp_directory_path() / "pellicor-test-xvfb.lock";
-        const int lock = open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lock >= 0)
-            flock(lock, LOCK_EX);
-        Start(windowManager);
-        if (lock >= 0)
-            close(lock);
-    }
-    ~XDisplay()
-    {
-        for (const pid_t pid : {manager_, server_})
-            if (pid > 0) {
-                kill(pid, SIGTERM);
-                waitpid(pid, nullptr, 0);
-            }
-    }
-    XDisplay(const XDisplay&) = delete;
-    XDisplay& operator=(const XDisplay&) = delete;
-
-    // ":N", empty when the server did not start.
-    const std::string& Name() const { return name_; }
-    // What a command run on the display printed.
-    std::string Run(const std::string& command) const
-    {
-        std::string output;
-        if (FILE* pipe = popen(("DISPLAY=" + name_ + " " + command + " 2>/dev/null").c_str(), "r")) {
-            char buffer[512];
-            for (size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-                output.append(buffer, got);
-            pclose(pipe);
-        }
-        return output;
-    }
-
-private:
-    void Start(const char* windowManager)
-    {
         int pipeFds[2];
         if (pipe(pipeFds) != 0)
             return;
@@ -1091,7 +1049,33 @@ private:
             }
         }
     }
+    ~XDisplay()
+    {
+        for (const pid_t pid : {manager_, server_})
+            if (pid > 0) {
+                kill(pid, SIGTERM);
+                waitpid(pid, nullptr, 0);
+            }
+    }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
 
+    // ":N", empty when the server did not start.
+    const std::string& Name() const { return name_; }
+    // What a command run on the display printed.
+    std::string Run(const std::string& command) const
+    {
+        std::string output;
+        if (FILE* pipe = popen(("DISPLAY=" + name_ + " " + command + " 2>/dev/null").c_str(), "r")) {
+            char buffer[512];
+            for (size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+                output.append(buffer, got);
+            pclose(pipe);
+        }
+        return output;
+    }
+
+private:
     pid_t server_ = -1;
     pid_t manager_ = -1;
     std::string name_;
