@@ -25,18 +25,34 @@ char* g_pArgv[] = {g_szName, nullptr};
 QApplication* g_pApp = nullptr;
 
 // The toolkit ends the program when it cannot reach the X display it is given: try first.
-bool XDisplayAnswers()
-{
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform && std::string(platform) != "xcb")
-        return true;  // another platform reports for itself
-    if (!std::getenv("DISPLAY"))
-        return true;  // Wayland
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const bool answers = xcb_connection_has_error(connection) == 0;
-    xcb_disconnect(connection);
-    return answers;
-}
+// The trial connection stays open until the toolkit holds its own: a server whose last
+// client leaves resets, and drops a connection that comes in meanwhile.
+class XDisplayTrial {
+public:
+    XDisplayTrial()
+    {
+        const char* platform = std::getenv("QT_QPA_PLATFORM");
+        if (platform && *platform && std::string(platform) != "xcb")
+            return;  // another platform reports for itself
+        if (!std::getenv("DISPLAY"))
+            return;  // Wayland
+        m_pConnection = xcb_connect(nullptr, nullptr);
+        m_bAnswers = xcb_connection_has_error(m_pConnection) == 0;
+    }
+    ~XDisplayTrial()
+    {
+        if (m_pConnection)
+            xcb_disconnect(m_pConnection);
+    }
+    XDisplayTrial(const XDisplayTrial&) = delete;
+    XDisplayTrial& operator=(const XDisplayTrial&) = delete;
+
+    bool Answers() const { return m_bAnswers; }
+
+private:
+    xcb_connection_t* m_pConnection = nullptr;
+    bool m_bAnswers = true;
+};
 
 }  // namespace
 
@@ -52,7 +68,8 @@ bool cQtGameDialogs::EnsureToolkit()
 {
     if (qApp)
         return true;
-    if (!DialogDisplayAvailable() || !XDisplayAnswers()) {
+    const XDisplayTrial trial;
+    if (!DialogDisplayAvailable() || !trial.Answers()) {
         WriteLog("dialogs: no display for the dialog toolkit");
         return false;
     }
