@@ -218,13 +218,26 @@ std::string SystemReportText(const char* os, const CPUInfo& cpu, const MemorySta
 
 namespace {
 
-// Empties (makes) the log at the Linux path and appends there from now on; false with
-// the reason otherwise.
-bool StartReportLogAt(const std::string& linuxPath, const std::string& storedPath, std::string* reason = nullptr)
+// Makes the log at the Linux path, emptied unless `emptied` is false (another copy of the
+// program writes there), and appends there from now on; false with the reason otherwise.
+bool StartReportLogAt(const std::string& linuxPath, const std::string& storedPath, std::string* reason = nullptr,
+                      bool emptied = true)
 {
     FinishSystemReport();
-    FILE* fp = OpenRegularStreamToWrite(linuxPath, true);
-    if (!fp) {
+    bool opened = false;
+    if (emptied) {
+        if (FILE* fp = OpenRegularStreamToWrite(linuxPath, true)) {
+            std::fclose(fp);
+            opened = true;
+        }
+    } else {
+        const int fd = ::open(linuxPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        struct stat st{};
+        opened = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (!opened) {
         const int error = errno;
         struct stat st{};
         if (reason)
@@ -232,7 +245,6 @@ bool StartReportLogAt(const std::string& linuxPath, const std::string& storedPat
                                                                                      : std::strerror(error);
         return false;
     }
-    std::fclose(fp);
     g_reportLogPath = storedPath;
     g_reportLogFile = linuxPath;
     g_reportToStderr = false;
@@ -272,20 +284,20 @@ int CreateReportLog(const char* absoluteFileName)
     return StartReportLogAt(ResolvePath(absoluteFileName), absoluteFileName) ? 1 : 0;
 }
 
-std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note)
+std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note, bool emptied)
 {
     note.clear();
     std::string stored = fileName;
     MakeAbsolutePath(stored);
     const std::string here = ResolvePath(stored);
     std::string reason;
-    if (StartReportLogAt(here, stored, &reason))
+    if (StartReportLogAt(here, stored, &reason, emptied))
         return here;
     std::string elsewhere;
     if (const std::string state = UserStateFolder(); !state.empty()) {
         MakeFolders(state + "/pellicor");
         elsewhere = state + "/pellicor/" + fileName;
-        if (!StartReportLogAt(elsewhere, elsewhere))
+        if (!StartReportLogAt(elsewhere, elsewhere, nullptr, emptied))
             elsewhere.clear();
     }
     note = here + " cannot be written (" + reason + "); ";
@@ -301,10 +313,10 @@ std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note)
     return elsewhere;
 }
 
-void StartProgramReportLog(const char* fileName, const char* program)
+void StartProgramReportLog(const char* fileName, const char* program, bool emptied)
 {
     std::string note;
-    const std::string log = CreateReportLogOrElsewhere(fileName, note);
+    const std::string log = CreateReportLogOrElsewhere(fileName, note, emptied);
     if (note.empty())
         return;
     std::fprintf(stderr, "%s: %s\n", program, note.c_str());

@@ -11,11 +11,12 @@ int CreateReportLog(const char* absoluteFileName);
 // The program's report log `fileName` in the project folder; where it cannot be written
 // there, in the user's state folder ($XDG_STATE_HOME or ~/.local/state, "pellicor/"),
 // and where not there either, its lines go to standard error. Answers the log's Linux
-// path ("" for standard error); `note` says why it is not in the project folder.
-std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note);
+// path ("" for standard error); `note` says why it is not in the project folder. The log
+// is emptied unless `emptied` is false: then its lines follow those already there.
+std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note, bool emptied = true);
 // The same for a program's start: the note, when there is one, goes to standard error
 // after the program's name, and first into the log where the log is elsewhere.
-void StartProgramReportLog(const char* fileName, const char* program);
+void StartProgramReportLog(const char* fileName, const char* program, bool emptied = true);
 // Appends to the report log from a signal handler (standard error without one).
 void AppendToReportLogFromSignal(const char* text, size_t size);
 int WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
 #include <atomic>
 #include <csignal>
 #include <functional>
@@ -283,6 +284,8 @@ TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
 {
     cSingleInstance running("\x83Q\x81[\x83\x80");  // "ゲーム"
     ASSERT_EQ(running.Acquire(), cSingleInstance::Result::Held);
+    const std::string runningLog = "App : ver 680\nthe running copy's line\n";
+    std::ofstream("Report_Game.txt") << runningLog;
     boxes.Answer(IDNO);
     PrepareCounter fonts;
     SetGlyphRasterizer(&fonts);
@@ -292,6 +295,10 @@ TEST_F(GameProject, ASecondCopyAnsweredNoEndsAtOnce)
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].caption), "二重起動");
     EXPECT_EQ(Steps(), std::vector<std::string>{}) << "no window is made";
     EXPECT_EQ(fonts.prepares, 0) << "the question comes before any start-up work";
+    // The running copy's log stays whole; the second copy's lines follow.
+    const std::string log = ReportLog();
+    EXPECT_EQ(log.rfind(runningLog, 0), 0u) << log;
+    EXPECT_NE(log.find("End : ", runningLog.size()), std::string::npos) << log;
 }
 
 TEST_F(GameProject, ASecondCopyThatCannotTakeTheLockSaysSoAndEnds)

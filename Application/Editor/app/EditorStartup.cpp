@@ -106,15 +106,16 @@ int RunEditor(EditorProject& project, IEditorShell& shell)
 {
     StartStopwatch();
     SetECLog(0, kEditorECLog);
-    StartProgramReportLog(kEditorReportLog, "pellicor-editor");
+    // A second copy leaves the running copy's log whole: its lines follow that copy's.
+    cSingleInstance instance(kMutexName);
+    const cSingleInstance::Result lock = instance.Acquire();
+    StartProgramReportLog(kEditorReportLog, "pellicor-editor", lock != cSingleInstance::Result::Taken);
     WriteLog("App : ver %s", "680");
     StartSystemReport();
     struct SystemReportEnd {
         ~SystemReportEnd() { FinishSystemReport(); }
     } systemReportEnd;
 
-    cSingleInstance instance(kMutexName);
-    const cSingleInstance::Result lock = instance.Acquire();
     if (lock == cSingleInstance::Result::Taken) {
         MesBoxTo(nullptr, kAlreadyRunning, kAlreadyRunningTitle, MB_OK);
         return kEditorExitStartupFailed;

@@ -544,8 +544,11 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
         ~PreloadWait() { MidiOutput::Instance().FinishPreload(); }
     } preloadWait;
     SetECLog(0, "EC_Game.txt");
+    // A second copy leaves the running copy's log whole: its lines follow that copy's.
+    cSingleInstance instance(kMutexName);
+    const cSingleInstance::Result lock = instance.Acquire();
     // A project the player cannot write is still played: the log goes elsewhere.
-    StartProgramReportLog("Report_Game.txt", "pellicor-game");
+    StartProgramReportLog("Report_Game.txt", "pellicor-game", lock != cSingleInstance::Result::Taken);
     WriteLog("App : ver %s", "680");
     StartSystemReport();
     struct SystemReportEnd {
@@ -554,8 +557,6 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
     g_bStartedByEditor = showCommand == SW_SHOW ? 1 : 0;
 
     // A second copy asks its question before any other work starts.
-    cSingleInstance instance(kMutexName);
-    const cSingleInstance::Result lock = instance.Acquire();
     if (lock == cSingleInstance::Result::Taken) {
         const int exitCode = TakeOverFromRunningCopy(instance);
         if (exitCode >= 0)

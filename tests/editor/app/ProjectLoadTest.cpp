@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -391,11 +392,18 @@ TEST_F(ProjectFolderTest, ASecondCopyStopsAtTheLock)
     MakeData();
     cSingleInstance running("\x83G\x83" "f\x83" "B\x83^\x81[");  // エディター
     ASSERT_EQ(running.Acquire(), cSingleInstance::Result::Held);
+    const std::string runningLog = "App : ver 680\nthe running copy's line\n";
+    std::ofstream("Report_Editor.txt") << runningLog;
     FakeShell shell;
     EXPECT_EQ(EditorMain(project, shell), kEditorExitStartupFailed);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(boxes.Boxes()[0].text, kAlreadyRunning);
     EXPECT_EQ(shell.windowsCreated, 0);
+    // The running copy's log stays whole; the second copy's lines follow.
+    std::ifstream in("Report_Editor.txt");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(log.rfind(runningLog, 0), 0u) << log;
+    EXPECT_NE(log.find("End : ", runningLog.size()), std::string::npos) << log;
 }
 
 TEST_F(ProjectFolderTest, ALockThatCannotBeMadeIsNoRunningCopy)
