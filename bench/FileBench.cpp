@@ -316,6 +316,41 @@ void ThreeLayerStageRows()
         StageLoadRows(name, "a block, a character and an item in every cell", "<= 5x", "<= 5x");
 }
 
+// Cells that repeat an earlier one share its record also after more distinct cells than
+// the reader keeps in its table: a block layer whose first 66,048 cells all differ and
+// whose other 196,096 cells are one floor, held in the editor against its distinct cells
+// alone. The floor's cells cost their own places in the layer (about 11 bytes a cell), not
+// a record each (over 100 bytes).
+void RepeatsAfterDistinctCellsRow()
+{
+    constexpr int32_t kDistinct = 66048;
+    auto write = [](const char* name, bool floor) {
+        return bench::WriteStage(name, [floor](cStage& stage, size_t index, int32_t i) {
+            if (i >= kDistinct && !floor)
+                return;
+            cEdBlock& block = stage.BlockCells().Edit(index);
+            block.m_wGraphic = 4;
+            if (i < kDistinct)
+                block.m_nActionX = i;
+            else
+                block.m_strName = "floor";
+        });
+    };
+    auto heldBytes = [](const char* name) {
+        const double before = bench::HeapBytes();
+        cStage loaded(StageForm::Editor);
+        if (loaded.Load(name) != 1)
+            std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+        return bench::HeapBytes() - before;
+    };
+    if (!write("floor.vekm_680", true) || !write("alone.vekm_680", false))
+        return;
+    const double alone = heldBytes("alone.vekm_680");
+    bench::BytesRow("the editor's memory of a 512x512 stage, 66,048 blocks unlike each other, then one floor "
+                    "in the other 196,096 cells",
+                    heldBytes("floor.vekm_680"), "the 66,048 blocks alone", alone, "<= 1.5x");
+}
+
 }  // namespace
 
 // The editor's memory of the stage in `name`, against the file's bytes.
@@ -393,7 +428,7 @@ void UndoRowsOfFile(const char* name)
 
 // `bench-files database` runs the database row alone; `bench-files game` and
 // `bench-files editor` the stage load of that form alone; `bench-files undo` the undo
-// rows alone; `bench-files save` the save rows alone; `distinct`, `layers` and
+// rows alone; `bench-files save` the save rows alone; `distinct`, `layers`, `repeats` and
 // `distinct-database` the rows of that stage or database alone.
 int main(int argc, char** argv)
 {
@@ -410,6 +445,7 @@ int main(int argc, char** argv)
     const std::pair<const char*, void (*)()> alone[] = {{"database", DatabaseRow},
                                                          {"distinct", DistinctStageRows},
                                                          {"layers", ThreeLayerStageRows},
+                                                         {"repeats", RepeatsAfterDistinctCellsRow},
                                                          {"distinct-database", DistinctDatabaseRows}};
     for (const auto& [mode, rows] : alone)
         if (argc > 1 && std::string(argv[1]) == mode) {
@@ -486,5 +522,6 @@ int main(int argc, char** argv)
     UndoRowsOfFile(name);
     DistinctStageRows();
     ThreeLayerStageRows();
+    RepeatsAfterDistinctCellsRow();
     return 0;
 }
