@@ -78,13 +78,3 @@ private:
 #endif
     }
 };
-
-// Memory for large pictures, carved from huge-page mappings that pictures loaded together
-// share, so that a set of pictures costs a few faults instead of one for every 4 KB. A
-// mapping goes when its last block is freed. Blocks are not zeroed. Under
-// AddressSanitizer every block is the allocator's, so that a write past its end is caught.
-void* AllocatePictureMemory(size_t bytes);
-// Maps and touches `bytes` of picture memory ahead of the pictures that will take it, so
-// that their faults are paid on the calling thread.
-void PreparePictureMemory(size_t bytes);
-void FreePictureMemory(void* block);

@@ -2,7 +2,6 @@
 
 #include "QtWin.h"
 #include "framework/BmpLayout.h"
-#include "framework/MemoryHint.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 
@@ -215,22 +214,6 @@ void SetMaskIndexByColor(uint8_t blue, uint8_t green, uint8_t red)
     }
 }
 
-QImage PictureImage(int width, int height, QImage::Format format)
-{
-    // Smaller images come from the allocator's reused memory anyway.
-    constexpr int64_t kPictureBytes = 128 << 10;
-    const int64_t depth = QImage::toPixelFormat(format).bitsPerPixel();
-    const int64_t pitch = (static_cast<int64_t>(std::max(width, 0)) * depth + 31) / 32 * 4;
-    const int64_t bytes = pitch * std::max(height, 0);
-    if (bytes < kPictureBytes || pitch > INT32_MAX || bytes > (int64_t{1} << 34))
-        return QImage(width, height, format);
-    void* pixels = AllocatePictureMemory(static_cast<size_t>(bytes));
-    if (!pixels)
-        return QImage();
-    return QImage(static_cast<uchar*>(pixels), width, height, static_cast<qsizetype>(pitch), format, FreePictureMemory,
-                  pixels);
-}
-
 cBitmap::~cBitmap()
 {
     ReleasePen();
@@ -258,12 +241,12 @@ bool cBitmap::Allocate(int width, int height, int bitsPerPixel, int withMask)
 {
     if (width <= 0 || height <= 0 || (bitsPerPixel != 8 && bitsPerPixel != 24 && bitsPerPixel != 32))
         return false;
-    QImage image = PictureImage(width, height, FormatOf(bitsPerPixel));
+    QImage image(width, height, FormatOf(bitsPerPixel));
     if (image.isNull())
         return false;
     QImage mask;
     if (withMask) {
-        mask = PictureImage(width, height, image.format());
+        mask = QImage(width, height, image.format());
         if (mask.isNull())
             return false;
     }

@@ -33,10 +33,6 @@ void SetTransIndexByColor(uint32_t colour);
 void SetTransColor24(uint32_t colour);
 void SetMaskIndexByColor(uint8_t blue, uint8_t green, uint8_t red);
 
-// A blank image of `format`; a large one has its pixels from the picture memory of
-// framework/MemoryHint.h, which is cheaper to fill for the first time.
-QImage PictureImage(int width, int height, QImage::Format format);
-
 inline uint32_t Rgb(uint8_t r, uint8_t g, uint8_t b)
 {
     return static_cast<uint32_t>(r) | (static_cast<uint32_t>(g) << 8) | (static_cast<uint32_t>(b) << 16);

@@ -4,9 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <numeric>
-#include <thread>
 #include <vector>
 #include <sys/mman.h>
 
@@ -59,8 +57,8 @@ bool Mapped(const void* start, size_t bytes)
 // AddressSanitizer every block is the heap's).
 TEST(MemoryHintTest, HugePageAllocatorBlocksHoldTheirEntries)
 {
-    const void* mapping = nullptr;
-    size_t mappingBytes = 0;
+    [[maybe_unused]] const void* mapping = nullptr;
+    [[maybe_unused]] size_t mappingBytes = 0;
     {
         std::vector<uint32_t, HugePageAllocator<uint32_t>> small(1000, 7);
         std::vector<uint32_t, HugePageAllocator<uint32_t>> grown;
@@ -79,61 +77,4 @@ TEST(MemoryHintTest, HugePageAllocatorBlocksHoldTheirEntries)
 #ifndef __SANITIZE_ADDRESS__
     EXPECT_FALSE(Mapped(mapping, mappingBytes));
 #endif
-}
-
-// Picture blocks of any size never overlap: each keeps its own bytes while others are
-// taken and freed around it, on several threads at once while memory is prepared ahead,
-// and again after all went.
-TEST(MemoryHintTest, PictureBlocksKeepTheirBytes)
-{
-    const std::vector<size_t> sizes = {64, 300 << 10, 1228800, kHugePageBytes, kHugePageBytes + 1, 5u << 20, 131072};
-    auto fill = [](std::vector<std::pair<unsigned char*, size_t>>& blocks, unsigned char seed) {
-        for (size_t i = 0; i < blocks.size(); ++i)
-            std::memset(blocks[i].first, seed + static_cast<unsigned char>(i), blocks[i].second);
-    };
-    auto intact = [](const std::vector<std::pair<unsigned char*, size_t>>& blocks, unsigned char seed) {
-        for (size_t i = 0; i < blocks.size(); ++i) {
-            const unsigned char want = seed + static_cast<unsigned char>(i);
-            if (std::count(blocks[i].first, blocks[i].first + blocks[i].second, want) !=
-                static_cast<std::ptrdiff_t>(blocks[i].second))
-                return false;
-        }
-        return true;
-    };
-    for (int round = 0; round < 2; ++round) {
-        std::vector<std::thread> threads;
-        std::vector<int> ok(4, 0);
-        for (int t = 0; t < 4; ++t)
-            threads.emplace_back([&, t] {
-                const auto seed = static_cast<unsigned char>(16 * t + 1);
-                std::vector<std::pair<unsigned char*, size_t>> kept, passing;
-                for (size_t bytes : sizes) {
-                    kept.emplace_back(static_cast<unsigned char*>(AllocatePictureMemory(bytes)), bytes);
-                    passing.emplace_back(static_cast<unsigned char*>(AllocatePictureMemory(bytes)), bytes);
-                }
-                fill(kept, seed);
-                fill(passing, static_cast<unsigned char>(seed + 100));
-                const bool passingIntact = intact(passing, static_cast<unsigned char>(seed + 100));
-                for (auto& [block, bytes] : passing)
-                    FreePictureMemory(block);
-                // Freed neighbours leave these as they were; new blocks take other bytes.
-                std::vector<std::pair<unsigned char*, size_t>> later;
-                for (size_t bytes : sizes)
-                    later.emplace_back(static_cast<unsigned char*>(AllocatePictureMemory(bytes)), bytes);
-                fill(later, static_cast<unsigned char>(seed + 50));
-                ok[static_cast<size_t>(t)] =
-                    passingIntact && intact(kept, seed) && intact(later, static_cast<unsigned char>(seed + 50));
-                for (auto* blocks : {&kept, &later})
-                    for (auto& [block, bytes] : *blocks)
-                        FreePictureMemory(block);
-            });
-        threads.emplace_back([] {
-            for (size_t bytes : {size_t{1}, size_t{3} << 20, size_t{16} << 20})
-                PreparePictureMemory(bytes);
-        });
-        for (std::thread& thread : threads)
-            thread.join();
-        EXPECT_EQ(ok, std::vector<int>(4, 1)) << "round " << round;
-    }
-    FreePictureMemory(nullptr);
 }

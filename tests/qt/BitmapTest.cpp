@@ -400,25 +400,3 @@ TEST_F(BitmapTest, MaskedCopyOfEachDepthKeepsTheTargetUnderTransparentPixels)
         }
     }
 }
-
-// Images small and large, of each depth, have Qt's row layout, are written and read
-// like any image, and a copy changed afterwards leaves the first as it was.
-TEST(PictureImageTest, LargeAndSmallImagesBehaveAsQtImages)
-{
-    for (QImage::Format format : {QImage::Format_Indexed8, QImage::Format_RGB888, QImage::Format_ARGB32})
-        for (QSize size : {QSize(5, 3), QSize(641, 481), QSize(1500, 1200)}) {
-            QImage image = PictureImage(size.width(), size.height(), format);
-            const QImage plain(size, format);
-            ASSERT_FALSE(image.isNull());
-            EXPECT_EQ(image.size(), size);
-            EXPECT_EQ(image.bytesPerLine(), plain.bytesPerLine());
-            for (int y = 0; y < image.height(); ++y)
-                std::memset(image.scanLine(y), y & 0xFF, static_cast<size_t>(image.bytesPerLine()));
-            QImage copy = image;
-            std::memset(copy.scanLine(1), 0xAB, static_cast<size_t>(copy.bytesPerLine()));
-            EXPECT_EQ(image.constScanLine(1)[0], 1);
-            EXPECT_EQ(copy.constScanLine(1)[0], 0xAB);
-            EXPECT_EQ(image.constScanLine(size.height() - 1)[image.bytesPerLine() - 1], (size.height() - 1) & 0xFF);
-        }
-    EXPECT_TRUE(PictureImage(0, 10, QImage::Format_ARGB32).isNull());
-}

@@ -23,7 +23,6 @@
 #include "data/EditorGlobals.h"
 #include "framework/Log.h"
 #include "framework/ProgramEnd.h"
-#include "framework/MemoryHint.h"
 #include "framework/Thread.h"
 
 #include <QApplication>
@@ -218,10 +217,6 @@ int RunEditorProgram(int argc, char** argv)
         WriteEndLine(kEditorExitStartupFailed);
         return kEditorExitStartupFailed;
     }
-    // The memory of the pictures read at the start (the sixteen character sheets with their
-    // masks take 10 MB) is faulted in beside Qt's start, not by the read-ahead.
-    std::thread pictureMemory;
-    StartThreadOrRunHere(pictureMemory, [] { PreparePictureMemory(size_t{16} << 20); });
     QApplication app(argc, argv);
     QApplication::setApplicationName("Pellicor");
     std::thread caches;
@@ -236,9 +231,8 @@ int RunEditorProgram(int argc, char** argv)
     QtFileDialogs fileDialogs;
     SetFileDialogs(&fileDialogs);
     const int code = EditorProgramMain();
-    for (std::thread* thread : {&caches, &pictureMemory})
-        if (thread->joinable())
-            thread->join();
+    if (caches.joinable())
+        caches.join();
     SetFileDialogs(nullptr);
     SetMessageBoxes(nullptr);
     return code;

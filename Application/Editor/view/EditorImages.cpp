@@ -69,7 +69,7 @@ QImage cEditorImages::ToArgb(const cBitmap& bitmap)
         std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
         if (bitmap.Mask())
             colours[GlobalPalette().transIndex] = 0;
-        QImage out = PictureImage(image.width(), image.height(), QImage::Format_ARGB32);
+        QImage out(image.width(), image.height(), QImage::Format_ARGB32);
         const int width = out.width();
         for (int y = 0; y < out.height(); ++y) {
             auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
