@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QGridLayout>
 #include <QIdentityProxyModel>
 #include <QLocale>
 #include <QMessageBox>
 #include <QHeaderView>
 #include <QMimeDatabase>
 #include <QScreen>
+#include <QSpacerItem>
 #include <QTimer>
 #include <QTreeView>
 
@@ -110,7 +112,33 @@ void ShowColumnsInLocale(QFileDialog& dialog)
     }
 }
 
+// Keeps a box at least as wide as its title needs in the window manager's title bar; a box
+// whose text is wider keeps its width.
+void WidenToTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const QMargins frame = FrameMarginsOf(&box);
+    int width = TitleBarWidth(box.windowTitle(), box.font(), frame.top()) - frame.left() - frame.right();
+    if (const QScreen* screen = box.screen())
+        width = std::min(width, screen->availableGeometry().width() - frame.left() - frame.right());
+    const QMargins inside = grid->contentsMargins();
+    width -= inside.left() + inside.right();
+    if (width > 0)
+        grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Minimum), 0, 0, 1,
+                      grid->columnCount());
+}
+
 }  // namespace
+
+int TitleBarWidth(const QString& title, QFont font, int captionHeight)
+{
+    // Title bars mostly show their text bold; the icon and up to three buttons (minimise,
+    // maximise, close) take about one title-bar height each, the gaps about one more.
+    font.setBold(true);
+    return QFontMetrics(font).horizontalAdvance(title) + 5 * captionHeight;
+}
 
 DialogTestHooks& GetDialogTestHooks()
 {
@@ -139,6 +167,7 @@ int QtMessageBoxes::Show(WindowRef owner, const std::string& text, const std::st
     case MB_YESNOCANCEL: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel); break;
     default: box.setStandardButtons(QMessageBox::Ok); break;
     }
+    WidenToTitle(box);  // after the setters, which lay the box out anew
     switch (box.exec()) {
     case QMessageBox::Yes: return IDYES;
     case QMessageBox::No: return IDNO;

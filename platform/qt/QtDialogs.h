@@ -4,6 +4,9 @@
 
 #include <functional>
 
+class QFont;
+class QString;
+
 // Test hooks of the editor's script drive: while one is set, it answers the boxes or the
 // file dialogs, which are then never shown.
 enum class FileDialogKind { Open, Save, Folder };
@@ -29,6 +32,10 @@ public:
     bool Folder(WindowRef owner, const std::string& initialFolder, const std::string& title,
                 std::string& chosen) override;
 };
+
+// The outer width a window needs for `title` to show whole in a title bar `captionHeight`
+// pixels high, the title in `font` (the window manager's own font is not known).
+int TitleBarWidth(const QString& title, QFont font, int captionHeight);
 
 // The Qt form of a classic filter list: "desc (*.a *.b);;desc2 (*.c)".
 std::string QtFilterOf(const std::vector<std::pair<std::string, std::string>>& filter);

@@ -23,6 +23,8 @@
 #include <QSlider>
 #include <QToolButton>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextCursor>
 #include <QVariant>
 
@@ -343,6 +345,47 @@ private:
     QToolButton* buttons_[2] = {};
 };
 
+// A check box whose text wraps at its right edge onto as many lines as its height holds.
+class WrappingCheckBox : public QCheckBox {
+public:
+    using QCheckBox::QCheckBox;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return NeededFor(width).height(); }
+    // At its width, the size its whole text needs.
+    QSize sizeHint() const override { return NeededFor(width()); }
+    QSize minimumSizeHint() const override { return NeededFor(width()); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const QString text = option.text;
+        option.text.clear();  // the indicator alone; the text follows wrapped
+        painter.drawControl(QStyle::CE_CheckBox, option);
+        option.text = text;
+        painter.drawItemText(style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this), kFlags,
+                             option.palette, isEnabled(), text, QPalette::WindowText);
+    }
+
+private:
+    static constexpr int kFlags = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap | Qt::TextShowMnemonic;
+
+    QSize NeededFor(int width) const
+    {
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.rect.setWidth(width);
+        const QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
+        const QRect text = fontMetrics().boundingRect(QRect(0, 0, area.width(), 0xFFFF), kFlags & ~Qt::AlignVCenter,
+                                                      option.text);
+        const QSize box = QCheckBox::sizeHint();  // one line: the indicator and the margins
+        return QSize(std::max(width, width - area.width() + text.width()),
+                     std::max(box.height(), box.height() - fontMetrics().height() + text.height()));
+    }
+};
+
 UpDownWidget* AsUpDown(HWND control)
 {
     return dynamic_cast<UpDownWidget*>(control);
@@ -388,7 +431,9 @@ QWidget* MakeControl(QWidget* parent, const ControlTemplate& c, HWND notify, QWi
         widget = button;
         break;
     }
-    case CtrlType::CheckBox: widget = new QCheckBox(text, parent); break;
+    case CtrlType::CheckBox:
+        widget = (c.style & BS_MULTILINE) ? new WrappingCheckBox(text, parent) : new QCheckBox(text, parent);
+        break;
     case CtrlType::RadioButton: widget = new QRadioButton(text, parent); break;
     case CtrlType::GroupBox: widget = new QGroupBox(text, parent); break;
     case CtrlType::Static: {

@@ -157,7 +157,7 @@ enum class CtrlType {
     Trackbar,
 };
 
-// Styles of statics, edits, up-down controls and trackbars that the layer honours.
+// Styles of statics, edits, check boxes, up-down controls and trackbars that the layer honours.
 constexpr uint32_t SS_CENTER = 0x0001;        // a static's text is centred
 constexpr uint32_t ES_RIGHT = 0x0002;         // an edit's text is right-aligned
 constexpr uint32_t ES_NUMBER = 0x2000;        // an edit takes digits only
@@ -166,6 +166,7 @@ constexpr uint32_t UDS_ALIGNRIGHT = 0x0004;   // the up-down sits at its buddy's
 constexpr uint32_t UDS_AUTOBUDDY = 0x0010;    // the control before it in the template is its buddy
 constexpr uint32_t UDS_ARROWKEYS = 0x0020;    // the up and down keys in the buddy step it
 constexpr uint32_t TBS_VERT = 0x0002;         // a vertical trackbar
+constexpr uint32_t BS_MULTILINE = 0x2000;     // a check box's text wraps onto further lines
 
 // The header of a WM_NOTIFY message (lParam points to it).
 struct NMHDR {

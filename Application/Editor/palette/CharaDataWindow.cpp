@@ -28,6 +28,7 @@ struct Row {
     const char* label;
     uint16_t spin;
     int8_t flag;  // the inheritance group whose box sits on this row, -1 none
+    int8_t lines = 1;  // a check box whose text wraps onto two lines: 2
 };
 constexpr Row kBreak{0, CtrlType::Static, "", 0, -1};
 
@@ -84,7 +85,7 @@ const std::vector<Row> kPage2 = {
     {0xFFFF, CtrlType::Static, "\x81\xAA\x81\xA6" "Direct3D\x8Eg\x97p\x8E\x9E\x82\xCC\x82\xDD\x97L\x8C\xF8" /* ↑※Direct3D使用時のみ有効 */, 0, -1},
     {1262, CtrlType::ComboBox, "\x83u\x83\x8D\x83" "b\x83N" /* ブロック */, 0, 19},
     {1266, CtrlType::ComboBox, "\x8B\x90\x91\xE5\x89\xBB" /* 巨大化 */, 0, 20},
-    {1061, CtrlType::CheckBox, "\x83I\x81[\x83g\x83X\x83N\x83\x8D\x81[\x83\x8B\x82\xC6\x83V\x83\x93\x83N\x83\x8D\x81i\x94\xF2\x8Ds\x82\xCC\x8E\xE5\x90l\x8C\xF6\x82\xA9\x94\xF2\x8Ds\x82\xC5\x97U\x93\xB1\x88\xDA\x93\xAE\x82\xB7\x82\xE9\x93G\x82\xC8\x82\xE7\x90\x84\x8F\xA7\x81j" /* オートスクロールとシンクロ（飛行の主人公か飛行で誘導移動する敵なら推奨） */, 0, 21},
+    {1061, CtrlType::CheckBox, "\x83I\x81[\x83g\x83X\x83N\x83\x8D\x81[\x83\x8B\x82\xC6\x83V\x83\x93\x83N\x83\x8D\x81i\x94\xF2\x8Ds\x82\xCC\x8E\xE5\x90l\x8C\xF6\x82\xA9\x94\xF2\x8Ds\x82\xC5\x97U\x93\xB1\x88\xDA\x93\xAE\x82\xB7\x82\xE9\x93G\x82\xC8\x82\xE7\x90\x84\x8F\xA7\x81j" /* オートスクロールとシンクロ（飛行の主人公か飛行で誘導移動する敵なら推奨） */, 0, 21, 2},
     {1267, CtrlType::ComboBox, "\x8E\x8B\x8A" "E" /* 視界 */, 0, 22},
     {1268, CtrlType::Edit, "\x94\xCD\x88\xCD(hbl)" /* 範囲(hbl) */, 1269, -1},
 };
@@ -136,17 +137,18 @@ void RegisterRowsPage(uint16_t id, const char* caption, const std::vector<Row>& 
             continue;
         }
         const bool wide = row.type == CtrlType::CheckBox || row.type == CtrlType::Static;
-        const int height = row.type == CtrlType::ListBox ? 110 : 24;
+        const int height = row.type == CtrlType::ListBox ? 110 : row.lines > 1 ? 40 : 24;
         if (!wide && *row.label)
             page.controls.push_back({0xFFFF, CtrlType::Static, x, y + 3, 168, 20, row.label, WS_VISIBLE});
         const int left = wide ? x : x + 170;
         const int width = wide ? 400 : row.type == CtrlType::Edit ? 90 : 220;
-        page.controls.push_back({row.id, row.type, left, y, width, height, wide ? row.label : "", WS_VISIBLE});
+        const uint32_t wraps = row.lines > 1 ? BS_MULTILINE : 0;
+        page.controls.push_back({row.id, row.type, left, y, width, height, wide ? row.label : "", WS_VISIBLE | wraps});
         if (row.spin)
             page.controls.push_back({row.spin, CtrlType::UpDown, left + width, y, 16, 24, "", WS_VISIBLE | spin});
-        if (row.flag >= 0)
-            page.controls.push_back({CharaInheritGroups[row.flag].box, CtrlType::CheckBox, x + 410, y, 70, 24,
-                                     kInheritLabel, WS_VISIBLE});
+        if (row.flag >= 0)  // beside the middle of a wrapped check box
+            page.controls.push_back({CharaInheritGroups[row.flag].box, CtrlType::CheckBox, x + 410,
+                                     row.lines > 1 ? y + (height - 24) / 2 : y, 70, 24, kInheritLabel, WS_VISIBLE});
         y += height + 4;
         if (row.id == 1044) {
             for (int i = 0; i < 3; ++i)
