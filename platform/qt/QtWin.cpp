@@ -380,9 +380,10 @@ private:
         const QRect area = style()->subElementRect(QStyle::SE_CheckBoxContents, &option, this);
         const QRect text = fontMetrics().boundingRect(QRect(0, 0, area.width(), 0xFFFF), kFlags & ~Qt::AlignVCenter,
                                                       option.text);
-        const QSize box = QCheckBox::sizeHint();  // one line: the indicator and the margins
+        const QSize box = QCheckBox::sizeHint();  // the indicator, the margins and the unwrapped lines
+        const int unwrapped = fontMetrics().size(Qt::TextShowMnemonic, option.text).height();
         return QSize(std::max(width, width - area.width() + text.width()),
-                     std::max(box.height(), box.height() - fontMetrics().height() + text.height()));
+                     std::max(box.height(), box.height() - unwrapped + text.height()));
     }
 };
 

@@ -203,3 +203,6 @@ protected:
 // Plays the sound entry selected in the combo box `id`: 1 when it started; 0 for "なし"
 // or an index outside the table (silently) or a file that could not be played ("読み込み失敗！").
 int32_t PreviewSound(HWND owner, cCtrlEntryVector<cCtrlCombo<int16_t>, ComboBind<int16_t>>& combos, uint16_t id);
+
+// Enters the window's control tables (done before it opens).
+void RegisterCommandTemplates();

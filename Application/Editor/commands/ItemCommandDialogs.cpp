@@ -12,7 +12,9 @@ const char* ItemKindName(int32_t kind)
     return kind > 0 && kind < kFlowCommandKindCount ? ItemCommandNames[kind]->text : "";
 }
 
-void RegisterTemplates()
+}  // namespace
+
+void RegisterItemCommandTemplates()
 {
     static bool registered = false;
     if (registered)
@@ -36,8 +38,6 @@ void RegisterTemplates()
     flowChange.height = 156;
     RegisterDialogTemplate(flowChange);
 }
-
-}  // namespace
 
 FlowChangeEditState& FlowChangeEdit()
 {
@@ -68,7 +68,7 @@ namespace {
 
 // 1 here would keep a new command whose parameters no dialog sized to its kind.
 const CommandChooserKinds kItemKinds{IDD_ITEM_CMD_SELECT,
-                                     RegisterTemplates,
+                                     RegisterItemCommandTemplates,
                                      1,
                                      ItemCommandDialogOf,
                                      ItemKindName,
@@ -87,7 +87,7 @@ cDlgItemCmdSelect::cDlgItemCmdSelect(cDialog* parent, const cListEditContext& ta
 
 cDlgCmdFlowChange::cDlgCmdFlowChange(uint16_t dialogId, cDialog* parent, const cListEditContext& target,
                                      cWindowRegistry* registry, cCtrl* owner)
-    : cDlgCmdObject((RegisterTemplates(), dialogId), parent, target, registry, owner)
+    : cDlgCmdObject((RegisterItemCommandTemplates(), dialogId), parent, target, registry, owner)
 {
     if (m_Cmd.m_params.size() < 2)
         return;

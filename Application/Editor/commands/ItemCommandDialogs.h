@@ -46,3 +46,6 @@ public:
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
 };
+
+// Enters the window's control tables (done before it opens).
+void RegisterItemCommandTemplates();

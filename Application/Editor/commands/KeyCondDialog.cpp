@@ -13,6 +13,8 @@ const char* const kKeyLabels[cEdKeyCond::kKeyCount] = {
     "\x95\xFB\x8C\xFC\x83L\x81[\x83j\x83\x85\x81[\x83g\x83\x89\x83\x8B" /* 方向キーニュートラル */, "\x81\xA9" /* ← */, "\x81\xA8" /* → */, "\x81\xAA" /* ↑ */, "\x81\xAB" /* ↓ */, "\x81\xA9\x81\xAA" /* ←↑ */, "\x81\xA9\x81\xAB" /* ←↓ */, "\x81\xA8\x81\xAA" /* →↑ */, "\x81\xA8\x81\xAB" /* →↓ */,
     "\x95\xFB\x8C\xFC\x83L\x81[\x82\xCC\x82\xA2\x82\xB8\x82\xEA\x82\xA9" /* 方向キーのいずれか */, "\x83" "A\x83N\x83V\x83\x87\x83\x93\x83L\x81[\x83j\x83\x85\x81[\x83g\x83\x89\x83\x8B" /* アクションキーニュートラル */, "Z", "X", "C", "V", "A", "S", "D", "F"};
 
+}  // namespace
+
 void RegisterKeyCondTemplate()
 {
     static bool registered = false;
@@ -54,8 +56,6 @@ void RegisterKeyCondTemplate()
     dialog.height = y + 36;
     RegisterDialogTemplate(dialog);
 }
-
-}  // namespace
 
 const uint16_t KeyCondComboIds[cEdKeyCond::kKeyCount] = {1089, 1091, 1092, 1093, 1094, 1095, 1096, 1097, 1098, 1107,
                                                          1090, 1099, 1100, 1101, 1102, 1103, 1104, 1105, 1106};

@@ -37,3 +37,6 @@ protected:
 
 // The element editor of a flow's key-condition list.
 cDialog* MakeKeyCondDialog(const cListEditorArgs& args);
+
+// Enters the window's control tables (done before it opens).
+void RegisterKeyCondTemplate();

@@ -25,6 +25,7 @@ constexpr uint16_t kShotSheet = 3;
 constexpr uint32_t kSpinStyle = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
 constexpr int kColumnWidth = 316;
 constexpr int kRowHeight = 25;
+constexpr int kCheckIndent = 20;  // a check box's box and the gap before its text
 
 // One line of a column: a control with its label before it (or its own text for check
 // boxes, statics and group titles), an up-down partner, and a static id for the label
@@ -46,12 +47,12 @@ const char* const kUserFlipRight = "\x8Eg\x97p\x8E\xD2\x82\xAA\x89" "E\x8C\xFC\x
 void AddColumn(DialogTemplate& dialog, const Column& rows, int x, int& y)
 {
     for (const Row& row : rows) {
-        // A static's text wraps at its width.
-        const int lines = row.type == CtrlType::Static
-                              ? WrappedLines(row.label, 300)
+        // A static's text wraps at its width, a check box's beside its box.
+        const int lines = row.type == CtrlType::Static     ? WrappedLines(row.label, 300)
+                          : row.type == CtrlType::CheckBox ? WrappedLines(row.label, 300 - kCheckIndent)
                               : 1 + static_cast<int>(std::count(row.label, row.label + std::strlen(row.label), '\n'));
         const int height = kRowHeight + (lines - 1) * 16;
-        const uint32_t style = WS_VISIBLE | row.style;
+        const uint32_t style = WS_VISIBLE | row.style | (row.type == CtrlType::CheckBox && lines > 1 ? BS_MULTILINE : 0);
         switch (row.type) {
         case CtrlType::CheckBox:
         case CtrlType::Static:
@@ -240,7 +241,9 @@ void RegisterSummon(uint16_t id, int32_t kind)
     Register(id, KindName(kind), {Join({what, kAnimeSoundRows}), where});
 }
 
-void RegisterTemplates()
+}  // namespace
+
+void RegisterObjectCommandTemplates()
 {
     static bool registered = false;
     if (registered)
@@ -268,6 +271,7 @@ void RegisterTemplates()
     Register(244, KindName(CMD_GAME_WAIT), {{{1113, CtrlType::Edit, "\x8E\xC0\x8Ds\x8E\x9E\x8A\xD4(1/10s)" /* 実行時間(1/10s) */, 1114}}});
 }
 
+namespace {
 
 // The numbered names of a palette's definitions of one kind (0 blocks, 1 characters,
 // 2 items); palette 0 common, 1 stage. False when that palette is not loaded.
@@ -297,7 +301,7 @@ ObjectCommandEnv& ObjectCommandEnvironment()
 
 cDlgCmdObject::cDlgCmdObject(uint16_t dialogId, cDialog* parent, const cListEditContext& target,
                              cWindowRegistry* registry, cCtrl* owner)
-    : cDlgCmd((RegisterTemplates(), dialogId), parent, target, registry, owner), m_nDialogId(dialogId)
+    : cDlgCmd((RegisterObjectCommandTemplates(), dialogId), parent, target, registry, owner), m_nDialogId(dialogId)
 {
     if (m_Target.m_bNew)
         SetObjectCommandDefaults(m_Cmd);

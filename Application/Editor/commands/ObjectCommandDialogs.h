@@ -133,3 +133,6 @@ cDlgCmd* MakeObjectCommandDialog(uint16_t dialogId, cDialog* parent, const cList
 {
     return new (std::nothrow) T(dialogId, parent, target, registry, owner);
 }
+
+// Enters the window's control tables (done before it opens).
+void RegisterObjectCommandTemplates();

@@ -56,6 +56,8 @@ const Row kRows[] = {
     {1182, CtrlType::CheckBox, "\x83u\x83\x8D\x83\x62\x83N\x8F\xA2\x8A\xAB\x82\xF0\x96\xB3\x8C\xF8\x89\xBB" /* ブロック召喚を無効化 */, 0, 10},
 };
 
+}  // namespace
+
 void RegisterBlockTemplate()
 {
     static bool registered = false;
@@ -109,8 +111,6 @@ void RegisterBlockTemplate()
     page.style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
     RegisterDialogTemplate(page);
 }
-
-}  // namespace
 
 CheckedVector<cEdCondition>& SharedConditionClipboard()
 {

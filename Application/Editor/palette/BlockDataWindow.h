@@ -118,3 +118,6 @@ bool HasDistanceCondition(const CheckedVector<cEdCondition>& conditions);
 // The paste of a block or item condition list: refused with a box when the clipboard
 // holds a distance condition (false, nothing changed).
 bool PasteWithoutDistance(cCtrlList<cEdCondition>& list, HWND owner);
+
+// Enters the window's control tables (done before it opens).
+void RegisterBlockTemplate();

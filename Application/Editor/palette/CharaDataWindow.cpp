@@ -247,6 +247,8 @@ void RegisterFlowPage()
     RegisterDialogTemplate(page);
 }
 
+}  // namespace
+
 void RegisterCharaTemplates()
 {
     static bool registered = false;
@@ -259,6 +261,8 @@ void RegisterCharaTemplates()
     RegisterRowsPage(IDD_PAGE_CHARA3, "3", kPage3);
     RegisterFlowPage();
 }
+
+namespace {
 
 const cDatabase& DatabaseOf(const PaletteProject& project)
 {

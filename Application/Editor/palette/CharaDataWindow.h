@@ -273,3 +273,6 @@ CheckedVector<cEdFlow>& SharedFlowClipboard();
 CheckedVector<cEdCondition>& SharedFlowConditionClipboard();
 CheckedVector<cEdKeyCond>& SharedKeyCondClipboard();
 CheckedVector<cEdCommand>& SharedCommandClipboard();
+
+// Enters the window's control tables (done before it opens).
+void RegisterCharaTemplates();

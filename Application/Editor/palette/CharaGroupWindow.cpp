@@ -7,8 +7,6 @@
 
 #include <string>
 
-namespace {
-
 void RegisterGroupTemplate()
 {
     static bool registered = false;
@@ -25,8 +23,6 @@ void RegisterGroupTemplate()
                                                   4 + (group / 30) * 22, 22, 22, "", WS_VISIBLE});
     RegisterDialogTemplate(dialog);
 }
-
-}  // namespace
 
 cDlgCharaGroup::cDlgCharaGroup(cWindowRegistry* registry, cStage& stage, cEditConfig& config,
                                std::function<void(uint32_t, WPARAM, LPARAM)> sendToMain, int32_t mainLeft,

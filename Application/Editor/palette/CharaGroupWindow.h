@@ -33,3 +33,6 @@ private:
     cEditConfig& m_Config;
     std::function<void(uint32_t, WPARAM, LPARAM)> m_SendToMain;
 };
+
+// Enters the window's control tables (done before it opens).
+void RegisterGroupTemplate();

@@ -82,6 +82,8 @@ void RegisterKind(int32_t kind, const Row (&rows)[N])
     RegisterDialogTemplate(dialog);
 }
 
+}  // namespace
+
 void RegisterConditionTemplates()
 {
     static bool registered = false;
@@ -105,6 +107,8 @@ void RegisterConditionTemplates()
     RegisterKind(6, kRows6);
     RegisterKind(7, kRows7);
 }
+
+namespace {
 
 template <typename Table, size_t N>
 std::vector<std::string> StatusRows(const Table (&table)[N])

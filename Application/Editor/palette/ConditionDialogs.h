@@ -82,3 +82,6 @@ private:
 std::vector<std::string> SubjectRows(bool self, bool withSystem);
 // "%03d name" rows of a variable list from entry 1.
 std::vector<std::string> VariableRows(const GValInfoList& names);
+
+// Enters the window's control tables (done before it opens).
+void RegisterConditionTemplates();

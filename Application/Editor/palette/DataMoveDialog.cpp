@@ -21,7 +21,9 @@ ControlTemplate Control(uint16_t id, CtrlType type, int x, int y, int w, int h, 
     return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};
 }
 
-void RegisterTemplates()
+}  // namespace
+
+void RegisterDataMoveTemplates()
 {
     static bool registered = false;
     if (registered)
@@ -58,11 +60,9 @@ void RegisterTemplates()
     RegisterDialogTemplate(cell);
 }
 
-}  // namespace
-
 cDlgDataMove::cDlgDataMove(cDialog* parent, cWindowRegistry* registry, cPaletteModel& model, int32_t left,
                            int32_t top)
-    : cBoundDialog((RegisterTemplates(), IDD_DATA_MOVE), parent, 1, registry), m_Model(model),
+    : cBoundDialog((RegisterDataMoveTemplates(), IDD_DATA_MOVE), parent, 1, registry), m_Model(model),
       m_nCount(model.GetCount())
 {
     m_bLiveReadBack = 0;
@@ -139,7 +139,7 @@ std::function<const cBitmap*(int32_t sheet)>& PickSheetSource()
 }
 
 cDlgGraphicCell::cDlgGraphicCell(cDialog* parent, int16_t* cell, int32_t sheet)
-    : cBoundDialog((RegisterTemplates(), IDD_GRAPHIC_CELL), parent, 1, nullptr), m_pCell(cell), m_nSheet(sheet)
+    : cBoundDialog((RegisterDataMoveTemplates(), IDD_GRAPHIC_CELL), parent, 1, nullptr), m_pCell(cell), m_nSheet(sheet)
 {
     SetFrameParams(kPickerColumns * 32, kPickerRows * 32, 0, 0, 0, 0, WS_POPUP | WS_CAPTION | WS_SYSMENU, 0, 0, 0, 0);
 }

@@ -57,3 +57,6 @@ std::function<const cBitmap*(int32_t sheet)>& PickSheetSource();
 int32_t SelectGraphicCell(int16_t* cell, int32_t sheet, cDialog* parent, cCtrl* opener);
 // By graphic kind; "専用bmp" opens nothing and answers 0.
 int32_t SelectGraphicCellByKind(int16_t* cell, int32_t graphicKind, cDialog* parent, cCtrl* opener);
+
+// Enters the window's control tables (done before it opens).
+void RegisterDataMoveTemplates();

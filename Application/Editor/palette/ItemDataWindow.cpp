@@ -107,7 +107,9 @@ void RegisterPage(uint16_t id, const char* caption, const std::vector<Row>& rows
     RegisterDialogTemplate(page);
 }
 
-void RegisterTemplates()
+}  // namespace
+
+void RegisterItemTemplates()
 {
     static bool registered = false;
     if (registered)
@@ -141,6 +143,8 @@ void RegisterTemplates()
                  inherit);
 }
 
+namespace {
+
 const ListInstance& Instance(uint16_t dialogId, uint16_t listId) { return *FindListInstance(dialogId, listId); }
 
 }  // namespace
@@ -155,7 +159,7 @@ CheckedVector<cEdCommand>& SharedItemCommandClipboard()
 
 cPageItemBase::cPageItemBase(uint16_t templateId, int32_t firstFlag, int32_t flagCount, cSheetItemData& sheet,
                              PaletteProject& project, cWindowRegistry* registry)
-    : cDefinitionPage((RegisterTemplates(), templateId), nullptr, 2, registry, project), m_Sheet(sheet),
+    : cDefinitionPage((RegisterItemTemplates(), templateId), nullptr, 2, registry, project), m_Sheet(sheet),
       m_nFirstFlag(firstFlag), m_nFlagCount(flagCount)
 {
 }

@@ -150,3 +150,6 @@ cSheetItemData* OpenItemWindow(PaletteProject& project, cWindowRegistry* registr
 
 // The program-wide clipboard of item commands.
 CheckedVector<cEdCommand>& SharedItemCommandClipboard();
+
+// Enters the window's control tables (done before it opens).
+void RegisterItemTemplates();

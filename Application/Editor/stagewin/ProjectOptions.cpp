@@ -87,7 +87,9 @@ const std::vector<std::string>& PolicyNames()
     return names;
 }
 
-void RegisterTemplates()
+}  // namespace
+
+void RegisterProjectOptionTemplates()
 {
     static bool done = false;
     if (done)
@@ -142,12 +144,14 @@ void RegisterTemplates()
     RegisterDialogTemplate(inherit);
 }
 
+namespace {
+
 } // namespace
 
 // ---------------------------------------------------------------- general
 
 cPagePrjGeneral::cPagePrjGeneral(cWindowRegistry* registry, cSheetPrjOption* sheet)
-    : cBoundDialog((RegisterTemplates(), IDD_PRJ_GENERAL), nullptr, 2, registry), m_pPrjSheet(sheet)
+    : cBoundDialog((RegisterProjectOptionTemplates(), IDD_PRJ_GENERAL), nullptr, 2, registry), m_pPrjSheet(sheet)
 {
     m_bLiveReadBack = 0;
     cPrjOption& options = sheet->m_Project.options;
@@ -216,7 +220,7 @@ void cPagePrjGeneral::OnOwnCommand(WPARAM wParam, LPARAM)
 // ---------------------------------------------------------------- inheritance
 
 cPagePrjInherit::cPagePrjInherit(cWindowRegistry* registry, cSheetPrjOption* sheet)
-    : cBoundDialog((RegisterTemplates(), IDD_PRJ_INHERIT), nullptr, 2, registry), m_pPrjSheet(sheet)
+    : cBoundDialog((RegisterProjectOptionTemplates(), IDD_PRJ_INHERIT), nullptr, 2, registry), m_pPrjSheet(sheet)
 {
     m_bLiveReadBack = 0;
     cPrjOption& options = sheet->m_Project.options;

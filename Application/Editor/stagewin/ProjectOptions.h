@@ -64,3 +64,6 @@ public:
 extern cSheetPrjOption* lpSheetPrjOption;
 
 void OpenProjectOptions(EditorContext& context, std::function<void()> closed);
+
+// Enters the window's control tables (done before it opens).
+void RegisterProjectOptionTemplates();

@@ -55,7 +55,9 @@ void Register(uint16_t id, const char* caption, int width, int height, std::vect
     RegisterDialogTemplate(dialog);
 }
 
-void RegisterTemplates()
+}  // namespace
+
+void RegisterStageDialogTemplates()
 {
     static bool done = false;
     if (done)
@@ -85,6 +87,8 @@ void RegisterTemplates()
         DlgControl(1001, CtrlType::Button, 265, 92, 85, 26, StageText("ｷｬﾝｾﾙ")),
     });
 }
+
+namespace {
 
 } // namespace
 
@@ -143,7 +147,7 @@ void cStageModalDialog::OnOwnCommand(WPARAM wParam, LPARAM)
 // ---------------------------------------------------------------- new stage
 
 cDlgNewStage::cDlgNewStage(QWidget* parent, cWindowRegistry* registry, EditorProject& project)
-    : cStageModalDialog((RegisterTemplates(), IDD_NEW_STAGE), nullptr, 1, registry), m_Project(project)
+    : cStageModalDialog((RegisterStageDialogTemplates(), IDD_NEW_STAGE), nullptr, 1, registry), m_Project(project)
 {
     m_hParentWnd = parent;
     m_bLiveReadBack = 0;
@@ -224,7 +228,7 @@ void cDlgNewStage::OnButton(uint16_t id)
 // ---------------------------------------------------------------- stage options
 
 cDlgStageOption::cDlgStageOption(QWidget* parent, cWindowRegistry* registry, EditorProject& project)
-    : cStageModalDialog((RegisterTemplates(), IDD_STAGE_OPTION), nullptr, 1, registry), m_Project(project)
+    : cStageModalDialog((RegisterStageDialogTemplates(), IDD_STAGE_OPTION), nullptr, 1, registry), m_Project(project)
 {
     m_hParentWnd = parent;
     m_bLiveReadBack = 0;

@@ -82,3 +82,6 @@ struct StageDialogHooks {
     std::function<void()> optionsClosed;
 };
 void RegisterStageDialogs(cEditorWindows& windows, StageDialogHooks hooks);
+
+// Enters the window's control tables (done before it opens).
+void RegisterStageDialogTemplates();

@@ -132,6 +132,8 @@ const struct {
     {1278, 1279, "ショット", &cStage::m_nHeroShotShow, &cStage::m_nHeroShotColor},
 };
 
+}  // namespace
+
 void RegisterStageTemplates()
 {
     static bool done = false;
@@ -269,6 +271,8 @@ void RegisterStageTemplates()
     background.controls.push_back(DlgControl(1001, CtrlType::Button, 355, 240, 85, 26, StageText("ｷｬﾝｾﾙ")));
     RegisterDialogTemplate(background);
 }
+
+namespace {
 
 int32_t NumberIn(HWND window, uint16_t id)
 {

@@ -153,3 +153,6 @@ void SetStageSheetMusic(cBgmManager* music);
 // Opens the sheet (a previous one is deleted first); `applied` runs after each apply,
 // `closed` when it goes.
 void OpenStageSheet(EditorContext& context, std::function<void()> closed, std::function<void()> applied);
+
+// Enters the window's control tables (done before it opens).
+void RegisterStageTemplates();

@@ -43,7 +43,9 @@ const char* const kDone = "\x95\xCF\x8A\xB7\x8A\xAE\x97\xB9\x81I";  // 変換完
 const char* const kDoneTitle = "\x95\xCF\x8A\xB7\x8A\xAE\x97\xB9";  // 変換完了
 const char kBmpFilter[] = "BitmapFile ( *.bmp )\0*.bmp\0\0";
 
-void RegisterTemplate()
+}  // namespace
+
+void RegisterBitmapConvertTemplate()
 {
     static bool registered = false;
     if (registered)
@@ -67,7 +69,7 @@ void RegisterTemplate()
         Control(kTransIndex, CtrlType::Edit, 140, 298, 60, 22, "", ES_RIGHT),
         Control(1330, CtrlType::UpDown, 200, 298, 16, 22, "", kBuddySpin),
         Control(0xFFFF, CtrlType::GroupBox, 265, 254, 245, 80, "\x90\xFC\x90" "F\x82\xCC\x92u\x8A\xB7"),  // 線色の置換
-        Control(kReplaceLine, CtrlType::CheckBox, 275, 270, 200, 20, "\x90\xFC\x90" "F\x82\xF0\x92u\x8A\xB7\x82\xB7\x82\xE9"),  // 線色を置換する
+        Control(kReplaceLine, CtrlType::CheckBox, 275, 270, 140, 20, "\x90\xFC\x90" "F\x82\xF0\x92u\x8A\xB7\x82\xB7\x82\xE9"),  // 線色を置換する
         Control(0xFFFF, CtrlType::Static, 275, 292, 100, 18, "\x90\xFC\x90" "F\x82\xCC\x90" "F\x94\xD4\x8D\x86"),  // 線色の色番号
         Control(0xFFFF, CtrlType::Static, 380, 292, 40, 18, "\x93\xFC\x97\xCD"),  // 入力
         Control(kLineIn, CtrlType::Edit, 420, 288, 60, 22, "", ES_RIGHT),
@@ -85,6 +87,8 @@ void RegisterTemplate()
     };
     RegisterDialogTemplate(tool);
 }
+
+namespace {
 
 // Dropped files reach the tool from the window system.
 class DropFilter : public QObject {
@@ -124,7 +128,7 @@ BmpConvertEnables BitmapConvertEnables(const cEditConfig& config)
 
 cDlgBmpConvert::cDlgBmpConvert(QWidget* parent, cWindowRegistry* registry, cEditConfig& config,
                                const ColourTable& mainTable, const ColourTable& secondTable)
-    : cBoundDialog((RegisterTemplate(), IDD_BMP_CONVERT), nullptr, 1, registry), m_Config(config), m_Main(mainTable),
+    : cBoundDialog((RegisterBitmapConvertTemplate(), IDD_BMP_CONVERT), nullptr, 1, registry), m_Config(config), m_Main(mainTable),
       m_Second(secondTable)
 {
     m_hParentWnd = parent;

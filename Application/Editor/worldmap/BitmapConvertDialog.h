@@ -57,3 +57,6 @@ BmpConvertEnables BitmapConvertEnables(const cEditConfig& config);
 
 // Runs the tool modally over the main window.
 void RunBitmapConvertTool(EditorContext& context);
+
+// Enters the window's control tables (done before it opens).
+void RegisterBitmapConvertTemplate();

@@ -27,7 +27,9 @@ constexpr uint16_t kCmdCopyMenu = 40039;
 const char* const kCaption = "\x83" "C\x83x\x83\x93\x83g\x83p\x83\x8C\x83" "b\x83g";  // イベントパレット
 const char* const kCountCaption = "\x83" "f\x81[\x83^\x90\x94";                       // データ数
 
-void RegisterTemplate()
+}  // namespace
+
+void RegisterEventPaletteTemplate()
 {
     static bool registered = false;
     if (registered)
@@ -59,6 +61,8 @@ void RegisterTemplate()
     RegisterDialogTemplate(palette);
 }
 
+namespace {
+
 const ListInstance& TemplateListInstance()
 {
     static const ListInstance* instance = FindListInstance(IDD_EVENT_PALETTE, kList);
@@ -68,7 +72,7 @@ const ListInstance& TemplateListInstance()
 }  // namespace
 
 cDlgEventPlt::cDlgEventPlt(cDialog* parent, const EventPaletteEnv& env, cWindowRegistry* registry)
-    : cBoundDialog((RegisterTemplate(), IDD_EVENT_PALETTE), parent, 1, registry), m_Env(env)
+    : cBoundDialog((RegisterEventPaletteTemplate(), IDD_EVENT_PALETTE), parent, 1, registry), m_Env(env)
 {
     const cWindowPlacement& place = m_Env.config->m_Placements[cEditConfig::kWorldMapEventPalette];
     m_nReqX = place.m_bValid ? place.m_nX : m_Env.defaultX;

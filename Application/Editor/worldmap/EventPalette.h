@@ -57,3 +57,6 @@ public:
 protected:
     void OnOwnCommand(WPARAM wParam, LPARAM lParam) override;
 };
+
+// Enters the window's control tables (done before it opens).
+void RegisterEventPaletteTemplate();

@@ -83,6 +83,8 @@ const std::vector<std::string>& DepthNames(bool direct3D)
     return direct3D ? d3d : dd;
 }
 
+}  // namespace
+
 void RegisterSystemTemplates()
 {
     static bool done = false;
@@ -91,9 +93,9 @@ void RegisterSystemTemplates()
     done = true;
     RegisterSystemPageTemplates();
 
-    // Three columns wide enough for their longest texts on one line.
-    constexpr int kColumnX[3] = {10, 395, 780};
-    constexpr int kColumnWidth = 380;
+    // Three columns side by side; the retry text wraps onto two lines.
+    constexpr int kColumnX[3] = {10, 375, 740};
+    constexpr int kColumnWidth = 360;
     DialogTemplate two = PageTemplate(IDD_SYSTEM2, "2", 1100, 560);
     for (int m = 0; m < 3; ++m) {
         int x = kColumnX[m];
@@ -107,10 +109,11 @@ void RegisterSystemTemplates()
             two.controls.push_back(
                 C(kModeRows[m].columns[c], CtrlType::CheckBox, x + 15, 356 + c * 24, 200, 22, Sjis(kColumnNames[c])));
     }
-    // A check box of column m, indented by `indent`, as wide as the rest of the column.
-    auto check = [&two, &kColumnX](uint16_t id, int m, int indent, int y, const char* text) {
-        two.controls.push_back(
-            C(id, CtrlType::CheckBox, kColumnX[m] + indent, y, kColumnWidth - indent, 36, Sjis(text)));
+    // A check box of column m, indented by `indent`, as wide as the rest of the column; a
+    // taller one wraps its text.
+    auto check = [&two, &kColumnX](uint16_t id, int m, int indent, int y, const char* text, int height = 32) {
+        two.controls.push_back(C(id, CtrlType::CheckBox, kColumnX[m] + indent, y, kColumnWidth - indent, height,
+                                 Sjis(text), height > 32 ? BS_MULTILINE : 0));
     };
     check(1320, 0, 0, 78, "ストーリーモード全体で人数を共有");
     check(1356, 0, 15, 110, "死亡する度にワールドマップへ戻れる");
@@ -118,7 +121,7 @@ void RegisterSystemTemplates()
     check(1345, 0, 0, 174, "ハイスコアを表示");
     check(1346, 0, 0, 206, "トータルスコアを表示");
     check(1349, 0, 0, 238, kResetVars);
-    check(1361, 0, 0, 282, kPauseRetry);
+    check(1361, 0, 0, 282, kPauseRetry, 44);
     two.controls.push_back(C(kStatic, CtrlType::Static, kColumnX[1], 81, 70, 18, Sjis("ワールド数")));
     two.controls.push_back(C(1336, CtrlType::Edit, kColumnX[1] + 75, 78, 50, 22, "", ES_RIGHT));
     two.controls.push_back(C(1343, CtrlType::UpDown, kColumnX[1] + 125, 78, 16, 22, "", kSpin));
@@ -126,7 +129,7 @@ void RegisterSystemTemplates()
     check(1347, 1, 0, 174, "ハイスコアを表示");
     check(1348, 1, 0, 206, "トータルスコアを表示");
     check(1357, 1, 0, 238, kResetVars);
-    check(1362, 1, 0, 282, kPauseRetry);
+    check(1362, 1, 0, 282, kPauseRetry, 44);
     check(1359, 2, 0, 238, kResetVars);
     two.controls.push_back(C(kStatic, CtrlType::Static, kColumnX[2], 482, kColumnWidth, 18, Sjis("ステージ単体のテストプレイ")));
     check(1360, 2, 0, 504, kResetVars);
@@ -147,7 +150,7 @@ void RegisterSystemTemplates()
             y += 24;
         }
         five.controls.push_back(C(kStatic, CtrlType::Static, x + 10, y + 3, 315, 18, Sjis(kTextRows[i].label)));
-        five.controls.push_back(C(static_cast<uint16_t>(1375 + i), CtrlType::Edit, x + 328, y, 230, 22));
+        five.controls.push_back(C(static_cast<uint16_t>(1375 + i), CtrlType::Edit, x + 328, y, 180, 22));
         y += 26;
     }
     RegisterDialogTemplate(five);
@@ -179,8 +182,6 @@ void RegisterSystemTemplates()
                              Sjis("※この設定を変更する場合、System.iniの「Bpp=0」のときの説明も訂正した方が良い")));
     RegisterDialogTemplate(six);
 }
-
-}  // namespace
 
 // ---- pages
 

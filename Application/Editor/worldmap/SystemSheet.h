@@ -201,3 +201,6 @@ void SetSystemSheetAudio(cBgmManager* music, MciSoundSet* sounds);
 
 // Registers the templates of pages 1, 3 and 4.
 void RegisterSystemPageTemplates();
+
+// Enters the window's control tables (done before it opens).
+void RegisterSystemTemplates();

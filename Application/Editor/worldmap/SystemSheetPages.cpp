@@ -64,7 +64,7 @@ void AddPage1(DialogTemplate& page)
     c.push_back(C(kSys1Font, CtrlType::ComboBox, 80, 90, 260, 24));
     c.push_back(C(kStatic, CtrlType::Static, 350, 95, 300, 18, Sjis("※「ＭＳ Ｐゴシック」を推奨")));
     c.push_back(C(kSys1FontPreview, CtrlType::Picture, 80, 120, kSampleWidth, kSampleHeight));
-    check(1349, 10, 146, 300, "文字間を均一にする");
+    check(1349, 10, 146, 185, "文字間を均一にする");
     c.push_back(C(kStatic, CtrlType::Static, 200, 148, 300, 18, Sjis("※実行速度は落ちます")));
     check(1360, 10, 172, 770,
           "「ステータスの操作」や「コードの実行」コマンドによってキャラが死亡するとき、\n"

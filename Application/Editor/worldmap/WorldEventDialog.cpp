@@ -48,7 +48,9 @@ ControlTemplate Label(int x, int y, int w, const char* text)
     return Control(0xFFFF, CtrlType::Static, x, y + 2, w, 18, text);
 }
 
-void RegisterTemplate()
+}  // namespace
+
+void RegisterWorldEventTemplate()
 {
     static bool registered = false;
     if (registered)
@@ -111,11 +113,9 @@ void RegisterTemplate()
     RegisterDialogTemplate(dialog);
 }
 
-}  // namespace
-
 cDlgWorldEvent::cDlgWorldEvent(cDialog* parent, cWorldMapEvent& event, const WorldEventDialogEnv& env,
                                cWindowRegistry* registry)
-    : cBoundDialog((RegisterTemplate(), IDD_WORLD_EVENT), parent, 1, registry), m_Target(event), m_Env(env),
+    : cBoundDialog((RegisterWorldEventTemplate(), IDD_WORLD_EVENT), parent, 1, registry), m_Target(event), m_Env(env),
       m_Work(event)
 {
     m_GraphicRows = WorldEventGraphicRows(m_Env.eventImage ? m_Env.eventImage->Height() : 0);

@@ -69,3 +69,6 @@ private:
 // Runs the dialog modally; 1 on OK.
 int32_t RunWorldEventDialog(cDialog* parent, cWorldMapEvent& event, const WorldEventDialogEnv& env,
                             cWindowRegistry* registry, int32_t flags = 0);
+
+// Enters the window's control tables (done before it opens).
+void RegisterWorldEventTemplate();

@@ -82,6 +82,8 @@ ControlTemplate Control(uint16_t id, CtrlType type, int x, int y, int w, int h, 
     return ControlTemplate{id, type, x, y, w, h, Sjis(utf8), WS_VISIBLE | style};
 }
 
+}  // namespace
+
 void RegisterWorldMapResources()
 {
     static bool registered = false;
@@ -178,6 +180,8 @@ void RegisterWorldMapResources()
         RegisterAcceleratorTable(105, {{ctrl, 'S', kCmdWorldSave}, {ctrl, 'Y', kCmdWorldRedo}, {ctrl, 'Z', kCmdWorldUndo}});
     }
 }
+
+namespace {
 
 // The drawing area: its mouse input reaches the window in the window's coordinates.
 class WorldSurface : public PictureLabel {

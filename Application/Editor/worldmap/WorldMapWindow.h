@@ -172,3 +172,6 @@ cWorldMapWindow* WorldMapWindow();
 void OpenWorldMapWindow(EditorContext& context);
 
 void RegisterWorldMapWindows(cEditorWindows& windows);
+
+// Enters the window's control tables (done before it opens).
+void RegisterWorldMapResources();

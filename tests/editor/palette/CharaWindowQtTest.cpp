@@ -5,12 +5,11 @@
 #include "framework/MessageBox.h"
 #include "palette/CharaDataWindow.h"
 #include "palette/PaletteRules.h"
+#include "qt/ControlFit.h"
 #include "qt/QtTestApp.h"
 #include "qt/DialogDrive.h"
 
-#include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -217,30 +216,7 @@ TEST_F(CharaWindowTest, EveryTextShowsWholeAndNoControlLiesOverAnother)
     for (int32_t i = 0; i < 4; ++i) {
         sheet.SetCurPage(i);
         QApplication::processEvents();
-        QWidget* page = sheet.Page(i)->m_hWnd;
-        std::vector<QWidget*> shown;
-        for (QWidget* control : page->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-            if (control->isVisibleTo(page) && !control->size().isEmpty())
-                shown.push_back(control);
-        for (QWidget* control : shown) {
-            auto* label = qobject_cast<QLabel*>(control);
-            auto* box = qobject_cast<QCheckBox*>(control);
-            const QString text = label ? label->text() : box ? box->text() : QString();
-            if (text.isEmpty())
-                continue;
-            const std::string what = "page " + std::to_string(i + 1) + ": " + text.toStdString();
-            if (control->hasHeightForWidth())
-                EXPECT_LE(control->heightForWidth(control->width()), control->height()) << what;
-            else
-                EXPECT_LE(control->sizeHint().height(), control->height()) << what;
-            if (!label || !label->wordWrap())
-                EXPECT_LE(control->sizeHint().width(), control->width()) << what;
-        }
-        for (size_t a = 0; a < shown.size(); ++a)
-            for (size_t b = a + 1; b < shown.size(); ++b)
-                EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
-                    << "page " << i + 1 << ": " << shown[a]->objectName().toStdString() << " "
-                    << shown[b]->objectName().toStdString();
+        ExpectTextsWholeAndApart(sheet.Page(i)->m_hWnd, "page " + std::to_string(i + 1));
     }
     sheet.Finish(false);
 }
