@@ -93,13 +93,14 @@ void RegisterSystemTemplates()
     done = true;
     RegisterSystemPageTemplates();
 
-    // Three columns side by side; the retry text wraps onto two lines.
-    constexpr int kColumnX[3] = {10, 375, 740};
-    constexpr int kColumnWidth = 360;
+    // Three columns wide enough for their longest texts on one line, the last up to the
+    // page's right edge.
+    constexpr int kColumnX[3] = {10, 395, 780};
+    constexpr int kColumnWidth[3] = {380, 380, 320};
     DialogTemplate two = PageTemplate(IDD_SYSTEM2, "2", 1100, 560);
     for (int m = 0; m < 3; ++m) {
         int x = kColumnX[m];
-        two.controls.push_back(C(kStatic, CtrlType::Static, x, 8, kColumnWidth, 36, Sjis(kModeRows[m].name)));
+        two.controls.push_back(C(kStatic, CtrlType::Static, x, 8, kColumnWidth[m], 36, Sjis(kModeRows[m].name)));
         two.controls.push_back(C(kStatic, CtrlType::Static, x, 51, 70, 18, Sjis("初期人数")));
         two.controls.push_back(C(kModeRows[m].lives, CtrlType::Edit, x + 75, 48, 50, 22, "", ES_RIGHT));
         two.controls.push_back(C(kModeRows[m].spin, CtrlType::UpDown, x + 125, 48, 16, 22, "", kSpin));
@@ -109,11 +110,10 @@ void RegisterSystemTemplates()
             two.controls.push_back(
                 C(kModeRows[m].columns[c], CtrlType::CheckBox, x + 15, 356 + c * 24, 200, 22, Sjis(kColumnNames[c])));
     }
-    // A check box of column m, indented by `indent`, as wide as the rest of the column; a
-    // taller one wraps its text.
-    auto check = [&two, &kColumnX](uint16_t id, int m, int indent, int y, const char* text, int height = 32) {
-        two.controls.push_back(C(id, CtrlType::CheckBox, kColumnX[m] + indent, y, kColumnWidth - indent, height,
-                                 Sjis(text), height > 32 ? BS_MULTILINE : 0));
+    // A check box of column m, indented by `indent`, as wide as the rest of the column.
+    auto check = [&two, &kColumnX, &kColumnWidth](uint16_t id, int m, int indent, int y, const char* text) {
+        two.controls.push_back(
+            C(id, CtrlType::CheckBox, kColumnX[m] + indent, y, kColumnWidth[m] - indent, 32, Sjis(text)));
     };
     check(1320, 0, 0, 78, "ストーリーモード全体で人数を共有");
     check(1356, 0, 15, 110, "死亡する度にワールドマップへ戻れる");
@@ -121,7 +121,7 @@ void RegisterSystemTemplates()
     check(1345, 0, 0, 174, "ハイスコアを表示");
     check(1346, 0, 0, 206, "トータルスコアを表示");
     check(1349, 0, 0, 238, kResetVars);
-    check(1361, 0, 0, 282, kPauseRetry, 44);
+    check(1361, 0, 0, 282, kPauseRetry);
     two.controls.push_back(C(kStatic, CtrlType::Static, kColumnX[1], 81, 70, 18, Sjis("ワールド数")));
     two.controls.push_back(C(1336, CtrlType::Edit, kColumnX[1] + 75, 78, 50, 22, "", ES_RIGHT));
     two.controls.push_back(C(1343, CtrlType::UpDown, kColumnX[1] + 125, 78, 16, 22, "", kSpin));
@@ -129,9 +129,9 @@ void RegisterSystemTemplates()
     check(1347, 1, 0, 174, "ハイスコアを表示");
     check(1348, 1, 0, 206, "トータルスコアを表示");
     check(1357, 1, 0, 238, kResetVars);
-    check(1362, 1, 0, 282, kPauseRetry, 44);
+    check(1362, 1, 0, 282, kPauseRetry);
     check(1359, 2, 0, 238, kResetVars);
-    two.controls.push_back(C(kStatic, CtrlType::Static, kColumnX[2], 482, kColumnWidth, 18, Sjis("ステージ単体のテストプレイ")));
+    two.controls.push_back(C(kStatic, CtrlType::Static, kColumnX[2], 482, kColumnWidth[2], 18, Sjis("ステージ単体のテストプレイ")));
     check(1360, 2, 0, 504, kResetVars);
     RegisterDialogTemplate(two);
 
