@@ -61,12 +61,14 @@ inline void ExpectTextsWholeAndApart(QWidget* window, const std::string& where)
             continue;
         auto* label = qobject_cast<QLabel*>(control);
         EXPECT_LE(HeightOfText(control), control->height()) << name(control);
-        if (!label || !label->wordWrap())
+        if (!label || !label->wordWrap()) {
             EXPECT_LE(control->sizeHint().width(), control->width()) << name(control);
+        }
     }
     for (size_t a = 0; a < shown.size(); ++a)
         for (size_t b = a + 1; b < shown.size(); ++b)
-            if (!qobject_cast<QGroupBox*>(shown[a]) && !qobject_cast<QGroupBox*>(shown[b]))
+            if (!qobject_cast<QGroupBox*>(shown[a]) && !qobject_cast<QGroupBox*>(shown[b])) {
                 EXPECT_FALSE(shown[a]->geometry().intersects(shown[b]->geometry()))
                     << name(shown[a]) << " over " << name(shown[b]);
+            }
 }
