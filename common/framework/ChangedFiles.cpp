@@ -4,6 +4,7 @@
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
+#include "framework/Thread.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -141,11 +142,20 @@ bool AskAboutChangedFile(const std::string& storedName)
                                MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-void NoteFileRead(const std::string& linuxPath, int fd, const uint8_t* bytes, size_t size)
+PendingFileNote NoteFileRead(const std::string& linuxPath, int fd, const uint8_t* bytes, size_t size)
 {
+    // Smaller files are hashed in less time than a thread takes to start.
+    constexpr size_t kHashApartBytes = size_t{4} << 20;
+    PendingFileNote pending;
     struct stat st{};
-    if (Checking() && ::fstat(fd, &st) == 0)
-        Note(linuxPath, st, HashOf(bytes, size));
+    if (!Checking() || ::fstat(fd, &st) != 0)
+        return pending;
+    auto note = [linuxPath, st, bytes, size] { Note(linuxPath, st, HashOf(bytes, size)); };
+    if (size < kHashApartBytes)
+        note();
+    else
+        StartThreadOrRunHere(pending.m_Thread, note);
+    return pending;
 }
 
 void NoteFileWritten(const std::string& linuxPath)

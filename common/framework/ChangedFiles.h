@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 
 // Saves over files that changed on disk. The data files a program reads and writes are
 // noted as they were then (device, inode, size, modification time and a hash of their
@@ -19,8 +20,32 @@ void SetChangedFileQuestion(ChangedFileQuestion question);
 // The editor's question: a yes/no box naming the file; yes replaces it.
 bool AskAboutChangedFile(const std::string& storedName);
 
+// A note still being taken: a large file's bytes are hashed on a thread of their own while
+// the program reads them. Wait() (or the destructor) waits for it; the bytes stay until then.
+class PendingFileNote {
+public:
+    PendingFileNote() = default;
+    PendingFileNote(PendingFileNote&&) = default;
+    PendingFileNote& operator=(PendingFileNote&& other)
+    {
+        Wait();
+        m_Thread = std::move(other.m_Thread);
+        return *this;
+    }
+    ~PendingFileNote() { Wait(); }
+    void Wait()
+    {
+        if (m_Thread.joinable())
+            m_Thread.join();
+    }
+
+private:
+    friend PendingFileNote NoteFileRead(const std::string&, int, const uint8_t*, size_t);
+    std::thread m_Thread;
+};
+
 // The data-file layer's calls. A file read whole (`bytes`) through the open descriptor `fd`:
-void NoteFileRead(const std::string& linuxPath, int fd, const uint8_t* bytes, size_t size);
+PendingFileNote NoteFileRead(const std::string& linuxPath, int fd, const uint8_t* bytes, size_t size);
 // Before the file at `linuxPath` is replaced by the complete temporary open at `newFd`:
 // false when the question said to keep the file on disk.
 bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, int newFd);

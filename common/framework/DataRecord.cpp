@@ -260,7 +260,7 @@ DataFile* OpenDataFileForRead(const char* fileName)
     file->data_.clear();
     file->data_.resize(static_cast<size_t>(st.st_size));
     size_t got = file->data_.empty() ? 0 : std::fread(file->data_.data(), 1, file->data_.size(), fp);
-    NoteFileRead(linuxPath, ::fileno(fp), file->data_.data(), got);
+    file->note_ = NoteFileRead(linuxPath, ::fileno(fp), file->data_.data(), got);
     std::fclose(fp);
     file->mode_ = DataFile::Mode::Read;
     file->name_ = name;
@@ -318,6 +318,7 @@ int CloseDataFile(DataFile* file)
     }
     g_lastError = ok ? std::string() : file->error_;
     g_lastErrorNumber = ok ? 0 : file->errorNumber_;
+    file->note_.Wait();  // before its bytes go
     if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())
         file->data_.swap(t_keptBuffer);
     delete file;

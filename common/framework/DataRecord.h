@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/ChangedFiles.h"
 #include "framework/CheckedVector.h"
 #include "framework/MemoryHint.h"
 #include "framework/TempFile.h"
@@ -191,6 +192,7 @@ private:
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     cReplacingFile out_;      // where a write goes until it replaces the file
+    PendingFileNote note_;    // the read bytes' note, taken beside their reading
     uint64_t size_ = 0;
     uint64_t position_ = 0;
     int depth_ = 0;

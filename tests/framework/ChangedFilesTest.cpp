@@ -8,25 +8,33 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
+// A value with words of padding: files of 4 MB and more are noted on a thread of their own.
 class Value : public DataRecord {
 public:
     int32_t m_nValue = 0;
+    std::vector<int32_t> m_Pad;
     using DataRecord::Load;
     using DataRecord::Save;
     void RegisterFields(int32_t) override
     {
         ClearFields();
         AddField(&m_nValue);
+        if (!m_Pad.empty())
+            AddField(m_Pad.data(), static_cast<int32_t>(m_Pad.size()));
     }
 };
+
+size_t g_padWords = 0;
 
 std::vector<unsigned char> SavedBytes(int32_t value)
 {
     Value record;
     record.m_nValue = value;
+    record.m_Pad.assign(g_padWords, 7);
     EXPECT_EQ(record.Save("other.dat"), 1);
     std::vector<unsigned char> bytes = ReadBytes("other.dat");
     std::filesystem::remove("other.dat");
@@ -42,12 +50,18 @@ protected:
     {
         SetDataVersion(680, 0);
         SetChangedFileQuestion(AskAboutChangedFile);
-        mine.m_nValue = 1;
-        ASSERT_EQ(mine.Save("a.dat"), 1);
+        mine.m_Pad.assign(g_padWords, 7);
+        // Written by another program: what this one knows of the file comes from its read.
+        WriteBytes("a.dat", SavedBytes(1));
         ASSERT_EQ(mine.Load("a.dat"), 1);
+        ASSERT_EQ(mine.m_nValue, 1);
         mine.m_nValue = 2;
     }
-    void TearDown() override { SetChangedFileQuestion({}); }
+    void TearDown() override
+    {
+        SetChangedFileQuestion({});
+        g_padWords = 0;
+    }
 
     void Change(Meanwhile what)
     {
@@ -87,40 +101,48 @@ TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays
         Meanwhile meanwhile;
         int answer;  // 0: no question expected
         bool written;
+        bool large = false;  // also with a file noted beside its reading
     };
     const Case cases[] = {
-        {Meanwhile::Nothing, 0, true},        {Meanwhile::Removed, 0, true},
-        {Meanwhile::SavedHereAgain, 0, true}, {Meanwhile::ReplacedAlike, 0, true},
-        {Meanwhile::ReplacedWithMine, 0, true}, {Meanwhile::Replaced, IDYES, true},
-        {Meanwhile::Replaced, IDNO, false},   {Meanwhile::RewrittenInPlace, IDYES, true},
+        {Meanwhile::Nothing, 0, true, true},      {Meanwhile::Removed, 0, true},
+        {Meanwhile::SavedHereAgain, 0, true},     {Meanwhile::ReplacedAlike, 0, true, true},
+        {Meanwhile::ReplacedWithMine, 0, true},   {Meanwhile::Replaced, IDYES, true},
+        {Meanwhile::Replaced, IDNO, false, true}, {Meanwhile::RewrittenInPlace, IDYES, true},
         {Meanwhile::RewrittenInPlace, IDNO, false},
     };
-    for (const Case& c : cases) {
-        SetUp();
-        boxes.Clear();
-        Change(c.meanwhile);
-        const std::vector<unsigned char> before = ReadBytes("a.dat");
-        if (c.answer)
-            boxes.Answer(c.answer);
-        const std::string label = std::to_string(static_cast<int>(c.meanwhile)) + "/" + std::to_string(c.answer);
-        EXPECT_EQ(mine.Save("a.dat"), c.written ? 1 : 0) << label;
-        EXPECT_EQ(ReadBytes("a.dat"), c.written ? SavedBytes(2) : before) << label;
-        ASSERT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u) << label;
-        if (c.answer) {
-            EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
-            EXPECT_EQ(boxes.Boxes()[0].text.rfind("a.dat ", 0), 0u) << SjisToUtf8(boxes.Boxes()[0].text);
-        }
-        if (!c.written) {
-            EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ほかで変更されたディスク上のファイルを残しました");
-            // The file on disk is still not what this program last saw: the next save asks again.
-            boxes.Answer(IDYES);
+    // Small files, and files large enough to be hashed beside their reading.
+    for (const size_t padWords : {size_t{0}, size_t{5} << 18}) {
+        for (const Case& c : cases) {
+            if (padWords && !c.large)
+                continue;
+            g_padWords = padWords;
+            SetUp();
+            boxes.Clear();
+            Change(c.meanwhile);
+            const std::vector<unsigned char> before = ReadBytes("a.dat");
+            if (c.answer)
+                boxes.Answer(c.answer);
+            const std::string label = std::to_string(static_cast<int>(c.meanwhile)) + "/" +
+                                      std::to_string(c.answer) + "/" + std::to_string(padWords);
+            EXPECT_EQ(mine.Save("a.dat"), c.written ? 1 : 0) << label;
+            EXPECT_EQ(ReadBytes("a.dat"), c.written ? SavedBytes(2) : before) << label;
+            ASSERT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u) << label;
+            if (c.answer) {
+                EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+                EXPECT_EQ(boxes.Boxes()[0].text.rfind("a.dat ", 0), 0u) << SjisToUtf8(boxes.Boxes()[0].text);
+            }
+            if (!c.written) {
+                EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ほかで変更されたディスク上のファイルを残しました");
+                // The file on disk is still not what this program last saw: the next save asks again.
+                boxes.Answer(IDYES);
+                EXPECT_EQ(mine.Save("a.dat"), 1) << label;
+                EXPECT_EQ(boxes.Boxes().size(), 2u) << label;
+            }
+            // What this program wrote is what it knows: a later save does not ask.
+            boxes.Clear();
             EXPECT_EQ(mine.Save("a.dat"), 1) << label;
-            EXPECT_EQ(boxes.Boxes().size(), 2u) << label;
+            EXPECT_TRUE(boxes.Boxes().empty()) << label;
         }
-        // What this program wrote is what it knows: a later save does not ask.
-        boxes.Clear();
-        EXPECT_EQ(mine.Save("a.dat"), 1) << label;
-        EXPECT_TRUE(boxes.Boxes().empty()) << label;
     }
 }
 
