@@ -224,20 +224,11 @@ bool StartReportLogAt(const std::string& linuxPath, const std::string& storedPat
                       bool emptied = true)
 {
     FinishSystemReport();
-    bool opened = false;
-    if (emptied) {
-        if (FILE* fp = OpenRegularStreamToWrite(linuxPath, true)) {
-            std::fclose(fp);
-            opened = true;
-        }
-    } else {
-        const int fd = ::open(linuxPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        struct stat st{};
-        opened = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-        if (fd >= 0)
-            ::close(fd);
-    }
-    if (!opened) {
+    // Kept as it is when another copy writes there; made when it is not there yet.
+    FILE* fp = OpenRegularStreamToWrite(linuxPath, emptied);
+    if (!fp && !emptied && errno == ENOENT)
+        fp = OpenRegularStreamToWrite(linuxPath, true);
+    if (!fp) {
         const int error = errno;
         struct stat st{};
         if (reason)
@@ -245,6 +236,7 @@ bool StartReportLogAt(const std::string& linuxPath, const std::string& storedPat
                                                                                      : std::strerror(error);
         return false;
     }
+    std::fclose(fp);
     g_reportLogPath = storedPath;
     g_reportLogFile = linuxPath;
     g_reportToStderr = false;
