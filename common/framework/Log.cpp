@@ -35,6 +35,8 @@ namespace {
 std::string g_reportLogPath;
 std::string g_reportLogFile;  // the same as a Linux path
 bool g_reportToStderr = false;  // no log could be made: its lines go to standard error
+bool g_unwritableTold = false;  // a line the log refused (a full disk) was told on standard error
+std::string g_programName = "pellicor";  // before the notes of standard error
 // The log's Linux path for a signal handler, which may not take locks or allocate: each
 // new log gets a copy of its own, never freed.
 std::atomic<const char*> g_signalLogFile{nullptr};
@@ -46,14 +48,23 @@ struct ECLogState {
 };
 ECLogState g_ecLog;
 
-FILE* OpenReportLogAtEnd()
+// The report log opened to append to; -1 when there is none or it cannot be opened.
+int OpenReportLog()
 {
-    if (g_reportLogFile.empty())
-        return nullptr;
-    FILE* fp = OpenRegularStreamToWrite(g_reportLogFile, false);
-    if (fp)
-        std::fseek(fp, 0, SEEK_END);
-    return fp;
+    return g_reportLogFile.empty() ? -1 : OpenLogFile(g_reportLogFile, LogOpening::Existing);
+}
+
+// Appends `text` to the log at `fd` in one write, so that it stays whole beside the lines
+// of other programs; false (errno set) when not all of it was written.
+bool WriteInOneCall(int fd, const std::string& text)
+{
+    ssize_t written = 0;
+    do
+        written = ::write(fd, text.data(), text.size());
+    while (written < 0 && errno == EINTR);
+    if (written >= 0 && static_cast<size_t>(written) != text.size())
+        errno = ENOSPC;
+    return written >= 0 && static_cast<size_t>(written) == text.size();
 }
 
 // The system report whose clock is still being measured: what the report log receives
@@ -82,15 +93,25 @@ bool AppendToReportLogLocked(const std::string& text)
         p.held += text;
         return true;
     }
-    FILE* fp = OpenReportLogAtEnd();
-    if (!fp) {
+    const int fd = OpenReportLog();
+    if (fd < 0) {
         if (!g_reportToStderr)
             return false;
         std::fputs(SjisToUtf8(text).c_str(), stderr);
         return true;
     }
-    std::fwrite(text.data(), 1, text.size(), fp);
-    std::fclose(fp);
+    const bool written = WriteInOneCall(fd, text);
+    const int error = errno;
+    ::close(fd);
+    if (written)
+        return true;
+    // A line the log cannot take (a full disk) goes to standard error, the reason told once.
+    if (!g_unwritableTold) {
+        g_unwritableTold = true;
+        std::fprintf(stderr, "%s: %s cannot be written (%s); its lines go to standard error\n", g_programName.c_str(),
+                     g_reportLogFile.c_str(), std::strerror(error));
+    }
+    std::fputs(SjisToUtf8(text).c_str(), stderr);
     return true;
 }
 
@@ -225,21 +246,14 @@ bool StartReportLogAt(const std::string& linuxPath, const std::string& storedPat
 {
     FinishSystemReport();
     // Kept as it is when another copy writes there; made when it is not there yet.
-    FILE* fp = OpenRegularStreamToWrite(linuxPath, emptied);
-    if (!fp && !emptied && errno == ENOENT)
-        fp = OpenRegularStreamToWrite(linuxPath, true);
-    if (!fp) {
-        const int error = errno;
-        struct stat st{};
-        if (reason)
-            *reason = ::stat(linuxPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode) ? "not a regular file"
-                                                                                     : std::strerror(error);
+    const int fd = OpenLogFile(linuxPath, emptied ? LogOpening::Emptied : LogOpening::Kept, reason);
+    if (fd < 0)
         return false;
-    }
-    std::fclose(fp);
+    ::close(fd);
     g_reportLogPath = storedPath;
     g_reportLogFile = linuxPath;
     g_reportToStderr = false;
+    g_unwritableTold = false;
     static std::deque<std::string>* kept = new std::deque<std::string>;  // never freed: see g_signalLogFile
     kept->push_back(linuxPath);
     g_signalLogFile.store(kept->back().c_str());
@@ -307,6 +321,7 @@ std::string CreateReportLogOrElsewhere(const char* fileName, std::string& note, 
 
 void StartProgramReportLog(const char* fileName, const char* program, bool emptied)
 {
+    g_programName = program;
     std::string note;
     const std::string log = CreateReportLogOrElsewhere(fileName, note, emptied);
     if (note.empty())
@@ -319,9 +334,10 @@ void StartProgramReportLog(const char* fileName, const char* program, bool empti
 void AppendToReportLogFromSignal(const char* text, size_t size)
 {
     if (const char* path = g_signalLogFile.load()) {
-        const int fd = ::open(path, O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        const int fd = ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         struct stat st{};
-        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::write(fd, text, size) == static_cast<ssize_t>(size)) {
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
+            ::write(fd, text, size) == static_cast<ssize_t>(size)) {
             ::close(fd);
             return;
         }
@@ -336,9 +352,14 @@ FILE* OpenReportLogForAppend()
 {
     {
         std::lock_guard lock(Pending().mutex);
-        if (!Pending().pending)
-            return OpenReportLogAtEnd();
+        if (!Pending().pending && !g_reportToStderr) {
+            const int fd = OpenReportLog();
+            if (fd < 0)
+                return nullptr;
+            ::close(fd);
+        }
     }
+    // What is written gathers and goes to the log in one call when the stream closes.
     static const cookie_io_functions_t kHeld = {nullptr, HeldStreamWrite, nullptr, HeldStreamClose};
     auto* text = new std::string;
     FILE* fp = fopencookie(text, "w", kHeld);
@@ -397,22 +418,12 @@ void WriteECLog(const char* text)
 {
     if (!g_ecLog.enabled)
         return;
-    FILE* fp = nullptr;
-    std::string path = ResolvePath(g_ecLog.path);
-    if (!g_ecLog.written) {
-        fp = OpenRegularStreamToWrite(path, true);
-        if (fp)
-            g_ecLog.written = true;
-    } else {
-        fp = OpenRegularStreamToWrite(path, false);
-        if (fp)
-            std::fseek(fp, 0, SEEK_END);
-    }
-    if (!fp)
+    const int fd = OpenLogFile(ResolvePath(g_ecLog.path), g_ecLog.written ? LogOpening::Existing : LogOpening::Emptied);
+    if (fd < 0)
         return;
-    std::fputs(text, fp);
-    std::fputs("\n", fp);
-    std::fclose(fp);
+    g_ecLog.written = true;
+    WriteInOneCall(fd, std::string(text) + "\n");
+    ::close(fd);
 }
 
 int WriteECLogF(const char* format, ...)
@@ -541,10 +552,10 @@ struct SystemFacts {
 
 bool GatherSystemFacts(SystemFacts& facts)
 {
-    FILE* probe = OpenReportLogAtEnd();
-    if (!probe)
+    const int probe = OpenReportLog();
+    if (probe < 0)
         return false;
-    std::fclose(probe);
+    ::close(probe);
     GetOSName(facts.os);
     ReadCPUIdentity(facts.cpu);
     GetMemoryStatus(facts.mem);

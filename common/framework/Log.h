@@ -5,7 +5,8 @@
 #include <string>
 
 // The report log ("Report_Editor.txt", "Report_Game.txt") and the error-check log.
-// Each line is appended by opening, writing and closing the file.
+// Each line is appended by opening the file to append (never through a symbolic link, nor
+// where it has another hard link), writing the line in one call and closing it.
 
 int CreateReportLog(const char* absoluteFileName);
 // The program's report log `fileName` in the project folder; where it cannot be written
@@ -32,7 +33,8 @@ void FinishSystemReport();
 // One log line formatted through the 1024-byte buffer of the log writers (longer lines are cut).
 std::string FormatLogLineV(const char* format, va_list args);
 const std::string& ReportLogPath();
-// The report log opened for appending ("rt+", at its end), or null; the caller closes it.
+// A stream to the report log, or null without one: what is written goes to the log in one
+// call when the caller closes it.
 FILE* OpenReportLogForAppend();
 
 void SetECLog(int enabled, const char* fileName);

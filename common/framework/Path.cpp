@@ -271,20 +271,37 @@ std::FILE* OpenRegularStream(const std::string& linuxPath)
     return file;
 }
 
-std::FILE* OpenRegularStreamToWrite(const std::string& linuxPath, bool emptied)
+int OpenLogFile(const std::string& linuxPath, LogOpening how, std::string* reason)
 {
-    const int flags = (emptied ? O_WRONLY | O_CREAT : O_RDWR) | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+    const int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY |
+                      (how == LogOpening::Existing ? 0 : O_CREAT);
     const int fd = ::open(linuxPath.c_str(), flags, 0666);
-    if (fd < 0)
-        return nullptr;
+    const int openError = errno;
     struct stat st{};
-    std::FILE* file = nullptr;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (!emptied || ::ftruncate(fd, 0) == 0) &&
-        ::fcntl(fd, F_SETFL, 0) == 0)
-        file = ::fdopen(fd, emptied ? "w" : "r+");
-    if (!file)
+    std::string why;
+    if (fd < 0) {
+        if (::lstat(linuxPath.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
+            why = "it is a symbolic link";
+        else if (openError != ENOENT && ::lstat(linuxPath.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+            why = "not a regular file";
+        else
+            why = std::strerror(openError);
+    } else if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        why = "not a regular file";
+    } else if (st.st_nlink > 1) {
+        why = "it has another hard link";
+    } else if ((how == LogOpening::Emptied && ::ftruncate(fd, 0) != 0) || ::fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        why = std::strerror(errno);
+    } else {
+        return fd;
+    }
+    if (fd >= 0)
         ::close(fd);
-    return file;
+    if (reason)
+        *reason = why;
+    return -1;
 }
 
 bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, uint64_t maxBytes)
@@ -316,11 +333,7 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, ui
     return ok;
 }
 
-namespace {
-
-// Whether `linuxPath`, symbolic links followed, lies in the current folder. A path that
-// does not resolve is left to fail where it is opened.
-bool ResolvesInside(const std::string& linuxPath)
+bool ResolvesInsideProject(const std::string& linuxPath)
 {
     std::unique_ptr<char, decltype(&std::free)> root(::realpath(".", nullptr), &std::free);
     std::unique_ptr<char, decltype(&std::free)> file(::realpath(linuxPath.c_str(), nullptr), &std::free);
@@ -330,6 +343,36 @@ bool ResolvesInside(const std::string& linuxPath)
     return std::strcmp(root.get(), "/") == 0 ||
            (std::strncmp(file.get(), root.get(), length) == 0 && (file.get()[length] == '/' || file.get()[length] == 0));
 }
+
+bool IsWrittenUnasked(const std::string& linuxPath)
+{
+    std::string path = linuxPath;
+    if (IsAbsolute(path)) {
+        const std::string root = CurrentDirectory();
+        if (root.empty() || path.compare(0, root.size(), root) != 0 || (path.size() > root.size() && path[root.size()] != '/'))
+            return false;
+        path.erase(0, root.size());
+    }
+    std::vector<std::string> names;
+    for (size_t at = 0; at <= path.size();) {
+        const size_t slash = std::min(path.find('/', at), path.size());
+        const std::string name = path.substr(at, slash - at);
+        at = slash + 1;
+        if (name.empty() || name == ".")
+            continue;
+        if (name != "..")
+            names.push_back(name);
+        else if (names.empty())
+            return false;
+        else
+            names.pop_back();
+    }
+    if (names.size() >= 2 && (EqualsNoCase(names[0], "user_data") || EqualsNoCase(names[0], "e_data")))
+        return true;
+    return names.size() >= 3 && EqualsNoCase(names[0], "data") && EqualsNoCase(names[1], "work");
+}
+
+namespace {
 
 // True the first time `storedPath` is refused: a file asked for again and again (found,
 // then opened, then read) is logged once.
@@ -346,7 +389,7 @@ std::string ProjectLinuxPath(const std::string& storedPath)
 {
     if (IsProjectPath(storedPath)) {
         std::string path = ResolvePath(storedPath);
-        if (ResolvesInside(path))
+        if (ResolvesInsideProject(path))
             return path;
     }
     if (!storedPath.empty() && FirstRefusal(storedPath)) {
@@ -370,7 +413,7 @@ bool LeadsOutsideProject(const std::string& storedPath)
         if (::lstat(path.c_str(), &st) != 0)
             break;  // not there yet: where it would be made decides
         if (!S_ISLNK(st.st_mode))
-            return !ResolvesInside(path);
+            return !ResolvesInsideProject(path);
         std::string link(4096, '\0');
         const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
         if (n <= 0 || static_cast<size_t>(n) >= link.size())
@@ -381,7 +424,7 @@ bool LeadsOutsideProject(const std::string& storedPath)
     }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    return !ResolvesInside(folder);
+    return !ResolvesInsideProject(folder);
 }
 
 std::string ResolveProjectFile(const std::string& storedPath)

@@ -63,9 +63,15 @@ std::string ProgramFolder();
 int OpenRegularFile(const std::string& linuxPath);
 // The same as a stream to read ("rb"); null when refused.
 std::FILE* OpenRegularStream(const std::string& linuxPath);
-// A file the program writes in place (its logs), as fopen with "w" (`emptied`) or "r+";
-// null, without waiting for a reader, when it is no regular file.
-std::FILE* OpenRegularStreamToWrite(const std::string& linuxPath, bool emptied);
+// How a log opens: emptied, or kept with its lines (both made when missing), or only where
+// it is there already.
+enum class LogOpening { Emptied, Kept, Existing };
+// Opens a log (a file the programs write in place) to append to: a line written in one call
+// stays whole beside the lines of other programs writing there. Refused, without waiting for
+// a reader, where it is no regular file, a symbolic link or a file with another hard link:
+// a log is project content that may come from someone else. The descriptor, or -1 with the
+// reason in `reason`.
+int OpenLogFile(const std::string& linuxPath, LogOpening how, std::string* reason = nullptr);
 
 // Reads a whole regular file of at most `maxBytes` bytes (the bound of its kind); false
 // otherwise, a larger file before anything is read.
@@ -80,6 +86,16 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, ui
 // data names (stages) are not saved through such a link; the project's own fixed files
 // (database, common palette, system data) may be links, to share them between projects.
 bool LeadsOutsideProject(const std::string& storedPath);
+
+// True when the Linux path, symbolic links followed, lies in the project folder (the current
+// folder); also for a path that does not resolve, which fails where it is opened.
+bool ResolvesInsideProject(const std::string& linuxPath);
+
+// True for a Linux path of the files the programs write without the user choosing them:
+// those under "user_data/", "e_data/" and "data/work/" of the project (the current folder).
+// They are project content that may come from someone else, so they are never written
+// through a symbolic link that leads out of the project.
+bool IsWrittenUnasked(const std::string& linuxPath);
 
 // The Linux path of such a file, for readers that open it themselves; "" when refused.
 std::string ResolveProjectFile(const std::string& storedPath);

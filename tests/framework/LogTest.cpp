@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <set>
 #include <sstream>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +185,121 @@ TEST(LogTest, LongLinesOfWriteLogBothAreCut)
     std::string big(3000, 'y');
     ASSERT_EQ(WriteLogBoth("%s", big.c_str()), 1);
     EXPECT_EQ(FileText("R.txt").size(), 1024u);
+}
+
+// Programs that write one log at once (a second copy writes into the running copy's) keep
+// every line whole and lose none.
+TEST(LogTest, LinesOfSeveralProgramsWritingAtOnceStayWholeAndAllThere)
+{
+    TempDir dir;
+    ASSERT_EQ(CreateReportLog((dir.Path() + "/R.txt").c_str()), 1);
+    constexpr int kPrograms = 4, kLines = 400;
+    const auto filler = [](int program, int line) { return std::string(static_cast<size_t>((line * 37 + program * 11) % 900), static_cast<char>('a' + program)); };
+    std::vector<pid_t> children;
+    for (int program = 0; program < kPrograms; ++program) {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            for (int line = 0; line < kLines; ++line)
+                WriteLog("%d %d %s.", program, line, filler(program, line).c_str());
+            ::_exit(0);
+        }
+        ASSERT_GT(child, 0);
+        children.push_back(child);
+    }
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    std::set<std::pair<int, int>> seen;
+    for (const std::string& text : LinesOf("R.txt")) {
+        int program = -1, line = -1;
+        char rest[1024] = {};
+        ASSERT_EQ(std::sscanf(text.c_str(), "%d %d %1000s", &program, &line, rest), 3) << text;
+        ASSERT_TRUE(program >= 0 && program < kPrograms && line >= 0 && line < kLines) << text;
+        EXPECT_EQ(std::string(rest), filler(program, line) + ".") << "a broken line: " << text;
+        EXPECT_TRUE(seen.insert({program, line}).second) << "twice: " << text;
+    }
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kPrograms * kLines));
+}
+
+// A report log planted as a link (to a file of the user's) or sharing its file with another
+// name is not written: the file stays as it was, the log goes to the state folder, and
+// the note says why.
+TEST(LogTest, AReportLogThatIsALinkGoesToTheStateFolderAndTheLinkedFileStays)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories("project");
+    const std::vector<unsigned char> mine = {'m', 'i', 'n', 'e', '\n'};
+    const char* const previous = std::getenv("XDG_STATE_HOME");
+    const std::string kept = previous ? previous : "";
+    ::setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
+    ASSERT_EQ(::chdir("project"), 0);
+    const struct {
+        bool symbolic;
+        const char* reason;
+    } cases[] = {{true, "it is a symbolic link"}, {false, "it has another hard link"}};
+    for (const auto& c : cases) {
+        for (const bool emptied : {true, false}) {
+            SCOPED_TRACE(c.reason);
+            WriteBytes(dir.Path() + "/mine.txt", mine);
+            fs::remove("Report_Game.txt");
+            fs::remove(dir.Path() + "/state/pellicor/Report_Game.txt");
+            if (c.symbolic)
+                fs::create_symlink(dir.Path() + "/mine.txt", "Report_Game.txt");
+            else
+                fs::create_hard_link(dir.Path() + "/mine.txt", "Report_Game.txt");
+            std::string note;
+            const std::string log = CreateReportLogOrElsewhere("Report_Game.txt", note, emptied);
+            EXPECT_EQ(log, dir.Path() + "/state/pellicor/Report_Game.txt");
+            EXPECT_NE(note.find(std::string("cannot be written (") + c.reason + ")"), std::string::npos) << note;
+            ASSERT_EQ(WriteLog("a line"), 1);
+            EXPECT_EQ(FileText(log), "a line\n");
+            EXPECT_EQ(ReadBytes(dir.Path() + "/mine.txt"), mine);
+        }
+    }
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    CreateReportLog((dir.Path() + "/R.txt").c_str());
+    if (previous)
+        ::setenv("XDG_STATE_HOME", kept.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+}
+
+// A line the log cannot take (the disk is full) goes to standard error, with the reason
+// told once; the log keeps what was written before.
+TEST(LogTest, LinesALogCannotTakeGoToStandardErrorWithTheReason)
+{
+    TempDir dir;
+    ASSERT_EQ(CreateReportLog((dir.Path() + "/R.txt").c_str()), 1);
+    ASSERT_EQ(WriteLog("before"), 1);
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);  // standard error: a file would meet the same limit
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeFds[1], 2);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit full = {7, 7};  // no byte past "before\n"
+        ::setrlimit(RLIMIT_FSIZE, &full);
+        const int written = WriteLog("first lost") + WriteLog("second lost");
+        ::_exit(written == 2 ? 0 : 1);
+    }
+    ASSERT_GT(child, 0);
+    ::close(pipeFds[1]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(FileText("R.txt"), "before\n");
+    std::string told;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, static_cast<size_t>(got));
+    ::close(pipeFds[0]);
+    EXPECT_NE(told.find(": " + dir.Path() + "/R.txt cannot be written (File too large); its lines go to standard error\n"
+                        "first lost\nsecond lost\n"),
+              std::string::npos)
+        << told;
 }
 
 TEST(LogTest, OperatingSystemVersionTest)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -306,28 +307,77 @@ TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)
     }
 }
 
-TEST(PathTest, FilesWrittenInPlaceAreRegularFiles)
+// A log opens only where it is a regular file of its own: never through a symbolic link
+// (its target stays as it was), nor where another name shares the file; it appends.
+TEST(PathTest, LogsOpenOnlyAsRegularFilesOfTheirOwn)
 {
     TempDir dir;
     ASSERT_EQ(::mkfifo("pipe.txt", 0600), 0);
     std::filesystem::create_directories("folder.txt");
-    for (const bool emptied : {true, false}) {
-        EXPECT_EQ(OpenRegularStreamToWrite("pipe.txt", emptied), nullptr);
-        EXPECT_EQ(OpenRegularStreamToWrite("folder.txt", emptied), nullptr);
-    }
-    EXPECT_EQ(OpenRegularStreamToWrite("missing.txt", false), nullptr);
-    WriteBytes("log.txt", {'o', 'l', 'd'});
-    std::FILE* file = OpenRegularStreamToWrite("log.txt", false);
-    ASSERT_NE(file, nullptr);
-    std::fseek(file, 0, SEEK_END);
-    std::fputs("+", file);
-    std::fclose(file);
-    EXPECT_EQ(ReadBytes("log.txt"), (std::vector<unsigned char>{'o', 'l', 'd', '+'}));
-    file = OpenRegularStreamToWrite("log.txt", true);
-    ASSERT_NE(file, nullptr);
-    std::fputs("new", file);
-    std::fclose(file);
+    const std::vector<unsigned char> victim = {'m', 'i', 'n', 'e'};
+    WriteBytes("victim.txt", victim);
+    std::filesystem::create_symlink(dir.Path() + "/victim.txt", "link.txt");
+    std::filesystem::create_symlink(dir.Path() + "/nothing.txt", "dangling.txt");
+    std::filesystem::create_hard_link("victim.txt", "hard.txt");
+    const struct {
+        const char* name;
+        const char* reason;
+    } refused[] = {
+        {"pipe.txt", "not a regular file"},   {"folder.txt", "not a regular file"},
+        {"link.txt", "it is a symbolic link"}, {"dangling.txt", "it is a symbolic link"},
+        {"hard.txt", "it has another hard link"},
+    };
+    for (const auto& c : refused)
+        for (const LogOpening how : {LogOpening::Emptied, LogOpening::Kept, LogOpening::Existing}) {
+            std::string reason;
+            EXPECT_EQ(OpenLogFile(c.name, how, &reason), -1) << c.name;
+            EXPECT_EQ(reason, c.reason) << c.name;
+        }
+    EXPECT_EQ(ReadBytes("victim.txt"), victim);
+    EXPECT_FALSE(std::filesystem::exists("nothing.txt"));
+    EXPECT_EQ(OpenLogFile("missing.txt", LogOpening::Existing), -1);
+    EXPECT_FALSE(std::filesystem::exists("missing.txt"));
+
+    const auto append = [](LogOpening how, const char* text) {
+        const int fd = OpenLogFile("log.txt", how);
+        ASSERT_GE(fd, 0);
+        ::lseek(fd, 0, SEEK_SET);  // appends wherever the offset stands
+        ASSERT_EQ(::write(fd, text, std::strlen(text)), static_cast<ssize_t>(std::strlen(text)));
+        ::close(fd);
+    };
+    append(LogOpening::Kept, "old");
+    append(LogOpening::Existing, "+");
+    append(LogOpening::Kept, "+");
+    EXPECT_EQ(ReadBytes("log.txt"), (std::vector<unsigned char>{'o', 'l', 'd', '+', '+'}));
+    append(LogOpening::Emptied, "new");
     EXPECT_EQ(ReadBytes("log.txt"), (std::vector<unsigned char>{'n', 'e', 'w'}));
+}
+
+// The files the programs write on their own lie under user_data, e_data and data/work.
+TEST(PathTest, FilesWrittenUnaskedAreThoseOfThePlayerAndTheEditorsSettings)
+{
+    TempDir dir;
+    const struct {
+        std::string path;
+        bool unasked;
+    } cases[] = {
+        {"user_data/Option.dat", true},
+        {"user_data/story/Story01.dat", true},
+        {"./User_Data/vekr/a.vekr_680", true},
+        {"e_data/EditConfig.dat", true},
+        {"data/work/Stage1.vekm_680", true},
+        {"data/x/../work/Stage1.vekm_680", true},
+        {dir.Path() + "/user_data/Option.dat", true},
+        {"data/database/Database.dat", false},
+        {"data/vekm/Stage1.vekm_680", false},
+        {"data/work", false},
+        {"user_data", false},
+        {"Report_Game.txt", false},
+        {"../user_data/Option.dat", false},
+        {"/elsewhere/user_data/Option.dat", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsWrittenUnasked(c.path), c.unasked) << c.path;
 }
 
 TEST(PathTest, ListFilesMatchesTheExtension)
