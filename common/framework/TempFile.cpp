@@ -1,5 +1,7 @@
 #include "framework/TempFile.h"
 
+#include "framework/Path.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -135,7 +137,8 @@ std::vector<std::string> LeftoversIn(const std::string& folder, std::set<std::st
         struct stat st{};
         bool exists = false;
         const std::string target = FinalTarget(folder + "/" + e->d_name, st, exists);
-        if (!target.empty() && (!exists || S_ISREG(st.st_mode)) && FolderOf(target) != folder)
+        if (!target.empty() && (!exists || S_ISREG(st.st_mode)) && FolderOf(target) != folder &&
+            ResolvesInsideProject(FolderOf(target)))
             linkedFolders->insert(FolderOf(target));
     }
     ::closedir(dir);
@@ -269,8 +272,12 @@ std::string FolderOf(const std::string& linuxPath)
 
 int RemoveLeftoverTemporaries(const std::string& linuxFolder)
 {
+    const std::string start = linuxFolder.empty() ? std::string(".") : linuxFolder;
+    // A folder of the project may be a link: what lies outside the project is left alone.
+    if (!ResolvesInsideProject(start))
+        return 0;
     std::set<std::string> linkedFolders;
-    int removed = RemoveAll(LeftoversIn(linuxFolder.empty() ? std::string(".") : linuxFolder, &linkedFolders));
+    int removed = RemoveAll(LeftoversIn(start, &linkedFolders));
     for (const std::string& folder : linkedFolders)
         removed += RemoveAll(LeftoversIn(folder, nullptr));
     return removed;
@@ -303,6 +310,9 @@ bool cReplacingFile::Open(const std::string& linuxPath)
         return Fail("too many symbolic links", ELOOP);
     if (exists && !S_ISREG(st.st_mode))
         return Fail("not a regular file", 0);
+    // A file written without the user choosing it lies in the project, links followed.
+    if (IsWrittenUnasked(linuxPath) && !ResolvesInsideProject(FolderOf(target)))
+        return Fail("the file is a link that leads outside the project folder", 0);
     // A file nobody may write is refused even where the system would let the user replace it.
     if (exists && (st.st_mode & 0222) == 0)
         return Fail("the file is read-only", EROFS);

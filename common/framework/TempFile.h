@@ -22,7 +22,8 @@ std::string FolderOf(const std::string& linuxPath);
 // this host's whose program no longer runs, and any (another host's, or one named without
 // a host) untouched for longer than any save takes. The folders that the symbolic links in
 // `linuxFolder` lead to (where a save through a link makes its temporary) are cleared
-// alike. Returns how many were removed.
+// alike. Nothing outside the project folder (the current folder), links followed, is
+// touched. Returns how many were removed.
 int RemoveLeftoverTemporaries(const std::string& linuxFolder);
 
 // Writes all `bytes` to `fd`, at `offset` (pwrite) or, when it is negative, at the file's
@@ -40,7 +41,8 @@ std::string SafeHostName(std::string raw);
 // the new one. A symbolic link stays a link: the file it ends at is replaced. The new file
 // keeps the old one's mode and extended attributes (its ACL with them), and its owner and
 // group where the system allows. A file that nobody may write (no write permission bit) or
-// that the user may not write is not replaced.
+// that the user may not write is not replaced. A file that the programs write without the
+// user choosing it (IsWrittenUnasked) is not saved where links lead it out of the project.
 class cReplacingFile {
 public:
     cReplacingFile() = default;

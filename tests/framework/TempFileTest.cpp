@@ -151,6 +151,95 @@ TEST(TempFileTest, LeftoversBesideTheFilesThatLinksEndAtAreRemoved)
     EXPECT_EQ(std::filesystem::read_symlink("vekm/Big.vekm_680"), "real/Big.vekm_680");
 }
 
+// A file the programs write on their own (the player's files, the editor's settings, the
+// stage backup) is project content that may come from someone else: a symbolic link that
+// leads out of the project refuses its save and the file outside keeps its bytes; a hard
+// link to a file outside gets a file of its own. The project's fixed files follow links.
+TEST(TempFileTest, FilesWrittenUnaskedAreNotSavedThroughLinksOutOfTheProject)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    fs::create_directories("outside/folder");
+    fs::create_directories("project/user_data/story");
+    fs::create_directories("project/e_data");
+    fs::create_directories("project/data/work");
+    fs::create_directories("project/data/database");
+    fs::create_directories("project/inside");
+    const std::vector<unsigned char> mine = {'m', 'i', 'n', 'e'}, saved = {'n', 'e', 'w'};
+    const std::string outside = dir.Path() + "/outside/";
+    ASSERT_EQ(::chdir("project"), 0);
+    const std::string missing = outside + "missing.txt";  // a link to no file yet
+    const struct {
+        std::string name;
+        std::string link;  // where a symbolic link in its place leads; "" for none
+        std::string victim;  // the file outside that must keep its bytes, or the target inside
+        bool refused;
+    } cases[] = {
+        {"user_data/Option.dat", outside + "option.txt", outside + "option.txt", true},
+        {"user_data/story/Story01.dat", "../../../outside/story.txt", outside + "story.txt", true},
+        {"user_data/KeyConfig.dat", missing, missing, true},
+        {"e_data/EditConfig.dat", outside + "config.txt", outside + "config.txt", true},
+        {"data/work/Stage1.vekm_680", outside + "stage.txt", outside + "stage.txt", true},
+        {"user_data/challenge/Challenge.dat", "", outside + "folder/Challenge.dat", true},  // its folder leads out
+        {"user_data/Boot.dat", "", outside + "boot.txt", false},  // a hard link
+        {"user_data/free/Stage1.rkg", "../../inside/rank.dat", "inside/rank.dat", false},
+        {"data/database/Database.dat", outside + "shared.dat", outside + "shared.dat", false},
+    };
+    fs::create_directories("user_data/free");
+    fs::create_symlink(outside + "folder", "user_data/challenge");
+    for (const auto& c : cases) {
+        if (c.victim != missing)
+            WriteBytes(c.victim, mine);
+        if (!c.link.empty())
+            fs::create_symlink(c.link, c.name);
+        else if (c.name == "user_data/Boot.dat")
+            fs::create_hard_link(c.victim, c.name);
+    }
+    for (const auto& c : cases) {
+        std::string error;
+        EXPECT_EQ(ReplaceFileWith(c.name, saved.data(), saved.size(), &error), !c.refused) << c.name;
+        if (c.refused) {
+            EXPECT_EQ(error, "the file is a link that leads outside the project folder") << c.name;
+            EXPECT_EQ(fs::exists(c.victim), c.victim != missing) << c.name;
+            if (c.victim != missing) {
+                EXPECT_EQ(ReadBytes(c.victim), mine) << c.name;
+            }
+        } else if (c.link.empty()) {
+            EXPECT_EQ(ReadBytes(c.victim), mine) << c.name;  // the other name keeps the old bytes
+            EXPECT_EQ(ReadBytes(c.name), saved) << c.name;
+        } else {
+            EXPECT_EQ(ReadBytes(c.victim), saved) << c.name;  // through the link, as before
+            EXPECT_TRUE(fs::is_symlink(c.name)) << c.name;
+        }
+    }
+    for (const char* folder : {"../outside", "../outside/folder", "user_data", "user_data/story", "e_data", "data/work"})
+        for (const auto& entry : fs::directory_iterator(folder))
+            EXPECT_EQ(entry.path().filename().string().rfind("~pellicor-", 0), std::string::npos) << entry.path();
+}
+
+// The start's clear-up of leftovers never reaches out of the project: not through a
+// project folder that is a link, nor beside the file a link leads to.
+TEST(TempFileTest, LeftoversOutsideTheProjectStayWhateverTheLinks)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string leftover = "~pellicor-" + TemporaryHostName() + "-" + std::to_string(EndedPid()) + "-aB3xYz";
+    fs::create_directories("outside/saves");
+    fs::create_directories("outside/files");
+    fs::create_directories("project/data");
+    WriteBytes("outside/files/Shared.dat", {1});
+    for (const char* path : {"outside/saves/", "outside/files/", "project/data/"})
+        WriteBytes(path + leftover, {1});
+    ASSERT_EQ(::chdir("project"), 0);
+    fs::create_symlink(dir.Path() + "/outside/saves", "user_data");
+    fs::create_symlink(dir.Path() + "/outside/files/Shared.dat", "data/Shared.dat");
+    EXPECT_EQ(RemoveLeftoverTemporaries("user_data"), 0);
+    EXPECT_EQ(RemoveLeftoverTemporaries("data"), 1);
+    EXPECT_FALSE(fs::exists("data/" + leftover));
+    EXPECT_TRUE(fs::exists(dir.Path() + "/outside/saves/" + leftover));
+    EXPECT_TRUE(fs::exists(dir.Path() + "/outside/files/" + leftover));
+}
+
 // The host's name in a temporary's name is cut to characters that are safe in a file name
 // and that the name's parts are not split at.
 TEST(TempFileTest, TheHostsNameIsKeptToSafeCharacters)
