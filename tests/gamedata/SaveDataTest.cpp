@@ -144,15 +144,72 @@ TEST_F(SaveDataTest, OlderFilesAreReadByTheirFieldsAndMigrated)
     }
 }
 
-TEST_F(SaveDataTest, StockFlagsFromVersion501KeepTheirCount)
+TEST_F(SaveDataTest, LongerListsKeepTheirCount)
 {
     SaveFile file;
     file.version = 501;
-    file.stockFlags = {1, 0, 1};
+    file.stockFlags = std::vector<int32_t>(30, 1);
+    file.storedCharas = 2;
+    file.vars = std::vector<int32_t>(300, 7);
     WriteBytes("v501.dat", file.Build().data);
     cSaveData save;
     ASSERT_EQ(save.Load("v501.dat"), 1);
-    EXPECT_EQ(save.m_StockStored, (CheckedVector<int32_t>{1, 0, 1}));
+    EXPECT_EQ(save.m_StockStored, CheckedVector<int32_t>(30, 1));
+    EXPECT_EQ(save.m_StockChara.size(), 2u);
+    EXPECT_EQ(save.m_CommonVars, CheckedVector<int32_t>(300, 7));
+}
+
+// Play reaches the stock by item and hero, the world flags by world number, the common
+// variables by number and the rankings by the table shown, with no check of its own: a
+// slot or challenge file with less is damaged. It is told once (box and log line naming
+// the file), not listed, and leaves the progress as it was.
+TEST_F(SaveDataTest, AProgressWithLessThanPlayUsesIsToldOnceAndRefused)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(SaveFile&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stock flags", [](SaveFile& f) { f.stockFlags = {1, 0, 1}; }, "holds 3 stock flags of 25"},
+        {"no stored character", [](SaveFile& f) { f.storedCharas = 0; }, "holds 0 stored characters of 1"},
+        {"world flags", [](SaveFile& f) { f.worlds = {1, 0}; }, "holds 2 world flags of 1000"},
+        {"no common variables", [](SaveFile& f) { f.vars.clear(); }, "holds 0 common variables of 256"},
+        {"common variables", [](SaveFile& f) { f.vars.resize(255); }, "holds 255 common variables of 256"},
+        {"ranking table 5",
+         [](SaveFile& f) { f.fieldValue = [](int n) { return n == 28 ? 5 : SaveFile().fieldValue(n); }; },
+         "shows ranking table 5 of 5"},
+        {"ranking table -1",
+         [](SaveFile& f) { f.fieldValue = [](int n) { return n == 28 ? -1 : SaveFile().fieldValue(n); }; },
+         "shows ranking table -1 of 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFile file;
+        c.damage(file);
+        WriteBytes("user_data/story/Story02.dat", file.Build().data);
+        WriteBytes("user_data/challenge/Challenge.dat", file.Build().data);
+        ForgetToldFileProblems();
+        ScriptedMessageBoxes boxes;
+        CheckedVector<cSlotInfo> slots(kSlotCount);
+        LoadAllSlots(slots);
+        EXPECT_EQ(slots[1].m_bExists, 0);
+        cSaveData save;
+        save.m_nLives = 4;
+        EXPECT_EQ(save.LoadStory(1), 0);
+        EXPECT_EQ(save.LoadChallenge(), 0);
+        LoadAllSlots(slots);
+        EXPECT_EQ(save.m_nLives, 4);
+        EXPECT_EQ(save.m_CommonVars.size(), 256u);
+        EXPECT_NE(LastDataFileError().find(c.reason), std::string::npos) << LastDataFileError();
+        // One box for the slots and one for the challenge file, each naming its file.
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_NE(boxes.Boxes()[0].text.find("user_data\\story\\Story02.dat: the progress"), std::string::npos)
+            << boxes.Boxes()[0].text;
+        EXPECT_NE(boxes.Boxes()[1].text.find("user_data\\challenge\\Challenge.dat: the progress"),
+                  std::string::npos)
+            << boxes.Boxes()[1].text;
+    }
 }
 
 TEST_F(SaveDataTest, ValidateKeepsTheProgressInsideTheProjectOnLoadAndSave)
@@ -206,8 +263,6 @@ TEST_F(SaveDataTest, ValidateKeepsTheProgressInsideTheProjectOnLoadAndSave)
 TEST_F(SaveDataTest, EveryTruncationFailsTheLoadAndLeavesTheProgressAsItWas)
 {
     SaveFile file;
-    file.worlds = {1, 0};
-    file.vars = {5};
     std::vector<unsigned char> bytes = file.Build().data;
     cSaveData save;
     save.m_nLives = 4;
