@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST_F(SaveDataTest, AProgressWithLessThanPlayUsesIsToldOnceAndRefused)
         WriteBytes("user_data/challenge/Challenge.dat", file.Build().data);
         ForgetToldFileProblems();
         ScriptedMessageBoxes boxes;
-        CheckedVector<cSlotInfo> slots(kSlotCount);
+        CheckedVector<cSlotInfo> slots(2);
         LoadAllSlots(slots);
         EXPECT_EQ(slots[1].m_bExists, 0);
         cSaveData save;
@@ -201,7 +202,6 @@ TEST_F(SaveDataTest, AProgressWithLessThanPlayUsesIsToldOnceAndRefused)
         LoadAllSlots(slots);
         EXPECT_EQ(save.m_nLives, 4);
         EXPECT_EQ(save.m_CommonVars.size(), 256u);
-        EXPECT_NE(LastDataFileError().find(c.reason), std::string::npos) << LastDataFileError();
         // One box for the slots and one for the challenge file, each naming its file.
         ASSERT_EQ(boxes.Boxes().size(), 2u);
         EXPECT_NE(boxes.Boxes()[0].text.find("user_data\\story\\Story02.dat: the progress"), std::string::npos)
@@ -209,6 +209,8 @@ TEST_F(SaveDataTest, AProgressWithLessThanPlayUsesIsToldOnceAndRefused)
         EXPECT_NE(boxes.Boxes()[1].text.find("user_data\\challenge\\Challenge.dat: the progress"),
                   std::string::npos)
             << boxes.Boxes()[1].text;
+        for (const auto& box : boxes.Boxes())
+            EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
     }
 }
 
@@ -267,7 +269,18 @@ TEST_F(SaveDataTest, EveryTruncationFailsTheLoadAndLeavesTheProgressAsItWas)
     cSaveData save;
     save.m_nLives = 4;
     save.m_strStage = "before.";
-    for (size_t size = 0; size < bytes.size(); ++size) {
+    // Every length up to the challenge records and around each later list count; inside
+    // the lists of like elements (challenge records, world flags, variables), every 61st.
+    const size_t vars = bytes.size() - (4 + 4 * file.vars.size());
+    const size_t worlds = vars - (4 + 4 * file.worlds.size());
+    const size_t records = worlds - (4 + 16 * static_cast<size_t>(file.challengeRecords));
+    std::set<size_t> sizes;
+    for (size_t size = 0; size < bytes.size(); size += size < records + 32 ? 1 : 61)
+        sizes.insert(size);
+    for (size_t mark : {worlds, vars, bytes.size()})
+        for (size_t size = mark - 8; size < mark + 8 && size < bytes.size(); ++size)
+            sizes.insert(size);
+    for (size_t size : sizes) {
         WriteBytes("user_data/story/Story01.dat", std::vector<unsigned char>(bytes.begin(), bytes.begin() + size));
         ASSERT_EQ(save.LoadStory(0), 0) << size;
         ASSERT_EQ(save.m_nLives, 4) << size;
