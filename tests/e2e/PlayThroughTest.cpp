@@ -942,6 +942,11 @@ struct DamagedUserFile {
     void (*check)(const Frame& last);
 };
 
+void PrintTo(const DamagedUserFile& damaged, std::ostream* out)
+{
+    *out << damaged.file;
+}
+
 const DamagedUserFile kDamagedUserFiles[] = {
     // The ranking of the first stage, version 680 with no tables: the map reads it when
     // the hero stands there, the stage again when it starts.
