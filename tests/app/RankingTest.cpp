@@ -1,5 +1,7 @@
 #include "app/Ranking.h"
 
+#include "framework/FileProblem.h"
+#include "framework/MessageBox.h"
 #include "support/Bytes.h"
 #include "support/TempDir.h"
 
@@ -172,4 +174,69 @@ TEST(RankingFile, MissingDamagedOrNoPathResetsAndFails)
 
     EXPECT_EQ(SaveRankingFile(written, 3, "t."), 0);
     EXPECT_EQ(SaveRankingFile(written, 1, "t."), 0);  // no user_data\challenge folder
+}
+
+std::vector<unsigned char> Cut(std::vector<unsigned char> bytes, size_t n)
+{
+    bytes.resize(bytes.size() - n);
+    return bytes;
+}
+
+// Play shows and fills the table of each genre: a file of this version with fewer tables
+// is damaged. It is told once however often it is read (box and log line naming the
+// file) and read as an empty ranking; more tables than genres are kept.
+TEST(RankingFile, AFileWithFewerTablesThanGenresIsToldOnceAndReadAsEmpty)
+{
+    TempDir dir;
+    std::filesystem::create_directories("user_data/story");
+    auto tables = [](int32_t version, int32_t count) {
+        Bytes file;
+        file.I32(version).I32(0).I32(0).I32(count);
+        for (int32_t t = 0; t < count; ++t)
+            file.I32(1).I32(1).I32(0).I32(1).Add(Entry(1, 50 + t, "ab"));
+        return file.data;
+    };
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+        const char* reason;  // empty: read
+    } cases[] = {
+        {"no tables", tables(680, 0), "the ranking holds 0 tables of 5"},
+        {"four tables", tables(680, 4), "the ranking holds 4 tables of 5"},
+        {"four tables of version 181", tables(181, 4), "the ranking holds 4 tables of 5"},
+        {"cut short", Cut(tables(680, 5), 3), "Stage1.rkg"},
+        {"six tables", tables(680, 6), ""},
+        {"four tables of version 180", tables(180, 4), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes("user_data/story/Stage1.rkg", c.bytes);
+        ForgetToldFileProblems();
+        ScriptedMessageBoxes boxes;
+        RankingSet set;
+        set.m_Tables[0].Insert("old", 1);
+        const int read = LoadRankingFile(set, 0, "data\\vekm\\Stage1.");
+        EXPECT_EQ(LoadRankingFile(set, 0, "data\\vekm\\Stage1."), read);
+        ASSERT_GE(set.m_Tables.size(), 5u);
+        if (*c.reason == 0) {
+            EXPECT_EQ(read, 1);
+            EXPECT_EQ(set.m_Tables[0].m_Entries[0].m_nValue, 50);
+            EXPECT_TRUE(boxes.Boxes().empty());
+            continue;
+        }
+        EXPECT_EQ(read, 0);
+        ASSERT_EQ(set.m_Tables.size(), 5u);
+        for (const RankingTable& table : set.m_Tables) {
+            ASSERT_EQ(table.m_Entries.size(), 20u);
+            EXPECT_EQ(table.m_Entries[0].m_bUsed, 0);
+        }
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find("user_data\\story\\Stage1.rkg: "), std::string::npos)
+            << boxes.Boxes()[0].text;
+        EXPECT_NE(boxes.Boxes()[0].text.find(c.reason), std::string::npos) << boxes.Boxes()[0].text;
+        // Another damaged ranking is told on its own.
+        WriteBytes("user_data/story/Stage2.rkg", tables(680, 0));
+        LoadRankingFile(set, 0, "Stage2.");
+        EXPECT_EQ(boxes.Boxes().size(), 2u);
+    }
 }

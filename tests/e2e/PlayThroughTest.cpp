@@ -18,6 +18,7 @@
 #include "draw/BitmapFile.h"
 #include "framework/DataRecord.h"
 #include "framework/FormatString.h"
+#include "framework/ShiftJis.h"
 #include "framework/TempFile.h"
 #include "support/FileOpens.h"
 #include "support/SampleGame.h"
@@ -132,12 +133,15 @@ protected:
 
     // Runs pellicor-game in the current folder with `script` (and `stage` on its command
     // line when given) until it ends; its exit code, or -1 when it had to be stopped.
-    int Run(const std::string& script, const std::string& stage = std::string())
+    int Run(const std::string& script, const std::string& stage = std::string(),
+            const std::vector<std::string>& extraEnv = {})
     {
         std::ofstream("keys.txt") << script;
         const std::string cwd = std::filesystem::current_path().string();
-        const pid_t pid = SpawnGame(cwd, stage, {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd,
-                                                 "ASAN_OPTIONS=detect_leaks=1"});
+        std::vector<std::string> env = {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd,
+                                        "ASAN_OPTIONS=detect_leaks=1"};
+        env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+        const pid_t pid = SpawnGame(cwd, stage, env);
         if (pid == 0)
             return -1;
         int status = 0;
@@ -902,6 +906,111 @@ TEST_F(PlayThrough, TheChallengeListsTheSampleWorldsAndPlaysTheFirst)
     EXPECT_EQ(row(sample::kSampleStageCount), 0);
     EXPECT_GE(FindHero(stage).x, 0) << "world 1 did not start";
 }
+
+// A progress as the game writes it, with `damage` done to it first.
+void WriteProgress(const char* path, void (*damage)(cSaveData&))
+{
+    std::filesystem::create_directories("user_data/story");
+    std::filesystem::create_directories("user_data/challenge");
+    SetStockCharaType(&EdCharaStockType());
+    cSaveData save;
+    save.m_nContinueLives = save.m_nLives = 3;
+    damage(save);
+    EXPECT_EQ(save.Save(path), 1) << LastDataFileError();
+    SetStockCharaType(nullptr);
+}
+
+// How often `text` stands in `in`.
+int Occurrences(const std::string& in, const std::string& text)
+{
+    int count = 0;
+    for (size_t at = in.find(text); at != std::string::npos; at = in.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+int Grass(const Frame& f)
+{
+    return f.Count(0, 0, 640, 480, [](uint32_t p) { return p == 0x28A038; });
+}
+
+// A damaged user file, the keys that lead to its reading and what shows that play went on.
+struct DamagedUserFile {
+    const char* file;  // as the game names it
+    void (*damage)();
+    std::string keys;  // ending with a capture "last" and the close
+    void (*check)(const Frame& last);
+};
+
+void PrintTo(const DamagedUserFile& damaged, std::ostream* out)
+{
+    *out << damaged.file;
+}
+
+const DamagedUserFile kDamagedUserFiles[] = {
+    // The ranking of the first stage, version 680 with no tables: the map reads it when
+    // the hero stands there, the stage again when it starts.
+    {"user_data\\story\\Stage1.rkg",
+     [] {
+         std::filesystem::create_directories("user_data/story");
+         WriteBytes("user_data/story/Stage1.rkg", {0xA8, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+     },
+     kEnterFirstStage + Later("90 down Right\n120 up Right\n130 capture last\n131 close\n", kLater),
+     [](const Frame& last) { EXPECT_GE(FindHero(last).x, 0) << "the stage did not play"; }},
+    // A story slot without common variables: "CONTINUE" does not offer it (the key on it
+    // is refused); back on the title "NEW GAME" opens the map.
+    {"user_data\\story\\Story01.dat",
+     [] { WriteProgress("user_data\\story\\Story01.dat", [](cSaveData& s) { s.m_CommonVars.clear(); }); },
+     "42 down Down\n44 up Down\n48 down Z\n50 up Z\n56 down Z\n58 up Z\n66 down X\n68 up X\n"
+     "76 down Up\n78 up Up\n82 down Z\n84 up Z\n120 capture last\n121 close\n",
+     [](const Frame& last) { EXPECT_GT(Grass(last), 640 * 480 / 3) << "no map after the slot"; }},
+    // A challenge progress with two world flags: the challenge starts afresh and its
+    // first world plays.
+    {"user_data\\challenge\\Challenge.dat",
+     [] { WriteProgress("user_data\\challenge\\Challenge.dat", [](cSaveData& s) { s.m_WorldCleared.resize(2); }); },
+     "40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Z\n52 up Z\n"
+     "110 down Z\n112 up Z\n200 capture last\n201 close\n",
+     [](const Frame& last) { EXPECT_GE(FindHero(last).x, 0) << "world 1 did not start"; }},
+    // Options cut short: the defaults, and the title.
+    {"user_data\\Option.dat",
+     [] {
+         std::vector<unsigned char> bytes = ReadBytes("user_data/Option.dat");
+         bytes.resize(bytes.size() - 2);
+         WriteBytes("user_data/Option.dat", bytes);
+     },
+     "40 capture last\n41 close\n", [](const Frame& last) { ExpectTitleMenu(last); }},
+};
+
+// A damaged user file is told once, by a box and a line of the report log that name it,
+// and is read as empty or not offered; play goes on.
+class DamagedUserFiles : public PlayThrough, public ::testing::WithParamInterface<DamagedUserFile> {};
+
+TEST_P(DamagedUserFiles, AreToldOnceAndPlayGoesOn)
+{
+    const DamagedUserFile& c = GetParam();
+    SetMusic(false);
+    c.damage();
+    ASSERT_EQ(Run(c.keys, std::string(), {"PELLICOR_MESSAGE_BOX_LOG=" + dir_.Path() + "/boxes.txt"}), 0);
+    const Frame last = Capture("last");
+    ASSERT_FALSE(last.pixels.empty());
+    c.check(last);
+
+    const std::vector<unsigned char> boxBytes = ReadBytes("boxes.txt");
+    const std::string boxes(boxBytes.begin(), boxBytes.end());
+    EXPECT_EQ(Occurrences(boxes, "\n"), 1) << boxes;
+    EXPECT_EQ(Occurrences(boxes, SjisToUtf8(c.file) + " の読み込みに失敗しました！"), 1) << boxes;
+    const std::vector<unsigned char> report = ReadBytes("Report_Game.txt");
+    const std::string log(report.begin(), report.end());
+    EXPECT_EQ(Occurrences(log, std::string(c.file) + ": "), 1) << log;
+    EXPECT_NE(log.find("End : closed by the user (exit 0)"), std::string::npos) << log;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFiles, ::testing::ValuesIn(kDamagedUserFiles),
+                         [](const ::testing::TestParamInfo<DamagedUserFile>& info) {
+                             std::string name = info.param.file;
+                             name = name.substr(name.rfind('\\') + 1);
+                             return name.substr(0, name.find('.'));
+                         });
 
 TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)
 {

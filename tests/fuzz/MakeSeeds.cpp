@@ -7,6 +7,7 @@
 #include "../audio/OggFixture.h"
 #include "../support/TempDir.h"
 #include "SampleProject.h"
+#include "app/Ranking.h"
 #include "data/EditConfig.h"
 #include "data/GameSaveLinks.h"
 #include "data/OptionData.h"
@@ -180,6 +181,18 @@ bool MakeSeeds(const fs::path& testdata)
     if (!options.Save("Option.dat"))
         return Fail(LastDataFileError());
     PutFile("save_data", "new-", "Option.dat", IndexOf(kSaveDataFiles, "Option.dat"));
+    // Rankings: a new one, and one with results in every table.
+    fs::create_directories("user_data/story");
+    RankingSet rankings;
+    if (!SaveRankingFile(rankings, 0, "New."))
+        return Fail(LastDataFileError());
+    PutFile("ranking", "new-", "user_data/story/New.rkg");
+    for (int32_t genre = 0; genre < kRankingGenreCount; ++genre)
+        for (int32_t n = 0; n < 3; ++n)
+            rankings.m_Tables[static_cast<size_t>(genre)].Insert("ab", 1000 * genre + 10 * n);
+    if (!SaveRankingFile(rankings, 0, "Played."))
+        return Fail(LastDataFileError());
+    PutFile("ranking", "played-", "user_data/story/Played.rkg");
     cKeyConfig keys;
     SetDefaultKeyConfig(keys);
     if (!WriteKeyConfig("KeyConfig.dat", keys))

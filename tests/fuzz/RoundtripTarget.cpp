@@ -1,7 +1,7 @@
 // A project or user file read through pellicor-roundtrip's kind for its name and written
 // again. PELLICOR_FUZZ_FILES names the list of file names of this target.
 #include "FuzzSupport.h"
-#include "roundtrip/Roundtrip.h"
+#include "RoundtripRun.h"
 
 #include <iterator>
 
@@ -19,12 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // As the editor and the tool read: strings keep their carriage returns.
     SetDataVersion(kCurrentDataVersion, 0);
     WriteFuzzInput(name, data, size);
-    for (const RoundtripKind& kind : RoundtripKinds()) {
-        if (kind.matches(name)) {
-            std::string error;
-            kind.run(name, "out-" + name, error);
-            break;
-        }
-    }
+    RoundtripByName(name);
     return 0;
 }

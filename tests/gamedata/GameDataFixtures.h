@@ -176,8 +176,10 @@ inline const std::vector<SaveField>& SaveFields()
 // Contents of a save file written by code from the layout: field n holds `fieldValue(n)`.
 struct SaveFile {
     int32_t version = 680;
-    // Inside the default map and the default challenge world count.
-    int32_t (*fieldValue)(int number) = [](int n) { return n == 2 ? 3 : n == 3 ? 4 : n == 24 ? 5 : 100 + n; };
+    // Inside the default map and the default challenge world count; ranking table 3.
+    int32_t (*fieldValue)(int number) = [](int n) {
+        return n == 2 ? 3 : n == 3 ? 4 : n == 24 ? 5 : n == 28 ? 3 : 100 + n;
+    };
     std::string stage = "c01.", entryName = "abc";
     uint16_t savedAt[8] = {2024, 5, 3, 17, 13, 45, 30, 500};
     std::vector<int32_t> stockFlags = std::vector<int32_t>(25, 0);

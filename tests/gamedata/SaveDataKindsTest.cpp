@@ -11,13 +11,17 @@
 
 namespace {
 
-// A file built from the layout; its stock holds no stored character.
-std::vector<unsigned char> SaveWithoutStoredCharacters()
+// A progress as the game writes it, its stored character the default definition.
+std::vector<unsigned char> SaveOfTheGame()
 {
-    SaveFile file;
-    file.storedCharas = 0;
-    file.entryName = "a\r\nb";
-    return file.Build().data;
+    TempDir dir;
+    SetDataVersion(680, 0);
+    SetStockCharaType(&EdCharaStockType());
+    cSaveData save;
+    save.m_strEntryName = "a\r\nb";
+    EXPECT_EQ(save.Save("save.dat"), 1);
+    SetStockCharaType(nullptr);
+    return ReadBytes("save.dat");
 }
 
 std::vector<unsigned char> OptionFile(const std::string& name)
@@ -31,9 +35,9 @@ TEST(SaveDataKindsTest, UserFilesRoundTripUnchanged)
 {
     TempDir dir;
     const std::pair<const char*, std::vector<unsigned char>> cases[] = {
-        {"Story07.dat", SaveWithoutStoredCharacters()},
-        {"story99.DAT", SaveWithoutStoredCharacters()},
-        {"Challenge.dat", SaveWithoutStoredCharacters()},
+        {"Story07.dat", SaveOfTheGame()},
+        {"story99.DAT", SaveOfTheGame()},
+        {"Challenge.dat", SaveOfTheGame()},
         {"Option.dat", OptionFile("name\r\n")},
     };
     for (const auto& [name, bytes] : cases) {
@@ -107,7 +111,7 @@ TEST(SaveDataKindsTest, ADamagedFileIsRefusedByName)
     EXPECT_NE(error.find("Option.dat"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists("out.dat"));
     // "Story" without a slot number is no save file.
-    WriteBytes("Story.dat", SaveWithoutStoredCharacters());
+    WriteBytes("Story.dat", SaveOfTheGame());
     EXPECT_EQ(RunRoundtrip("Story.dat", "out.dat", &error), 1);
     EXPECT_NE(error.find("not a kind"), std::string::npos);
 }

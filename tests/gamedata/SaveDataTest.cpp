@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -144,15 +145,73 @@ TEST_F(SaveDataTest, OlderFilesAreReadByTheirFieldsAndMigrated)
     }
 }
 
-TEST_F(SaveDataTest, StockFlagsFromVersion501KeepTheirCount)
+TEST_F(SaveDataTest, LongerListsKeepTheirCount)
 {
     SaveFile file;
     file.version = 501;
-    file.stockFlags = {1, 0, 1};
+    file.stockFlags = std::vector<int32_t>(30, 1);
+    file.storedCharas = 2;
+    file.vars = std::vector<int32_t>(300, 7);
     WriteBytes("v501.dat", file.Build().data);
     cSaveData save;
     ASSERT_EQ(save.Load("v501.dat"), 1);
-    EXPECT_EQ(save.m_StockStored, (CheckedVector<int32_t>{1, 0, 1}));
+    EXPECT_EQ(save.m_StockStored, CheckedVector<int32_t>(30, 1));
+    EXPECT_EQ(save.m_StockChara.size(), 2u);
+    EXPECT_EQ(save.m_CommonVars, CheckedVector<int32_t>(300, 7));
+}
+
+// Play reaches the stock by item and hero, the world flags by world number, the common
+// variables by number and the rankings by the table shown, with no check of its own: a
+// slot or challenge file with less is damaged. It is told once (box and log line naming
+// the file), not listed, and leaves the progress as it was.
+TEST_F(SaveDataTest, AProgressWithLessThanPlayUsesIsToldOnceAndRefused)
+{
+    struct Case {
+        const char* what;
+        void (*damage)(SaveFile&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"stock flags", [](SaveFile& f) { f.stockFlags = {1, 0, 1}; }, "holds 3 stock flags of 25"},
+        {"no stored character", [](SaveFile& f) { f.storedCharas = 0; }, "holds 0 stored characters of 1"},
+        {"world flags", [](SaveFile& f) { f.worlds = {1, 0}; }, "holds 2 world flags of 1000"},
+        {"no common variables", [](SaveFile& f) { f.vars.clear(); }, "holds 0 common variables of 256"},
+        {"common variables", [](SaveFile& f) { f.vars.resize(255); }, "holds 255 common variables of 256"},
+        {"ranking table 5",
+         [](SaveFile& f) { f.fieldValue = [](int n) { return n == 28 ? 5 : SaveFile().fieldValue(n); }; },
+         "shows ranking table 5 of 5"},
+        {"ranking table -1",
+         [](SaveFile& f) { f.fieldValue = [](int n) { return n == 28 ? -1 : SaveFile().fieldValue(n); }; },
+         "shows ranking table -1 of 5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveFile file;
+        c.damage(file);
+        WriteBytes("user_data/story/Story02.dat", file.Build().data);
+        WriteBytes("user_data/challenge/Challenge.dat", file.Build().data);
+        ForgetToldFileProblems();
+        ScriptedMessageBoxes boxes;
+        CheckedVector<cSlotInfo> slots(2);
+        LoadAllSlots(slots);
+        EXPECT_EQ(slots[1].m_bExists, 0);
+        cSaveData save;
+        save.m_nLives = 4;
+        EXPECT_EQ(save.LoadStory(1), 0);
+        EXPECT_EQ(save.LoadChallenge(), 0);
+        LoadAllSlots(slots);
+        EXPECT_EQ(save.m_nLives, 4);
+        EXPECT_EQ(save.m_CommonVars.size(), 256u);
+        // One box for the slots and one for the challenge file, each naming its file.
+        ASSERT_EQ(boxes.Boxes().size(), 2u);
+        EXPECT_NE(boxes.Boxes()[0].text.find("user_data\\story\\Story02.dat: the progress"), std::string::npos)
+            << boxes.Boxes()[0].text;
+        EXPECT_NE(boxes.Boxes()[1].text.find("user_data\\challenge\\Challenge.dat: the progress"),
+                  std::string::npos)
+            << boxes.Boxes()[1].text;
+        for (const auto& box : boxes.Boxes())
+            EXPECT_NE(box.text.find(c.reason), std::string::npos) << box.text;
+    }
 }
 
 TEST_F(SaveDataTest, ValidateKeepsTheProgressInsideTheProjectOnLoadAndSave)
@@ -206,13 +265,22 @@ TEST_F(SaveDataTest, ValidateKeepsTheProgressInsideTheProjectOnLoadAndSave)
 TEST_F(SaveDataTest, EveryTruncationFailsTheLoadAndLeavesTheProgressAsItWas)
 {
     SaveFile file;
-    file.worlds = {1, 0};
-    file.vars = {5};
     std::vector<unsigned char> bytes = file.Build().data;
     cSaveData save;
     save.m_nLives = 4;
     save.m_strStage = "before.";
-    for (size_t size = 0; size < bytes.size(); ++size) {
+    // Every length up to the challenge records and around each later list count; inside
+    // the lists of like elements (challenge records, world flags, variables), every 61st.
+    const size_t vars = bytes.size() - (4 + 4 * file.vars.size());
+    const size_t worlds = vars - (4 + 4 * file.worlds.size());
+    const size_t records = worlds - (4 + 16 * static_cast<size_t>(file.challengeRecords));
+    std::set<size_t> sizes;
+    for (size_t size = 0; size < bytes.size(); size += size < records + 32 ? 1 : 61)
+        sizes.insert(size);
+    for (size_t mark : {worlds, vars, bytes.size()})
+        for (size_t size = mark - 8; size < mark + 8 && size < bytes.size(); ++size)
+            sizes.insert(size);
+    for (size_t size : sizes) {
         WriteBytes("user_data/story/Story01.dat", std::vector<unsigned char>(bytes.begin(), bytes.begin() + size));
         ASSERT_EQ(save.LoadStory(0), 0) << size;
         ASSERT_EQ(save.m_nLives, 4) << size;

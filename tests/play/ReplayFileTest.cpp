@@ -33,7 +33,8 @@ protected:
         start.m_nLives = 3;
         start.m_nTotalScore = 4567;
         start.m_strStage = "data\\vekm\\s.vekm_680";
-        start.m_CommonVars = {7, 8, 9};
+        start.m_CommonVars[0] = 7;
+        start.m_CommonVars[255] = 9;
     }
     void TearDown() override
     {
@@ -207,6 +208,26 @@ TEST_F(ReplayFileTest, BadRunCountsAreRefused)
     cStage stage(StageForm::Game), copy(StageForm::Game);
     cSaveData save;
     EXPECT_EQ(LoadReplayFile(target, "missing.vekr_680", stage, copy, save), 0);
+}
+
+// The progress the replay starts from becomes the game's: one with fewer common
+// variables than play reads is a damaged replay, refused as a whole.
+TEST_F(ReplayFileTest, AStartProgressWithLessThanPlayUsesIsRefused)
+{
+    start.m_CommonVars.resize(3);
+    ASSERT_EQ(WriteReplayFile(replay, "short.vekr_680", running, loaded, start), 1);
+    cReplayData target;
+    cStage stage(StageForm::Game), copy(StageForm::Game);
+    stage.m_strName = "open";
+    cSaveData save;
+    save.m_nTotalScore = 11;
+    EXPECT_EQ(LoadReplayFile(target, "short.vekr_680", stage, copy, save), 0);
+    EXPECT_NE(LastDataFileError().find("short.vekr_680: the progress holds 3 common variables of 256"),
+              std::string::npos)
+        << LastDataFileError();
+    EXPECT_EQ(stage.m_strName, "open");
+    EXPECT_EQ(save.m_nTotalScore, 11);
+    EXPECT_EQ(save.m_CommonVars.size(), 256u);
 }
 
 TEST_F(ReplayFileTest, ProposedNamesCountUpBeforeTheExtension)

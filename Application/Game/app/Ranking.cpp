@@ -120,8 +120,15 @@ void RankingSet::Load(DataFile& file)
 {
     DataRecord::Load(file);
     ReadRecordVector(m_Tables, file, RecordListForm::Empty);
-    if (file.Failed() || nFileVersion > 180)
+    if (file.Failed())
         return;
+    if (nFileVersion > 180) {
+        // Play shows and fills one table per genre.
+        if (m_Tables.size() < static_cast<size_t>(kRankingGenreCount))
+            file.Fail(FormatString("the ranking holds %d tables of %d", static_cast<int>(m_Tables.size()),
+                                   kRankingGenreCount));
+        return;
+    }
     m_Tables.resize(kRankingGenreCount, RankingTable());
     m_Tables[RANK_HP_LEFT].m_nOrder = 1;
     m_Tables[RANK_SP_LEFT].m_nOrder = 1;
@@ -163,6 +170,9 @@ int LoadRankingFile(RankingSet& set, int32_t subMode, const std::string& stageKe
             set = loaded;
             return 1;
         }
+        // A damaged file is told once and read as an empty ranking.
+        if (PathExists(path))
+            TellReadRefused("ranking " + path, path, LastDataFileError());
     }
     set.Reset();
     return 0;

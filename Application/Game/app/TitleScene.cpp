@@ -254,12 +254,13 @@ void TitleScene::StateContinue()
     PlayCursorSound(Keys(), 3, 0);
     const int32_t row = MenuCursor.Current().v[1];
     if (Buttons() & kMenuConfirm) {
-        if (!SlotList.CheckedAt(row).m_bExists) {
+        // A slot that cannot be read (again) is no slot to continue from.
+        if (!SlotList.CheckedAt(row).m_bExists || !SaveData.LoadStory(row)) {
+            SlotList.CheckedAt(row).m_bExists = 0;
             RequestSound(3);
             return;
         }
         RequestSound(1);
-        SaveData.LoadStory(row);
         TheSceneManager.m_nNextScene = SCENE_WORLD_MAP;
         m_nState = kStateExit;
         return;

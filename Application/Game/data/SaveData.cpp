@@ -3,6 +3,7 @@
 #include "data/GameTables.h"
 #include "data/SaveDataLinks.h"
 #include "framework/FileProblem.h"
+#include "framework/FormatString.h"
 #include "framework/Path.h"
 
 #include <cstdio>
@@ -288,7 +289,32 @@ void cSaveData::Load(DataFile& file)
         if (version <= 500)
             m_StockStored.assign(kStockItemCount, 1);
     }
+    if (!file.Failed())
+        CheckPlayable(file);
     Validate();
+}
+
+void cSaveData::CheckPlayable(DataFile& file) const
+{
+    // What play indexes without a check of its own: the stock by item and hero, the world
+    // flags by world number, the common variables by number and the rankings by genre.
+    const struct {
+        const char* what;
+        size_t size, needed;
+    } lists[] = {
+        {"stock flags", m_StockStored.size(), kStockItemCount},
+        {"stored characters", m_StockChara.size(), 1},
+        {"world flags", m_WorldCleared.size(), kWorldCount},
+        {"common variables", m_CommonVars.size(), kCommonVarCount},
+    };
+    for (const auto& list : lists)
+        if (list.size < list.needed) {
+            file.Fail(FormatString("the progress holds %d %s of %d", static_cast<int>(list.size), list.what,
+                                   static_cast<int>(list.needed)));
+            return;
+        }
+    if (m_nRankGenre < 0 || m_nRankGenre >= kRankingTableCount)
+        file.Fail(FormatString("the progress shows ranking table %d of %d", m_nRankGenre, kRankingTableCount));
 }
 
 void cSaveData::Save(DataFile& file)
@@ -358,16 +384,22 @@ int cSaveData::LoadStory(int32_t slot)
 {
     char path[kMaxPath];
     GetSlotPath(path, slot);
-    if (!LoadWhole(path))
+    if (!LoadWhole(path)) {
+        if (PathExists(path))
+            TellReadRefused("save slot", path, LastDataFileError());
         return 0;
+    }
     NormaliseLives(0);
     return 1;
 }
 
 int cSaveData::LoadChallenge()
 {
-    if (!LoadWhole(PathTable[PATH_CHALLENGE_FILE]))
+    if (!LoadWhole(PathTable[PATH_CHALLENGE_FILE])) {
+        if (PathExists(PathTable[PATH_CHALLENGE_FILE]))
+            TellReadRefused("challenge", PathTable[PATH_CHALLENGE_FILE], LastDataFileError());
         return 0;
+    }
     NormaliseLives(1);
     return 1;
 }

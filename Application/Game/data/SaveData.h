@@ -115,7 +115,8 @@ public:
     void Validate();
 
     // Story slots (0-based) and the challenge file. The loads read the whole file into
-    // a copy first: a missing or damaged file leaves this record as it was and gives 0.
+    // a copy first: a missing or damaged file leaves this record as it was and gives 0;
+    // a damaged one is told (once), as is one whose lists are shorter than play uses.
     int SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots);
     int LoadStory(int32_t slot);
     int LoadChallenge();
@@ -190,6 +191,8 @@ public:
 
 private:
     bool LoadWhole(const char* fileName);
+    // Fails the read of a progress whose lists are shorter than play uses them.
+    void CheckPlayable(DataFile& file) const;
     void NormaliseLives(int32_t mode);
     bool InStock(int32_t item) const;
 
