@@ -195,6 +195,7 @@ TEST_F(ChangedFilesTest, AnUneditedSaveKeepsTheChangedFileAndSettingsAreWrittenU
     EXPECT_EQ(ReadBytes("a.dat"), SavedBytes(2));
     EXPECT_TRUE(boxes.Boxes().empty());
     Change(Meanwhile::Replaced);
+    mine.m_nValue = 4;
     boxes.Answer(IDNO);
     EXPECT_EQ(mine.Save("a.dat"), 0) << "asked again once the guard is gone";
     EXPECT_EQ(boxes.Boxes().size(), 1u);
@@ -209,6 +210,7 @@ TEST_F(ChangedFilesTest, AFileNamedAnotherWayIsTheSameFile)
     ASSERT_EQ(record.Load("DATA\\B.DAT"), 1);
     WriteBytes("data/b.tmp", SavedBytes(5));
     std::filesystem::rename("data/b.tmp", "data/b.dat");
+    record.m_nValue = 9;
     boxes.Answer(IDNO);
     EXPECT_EQ(record.Save(".\\data\\b.dat"), 0);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
