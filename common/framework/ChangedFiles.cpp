@@ -99,6 +99,8 @@ std::mutex g_lock;
 std::map<std::string, Noted> g_noted;
 ChangedFileQuestion g_question;
 
+thread_local int t_unasked = 0;
+
 bool Checking()
 {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -121,6 +123,16 @@ void Note(const std::string& linuxPath, const struct stat& st, uint64_t hash)
 }
 
 } // namespace
+
+ChangedFilesUnasked::ChangedFilesUnasked()
+{
+    ++t_unasked;
+}
+
+ChangedFilesUnasked::~ChangedFilesUnasked()
+{
+    --t_unasked;
+}
 
 void SetChangedFileQuestion(ChangedFileQuestion question)
 {
@@ -168,9 +180,11 @@ void NoteFileWritten(const std::string& linuxPath)
         Note(linuxPath, st, *hash);
 }
 
-bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, int newFd)
+bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, int newFd, bool* unedited)
 {
-    if (!Checking())
+    if (unedited)
+        *unedited = false;
+    if (!Checking() || t_unasked > 0)
         return true;
     const std::string key = Key(linuxPath);
     Noted noted;
@@ -187,8 +201,15 @@ bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName,
     // Saved again by someone, but with the bytes this program knows or is about to write:
     // nothing of theirs is lost.
     const std::optional<uint64_t> onDisk = HashOfFile(linuxPath);
-    if (onDisk && (*onDisk == noted.hash || onDisk == HashOfFile(newFd)))
+    const std::optional<uint64_t> toWrite = HashOfFile(newFd);
+    if (onDisk && (*onDisk == noted.hash || onDisk == toWrite))
         return true;
+    if (toWrite == noted.hash) {
+        WriteLog("%s: changed on disk and not here; the file on disk was kept", storedName.c_str());
+        if (unedited)
+            *unedited = true;
+        return false;
+    }
     ChangedFileQuestion question;
     {
         std::lock_guard<std::mutex> hold(g_lock);

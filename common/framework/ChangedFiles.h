@@ -44,10 +44,22 @@ private:
     std::thread m_Thread;
 };
 
+// While one lives on a thread, its saves replace changed files unasked: a program's own
+// settings file, which the last program to close writes whole.
+class ChangedFilesUnasked {
+public:
+    ChangedFilesUnasked();
+    ~ChangedFilesUnasked();
+    ChangedFilesUnasked(const ChangedFilesUnasked&) = delete;
+    ChangedFilesUnasked& operator=(const ChangedFilesUnasked&) = delete;
+};
+
 // The data-file layer's calls. A file read whole (`bytes`) through the open descriptor `fd`:
 PendingFileNote NoteFileRead(const std::string& linuxPath, int fd, const uint8_t* bytes, size_t size);
 // Before the file at `linuxPath` is replaced by the complete temporary open at `newFd`:
-// false when the question said to keep the file on disk.
-bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, int newFd);
+// false when the question said to keep the file on disk. Also false, unasked and with
+// `unedited` set, when the temporary holds just what this program read or last wrote:
+// the changed file on disk is kept, since this save has nothing of its own to lose.
+bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, int newFd, bool* unedited = nullptr);
 // After the replace.
 void NoteFileWritten(const std::string& linuxPath);

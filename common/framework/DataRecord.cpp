@@ -28,6 +28,7 @@ std::string strDummy;
 namespace {
 std::string g_lastError;
 int g_lastErrorNumber = 0;
+std::string g_lastErrorFile;  // the name of the file whose save failed last
 // The error number that stands for a save the user chose not to make over a changed file.
 constexpr int kKeptChangedFile = ECANCELED;
 
@@ -302,22 +303,28 @@ int CloseDataFile(DataFile* file)
     if (file->mode_ == DataFile::Mode::Write) {
         if (ok && !file->SendBuffered())
             ok = false;
-        if (ok && !MayReplaceFile(file->out_.Target(), file->name_, file->fd_)) {
+        bool unedited = false;
+        bool replace = ok && MayReplaceFile(file->out_.Target(), file->name_, file->fd_, &unedited);
+        if (ok && !replace && !unedited) {
             file->errorNumber_ = kKeptChangedFile;
             file->Fail("changed on disk since it was read or saved; the file on disk was kept");
             ok = false;
         }
-        if (ok && !file->out_.Commit()) {
+        // Unedited here: the newer file on disk stands for this save.
+        if (unedited)
+            file->out_.Abandon();
+        if (replace && !file->out_.Commit()) {
             file->errorNumber_ = file->out_.ErrorNumber();
             file->Fail(file->out_.Error());
             ok = false;
         }
-        if (ok)
+        if (ok && replace)
             NoteFileWritten(file->out_.Target());
         file->fd_ = -1;
     }
     g_lastError = ok ? std::string() : file->error_;
     g_lastErrorNumber = ok ? 0 : file->errorNumber_;
+    g_lastErrorFile = ok ? std::string() : file->name_;
     file->note_.Wait();  // before its bytes go
     if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())
         file->data_.swap(t_keptBuffer);
@@ -359,6 +366,8 @@ std::string LastDataFileReason()
 
 std::string WithDataFileReason(const std::string& text)
 {
+    if (g_lastErrorNumber == kKeptChangedFile && !g_lastErrorFile.empty())
+        return g_lastErrorFile + Utf8ToSjis(" は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
     const std::string reason = LastDataFileReason();
     return reason.empty() ? text : text + "\n" + reason;
 }

@@ -219,7 +219,9 @@ const std::string& LastDataFileError();
 std::string LastDataFileReason();
 // The words for a system error number; "" for 0.
 std::string FileErrorReason(int errorNumber);
-// `text`, and the reason of the last failure on a line of its own when one is known.
+// `text`, and the reason of the last failure on a line of its own when one is known. A
+// save that the user turned down to keep a changed file on disk is no failure: its text
+// says that the file was not saved and the one on disk kept.
 std::string WithDataFileReason(const std::string& text);
 
 int FindVersionedFile(char* out, const char* path, const char* extension);

@@ -506,10 +506,11 @@ TEST_F(PlayThrough, AProjectInAFolderNamedInAnyEncodingPlaysAndSaves)
     }
 }
 
-// Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,
-// characters and items. The stage is checked on saving against the project's database
-// and palettes, as the editor checks it (a summon names an item of the common palette).
-void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int toRow)
+// Changes a stage with `edit` and saves it, checked on saving against the project's
+// database and palettes, as the editor checks it (a summon names an item of the common
+// palette).
+template <typename Edit>
+void EditStage(const char* path, Edit edit)
 {
     cDatabase database;
     ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
@@ -519,17 +520,26 @@ void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int t
     ASSERT_EQ(stage.Load(path), 1) << path;
     const ValidationContext saved = CurrentValidationContext();
     FillValidationContext(CurrentValidationContext(), database, common.Lists(), stage.Palette());
-    const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
-    const size_t from = cell(fromColumn, fromRow), to = cell(toColumn, toRow);
-    const auto move = [&](auto& cells) {
-        cells.Set(to, cells[from]);
-        cells.Clear(from);
-    };
-    move(stage.BlockCells());
-    move(stage.CharaCells());
-    move(stage.ItemCells());
+    edit(stage);
     EXPECT_EQ(stage.Save(path), 1) << path;
     CurrentValidationContext() = saved;
+}
+
+// Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,
+// characters and items.
+void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int toRow)
+{
+    EditStage(path, [&](cStage& stage) {
+        const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
+        const size_t from = cell(fromColumn, fromRow), to = cell(toColumn, toRow);
+        const auto move = [&](auto& cells) {
+            cells.Set(to, cells[from]);
+            cells.Clear(from);
+        };
+        move(stage.BlockCells());
+        move(stage.CharaCells());
+        move(stage.ItemCells());
+    });
 }
 
 // The item in a cell of a stage: its picture kind and number (0 when empty).
@@ -546,7 +556,7 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     // Each stage's goal pole (its lower half) moved two cells right of the hero.
     const struct {
         int column, row;
-    } goals[] = {{61, 12}, {65, 12}, {70, 12}};
+    } goals[] = {{61, 12}, {66, 12}, {70, 12}};
     for (int n = 0; n < sample::kSampleStageCount; ++n) {
         ASSERT_EQ(ItemAt(sample::kSampleStages[n], goals[n].column, goals[n].row),
                   std::make_pair(4, sample::kGoalFlagBitmap + 1)) << n;
@@ -672,6 +682,37 @@ TEST_F(PlayThrough, TheLastClearIsToldSavedOnTheMapAndContinuedAfter)
 
 // A palette colour of the sample as a captured frame shows it.
 uint32_t SampleColour(uint8_t index) { return sample::SamplePalette()[index] & 0xFFFFFF; }
+
+// The hero's character range shown in the stage's colour "赤" (choice 0) is drawn in the
+// shades of the sample's red group.
+TEST_F(PlayThrough, TheHerosRangeShowsInTheColourItsNameSays)
+{
+    const char* path = sample::kSampleStages[0];
+    // The frame only, so that the hero shows inside it.
+    EditStage(path, [](cStage& stage) {
+        stage.m_nHeroCharaShow = 2;
+        stage.m_nHeroCharaColor = 0;
+    });
+    SetMusic(false);
+    std::string script;
+    for (int frame = 40; frame < 72; frame += 8)
+        script += FormatString("%d capture range%d\n", frame, frame);
+    ASSERT_EQ(Run(script + "72 close\n", path), 0);
+    std::set<uint32_t> red;
+    for (int shade = 0; shade < 4; ++shade)
+        red.insert(SampleColour(static_cast<uint8_t>(208 + shade)));
+    for (const uint32_t colour : red)
+        EXPECT_GT((colour >> 16) & 0xFF, 2 * std::max((colour >> 8) & 0xFF, colour & 0xFF)) << std::hex << colour;
+    int shown = 0;
+    for (int frame = 40; frame < 72; frame += 8) {
+        const Frame f = Capture(FormatString("range%d", frame));
+        const Spot hero = FindHero(f);
+        ASSERT_GE(hero.x, 0);
+        shown += f.Count(std::max(0, hero.x - 32), std::max(20, hero.y - 48), std::min(640, hero.x + 32),
+                         std::min(480, hero.y + 48), [&](uint32_t p) { return red.count(p) > 0; }) > 20 ? 1 : 0;
+    }
+    EXPECT_EQ(shown, 4) << "the range is not drawn in red in every frame";
+}
 
 // The hero's picture in a frame: the 32 x 32 square around its shirt, and which way it
 // faces: its hair's back lock lies behind its face.
@@ -886,6 +927,54 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
 
     ExpectTitleMenu(title);
 }
+
+// The decision key held down from before the hero's fatal fall until long after: the game
+// over banner, or with lives left the retry menu, stays up until the key is pressed anew.
+class HeldThroughTheDeath : public PlayThrough, public ::testing::WithParamInterface<int> {};
+
+TEST_P(HeldThroughTheDeath, TheNextScreenWaitsForANewPress)
+{
+    const int lives = GetParam();
+    const bool gameOver = lives == 1;
+    {
+        cSystemData system;
+        ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+        system.m_InitialLives.CheckedAt(0) = lives;
+        system.m_bMapOnDeath = 1;
+        ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
+    }
+    // As in the game over test: the hero walks right into the first pit; Z goes down as
+    // it falls and stays down.
+    MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
+    MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
+    SetMusic(false);
+    const int code = Run(kEnterFirstStage + Later("90 down Right\n150 down Z\n241 up Right\n"
+                                                      "300 capture held\n330 up Z\n340 capture released\n"
+                                                      "350 down Z\n352 up Z\n440 capture after\n441 close\n",
+                                                  kLater));
+    ASSERT_EQ(code, 0);
+    const Frame held = Capture("held"), released = Capture("released"), after = Capture("after");
+    ASSERT_FALSE(held.pixels.empty());
+    // The retry menu's two rows of 16 dots from y 272, its cursor on the first.
+    auto retryMenu = [](const Frame& f) { return ArrowRow(f, 200, 300, 272, 16, 2) == 0 && f.Count(200, 264, 440, 312, NearWhite) > 30; };
+    for (const Frame* f : {&held, &released}) {
+        if (gameOver) {
+            const Banner banner = GameOverBanner(*f);
+            EXPECT_GT(banner.shown, banner.letters * 9 / 10) << "no game over banner while the key is held";
+        } else {
+            EXPECT_TRUE(retryMenu(*f)) << "no retry menu while the key is held";
+        }
+    }
+    // The new press: the title, or the stage again with its hero.
+    if (gameOver) {
+        ExpectTitleMenu(after);
+    } else {
+        EXPECT_FALSE(retryMenu(after));
+        EXPECT_GE(FindHero(after).x, 0) << "the stage did not start again";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(LastLifeOrNot, HeldThroughTheDeath, ::testing::Values(1, 3));
 
 TEST_F(PlayThrough, TheChallengeListsTheSampleWorldsAndPlaysTheFirst)
 {

@@ -133,6 +133,9 @@ TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays
             }
             if (!c.written) {
                 EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ほかで変更されたディスク上のファイルを残しました");
+                // The box after the answer tells what became of the save, not a failure.
+                EXPECT_EQ(SjisToUtf8(WithDataFileReason(Utf8ToSjis("a.dat の保存に失敗しました！"))),
+                          "a.dat は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
                 // The file on disk is still not what this program last saw: the next save asks again.
                 boxes.Answer(IDYES);
                 EXPECT_EQ(mine.Save("a.dat"), 1) << label;
@@ -162,6 +165,42 @@ TEST_F(ChangedFilesTest, AReadAgainTakesTheNewFileAndWithoutAQuestionNothingIsCh
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// A save of nothing but what was read keeps a file changed on disk, unasked, and is no
+// failure; a program's own settings file is written unasked whatever it holds.
+TEST_F(ChangedFilesTest, AnUneditedSaveKeepsTheChangedFileAndSettingsAreWrittenUnasked)
+{
+    for (const Meanwhile meanwhile : {Meanwhile::Replaced, Meanwhile::RewrittenInPlace}) {
+        SetUp();
+        boxes.Clear();
+        mine.m_nValue = 1;
+        Change(meanwhile);
+        const std::vector<unsigned char> theirs = ReadBytes("a.dat");
+        EXPECT_EQ(mine.Save("a.dat"), 1);
+        EXPECT_EQ(ReadBytes("a.dat"), theirs);
+        EXPECT_TRUE(boxes.Boxes().empty());
+        // An edit made afterwards is asked about as any.
+        mine.m_nValue = 2;
+        boxes.Answer(IDNO);
+        EXPECT_EQ(mine.Save("a.dat"), 0);
+        EXPECT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_EQ(ReadBytes("a.dat"), theirs);
+    }
+    SetUp();
+    boxes.Clear();
+    Change(Meanwhile::Replaced);
+    {
+        const ChangedFilesUnasked unasked;
+        EXPECT_EQ(mine.Save("a.dat"), 1);
+    }
+    EXPECT_EQ(ReadBytes("a.dat"), SavedBytes(2));
+    EXPECT_TRUE(boxes.Boxes().empty());
+    Change(Meanwhile::Replaced);
+    mine.m_nValue = 4;
+    boxes.Answer(IDNO);
+    EXPECT_EQ(mine.Save("a.dat"), 0) << "asked again once the guard is gone";
+    EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
 // The same file named in two ways (letter case, folders) is one file.
 TEST_F(ChangedFilesTest, AFileNamedAnotherWayIsTheSameFile)
 {
@@ -171,6 +210,7 @@ TEST_F(ChangedFilesTest, AFileNamedAnotherWayIsTheSameFile)
     ASSERT_EQ(record.Load("DATA\\B.DAT"), 1);
     WriteBytes("data/b.tmp", SavedBytes(5));
     std::filesystem::rename("data/b.tmp", "data/b.dat");
+    record.m_nValue = 9;
     boxes.Answer(IDNO);
     EXPECT_EQ(record.Save(".\\data\\b.dat"), 0);
     EXPECT_EQ(boxes.Boxes().size(), 1u);

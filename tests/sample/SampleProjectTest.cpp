@@ -686,6 +686,40 @@ TEST_F(SampleProjectTest, EverySoundAndPieceOfMusicTheListsNameIsThereAndPlays)
     }
 }
 
+// A stage's hit-range colour choice c ("赤", "緑", "青", "黄", "赤紫", "青紫", "黒", "虹")
+// draws in the four entries from 208 + 4 c: each group has the colour its name says.
+TEST(SamplePaletteTest, EachHitRangeColourGroupHasTheColourOfItsName)
+{
+    struct Rgb {
+        int r, g, b;
+    };
+    using Test = bool (*)(const Rgb&);
+    const std::pair<const char*, Test> names[] = {
+        {"赤", [](const Rgb& c) { return c.r > 2 * std::max(c.g, c.b); }},
+        {"緑", [](const Rgb& c) { return c.g > c.r * 3 / 2 && c.g > c.b * 3 / 2; }},
+        {"青", [](const Rgb& c) { return c.b > c.r * 3 / 2 && c.b > c.g * 3 / 2; }},
+        {"黄", [](const Rgb& c) { return c.r > 2 * c.b && c.g > 2 * c.b && std::abs(c.r - c.g) < c.r / 4; }},
+        {"赤紫", [](const Rgb& c) { return c.r > 2 * c.g && c.b > 2 * c.g && c.r >= c.b; }},
+        {"青紫", [](const Rgb& c) { return c.b > c.r * 3 / 2 && c.r > c.g; }},
+        {"黒", [](const Rgb& c) { return std::max({c.r, c.g, c.b}) < 64; }},
+    };
+    const std::vector<uint32_t> palette = sample::SamplePalette();
+    auto rgb = [&](size_t index) {
+        const uint32_t p = palette[index];
+        return Rgb{static_cast<int>((p >> 16) & 0xFF), static_cast<int>((p >> 8) & 0xFF), static_cast<int>(p & 0xFF)};
+    };
+    for (size_t choice = 0; choice < std::size(names); ++choice)
+        for (size_t shade = 0; shade < 4; ++shade)
+            EXPECT_TRUE(names[choice].second(rgb(208 + 4 * choice + shade))) << names[choice].first << " shade " << shade;
+    // The rainbow: red, yellow, green and blue in turn.
+    const size_t rainbow = 208 + 4 * std::size(names);
+    EXPECT_TRUE(names[0].second(rgb(rainbow)));
+    EXPECT_TRUE(names[3].second(rgb(rainbow + 1)));
+    EXPECT_TRUE(names[1].second(rgb(rainbow + 2)));
+    EXPECT_TRUE(names[2].second(rgb(rainbow + 3)));
+    EXPECT_EQ(rainbow + 4, 208u + 4 * sample::kCycleGroups);
+}
+
 TEST(SampleCanvasTest, AnOddSizedPictureReadsBackDotForDot)
 {
     cSampleCanvas canvas(5, 3);

@@ -19,11 +19,13 @@ constexpr std::array<uint32_t, kHueCount> kHueBase = {
     Rgb(136, 64, 200), Rgb(144, 88, 40),  Rgb(32, 160, 160), Rgb(240, 184, 144),
 };
 
-// The cycling groups: four shades each of these colours.
-constexpr std::array<uint32_t, 8> kCycleBase = {
-    Rgb(64, 128, 255), Rgb(255, 96, 32), Rgb(255, 216, 64), Rgb(64, 224, 96),
-    Rgb(192, 96, 255), Rgb(64, 232, 232), Rgb(255, 64, 96), Rgb(232, 232, 232),
+// The cycling groups but the last: four shades each of red, green, blue, yellow, red
+// purple, blue purple and black. The last, the rainbow, cycles through four hues.
+constexpr std::array<uint32_t, kCycleGroups - 1> kCycleBase = {
+    Rgb(255, 56, 40),  Rgb(64, 224, 96), Rgb(64, 128, 255), Rgb(255, 216, 64),
+    Rgb(240, 64, 200), Rgb(136, 88, 255), Rgb(48, 48, 48),
 };
+constexpr std::array<uint32_t, 4> kRainbow = {Rgb(255, 64, 64), Rgb(255, 224, 64), Rgb(64, 224, 96), Rgb(64, 128, 255)};
 
 constexpr std::array<uint32_t, 14> kFixed = {
     Rgb(16, 16, 24),    Rgb(24, 32, 96),    Rgb(56, 72, 160),   Rgb(255, 255, 160),
@@ -59,6 +61,8 @@ std::vector<uint32_t> SamplePalette()
     for (size_t group = 0; group < kCycleBase.size(); ++group)
         for (int shade = 0; shade < 4; ++shade)
             palette[208 + 4 * group + static_cast<size_t>(shade)] = Scale(kCycleBase[group], 4 + shade * 2, 10);
+    for (size_t shade = 0; shade < kRainbow.size(); ++shade)
+        palette[208 + 4 * kCycleBase.size() + shade] = kRainbow[shade];
     palette[kFrameColour] = Rgb(176, 192, 255);
     palette[kTextColour] = Rgb(255, 255, 255);
     for (size_t i = 0; i < kFixed.size(); ++i)

@@ -16,9 +16,12 @@ constexpr uint8_t kTextColour = 241;
 constexpr uint8_t kInk = 242;      // near black, for outlines
 constexpr uint8_t kNavy = 243;     // window boxes
 constexpr uint8_t kNavyLight = 244;
-constexpr uint8_t kCycleWater = 208;  // first of the cycling groups of 4
-constexpr uint8_t kCycleFire = 212;
-constexpr uint8_t kCycleGold = 216;
+// The cycling groups of 4 from 208, in the order of the hit-range colour names: "赤",
+// "緑", "青", "黄", "赤紫", "青紫", "黒", "虹" (a stage draws choice c in entry 208 + 4 c).
+constexpr uint8_t kCycleGroups = 8;
+constexpr uint8_t kCycleFire = 208;  // red
+constexpr uint8_t kCycleWater = 216;  // blue
+constexpr uint8_t kCycleGold = 220;  // yellow
 
 // Grey level 1 (darkest) to 15 (white).
 constexpr uint8_t Grey(int level) { return static_cast<uint8_t>(level); }

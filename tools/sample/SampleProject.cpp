@@ -85,9 +85,9 @@ constexpr StageMap kCaveMap = {
     "B.......................................................o.o.o......B",
     "B.........BB?BB.........................t..........BBBBBBBBB.......B",
     "B...............o.o................................................B",
-    "B..............BBBBB.............................................T.B",
-    "B...........................................................t....g.B",
-    "B.@..........w..............w.......GGGG.........w..........GGG..g.B",
+    "B..............BBBBB..............................................TB",
+    "B...........................................................t.....gB",
+    "B.@..........w..............w.......GGGG.........w..........GGG...gB",
     "GGGGGGGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGG...GGGGGGGGGGGGGGGGGGGGG",
     "EEEEEEEEEEEEEEEEEEEEEEE...EEEEEEEEEEEEEEEEEE...EEEEEEEEEEEEEEEEEEEEE",
 };
@@ -601,10 +601,12 @@ struct SampleProject {
         auto finalGoal = [&](cEdItem item, const char* name) {
             item.m_strName = name;
             cEdCommand told = ItemCommand(CMD_MESSAGE, {0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 1, 0, 1});
-            told.m_strText = "\x83\x51\x81\x5B\x83\x80\x83\x4E\x83\x8A\x83\x41\x81\x49\x81\x40\x82\xA8\x82\xDF\x82\xC5"
-                             "\x82\xC6\x82\xA4\x81\x49\n"  // ゲームクリア！　おめでとう！
-                             "\x82\xB3\x82\xA2\x82\xB2\x82\xDC\x82\xC5\x20\x82\xA0\x82\xBB\x82\xF1\x82\xC5\x82\xAD"
-                             "\x82\xEA\x82\xC4\x20\x82\xA0\x82\xE8\x82\xAA\x82\xC6\x82\xA4\x81\x49";  // さいごまで あそんでくれて ありがとう！
+            // A blank of one letter on both sides keeps the words off the box's frame.
+            told.m_strText = "\x81\x40\x83\x51\x81\x5B\x83\x80\x83\x4E\x83\x8A\x83\x41\x81\x49\x81\x40\x82\xA8\x82\xDF"
+                             "\x82\xC5\x82\xC6\x82\xA4\x81\x49\x81\x40\n"  // 　ゲームクリア！　おめでとう！　
+                             "\x81\x40\x82\xB3\x82\xA2\x82\xB2\x82\xDC\x82\xC5\x20\x82\xA0\x82\xBB\x82\xF1\x82\xC5"
+                             "\x82\xAD\x82\xEA\x82\xC4\x20\x82\xA0\x82\xE8\x82\xAA\x82\xC6\x82\xA4\x81\x49\x81\x40\n"  // 　さいごまで あそんでくれて ありがとう！　
+                             "\x81\x40\x82\x79\x83\x4C\x81\x5B\x82\xC5\x20\x82\xC2\x82\xAC\x82\xD6\x81\x40";  // 　Ｚキーで つぎへ　
             item.m_commands.insert(item.m_commands.begin(), told);
             return item;
         };

@@ -54,6 +54,8 @@ EditConfigSaveResult SaveEditConfig(cEditConfig& config)
         g_heldSave = &config;
         return kEditConfigSaveHeld;
     }
+    // The editor's own settings: the last editor to write them wins, with no question.
+    const ChangedFilesUnasked unasked;
     if (config.Save(kEditConfigFile))
         return kEditConfigSaved;
     WriteLog("%s", LastDataFileError().c_str());

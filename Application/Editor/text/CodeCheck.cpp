@@ -104,6 +104,7 @@ int CheckCodeExpression(const std::string& text, int32_t context, const CodeChec
         return 0;
     }
     check.EvalCodeExpression(text, context);
+    check.ShowUnshownCount();
     return check.Failed() ? 0 : 1;
 }
 
@@ -116,13 +117,16 @@ void cCodeCheck::TooLong()
 void cCodeCheck::Error(const std::string& message)
 {
     failed_ = true;
-    // An error that every enclosing level meets again (a bad call nested in calls) is
-    // shown once.
-    if (std::find(shown_.begin(), shown_.end(), message) != shown_.end())
-        return;
-    shown_.push_back(message);
-    if (hooks_.errorBox)
+    // A runaway (a bad call nested in hundreds of calls) is not a box per error.
+    if (++errors_ <= kMaxCodeCheckBoxes && hooks_.errorBox)
         hooks_.errorBox(message);
+}
+
+void cCodeCheck::ShowUnshownCount()
+{
+    if (errors_ > kMaxCodeCheckBoxes && hooks_.errorBox)
+        hooks_.errorBox(FormatString("\x82\xD9\x82\xA9\x82\xC9 %d \x8C\x8F\x82\xCC\x83\x47\x83\x89\x81\x5B\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB5\x82\xBD\x81\x49" /* ほかに %d 件のエラーが見つかりました！ */,
+                                     errors_ - kMaxCodeCheckBoxes));
 }
 
 int32_t cCodeCheck::EvalCodeExpression(const std::string& text, int32_t context)

@@ -6,7 +6,7 @@
 
 // The editor's check of a code statement (the text of a "コードの実行" command): the
 // statement is evaluated with the grammar of the game's evaluator but without game state;
-// every error shows an error box (the same text once) and makes the check fail.
+// every error shows an error box and makes the check fail.
 
 // What the check draws and shows: the next number 0..32767 of the random generator, and
 // one error box with its text. Tests replace both.
@@ -26,6 +26,9 @@ int CheckCodeExpression(const std::string& text, int32_t context, const CodeChec
 // Groups and calls nested deeper than this fail the check with an error box.
 constexpr int kMaxCodeNesting = 256;
 
+// Error boxes one check shows; the errors past them are counted in one more box.
+constexpr int kMaxCodeCheckBoxes = 5;
+
 // The evaluation steps of the check, for tests: one check's state and hooks.
 class cCodeCheck {
 public:
@@ -39,6 +42,8 @@ public:
     bool Failed() const { return failed_; }
     // The error of a statement that the game would not run for its length.
     void TooLong();
+    // The box that counts the errors found past kMaxCodeCheckBoxes, when there were any.
+    void ShowUnshownCount();
 
 private:
     int32_t EvalPart(const std::string& text, const std::vector<size_t>& closes, size_t begin, size_t end,
@@ -48,7 +53,7 @@ private:
     CodeCheckHooks hooks_;
     bool failed_ = false;
     bool tooDeep_ = false;
-    std::vector<std::string> shown_;  // the boxes shown in this check
+    int errors_ = 0;  // found in this check
 };
 
 // Value of every variable and status while a statement is checked: odd, so that no

@@ -348,6 +348,9 @@ void PlayScene::StateRetryMenu()
         MenuCursor.Current().v[1] = 0;
         m_nPhase = 1;
     }
+    // A button held through the death does not choose.
+    if (cInputDev* device = MenuDevice())
+        DropHeldButtons(*device);
     int32_t x = 0;
     const uint16_t buttons = MenuInput(kRetryTexts, 2, x);
     if (buttons & kButton1) {
@@ -409,7 +412,9 @@ void PlayScene::EndHeroDeath()
         m_nState = kStateIntro;
         return;
     }
+    // The game over and the retry menu wait for a new press.
     if (!UseLife(SaveData)) {
+        m_bSuppressButtons = 1;
         m_nState = kStateGameOver;
         return;
     }
@@ -417,6 +422,7 @@ void PlayScene::EndHeroDeath()
         SaveData.ClearCarriedFlags();
     SaveData.RestoreStartStatus(0);
     if (host.PlayKind() == kPlayKindStory && SystemData.m_bMapOnDeath) {
+        m_bSuppressButtons = 1;
         m_nPhase = 0;
         m_nState = kStateRetryMenu;
         return;

@@ -213,6 +213,13 @@ std::string ParseLine(const std::string& source, ScriptLine& line)
             return e;
         return ParseInt(w[1], line.value) && line.value <= 60000 ? "" : "bad milliseconds";
     }
+    if (verb == "wait-file") {
+        line.action = ScriptAction::WaitFile;
+        if (n < 2)
+            return "expected `wait-file PATH`";
+        line.text = RestAfter(source, 1);
+        return "";
+    }
     if (verb == "close") {
         line.action = ScriptAction::Close;
         if (n > 2)

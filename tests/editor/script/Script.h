@@ -18,6 +18,7 @@ enum class ScriptAction {
     AnswerBox,   // answer-box YES|NO|CANCEL|OK
     AnswerFile,  // answer-file PATH|cancel
     Wait,        // wait MS
+    WaitFile,    // wait-file PATH
     Close,       // close [WINDOW]
     Dump,        // dump WINDOW|menu|frames
     Drop,        // drop WINDOW CONTROL PATH

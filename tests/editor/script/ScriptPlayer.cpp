@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -219,6 +220,18 @@ void ScriptPlayer::Tick()
         EndOfScript();
         return;
     }
+    // A wait-file line holds the script until its file is there.
+    if (const ScriptLine& waiting = lines_[next_];
+        waiting.action == ScriptAction::WaitFile && !QFileInfo::exists(QString::fromStdString(waiting.text))) {
+        if (waitedFileMs_ >= kWaitFileMs) {
+            Fail(&waiting, "the file did not appear within 60 s");
+            return;
+        }
+        waitedFileMs_ += std::max(options_.stepMs, 1);
+        QTimer::singleShot(std::max(options_.stepMs, 1), this, [this] { Tick(); });
+        return;
+    }
+    waitedFileMs_ = 0;
     const ScriptLine& line = lines_[next_++];
     // The next line is due before this one runs: a modal window it opens runs the rest.
     int delay = line.action == ScriptAction::Wait ? line.value : options_.stepMs;
@@ -249,7 +262,8 @@ void ScriptPlayer::Run(const ScriptLine& line)
     case ScriptAction::Type: Type(line); break;
     case ScriptAction::AnswerBox: boxAnswers_.push_back(&line); break;
     case ScriptAction::AnswerFile: fileAnswers_.push_back(&line); break;
-    case ScriptAction::Wait: break;
+    case ScriptAction::Wait:
+    case ScriptAction::WaitFile: break;
     case ScriptAction::Close: Close(line); break;
     case ScriptAction::Dump: Dump(line); break;
     case ScriptAction::Drop: Drop(line); break;

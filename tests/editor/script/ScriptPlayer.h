@@ -28,6 +28,7 @@ public:
     static constexpr int kScriptFailed = 2;
     // The editor's progress window, shown while it works.
     static constexpr int32_t kNoticeWindow = 132;
+    static constexpr int kWaitFileMs = 60000;  // at most, for a wait-file line
 
     struct Options {
         int stepMs = 20;          // between two lines, for the editor's posted work
@@ -117,6 +118,7 @@ private:
     Options options_;
     std::ofstream log_;
     size_t next_ = 0;
+    int waitedFileMs_ = 0;  // how long the current wait-file line has waited
     bool started_ = false;
     bool ended_ = false;  // the script's end was reached
     bool failed_ = false;

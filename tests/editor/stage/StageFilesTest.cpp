@@ -367,16 +367,24 @@ TEST_F(StageFilesTest, ACommonPaletteChangedOnDiskIsNotOverwrittenInSilence)
     };
     otherEditorSaves();
 
-    // Keep the file on disk: the save did not happen and says why; the edit stays.
+    // Nothing changed here: theirs stays, unasked.
+    EXPECT_EQ(files.SaveCommonPalette(), 1);
+    EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), theirs);
+    EXPECT_TRUE(boxes.Boxes().empty());
+
+    // Keep the file on disk: the save did not happen and says so; the edit stays.
+    commonPalette.m_Blocks[1].m_strName = "mine";
     state.bCommonPaletteModified = 1;
+    ASSERT_EQ(commonPalette.Save("mine.vekc"), 1);
+    const std::vector<unsigned char> mine = ReadBytes("mine.vekc");
     boxes.Answer(IDNO);
     EXPECT_EQ(files.SaveCommonPalette(), 0);
     EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), theirs);
     EXPECT_EQ(state.bCommonPaletteModified, 1);
     ASSERT_EQ(boxes.Boxes().size(), 2u);
     EXPECT_NE(boxes.Boxes()[0].text.find(kCommonPaletteFile), std::string::npos);
-    EXPECT_NE(SjisToUtf8(boxes.Boxes()[1].text).find("保存に失敗しました！\nほかで変更された"), std::string::npos)
-        << SjisToUtf8(boxes.Boxes()[1].text);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[1].text),
+              "data\\CommonPalette.vekc は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
 
     // A prompt that could lose work hears "stop" when the save did not happen.
     boxes.Clear();
@@ -389,7 +397,7 @@ TEST_F(StageFilesTest, ACommonPaletteChangedOnDiskIsNotOverwrittenInSilence)
     boxes.Clear();
     boxes.Answer(IDYES);
     EXPECT_EQ(files.SaveCommonPalette(), 1);
-    EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), unchanged);
+    EXPECT_EQ(ReadBytes("data/CommonPalette.vekc"), mine);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
 }
 

@@ -192,7 +192,7 @@ TEST(CodeCheckTest, NestingPastTheBoundFailsWithOneBox)
     EXPECT_EQ(deep.boxes, std::vector<std::string>{tooDeep});
 }
 
-TEST(CodeCheckTest, AnErrorMetAgainAtEveryLevelShowsOneBox)
+TEST(CodeCheckTest, EachDistinctErrorShowsItsBoxUpToACountOfTheRest)
 {
     auto nested = [](int depth, const std::string& inner) {
         std::string text;
@@ -201,16 +201,29 @@ TEST(CodeCheckTest, AnErrorMetAgainAtEveryLevelShowsOneBox)
         return text + inner + std::string(static_cast<size_t>(depth), ')');
     };
     const std::string badArguments = "関数 rand の引数が不正です！";
-    const std::pair<std::string, std::vector<std::string>> cases[] = {
-        {nested(255, "5"), {badArguments}},
-        {nested(3, ""), {badArguments}},
-        {nested(40, "1 / 0"), {"0除算が行われました！(1 / 0)", badArguments}},
-        {"(rand(5)) + (rand(5))", {badArguments}},
+    auto boxes = [](std::vector<std::string> first, int more) {
+        first.push_back("ほかに " + std::to_string(more) + " 件のエラーが見つかりました！");
+        return first;
     };
-    for (const auto& [statement, boxes] : cases) {
+    const std::vector<std::string> capped(static_cast<size_t>(kMaxCodeCheckBoxes), badArguments);
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        // Every level meets its own error: the same text is still another box.
+        {"v1 = rand(rand(1),rand(2))", {badArguments, badArguments}},
+        {"v1 = (foo) + (foo)", {"定数 \"foo\" が認識できません！", "定数 \"foo\" が認識できません！"}},
+        {"v1 = rand(rand(rand(1,2,3)))", {badArguments, badArguments, badArguments}},
+        {"(rand(5)) + (rand(5))", {badArguments, badArguments}},
+        {nested(3, ""), {badArguments, badArguments, badArguments}},
+        {nested(kMaxCodeCheckBoxes, "5"), capped},
+        // A runaway: the first boxes, then one that counts the others.
+        {nested(kMaxCodeCheckBoxes + 1, "5"), boxes(capped, 1)},
+        {nested(255, "5"), boxes(capped, 255 - kMaxCodeCheckBoxes)},
+        {nested(40, "1 / 0"),
+         boxes({"0除算が行われました！(1 / 0)", badArguments, badArguments, badArguments, badArguments}, 41 - kMaxCodeCheckBoxes)},
+    };
+    for (const auto& [statement, expected] : cases) {
         Recorder recorder;
         EXPECT_EQ(recorder.Check(statement), 0) << statement;
-        EXPECT_EQ(recorder.boxes, boxes) << statement;
+        EXPECT_EQ(recorder.boxes, expected) << statement;
     }
 }
 

@@ -105,17 +105,22 @@ protected:
     }
 
     // Starts the drive in the project folder (the current directory) with its own lock
-    // folder; its process id, or 0.
-    pid_t Start(const std::string& script)
+    // folder; its process id, or 0. A second drive at the same time has a `tag` of its own
+    // for its files and its lock folder.
+    pid_t Start(const std::string& script, const std::string& tag = std::string())
     {
+        const std::string suffix = tag.empty() ? std::string() : "-" + tag;
         {
-            std::ofstream out("script.txt", std::ios::binary);
+            std::ofstream out("script" + suffix + ".txt", std::ios::binary);
             out << script;
         }
         ::chmod(dir_.Path().c_str(), 0700);
+        const std::string runtime = tag.empty() ? dir_.Path() : dir_.Path() + "/run" + suffix;
+        fs::create_directories(runtime);
+        ::chmod(runtime.c_str(), 0700);
         const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor-script";
         std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform_, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
-                                        "XDG_RUNTIME_DIR=" + dir_.Path(), "HOME=" + dir_.Path()};
+                                        "XDG_RUNTIME_DIR=" + runtime, "HOME=" + dir_.Path()};
         for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
@@ -123,11 +128,11 @@ protected:
         for (std::string& e : env)
             envp.push_back(e.data());
         envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>("script.txt"),
-                        const_cast<char*>("log.txt"), nullptr};
+        std::string scriptName = "script" + suffix + ".txt", logName = "log" + suffix + ".txt";
+        char* argv[] = {const_cast<char*>(program.c_str()), scriptName.data(), logName.data(), nullptr};
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 2, ("stderr" + suffix + ".txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         pid_t pid = 0;
         const bool started = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0;
         posix_spawn_file_actions_destroy(&actions);
@@ -138,15 +143,20 @@ protected:
     // Runs the drive to its end.
     Played Play(const std::string& script)
     {
-        Played played;
         const pid_t pid = Start(script);
-        if (pid == 0)
-            return played;
+        return pid == 0 ? Played() : Collect(pid);
+    }
+
+    // Waits for a started drive to end; what it did.
+    static Played Collect(pid_t pid, const std::string& tag = std::string())
+    {
+        const std::string suffix = tag.empty() ? std::string() : "-" + tag;
+        Played played;
         played.code = Wait(pid);
-        std::istringstream log(ReadText("log.txt"));
+        std::istringstream log(ReadText("log" + suffix + ".txt"));
         for (std::string line; std::getline(log, line);)
             played.log.push_back(line);
-        played.errors = ReadText("stderr.txt");
+        played.errors = ReadText("stderr" + suffix + ".txt");
         return played;
     }
 
@@ -1172,6 +1182,82 @@ TEST_F(EditorScript, ACommonPaletteChangeOutlivesANewStageAndIsAskedForAtTheEnd)
     EXPECT_EQ(after.m_Blocks[1].m_strName, "Edited");
 }
 
+// Two editors on one project: the second, open all along, saves after the first saved a
+// changed common palette and stage and closed. Only the stage, which both changed, is
+// asked about; No keeps the first's stage and says so. The common palette, which the
+// second never changed, stays the first's unasked, and no close asks about the editor's
+// own settings.
+TEST_F(EditorScript, ASecondEditorIsAskedOnlyAboutFilesItChanged)
+{
+    CopySample();
+    UseLargeScreen();
+    cStage stage;
+    ViewCell block, empty;
+    LoadStage(stage, kFirstStage);
+    FindCells(stage, block, empty);
+    // Another empty cell for the second editor's paint, on the same row.
+    ViewCell other = empty;
+    for (int32_t step = 1; step < 8 && other.column == empty.column; ++step) {
+        const int32_t column = empty.column + step;
+        if (column < stage.m_nWidth &&
+            stage.BlockCells()[static_cast<size_t>(CellIndex(column, empty.row, stage.m_nPitchShift))].IsEmpty())
+            other = {column, empty.row, empty.x + 32 * step, empty.y};
+    }
+    ASSERT_NE(other.column, empty.column);
+    const std::string paint = "click 104 1006 " + block.At() + " right\n";
+    const pid_t second = Start("wait-file first-closed\n" + paint +
+                                   "click 104 1006 " + other.At() + " left\n"
+                                   // No to the question, then the box that tells of it.
+                                   "answer-box NO\n"
+                                   "answer-box OK\n"
+                                   "command 40077\n"
+                                   // The close asks for the stage still unsaved.
+                                   "answer-box NO\n",
+                               "second");
+    ASSERT_NE(second, 0);
+    // The second editor has read the project before the first saves.
+    const auto started = std::chrono::steady_clock::now();
+    while (ReadText("log-second.txt").find("run\t1\twait-file") == std::string::npos &&
+           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const Played first = PlayWell(paint + "click 104 1006 " + empty.At() + " left\n"
+                                  "click 103.1 1006 48 16 right\n" +
+                                  RenameInBlockWindow("Edited", 1) +
+                                  "command 40077\n"
+                                  "drag 103.1 700 40\n");
+    const std::string firstStage = ReadText("data/vekm/Stage1.vekm_680");
+    const std::string firstPalette = ReadText("data/CommonPalette.vekc");
+    std::ofstream("first-closed") << "";
+    const Played p = Collect(second, "second");
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+
+    const std::string overwrite = "box\t上書きの確認\t";
+    EXPECT_EQ(first.Find(overwrite), -1);
+    const int asked = p.Find(overwrite);
+    ASSERT_GE(asked, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(asked)].rfind(overwrite + kFirstStage + " は、", 0), 0u) << p.log[static_cast<size_t>(asked)];
+    EXPECT_EQ(p.Find(overwrite, asked + 1), -1) << p.log[static_cast<size_t>(p.Find(overwrite, asked + 1))];
+    const int told = p.Find("box\t", asked + 1);
+    ASSERT_GT(told, asked);
+    EXPECT_NE(p.log[static_cast<size_t>(told)].find(std::string("\t") + kFirstStage +
+                                                     " は保存しませんでした。\\nほかで変更されたディスク上のファイルを残しています。\t"),
+              std::string::npos)
+        << p.log[static_cast<size_t>(told)];
+    EXPECT_GE(p.Find(kSaveQuestion + "NO", told), 0) << "the stage is still unsaved at the close";
+
+    EXPECT_EQ(ReadText("data/vekm/Stage1.vekm_680"), firstStage);
+    EXPECT_EQ(ReadText("data/CommonPalette.vekc"), firstPalette);
+    cPalette common;
+    ASSERT_TRUE(common.Load("data\\CommonPalette.vekc"));
+    EXPECT_EQ(common.m_Blocks[1].m_strName, "Edited");
+    // The settings are the second editor's, written unasked.
+    const std::string report = ReadText("Report_Editor.txt");
+    EXPECT_EQ(report.find("EditConfig.dat: changed on disk"), std::string::npos) << report;
+    cEditConfig config;
+    EXPECT_TRUE(config.Load(kEditConfigFile));
+}
+
 // A right double click on a placed character opens its window; on the flow page a new
 // flow gets a key condition and a straight movement, OK writes them into the character
 // and the saved stage holds them (PlayThrough plays such a stage in the game).
@@ -1238,12 +1324,18 @@ TEST_F(EditorScript, ACodeCommandGivenToAPlacedCharacterIsSavedWithTheStage)
                               "type 252 1377 x = 1\n"
                               "answer-box OK\n"
                               "click 252 1000 5 5 left\n"
+                              // Two bad calls with one text: a box for each.
+                              "type 252 1377 v1 = rand(rand(1),rand(2))\n"
+                              "answer-box OK\nanswer-box OK\n"
+                              "click 252 1000 5 5 left\n"
                               "type 252 1377 hp = hp + 10\n"
                               "click 252 1000 5 5 left\n"
                               // From 挿入, Tab passes 編集 and 削除 and lands on OK.
                               "key 201 Tab\nkey 201 Tab\nkey 201 Tab\nkey Space\n"
                               "command 40077\n");
     EXPECT_GE(p.Find("box\t\xE3\x82\xA8\xE3\x83\xA9\xE3\x83\xBC" /* エラー */), 0) << "the check's box";
+    const std::string badCall = "box\tエラー\t関数 rand の引数が不正です！\tOK";
+    EXPECT_EQ(std::count(p.log.begin(), p.log.end(), badCall), 2) << "a box for each bad call";
 
     LoadStage(after, path);
     const size_t cell = static_cast<size_t>(CellIndex(column, row, before.m_nPitchShift));

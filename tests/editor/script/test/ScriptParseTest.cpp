@@ -26,10 +26,11 @@ TEST(ScriptParse, EachActionKeepsItsArguments)
         "dump menu\n"
         "dump 104.1\n"
         "drop 188 1328 bmp/my pictures\n"
-        "drag 103.2 20 700\n");
+        "drag 103.2 20 700\n"
+        "wait-file other editor/done\n");
     ASSERT_EQ(parsed.error, "");
     const std::vector<ScriptLine>& l = parsed.lines;
-    ASSERT_EQ(l.size(), 16u);
+    ASSERT_EQ(l.size(), 17u);
     EXPECT_EQ(l[0].number, 3);
     EXPECT_EQ(l[0].action, ScriptAction::Command);
     EXPECT_EQ(l[0].value, 40077);
@@ -75,6 +76,8 @@ TEST(ScriptParse, EachActionKeepsItsArguments)
     EXPECT_EQ(l[15].window.index, 2);
     EXPECT_EQ(l[15].x, 20);
     EXPECT_EQ(l[15].y, 700);
+    EXPECT_EQ(l[16].action, ScriptAction::WaitFile);
+    EXPECT_EQ(l[16].text, "other editor/done");
 }
 
 TEST(ScriptParse, TheFirstBadLineIsNamedWithItsNumber)
@@ -97,6 +100,7 @@ TEST(ScriptParse, TheFirstBadLineIsNamedWithItsNumber)
         {"type 104", "expected `type"},
         {"answer-box MAYBE", "expected YES, NO, CANCEL or OK"},
         {"wait soon", "bad milliseconds"},
+        {"wait-file", "expected `wait-file PATH`"},
         {"close 104 105", "expected `close [WINDOW]`"},
         {"dump", "expected `dump"},
         {"drop 188 1328", "expected `drop WINDOW CONTROL PATH`"},
