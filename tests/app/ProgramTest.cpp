@@ -136,7 +136,7 @@ TEST_F(Program, AStageNamedInJapanesePlaysFromAShellPathAndFromItsStoredForm)
     std::filesystem::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name + ".vekm_680");
     for (const std::string& stage : {"data/vekm/" + name + ".vekm_680", "data\\vekm\\" + Utf8ToSjis(name) + ".vekm"}) {
         SCOPED_TRACE(stage);
-        RunAndClose(stage, 500);
+        RunAndClose(stage, 1000);
     }
 }
 
