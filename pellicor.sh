@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # ./pellicor.sh run   installs what is missing, builds an optimised build, writes the sample
-#                     game into build/sample and runs the game there
-# ./pellicor.sh edit  the same build and sample, then runs the editor on the sample project
+#                     game into build/sample where it is missing and runs the game there
+# ./pellicor.sh edit [FOLDER]
+#                     the same build and sample, then runs the editor on the sample project
+#                     (or on the project in FOLDER)
 # ./pellicor.sh test  installs what is missing, builds with the sanitizers and runs every test
 # ./pellicor.sh fuzz [TARGET] [SECONDS]
 #                     builds the fuzzing targets of tests/fuzz with clang and libFuzzer and
@@ -9,6 +11,7 @@
 #                     PELLICOR_FUZZ_JOBS (2) at once; findings go to build-fuzz/findings/TARGET/
 # ./pellicor.sh bench installs what is missing, builds optimised and runs the benchmark programs
 set -euo pipefail
+caller="$PWD"
 cd "$(dirname "$0")"
 
 PACKAGES=(
@@ -63,9 +66,9 @@ case "${1:-}" in
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j "$(njobs)" --target pellicor-game pellicor-make-sample vox
     shift
-    # The bundled sample game, written afresh each time; the player's user_data stays.
+    # The bundled sample game, written where it is missing; a project edited there is
+    # played as it is.
     sample=build/sample
-    rm -rf "$sample/data" "$sample/bmp"
     build/bin/pellicor-make-sample "$sample"
     cd "$sample"
     sound_or_silence
@@ -76,17 +79,25 @@ case "${1:-}" in
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
     cmake --build build -j "$(njobs)" --target pellicor-editor pellicor-game pellicor-make-sample vox
     shift
-    # The sample is written only when it is missing or older than the editor's pictures,
-    # so that edits stay (run writes it afresh).
-    sample=build/sample
-    if [ ! -d "$sample/data" ] || [ ! -f "$sample/bmp/plt/Palette2.bmp" ]; then
-      build/bin/pellicor-make-sample "$sample"
+    bin="$PWD/build/bin"
+    if [ $# -gt 0 ] && [[ "$1" != -* ]]; then
+      # A project of the user's; the editor's test play finds the game linked into it.
+      project="$1"
+      shift
+      [[ "$project" == /* ]] || project="$caller/$project"
+      if [ ! -d "$project" ]; then
+        echo "$project: no such folder (build/bin/pellicor-make-sample $project writes a game to start from)" >&2
+        exit 1
+      fi
+      [ -e "$project/pellicor-game" ] || [ -L "$project/pellicor-game" ] || ln -s "$bin/pellicor-game" "$project/pellicor-game"
+    else
+      # The sample, written where it is missing (with the game linked into it); edits stay.
+      project=build/sample
+      build/bin/pellicor-make-sample "$project"
     fi
-    # The editor's test play finds the game program in the project folder.
-    ln -sfn ../bin/pellicor-game "$sample/pellicor-game"
-    cd "$sample"
+    cd "$project"
     sound_or_silence
-    exec ../bin/pellicor-editor "$@"
+    exec "$bin/pellicor-editor" "$@"
     ;;
   test)
     # The end-to-end tests also drive the game on a real X display.
@@ -157,7 +168,7 @@ case "${1:-}" in
     done
     ;;
   *)
-    echo "usage: $0 run|edit|test|bench|fuzz [TARGET] [SECONDS]" >&2
+    echo "usage: $0 run|edit [FOLDER]|test|bench|fuzz [TARGET] [SECONDS]" >&2
     exit 2
     ;;
 esac

@@ -184,6 +184,18 @@ std::string ResolvePath(const std::string& storedPath)
     return result.empty() ? std::string(".") : result;
 }
 
+bool StoredPathOfFile(const std::string& linuxPath, std::string& stored)
+{
+    std::string sjis;
+    if (!IsRegularFile(linuxPath) || !Utf8ToSjis(linuxPath, sjis) || SjisToUtf8(sjis) != linuxPath)
+        return false;
+    std::replace(sjis.begin(), sjis.end(), '/', '\\');
+    if (!MakeProjectPath(sjis))
+        return false;
+    stored = sjis;
+    return true;
+}
+
 bool EqualsNoCase(const std::string& a, const std::string& b)
 {
     if (a.size() != b.size())

@@ -37,6 +37,11 @@ std::vector<std::string> SplitPath(const std::string& path);
 // not exist as written are matched case-insensitively against the folder's entries.
 std::string ResolvePath(const std::string& storedPath);
 
+// The stored form of `linuxPath` (UTF-8, as a shell gives it) when it names an existing
+// regular file: Shift-JIS with '\' separators, from the current folder where it lies in it.
+// False when no file has that name, or a name in it has no Shift-JIS form.
+bool StoredPathOfFile(const std::string& linuxPath, std::string& stored);
+
 // File names compared as the system does: ASCII letters in either case, other bytes exactly.
 bool EqualsNoCase(const std::string& a, const std::string& b);
 bool EndsWithNoCase(const std::string& name, const std::string& suffix);

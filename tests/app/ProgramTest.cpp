@@ -2,8 +2,10 @@
 #include "AppTestSupport.h"
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
+#include "framework/ShiftJis.h"
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sys/wait.h>
@@ -124,6 +126,18 @@ TEST_F(Program, RunsTheSampleAndClosesOnRequest)
 TEST_F(Program, PlaysASampleStageNamedOnItsCommandLine)
 {
     RunAndClose("data\\vekm\\Stage1.vekm", 1000);
+}
+
+// A stage named in Japanese plays from the path a shell (and the editor's test play) gives,
+// UTF-8 as the file system names it, and from its stored Shift-JIS form.
+TEST_F(Program, AStageNamedInJapanesePlaysFromAShellPathAndFromItsStoredForm)
+{
+    const std::string name = "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE9\x9D\xA2";  // テスト面
+    std::filesystem::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name + ".vekm_680");
+    for (const std::string& stage : {"data/vekm/" + name + ".vekm_680", "data\\vekm\\" + Utf8ToSjis(name) + ".vekm"}) {
+        SCOPED_TRACE(stage);
+        RunAndClose(stage, 1000);
+    }
 }
 
 TEST_F(Program, ASecondCopyAsksAndWithoutAnAnswerLeavesTheFirstRunning)

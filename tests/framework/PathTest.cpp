@@ -129,6 +129,36 @@ TEST(PathTest, ProjectPathsLeaveOutTheCurrentFolder)
     }
 }
 
+// A path as a shell gives it (UTF-8, '/') names a file by its stored form, which opens it again.
+TEST(PathTest, ALinuxPathOfAFileHasAStoredFormThatResolvesBackToIt)
+{
+    TempDir dir;
+    const std::string stage = "data/vekm/\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE9\x9D\xA2.vekm_680";  // テスト面
+    const std::string so = "data/" + SjisToUtf8(kSo) + ".dat";  // a trail byte 0x5C
+    std::filesystem::create_directories("data/vekm");
+    for (const std::string& file : {stage, so, std::string("data/\xF0\x9F\x98\x80.dat")})
+        WriteBytes(file, {1});
+    const struct {
+        std::string in;
+        bool stored;
+        std::string out;
+    } cases[] = {
+        {stage, true, "data\\vekm\\" + Utf8ToSjis("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE9\x9D\xA2") + ".vekm_680"},
+        {"./" + so, true, "data\\" + kSo + ".dat"},
+        {dir.Path() + "/" + stage, true, "data\\vekm\\" + Utf8ToSjis("\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88\xE9\x9D\xA2") + ".vekm_680"},
+        {"data/vekm/none.vekm_680", false, ""},      // no such file
+        {"data/vekm", false, ""},                     // a folder
+        {"data/\xF0\x9F\x98\x80.dat", false, ""},  // no Shift-JIS form
+    };
+    for (const auto& c : cases) {
+        std::string stored;
+        EXPECT_EQ(StoredPathOfFile(c.in, stored), c.stored) << c.in;
+        EXPECT_EQ(stored, c.out) << c.in;
+        if (c.stored)
+            EXPECT_TRUE(std::filesystem::equivalent(ResolvePath(stored), c.in)) << c.in;
+    }
+}
+
 TEST(PathTest, StoredPathsOpenLinuxFilesWhateverTheCase)
 {
     TempDir dir;

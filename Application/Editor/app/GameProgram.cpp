@@ -2,6 +2,7 @@
 
 #include "framework/GameMarker.h"
 #include "framework/Path.h"
+#include "framework/ShiftJis.h"
 
 #include <cstring>
 #include <fcntl.h>
@@ -150,4 +151,17 @@ bool FindGameProgram(const cPrjOption& options, std::string& program)
         return false;
     program = options.m_strGamePath;
     return true;
+}
+
+std::string GameProgramMissingHint(const cPrjOption& options)
+{
+    if (!options.m_bAutoSearch)
+        return "プロジェクトオプションのゲームプログラム「" + SjisToUtf8(options.m_strGamePath) +
+               "」がないか、ゲームプログラムではありません。プロジェクトオプションで選び直してください。";
+    std::string game = ProgramFolder() + "/pellicor-game";
+    if (!IsExecutableFile(game) || !HasGameMarker(game))
+        game = "pellicor-game";
+    std::error_code error;
+    return "プロジェクトフォルダ「" + std::filesystem::current_path(error).string() + "」に " + game +
+           " へのリンクを置くか（ln -s " + game + " pellicor-game）、プロジェクトオプションでゲームプログラムを選んでください。";
 }

@@ -12,3 +12,7 @@ bool HasGameMarker(const std::string& path);
 // of the current folder (in the folder's order) that carries the mark; otherwise the
 // configured path, which must carry it too. False with an empty name when none.
 bool FindGameProgram(const cPrjOption& options, std::string& program);
+
+// The second line of the box when FindGameProgram finds none (UTF-8): where the editor
+// looked and what to do.
+std::string GameProgramMissingHint(const cPrjOption& options);

@@ -6,6 +6,8 @@
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/ProgramEnd.h"
+#include "framework/ShiftJis.h"
 #include "framework/TempFile.h"
 
 #include <cstdio>
@@ -52,14 +54,30 @@ void CreateProjectFolders()
     }
 }
 
+namespace {
+
+// A folder that is no project ends the start without a box: why goes to standard error
+// and is the cause on the log's end line.
+bool NoProjectHere(const std::string& why)
+{
+    std::error_code error;
+    const std::string text = fs::current_path(error).string() + ": " + why;
+    std::fprintf(stderr, "pellicor-editor: %s\n", text.c_str());
+    NoteFailure(Utf8ToSjis(text));
+    return false;
+}
+
+} // namespace
+
 bool CreateDefaultData(WindowRef owner)
 {
     if (IsFolder("data"))
         return true;
     if (!IsFolder("default"))
-        return false;
+        return NoProjectHere("no project here (no data folder, nor a default folder to make one from);"
+                             " pellicor-make-sample FOLDER writes a game to start from");
     if (MesBoxTo(owner, kNoDataQuestion, kNoDataTitle, MB_YESNO) != IDYES)
-        return false;
+        return NoProjectHere("no project here: the data folder was not made from the default folder");
     std::string source = "default", target = "data";
     MakeAbsolutePath(source);
     MakeAbsolutePath(target);
@@ -69,8 +87,9 @@ bool CreateDefaultData(WindowRef owner)
     if (!error)
         return true;
     WriteLog("copy of %s failed: %s", source.c_str(), error.message().c_str());
+    const std::string why = "the data folder could not be made from the default folder: " + error.message();
     fs::remove_all(to, error);
-    return false;
+    return NoProjectHere(why);
 }
 
 void ShowLoadFailure(const std::string& path)

@@ -27,7 +27,8 @@ void cTestPlay::TestPlay(int32_t wholeGame)
 {
     std::string program;
     if (!m_Finder(program)) {
-        ErrorBox("ゲームプログラムが見つかりません！");
+        const std::string hint = m_Host.MissingGameHint();
+        ErrorBox(("ゲームプログラムが見つかりません！" + (hint.empty() ? hint : "\n" + hint)).c_str());
         return;
     }
     if (m_State.bTestPlayRunning) {

@@ -24,6 +24,8 @@ public:
     virtual void GameEnded() = 0;
     // The editor's idle work stops while the game runs.
     virtual void Deactivate() = 0;
+    // The second line of the box when no game program is found.
+    virtual std::string MissingGameHint() { return {}; }
     virtual WindowRef MainOwner() { return nullptr; }
     virtual WindowRef FrameOwner() { return nullptr; }
 };

@@ -6,7 +6,8 @@ int main(int argc, char** argv)
 {
     if (const int answer = CheckToolArguments(argc, argv, 0, 0,
                                               "usage: pellicor-editor\n"
-                                              "Edits the game project in the current folder.\n");
+                                              "Edits the game project in the current folder; pellicor-make-sample FOLDER\n"
+                                              "writes a game project to start from.\n");
         answer >= 0)
         return answer;
     return RunEditorProgram(argc, argv);

@@ -114,6 +114,11 @@ void cTestPlayWindow::Deactivate()
     bAppActive = 0;
 }
 
+std::string cTestPlayWindow::MissingGameHint()
+{
+    return m_pProject ? GameProgramMissingHint(m_pProject->options) : std::string();
+}
+
 WindowRef cTestPlayWindow::MainOwner()
 {
     return lpMainWindow ? static_cast<WindowRef>(lpMainWindow->m_hWnd) : nullptr;
@@ -228,8 +233,10 @@ bool cTestPlayWindow::Launch(const std::string& program, const std::vector<std::
     std::string path = ResolvePath(program);
     if (path.find('/') == std::string::npos)
         path = "./" + path;
+    // The stage as the file system names it, as a shell passes it too.
     std::vector<std::string> argv = {path};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    for (const std::string& argument : arguments)
+        argv.push_back(ResolvePath(argument));
     ReportProgramStart(argv);
 
     std::vector<std::string> environment;

@@ -28,6 +28,7 @@ public:
     void ClearUndo() override;
     void GameEnded() override;
     void Deactivate() override;
+    std::string MissingGameHint() override;
     WindowRef MainOwner() override;
     WindowRef FrameOwner() override;
 

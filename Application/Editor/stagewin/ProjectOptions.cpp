@@ -185,7 +185,8 @@ void cPagePrjGeneral::OnOwnCommand(WPARAM wParam, LPARAM)
     const uint16_t id = LoWord(wParam);
     if (id == kBrowse) {
         std::string path;
-        if (!OpenFileDialog(m_hWnd, path, "ExeFile ( *.exe )\0*\0\0", ".\\", StageText("ゲームプログラムの選択"), "exe",
+        // Programs here have no extension: a typed name is taken as it is.
+        if (!OpenFileDialog(m_hWnd, path, "ExeFile ( *.exe )\0*\0\0", ".\\", StageText("ゲームプログラムの選択"), nullptr,
                             0))
             return;
         if (MakeRelativePath(path) && ChosenPathFits(m_hWnd, path, kMaxPath - 1))

@@ -11,6 +11,7 @@
 #include "framework/FileDialog.h"
 #include "framework/GameMarker.h"
 #include "framework/MessageBox.h"
+#include "framework/Path.h"
 #include "framework/ProgramEnd.h"
 #include "framework/ToolArguments.h"
 #include "globals/GameGlobals.h"
@@ -56,6 +57,9 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
+    // A stage as the file system names it (a shell's UTF-8 path) is taken in its stored form.
+    if (std::string stored; StoredPathOfFile(commandLine, stored))
+        commandLine = stored;
     // The editor names its notice socket when it starts a test play.
     const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
 

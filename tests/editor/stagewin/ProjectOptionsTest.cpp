@@ -9,6 +9,7 @@
 #include "app/ProjectLoad.h"
 #include "data/EditorGlobals.h"
 #include "data/Inherit.h"
+#include "framework/FileDialog.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
@@ -70,6 +71,19 @@ TEST_F(ProjectOptions, ApplyWritesBothPagesToTheFile)
     EXPECT_EQ(loaded.m_nSource[cPrjOption::kSituationStageToPlaced][kInheritTypeBlock], kInheritStage);
     EXPECT_EQ(loaded.m_nSource[cPrjOption::kSituationStageToPlaced][kInheritTypeItem], kInheritCommon);
     EXPECT_EQ(loaded.m_bbInherit[cPrjOption::kSituationStage][kInheritTypeBlock][0], tick ? 0 : 1);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// "参照" asks for a program by any name: a name typed without an extension is taken as it is.
+TEST_F(ProjectOptions, TheGameProgramIsChosenWithoutAnAddedExtension)
+{
+    ScriptedFileDialogs files;
+    files.Answer(Utf8ToSjis(std::filesystem::current_path().string()) + "/pellicor-game");
+    Click(0, 1373);
+    Click(0, 1371);
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(files.Requests()[0].defaultExtension, "");
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Item(0, 1372))->text().toStdString(), ".\\pellicor-game");
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -451,6 +451,13 @@ TEST_F(EditorScript, AFolderWithoutProjectOrTemplateEndsTheStartWithOne)
     const Played p = Play("command 40074\n");
     EXPECT_EQ(p.code, 1) << p.errors;
     EXPECT_EQ(p.log.empty() ? "" : p.log.back(), "exit\t1");
+    // Why, on standard error and as the log's last line, with the way to a project.
+    const std::string why = fs::current_path().string() +
+                            ": no project here (no data folder, nor a default folder to make one from);"
+                            " pellicor-make-sample FOLDER writes a game to start from";
+    EXPECT_NE(p.errors.find("pellicor-editor: " + why + "\n"), std::string::npos) << p.errors;
+    const std::string report = ReadText("Report_Editor.txt");
+    EXPECT_TRUE(report.ends_with("End : failure: " + why + " (exit 1)\n")) << report;
     EXPECT_EQ(p.Find("run"), -1) << "no line runs";
     EXPECT_EQ(p.Find("window"), -1);
     EXPECT_FALSE(fs::exists("data"));
@@ -995,11 +1002,18 @@ void InstallProgram(const char* built, const char* name)
 
 }  // namespace
 
-TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgument)
+// The path goes as the file system names it, whole: as a shell would pass it.
+class EditorScriptTestPlayPath : public EditorScript, public ::testing::WithParamInterface<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(ShellCharactersAndJapanese, EditorScriptTestPlayPath,
+                         ::testing::Values("a b;$(touch pwned).vekm_680",
+                                           "\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88.vekm_680"));  // テスト
+
+TEST_P(EditorScriptTestPlayPath, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgument)
 {
+    const std::string name = GetParam();
     CopySample();
     InstallProgram("pellicor-fake-game", "fakegame");
-    const std::string name = "a b;$(touch pwned).vekm_680";
     fs::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name);
     // The first press right after the open starts it (the main window was rebuilt).
     const Played p = Play("answer-file data/vekm/" + name + "\n"
@@ -1009,9 +1023,9 @@ TEST_F(EditorScript, TestPlayStartsTheMarkedGameOnceWithTheStagePathAsOneArgumen
                           "key F5\n"
                           "wait 200\n");
     EXPECT_EQ(p.code, 0) << p.errors;
-    const std::string stored = "data\\vekm\\" + name;  // as the open dialog made it relative
-    EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + stored + "\n") << "started once, the path whole";
-    const int started = p.Find("process\t./fakegame\t" + stored);
+    const std::string path = "data/vekm/" + name;
+    EXPECT_EQ(FakeGameRuns(true), "run\narg\t" + path + "\n") << "started once, the path whole";
+    const int started = p.Find("process\t./fakegame\t" + path);
     EXPECT_GT(started, p.Find("run\t3\tkey F5"));
     EXPECT_LT(started, p.Find("run\t5\tkey F5"));
     EXPECT_EQ(p.Find("box"), -1) << "the second press inside the time window shows nothing";
@@ -1034,14 +1048,17 @@ TEST_F(EditorScript, AConfiguredProgramWithoutTheGameMarkIsNotStarted)
     EXPECT_EQ(p.code, 0) << p.errors;
     const int box = p.Find("box\t");
     ASSERT_GE(box, 0);
-    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos)
+    // The second line names what was looked for and what to do.
+    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\\nプロジェクトオプションのゲームプログラム"
+                                                   "「plain」がないか、ゲームプログラムではありません。"),
+              std::string::npos)
         << p.log[static_cast<size_t>(box)];
     EXPECT_EQ(p.Find("process"), -1);
     EXPECT_EQ(FakeGameRuns(false), "");
 }
 
 // A stage path has one form: in the titles after a start, an open and a save under a new
-// name, as the test play's argument and as the last stage of EditConfig.
+// name, and as the last stage of EditConfig; the test play passes the file it names.
 TEST_F(EditorScript, AStagePathHasOneFormInTitlesTestPlayAndTheSettings)
 {
     CopySample();
@@ -1068,7 +1085,7 @@ TEST_F(EditorScript, AStagePathHasOneFormInTitlesTestPlayAndTheSettings)
     }
     for (const std::string& title : titles)
         EXPECT_EQ(title.find(".\\"), std::string::npos) << title;
-    EXPECT_EQ(FakeGameRuns(true), "run\narg\tdata\\vekm\\Stage3.vekm_680\n");
+    EXPECT_EQ(FakeGameRuns(true), "run\narg\tdata/vekm/Stage3.vekm_680\n");
     ASSERT_TRUE(config.Load(kEditConfigFile));
     EXPECT_EQ(config.m_strLastStage, "data\\vekm\\Stage3.vekm_680");
 }
@@ -1591,7 +1608,11 @@ TEST_F(EditorScript, F5WithoutAGameProgramShowsOneBox)
     EXPECT_EQ(p.code, 0) << p.errors;
     const int box = p.Find("box\t");
     ASSERT_GE(box, 0);
-    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\t"), std::string::npos);
+    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\\nプロジェクトフォルダ「" +
+                                                   fs::current_path().string() + "」に "),
+              std::string::npos)
+        << p.log[static_cast<size_t>(box)];
+    EXPECT_NE(p.log[static_cast<size_t>(box)].find(" pellicor-game）、プロジェクトオプションで"), std::string::npos);
     EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
 }
 
