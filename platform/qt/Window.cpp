@@ -16,6 +16,8 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -176,6 +178,56 @@ protected:
             qDrawWinPanel(&painter, rect(), palette());
         }
     }
+};
+
+// The row of push buttons kept in sight under a dialog's scrolling part. Where the window
+// is narrower than the table, the row keeps its distance from the right edge as far as its
+// left end allows, and is narrowed as a whole where it is wider than the window.
+class ButtonStrip : public QWidget {
+public:
+    ButtonStrip(QWidget* parent, int tableWidth) : QWidget(parent), tableWidth_(tableWidth) {}
+
+    void Add(QWidget* button)
+    {
+        placed_.push_back({button, button->geometry()});
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        Arrange();
+    }
+
+private:
+    void Arrange()
+    {
+        if (placed_.empty())
+            return;
+        int left = tableWidth_, right = 0;
+        for (const auto& [button, at] : placed_) {
+            left = std::min(left, at.left());
+            right = std::max(right, at.right() + 1);
+        }
+        const int margin = std::min(left, 8);
+        const int shift = std::clamp(right - width() + std::max(tableWidth_ - right, 0), 0, left - margin);
+        const int room = width() - 2 * margin;
+        const bool narrowed = right - shift > width() && room > 0 && right > left;
+        for (const auto& [button, at] : placed_) {
+            if (!button)
+                continue;
+            QRect to = at.translated(-shift, 0);
+            if (narrowed) {
+                const auto scaled = [&](int x) { return margin + (x - left) * room / (right - left); };
+                to.setLeft(scaled(at.left()));
+                to.setRight(scaled(at.right() + 1) - 1);
+            }
+            button->setGeometry(to);
+        }
+    }
+
+    int tableWidth_;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> placed_;
 };
 
 QIcon StandardToolIcon(int index)
@@ -783,13 +835,14 @@ void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout)
     scroller->setWidget(page);
     layoutOfWindow->addWidget(scroller, 1);
     if (pinned) {
-        auto* strip = new QWidget(window);
+        auto* strip = new ButtonStrip(window, size.width());
         strip->setFixedHeight(pinned);
         for (QWidget* button : row) {
             const bool shown = !button->isHidden();
             button->setParent(strip);
             button->move(button->x(), button->y() - (size.height() - pinned));
             button->setVisible(shown);
+            strip->Add(button);
         }
         layoutOfWindow->addWidget(strip);
     }
@@ -805,5 +858,7 @@ void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout)
 
 void ShowOnlyCloseButton(QWidget* window)
 {
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A utility window (_NET_WM_WINDOW_TYPE_UTILITY) is one that window managers neither
+    // minimise nor maximise; the hints ask the same of those that read only them.
+    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 }
