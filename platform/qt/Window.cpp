@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -856,9 +857,36 @@ void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout)
     window->resize(fitted.boundedTo(room));
 }
 
+namespace {
+
+// Shows a window again at once when the window manager minimised it all the same.
+class ComesBackWhenMinimised : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && window && window->isMinimized())
+            QTimer::singleShot(0, window, [window] {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->activateWindow();
+            });
+        return false;
+    }
+};
+
+}  // namespace
+
 void ShowOnlyCloseButton(QWidget* window)
 {
     // A utility window (_NET_WM_WINDOW_TYPE_UTILITY) is one that window managers neither
-    // minimise nor maximise; the hints ask the same of those that read only them.
+    // minimise nor maximise; the hints ask the same of those that read only them. One that
+    // offers minimise all the same gets the window back at once.
     window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QObjectList& children = window->children();
+    if (std::none_of(children.begin(), children.end(),
+                     [](const QObject* child) { return dynamic_cast<const ComesBackWhenMinimised*>(child); }))
+        window->installEventFilter(new ComesBackWhenMinimised(window));
 }

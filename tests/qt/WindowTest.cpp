@@ -829,14 +829,24 @@ TEST_F(QtWindows, ModalBoxesAndFixedDialogsOfferNeitherMinimiseNorMaximise)
     EXPECT_FALSE(closeOnly(modeless.m_hWnd->windowFlags())) << "a modeless dialog is left alone";
     modeless.Destroy();
 
+    // A window manager that minimises such a box all the same gets it back at once.
     GetDialogTestHooks().messageBox = nullptr;
     Qt::WindowFlags box;
+    bool minimised = false, back = false;
     QTimer::singleShot(0, [&] {
-        if (auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            box = shown->windowFlags();
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        box = shown->windowFlags();
+        shown->setWindowState(Qt::WindowMinimized);
+        minimised = shown->isMinimized();
+        QTimer::singleShot(50, shown, [&, shown] {
+            back = !shown->isMinimized() && shown->isVisible();
             shown->button(QMessageBox::Ok)->click();
-        }
+        });
     });
     EXPECT_EQ(QtMessageBoxes().Show(nullptr, "text", "caption", MB_OK), IDOK);
     EXPECT_TRUE(closeOnly(box)) << std::hex << box.toInt();
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(back);
 }

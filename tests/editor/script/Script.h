@@ -19,7 +19,7 @@ enum class ScriptAction {
     AnswerFile,  // answer-file PATH|cancel
     Wait,        // wait MS
     Close,       // close [WINDOW]
-    Dump,        // dump WINDOW|menu|frames
+    Dump,        // dump WINDOW|menu|frames|buttons
     Drop,        // drop WINDOW CONTROL PATH
     Drag,        // drag WINDOW X Y
 };
@@ -54,6 +54,7 @@ struct ScriptLine {
     bool cancel = false;    // answer-file cancel
     bool menu = false;      // dump menu
     bool frames = false;    // dump frames
+    bool buttons = false;   // dump buttons
 };
 
 struct ScriptParseResult {
