@@ -84,13 +84,20 @@ HWND cDialog::BuildWindow(HWND parent, bool dialog)
     window->resize(layout->width, layout->height);
     SetWindowStyle(window, layout->style);
     // A dialog without a caption has no title bar: the window manager leaves it bare and
-    // the dialog draws its frame.
+    // the dialog draws its frame. A modal one of fixed size has a close button only.
     if (dialog && (layout->style & WS_CAPTION) != WS_CAPTION)
         window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    else if (dialog && !m_bModeless && HasFixedSize(layout->style))
+        ShowOnlyCloseButton(window);
     BuildControlsInsideScreen(window, *layout);
     AttachWidget(window);
     SendMessage(window, WM_INITDIALOG, 0, 0);
     return window;
+}
+
+bool cDialog::HasFixedSize(uint32_t style) const
+{
+    return !(style & WS_THICKFRAME) && m_rcMinSize.right <= 0 && m_rcMaxSize.right <= 0;
 }
 
 void cDialog::HideOrDisableOwners()
@@ -127,7 +134,7 @@ int32_t cDialog::DoModal(int32_t flags)
         dialog->setModal(true);
         // Without a sizing border (and sizes of its own) the dialog keeps the size it was
         // laid out in: the window manager offers no maximise for it either.
-        if (!(GetWindowStyle(window) & WS_THICKFRAME) && m_rcMinSize.right <= 0 && m_rcMaxSize.right <= 0)
+        if (HasFixedSize(GetWindowStyle(window)))
             dialog->setFixedSize(dialog->size());
         if (m_hWnd == window)
             dialog->exec();

@@ -67,6 +67,8 @@ private:
     HWND BuildWindow(HWND parent, bool dialog);
     void PlaceScrollBars();
     void HideOrDisableOwners();
+    // Without a sizing border and sizes of its own, the dialog keeps the size it is laid out in.
+    bool HasFixedSize(uint32_t style) const;
     int32_t ScrollOwnBar(cCtrlScroll& bar, uint32_t request, int32_t track);
 };
 

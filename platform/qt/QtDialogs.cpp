@@ -6,6 +6,7 @@
 #include "framework/ShiftJis.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QGridLayout>
@@ -20,6 +21,9 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -28,17 +32,57 @@ QString Local(const std::string& sjis)
     return SjisToQString(sjis);
 }
 
+// The project folder (the current one) through the process's own link to it: the toolkit
+// reaches a folder below it by this name when it cannot show the folder's own.
+const QString kProjectLink = QStringLiteral("/proc/self/cwd");
+
+// A Linux path as the toolkit names it; empty when its bytes are no name the toolkit can
+// give back (a folder named in another encoding than UTF-8).
+QString ToolkitName(const std::string& linuxPath)
+{
+    const QByteArray bytes = QByteArray::fromStdString(linuxPath);
+    const QString name = QFile::decodeName(bytes);
+    return QFile::encodeName(name) == bytes ? name : QString();
+}
+
 // A chosen Linux path in the form the path helpers take.
 std::string Stored(const QString& path)
 {
+    if (path == kProjectLink || path.startsWith(kProjectLink + '/')) {
+        std::string inside = "." + QStringToSjisLossy(path.mid(kProjectLink.size()));
+        MakeAbsolutePath(inside);
+        return inside;
+    }
     return QStringToSjisLossy(path);
 }
 
+// The folder a file dialog starts in: the folder for its kind, else the nearest one above it
+// that exists, else the project folder; never the toolkit's memory of another project's.
 QString StartFolder(const std::string& folder)
 {
-    if (folder.empty())
-        return QString();
-    return QString::fromStdString(ResolvePath(folder));
+    std::string project;
+    if (char* here = getcwd(nullptr, 0)) {
+        project = here;
+        std::free(here);
+    }
+    std::string path = folder.empty() ? project : ResolvePath(folder);
+    if (path.empty() || path[0] != '/')
+        path = project + "/" + path;
+    const auto isFolder = [](const std::string& p) {
+        struct stat info {};
+        return ::stat(p.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+    };
+    while (!isFolder(path) && path != project && path.size() > 1)
+        path.erase(std::max<size_t>(path.find_last_of('/'), 1));
+    if (!isFolder(path))
+        path = project;
+    if (QString name = ToolkitName(path); !name.isEmpty())
+        return name;
+    if (path.compare(0, project.size(), project) != 0 || (path.size() > project.size() && path[project.size()] != '/'))
+        return kProjectLink;
+    const std::string rest = path.substr(project.size());
+    const QString below = ToolkitName(rest);
+    return rest.empty() || !below.isEmpty() ? kProjectLink + below : kProjectLink;
 }
 
 // The toolkit gives sizes and dates in the system's locale and a folder's type untranslated:

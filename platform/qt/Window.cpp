@@ -16,9 +16,12 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QTimer>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -176,6 +179,56 @@ protected:
             qDrawWinPanel(&painter, rect(), palette());
         }
     }
+};
+
+// The row of push buttons kept in sight under a dialog's scrolling part. Where the window
+// is narrower than the table, the row keeps its distance from the right edge as far as its
+// left end allows, and is narrowed as a whole where it is wider than the window.
+class ButtonStrip : public QWidget {
+public:
+    ButtonStrip(QWidget* parent, int tableWidth) : QWidget(parent), tableWidth_(tableWidth) {}
+
+    void Add(QWidget* button)
+    {
+        placed_.push_back({button, button->geometry()});
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        Arrange();
+    }
+
+private:
+    void Arrange()
+    {
+        if (placed_.empty())
+            return;
+        int left = tableWidth_, right = 0;
+        for (const auto& [button, at] : placed_) {
+            left = std::min(left, at.left());
+            right = std::max(right, at.right() + 1);
+        }
+        const int margin = std::min(left, 8);
+        const int shift = std::clamp(right - width() + std::max(tableWidth_ - right, 0), 0, left - margin);
+        const int room = width() - 2 * margin;
+        const bool narrowed = right - shift > width() && room > 0 && right > left;
+        for (const auto& [button, at] : placed_) {
+            if (!button)
+                continue;
+            QRect to = at.translated(-shift, 0);
+            if (narrowed) {
+                const auto scaled = [&](int x) { return margin + (x - left) * room / (right - left); };
+                to.setLeft(scaled(at.left()));
+                to.setRight(scaled(at.right() + 1) - 1);
+            }
+            button->setGeometry(to);
+        }
+    }
+
+    int tableWidth_;
+    std::vector<std::pair<QPointer<QWidget>, QRect>> placed_;
 };
 
 QIcon StandardToolIcon(int index)
@@ -783,13 +836,14 @@ void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout)
     scroller->setWidget(page);
     layoutOfWindow->addWidget(scroller, 1);
     if (pinned) {
-        auto* strip = new QWidget(window);
+        auto* strip = new ButtonStrip(window, size.width());
         strip->setFixedHeight(pinned);
         for (QWidget* button : row) {
             const bool shown = !button->isHidden();
             button->setParent(strip);
             button->move(button->x(), button->y() - (size.height() - pinned));
             button->setVisible(shown);
+            strip->Add(button);
         }
         layoutOfWindow->addWidget(strip);
     }
@@ -803,7 +857,36 @@ void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout)
     window->resize(fitted.boundedTo(room));
 }
 
+namespace {
+
+// Shows a window again at once when the window manager minimised it all the same.
+class ComesBackWhenMinimised : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* window = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::WindowStateChange && window && window->isMinimized())
+            QTimer::singleShot(0, window, [window] {
+                window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+                window->show();
+                window->raise();
+                window->activateWindow();
+            });
+        return false;
+    }
+};
+
+}  // namespace
+
 void ShowOnlyCloseButton(QWidget* window)
 {
-    window->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    // A utility window (_NET_WM_WINDOW_TYPE_UTILITY) is one that window managers neither
+    // minimise nor maximise; the hints ask the same of those that read only them. One that
+    // offers minimise all the same gets the window back at once.
+    window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    const QObjectList& children = window->children();
+    if (std::none_of(children.begin(), children.end(),
+                     [](const QObject* child) { return dynamic_cast<const ComesBackWhenMinimised*>(child); }))
+        window->installEventFilter(new ComesBackWhenMinimised(window));
 }

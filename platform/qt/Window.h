@@ -205,6 +205,6 @@ void PlaceBeside(QWidget* window, const QWidget* owner, int32_t below);
 // larger than the work area is made as large as the room allows and its controls scroll
 // inside it, but for the push buttons below all of them, which stay in sight at its bottom.
 void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout);
-// Leaves a top-level dialog only the close button in its title bar: no minimise or
-// maximise hints.
+// Leaves a top-level dialog only the close button in its title bar, as a utility window
+// with no minimise or maximise hints: a modal box is never minimised out of reach.
 void ShowOnlyCloseButton(QWidget* window);

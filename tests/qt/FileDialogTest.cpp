@@ -1,6 +1,7 @@
 #include "QtDialogs.h"
 #include "QtTestApp.h"
 #include "Translations.h"
+#include "framework/Path.h"
 #include "support/TempDir.h"
 
 #include <QComboBox>
@@ -17,6 +18,7 @@
 
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 #include <map>
 
@@ -148,6 +150,98 @@ TEST(QtFileDialogLook, TypesSizesAndDatesAreJapaneseAndWhole)
     }
     qDeleteAll(TestApp().findChildren<QTranslator*>());
     QLocale::setDefault(before);
+}
+
+// A dialog run on `request` (open, or the folder dialog with `folder`): the names it lists and
+// the folder it shows once listed; it then chooses `choose` (accepts) or cancels.
+struct Reached {
+    std::vector<std::string> names;  // UTF-8
+    std::string folder;
+    bool answered = false;
+    std::vector<std::string> chosen;
+};
+
+Reached RunDialog(FileDialogKind kind, const std::string& initialFolder, const std::string& choose)
+{
+    Reached reached;
+    QTimer poll;
+    int ticks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+        if (!view)
+            return;
+        const QModelIndex root = view->rootIndex();
+        if (view->model()->rowCount(root) == 0 && ++ticks < 100)
+            return;
+        for (int row = 0; row < view->model()->rowCount(root); ++row)
+            reached.names.push_back(view->model()->index(row, 0, root).data().toString().toStdString());
+        reached.folder = dialog->directory().absolutePath().toStdString();
+        poll.stop();
+        if (choose.empty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->selectFile(QString::fromStdString(choose));
+        QMetaObject::invokeMethod(dialog, "accept");  // as the dialog's own button does
+    });
+    poll.start(20);
+    FileDialogRequest request;
+    request.initialFolder = initialFolder;
+    request.filter = {{"All", "*"}};
+    std::string one;
+    if (kind == FileDialogKind::Open) {
+        reached.answered = QtFileDialogs().Open(request, reached.chosen);
+    } else {
+        reached.answered = QtFileDialogs().Folder(nullptr, initialFolder, "", one);
+        reached.chosen = {one};
+    }
+    return reached;
+}
+
+// The same file or folder (by device and inode).
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat x {}, y {};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+
+// A project in a folder whose name is no UTF-8 (Shift-JIS bytes, as copied from another
+// system): each dialog starts in the project's folder for its kind, or in the project folder
+// where that one is missing, never in a folder the toolkit visited before, and a chosen file
+// comes back as a path that opens it.
+TEST(QtFileDialogStart, EachDialogStartsInTheProjectsFolderThoughItsNameIsNoUtf8)
+{
+    TestApp();
+    TempDir outer;
+    const std::string project = outer.Path() + "/\x83X\x83""e\x81[\x83W";  // ステージ in Shift-JIS
+    ASSERT_EQ(::mkdir(project.c_str(), 0700), 0);
+    std::filesystem::create_directory("elsewhere");
+    std::ofstream("elsewhere/other.vekm_680") << "another project's stage";
+    RunDialog(FileDialogKind::Open, outer.Path() + "/elsewhere", "");  // the toolkit's last folder
+    ASSERT_EQ(::chdir(project.c_str()), 0);
+    std::filesystem::create_directories("data/vekm");
+    std::ofstream("data/vekm/Stage1.vekm_680") << "stage";
+
+    const Reached stages = RunDialog(FileDialogKind::Open, "data\\vekm\\", "Stage1.vekm_680");
+    EXPECT_EQ(stages.names, std::vector<std::string>{"Stage1.vekm_680"});
+    EXPECT_TRUE(SameFile(stages.folder, project + "/data/vekm")) << stages.folder;
+    ASSERT_TRUE(stages.answered);
+    ASSERT_EQ(stages.chosen.size(), 1u);
+    EXPECT_TRUE(SameFile(ResolvePath(stages.chosen[0]), project + "/data/vekm/Stage1.vekm_680")) << stages.chosen[0];
+    std::string relative = stages.chosen[0];
+    ASSERT_TRUE(MakeProjectPath(relative)) << stages.chosen[0];
+    EXPECT_EQ(relative, "data\\vekm\\Stage1.vekm_680");
+
+    for (const char* missing : {"bmp\\", ""}) {
+        const Reached start = RunDialog(FileDialogKind::Open, missing, "");
+        EXPECT_EQ(start.names, std::vector<std::string>{"data"}) << missing;
+        EXPECT_TRUE(SameFile(start.folder, project)) << missing << " " << start.folder;
+    }
+    const Reached folder = RunDialog(FileDialogKind::Folder, "data\\", "");
+    EXPECT_EQ(folder.names, std::vector<std::string>{"vekm"});
+    EXPECT_TRUE(SameFile(folder.folder, project + "/data")) << folder.folder;
+    ASSERT_EQ(::chdir(outer.Path().c_str()), 0);
 }
 
 }  // namespace

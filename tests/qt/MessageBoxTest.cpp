@@ -45,7 +45,7 @@ int WidthOfPlainBox(const std::string& text, const std::string& caption)
 TEST(QtMessageBox, AShortTextWidensTheBoxToItsTitleAndALongTextKeepsItsWidth)
 {
     TestApp();
-    const std::string title = "The caption of this box is much longer than its text";
+    const std::string title = "The caption of this box is much longer than its text and its buttons";
     QFont bold = TestApp().font();
     bold.setBold(true);
     const QMargins frame = FrameMarginsOf(nullptr);

@@ -1,10 +1,12 @@
 #include "Dialog.h"
 #include "PropSheet.h"
+#include "QtDialogs.h"
 #include "QtTestApp.h"
 #include "framework/MessageBox.h"
 
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMessageBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -32,8 +34,11 @@ constexpr uint16_t kNoCancel = 505;
 constexpr uint16_t kTall = 506;
 constexpr uint16_t kWide = 507;
 constexpr uint16_t kSizable = 508;
-// A dialog taller than any screen the tests have, with its buttons at the bottom.
+// Dialogs taller, wider, and both, than any screen the tests have, with their buttons at the
+// bottom right.
 constexpr uint16_t kTallWithButtons = 509;
+constexpr uint16_t kWideWithButtons = 510;
+constexpr uint16_t kLargeWithButtons = 511;
 
 DialogTemplate Template(uint16_t id, const char* caption, int width, int height, std::vector<ControlTemplate> controls)
 {
@@ -85,6 +90,15 @@ void RegisterTemplates()
                                         {1000, CtrlType::DefaultButton, 10, 2960, 80, 24, "OK", WS_VISIBLE},
                                         {1001, CtrlType::Button, 100, 2960, 80, 24, "\xB7\xAC\xDD\xBE\xD9", WS_VISIBLE},
                                     }));
+    for (const auto& [id, width, height] : {std::tuple{kWideWithButtons, 3000, 200}, std::tuple{kLargeWithButtons, 3000, 3000}})
+        RegisterDialogTemplate(Template(id, "wide with buttons", width, height,
+                                        {
+                                            {1100, CtrlType::Button, 10, 10, 80, 24, "first", WS_VISIBLE},
+                                            {1101, CtrlType::CheckBox, 2900, height - 100, 80, 24, "last", WS_VISIBLE},
+                                            {1000, CtrlType::DefaultButton, width - 180, height - 40, 80, 24, "OK", WS_VISIBLE},
+                                            {1001, CtrlType::Button, width - 92, height - 40, 80, 24,
+                                             "\xB7\xAC\xDD\xBE\xD9", WS_VISIBLE},
+                                        }));
 }
 
 class QtWindows : public ::testing::Test {
@@ -749,32 +763,90 @@ TEST_F(QtWindows, ASheetFitsTheScreenOverItsOwnerAndScrollsAPageTooLargeForIt)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
-// A dialog taller than the screen lies inside the work area; its controls scroll, but for
-// its row of buttons at the bottom, which stays in sight and still reaches the dialog.
-TEST_F(QtWindows, ADialogTallerThanTheScreenScrollsAndKeepsItsButtonsInSight)
+// A dialog taller or wider than the screen lies inside the work area; its controls scroll,
+// but for its row of buttons at the bottom, which stays in sight, narrowed with the window,
+// and still reaches the dialog.
+TEST_F(QtWindows, ADialogLargerThanTheScreenScrollsAndKeepsItsButtonsInSight)
 {
-    class Tall : public cDialog {
+    class Large : public cDialog {
     public:
-        explicit Tall(cWindowRegistry* registry) : cDialog(kTallWithButtons, nullptr, 0, registry) {}
+        Large(uint16_t id, cWindowRegistry* registry) : cDialog(id, nullptr, 0, registry) {}
         void OnCommand(WPARAM wParam, LPARAM) override { commands.push_back(LoWord(wParam)); }
         std::vector<uint16_t> commands;
-    } dialog(&registry);
-    dialog.Create(0, 1);
-    ASSERT_NE(dialog.m_hWnd, nullptr);
-    QApplication::processEvents();
-    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-    EXPECT_TRUE(work.contains(OuterRectOf(dialog.m_hWnd)));
-    const auto inSight = [&](int id) {
-        HWND control = GetDlgItem(dialog.m_hWnd, id);
-        return control && dialog.m_hWnd->rect().contains(QRect(control->mapTo(dialog.m_hWnd, QPoint()), control->size()));
     };
-    EXPECT_TRUE(inSight(1100));
-    EXPECT_FALSE(inSight(1101)) << "below the part in sight until scrolled to";
-    for (int id : {1000, 1001})
-        EXPECT_TRUE(inSight(id)) << id;
-    auto* ok = qobject_cast<QAbstractButton*>(GetDlgItem(dialog.m_hWnd, 1000));
-    ASSERT_NE(ok, nullptr);
-    ok->click();
-    EXPECT_EQ(dialog.commands, (std::vector<uint16_t>{1000}));
+    for (uint16_t id : {kTallWithButtons, kWideWithButtons, kLargeWithButtons}) {
+        Large dialog(id, &registry);
+        dialog.Create(0, 1);
+        ASSERT_NE(dialog.m_hWnd, nullptr);
+        QApplication::processEvents();
+        const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_TRUE(work.contains(OuterRectOf(dialog.m_hWnd))) << id;
+        const auto inSight = [&](int control) {
+            HWND widget = GetDlgItem(dialog.m_hWnd, control);
+            return widget &&
+                   dialog.m_hWnd->rect().contains(QRect(widget->mapTo(dialog.m_hWnd, QPoint()), widget->size()));
+        };
+        EXPECT_TRUE(inSight(1100)) << id;
+        EXPECT_FALSE(inSight(1101)) << id << ": beyond the part in sight until scrolled to";
+        for (int button : {1000, 1001})
+            EXPECT_TRUE(inSight(button)) << id << " " << button;
+        const QRect ok = GetDlgItem(dialog.m_hWnd, 1000)->geometry(), cancel = GetDlgItem(dialog.m_hWnd, 1001)->geometry();
+        EXPECT_EQ(ok.size(), QSize(80, 24)) << id;
+        const DialogTemplate& layout = *FindDialogTemplate(id);
+        EXPECT_EQ(cancel.left() - ok.left(), layout.controls[3].x - layout.controls[2].x) << id << ": the row keeps its spacing";
+        auto* button = qobject_cast<QAbstractButton*>(GetDlgItem(dialog.m_hWnd, 1000));
+        ASSERT_NE(button, nullptr);
+        button->click();
+        EXPECT_EQ(dialog.commands, (std::vector<uint16_t>{1000})) << id;
+        dialog.Destroy();
+    }
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A modal box or a modal dialog of fixed size is a utility window with a close button only:
+// no window manager minimises it out of reach, with the editor it blocks. A dialog that is
+// sized keeps the toolkit's dialog type.
+TEST_F(QtWindows, ModalBoxesAndFixedDialogsOfferNeitherMinimiseNorMaximise)
+{
+    const auto closeOnly = [](Qt::WindowFlags flags) {
+        return (flags & Qt::WindowType_Mask) == Qt::Tool && flags.testFlag(Qt::WindowCloseButtonHint) &&
+               flags.testFlag(Qt::WindowTitleHint) && !flags.testFlag(Qt::WindowMinimizeButtonHint) &&
+               !flags.testFlag(Qt::WindowMaximizeButtonHint);
+    };
+    for (const auto& [id, fixed] : {std::pair{kPlain, true}, std::pair{kSizable, false}}) {
+        cDialog dialog(id, nullptr, 0, &registry);
+        Qt::WindowFlags flags;
+        QTimer::singleShot(0, [&] {
+            flags = dialog.m_hWnd->windowFlags();
+            dialog.Close(1);
+        });
+        EXPECT_EQ(dialog.DoModal(0), 1) << id;
+        EXPECT_EQ(closeOnly(flags), fixed) << id << " " << std::hex << flags.toInt();
+    }
+    cDialog modeless(kPlain, nullptr, 0, &registry);
+    modeless.Create(0, 1);
+    ASSERT_NE(modeless.m_hWnd, nullptr);
+    EXPECT_FALSE(closeOnly(modeless.m_hWnd->windowFlags())) << "a modeless dialog is left alone";
+    modeless.Destroy();
+
+    // A window manager that minimises such a box all the same gets it back at once.
+    GetDialogTestHooks().messageBox = nullptr;
+    Qt::WindowFlags box;
+    bool minimised = false, back = false;
+    QTimer::singleShot(0, [&] {
+        auto* shown = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!shown)
+            return;
+        box = shown->windowFlags();
+        shown->setWindowState(Qt::WindowMinimized);
+        minimised = shown->isMinimized();
+        QTimer::singleShot(50, shown, [&, shown] {
+            back = !shown->isMinimized() && shown->isVisible();
+            shown->button(QMessageBox::Ok)->click();
+        });
+    });
+    EXPECT_EQ(QtMessageBoxes().Show(nullptr, "text", "caption", MB_OK), IDOK);
+    EXPECT_TRUE(closeOnly(box)) << std::hex << box.toInt();
+    EXPECT_TRUE(minimised);
+    EXPECT_TRUE(back);
 }

@@ -410,6 +410,8 @@ void cDlgCmdSelect::OnOwnCommand(WPARAM wParam, LPARAM)
     const int32_t row = DlgButtonRowOf(m_Rows, LoWord(wParam));
     if (row > 0 && m_Rows[static_cast<size_t>(row)].m_nTemplateId)
         Choose(row);
+    else if (LoWord(wParam) == IDCANCEL)
+        Close(0);  // Escape: the chooser has no cancel button
 }
 
 LRESULT cDlgCmdSelect::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)

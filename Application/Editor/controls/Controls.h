@@ -174,7 +174,7 @@ public:
         GetEditSelection(m_hWnd, start, end);
         T value = GetValue();
         if (!m_bNaN)
-            ShowValue(value, 0);
+            ShowValue(value, 0, 1);
         SetEditSelection(m_hWnd, start, end);
         m_bBusy = 0;
     }
@@ -221,9 +221,10 @@ public:
         return reading.value;
     }
 
-    void ShowValue(T value, int32_t force)
+    // While `typing`, only a limit that more digits cannot undo is applied (ClampTyped).
+    void ShowValue(T value, int32_t force, int32_t typing = 0)
     {
-        auto text = EditTextFor<T>(value, m_Min, m_Max, m_bNaN != 0, force != 0, m_nDecimals, m_strKept);
+        auto text = EditTextFor<T>(value, m_Min, m_Max, m_bNaN != 0, force != 0, m_nDecimals, m_strKept, typing != 0);
         if (text)
             WriteText(*text);
     }

@@ -139,14 +139,28 @@ T ClampValue(T value, T minimum, T maximum)
     return value;
 }
 
+// The value of a field the user is typing in. Typing more digits moves a number away
+// from 0, so only a limit it has passed on that side is final: a number of 0 or more above
+// the maximum, a negative one below the minimum. Any other value stays as typed; leaving
+// the field or confirming the dialog brings it into the range.
+template <typename T>
+T ClampTyped(T value, T minimum, T maximum)
+{
+    if (value >= T(0) && value > maximum)
+        return maximum;
+    if (value < T(0) && value < minimum)
+        return minimum;
+    return value;
+}
+
 // The text the field shows for `value`, or nothing to write. The value is clamped to
-// the range; a field that holds no number is left alone; a real value is formatted only
-// when forced or clamped, otherwise the kept text stays.
+// the range (while `typing`, as ClampTyped); a field that holds no number is left alone;
+// a real value is formatted only when forced or clamped, otherwise the kept text stays.
 template <typename T>
 std::optional<std::string> EditTextFor(T value, T minimum, T maximum, bool noNumber, bool force, int32_t decimals,
-                                       const std::string& kept)
+                                       const std::string& kept, bool typing = false)
 {
-    T shown = ClampValue(value, minimum, maximum);
+    T shown = typing ? ClampTyped(value, minimum, maximum) : ClampValue(value, minimum, maximum);
     bool clamped = shown != value;
     if (noNumber)
         return std::nullopt;

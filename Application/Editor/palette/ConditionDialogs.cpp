@@ -214,6 +214,8 @@ void cDlgCondSelect::OnOwnCommand(WPARAM wParam, LPARAM)
     const int32_t kind = LoWord(wParam) - kFirstKindButton + 1;
     if (HiWord(wParam) == BN_CLICKED && kind >= 1 && kind <= 7)
         Choose(kind);
+    else if (LoWord(wParam) == IDCANCEL)
+        Close(0);  // Escape: the chooser has no cancel button
 }
 
 LRESULT cDlgCondSelect::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)

@@ -259,6 +259,7 @@ void cDlgBmpConvert::OnOwnCommand(WPARAM wParam, LPARAM)
     case kClear: m_cgFiles.m_Ctrl.ResetItems(); break;
     case kBrowse: BrowseOutput(); break;
     case kConvert: ConvertAll(); break;
+    case IDCANCEL: Close(0); break;  // Escape: the tool has no cancel button
     default:
         if (!m_cgFiles.m_Ctrl.OnAccelCommand(wParam))
             m_cgFiles.m_Ctrl.OnMenuCommand(wParam);

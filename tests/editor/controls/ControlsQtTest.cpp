@@ -173,7 +173,7 @@ TEST_F(BoundControls, TypingKeepsTheFieldANumber)
         {2006, "-05", "-5", -5},
         {2006, "1.5", "15", 15},     // "." is swallowed in a whole-number field
         {2001, "1000", "999", 999},  // clamped to the range while typing
-        {2001, "0", "1", 1},
+        {2001, "0", "0", 1},         // below the minimum: left as typed, stored in the range
         {2001, "-", "-", 1},         // a lone minus never stores a value outside 1..999
         {2006, "x7y", "7", 7},
     };
@@ -200,7 +200,7 @@ TEST_F(BoundControls, PastedTextKeepsItsDigits)
     EXPECT_EQ(record.offset, 12);
 }
 
-TEST_F(BoundControls, EmptiedFieldReadsItsFloorAndIsFilledOnLeaving)
+TEST_F(BoundControls, AFieldEmptiedOrBelowItsMinimumIsFilledOnLeaving)
 {
     Retype(2001, "");
     EXPECT_EQ(Text(2001), "");
@@ -211,6 +211,12 @@ TEST_F(BoundControls, EmptiedFieldReadsItsFloorAndIsFilledOnLeaving)
     Retype(2001, "-");
     dialog->m_cgInts.CheckedAt(0).m_Ctrl.OnKillFocus();
     EXPECT_EQ(Text(2001), "1");
+    // A number below the minimum, left as typed, gives way to the minimum on leaving.
+    Retype(2001, "0");
+    EXPECT_EQ(Text(2001), "0");
+    dialog->m_cgInts.CheckedAt(0).m_Ctrl.OnKillFocus();
+    EXPECT_EQ(Text(2001), "1");
+    EXPECT_EQ(record.count, 1);
 }
 
 TEST_F(BoundControls, UpDownStepsWithoutWrapping)

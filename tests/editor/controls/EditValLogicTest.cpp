@@ -137,6 +137,33 @@ TEST(EditValLogic, ShownText)
     EXPECT_FALSE(EditTextFor<double>(1.0, 0, 10, false, false, 2, "").has_value());
 }
 
+// While the user types, a number keeps its digits until no further digit could bring it
+// into the range: 5 on the way to 50 with a minimum of 20 stays 5.
+TEST(EditValLogic, ShownTextWhileTyping)
+{
+    struct Case {
+        int32_t value, minimum, maximum;
+        const char* shown;
+    } cases[] = {
+        {5, 20, 200, "5"},       // below the minimum: more digits may follow
+        {0, 15, 150, "0"},
+        {250, 20, 200, "200"},   // above the maximum: no digit brings it back
+        {3, -10, -5, "-5"},      // a positive number over a negative range
+        {-1, -10, -5, "-1"},     // -1 may become -10
+        {-50, -10, -5, "-10"},   // below the minimum of a negative number
+        {-3, 0, 10, "0"},        // no digit brings a negative number up to 0
+        {7, 0, 10, "7"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EditTextFor<int32_t>(c.value, c.minimum, c.maximum, false, false, 0, "", true).value_or("<none>"),
+                  c.shown)
+            << c.value << " in " << c.minimum << ".." << c.maximum;
+    EXPECT_EQ(EditTextFor<double>(0.0, 0.5, 10, false, false, 2, "0.", true), "0.");
+    EXPECT_EQ(EditTextFor<double>(12.0, 0.5, 10, false, false, 2, "12", true), "10.00");
+    EXPECT_EQ(EditTextFor<double>(-0.5, -0.25, 10, false, false, 2, "-0.5", true), "-0.25");
+    EXPECT_EQ(EditTextFor<double>(-0.1, -5, -1, false, false, 2, "-0.1", true), "-0.1");
+}
+
 TEST(EditValLogic, StepsNeverWrap)
 {
     EXPECT_EQ(StepValue<uint8_t>(250, 1, 10, 0, 255), 255);

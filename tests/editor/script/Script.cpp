@@ -236,11 +236,13 @@ std::string ParseLine(const std::string& source, ScriptLine& line)
     }
     if (verb == "dump") {
         line.action = ScriptAction::Dump;
-        if (std::string e = needs(2, "dump WINDOW|menu|frames"); !e.empty())
+        if (std::string e = needs(2, "dump WINDOW|menu|frames|buttons"); !e.empty())
             return e;
         line.menu = Lower(w[1]) == "menu";
         line.frames = Lower(w[1]) == "frames";
-        return line.menu || line.frames || ParseWindow(w[1], line.window) ? "" : "bad window `" + w[1] + "`";
+        line.buttons = Lower(w[1]) == "buttons";
+        return line.menu || line.frames || line.buttons || ParseWindow(w[1], line.window) ? ""
+                                                                                          : "bad window `" + w[1] + "`";
     }
     return "unknown action `" + w[0] + "`";
 }

@@ -20,7 +20,7 @@ enum class ScriptAction {
     Wait,        // wait MS
     WaitFile,    // wait-file PATH
     Close,       // close [WINDOW]
-    Dump,        // dump WINDOW|menu|frames
+    Dump,        // dump WINDOW|menu|frames|buttons
     Drop,        // drop WINDOW CONTROL PATH
     Drag,        // drag WINDOW X Y
 };
@@ -55,6 +55,7 @@ struct ScriptLine {
     bool cancel = false;    // answer-file cancel
     bool menu = false;      // dump menu
     bool frames = false;    // dump frames
+    bool buttons = false;   // dump buttons
 };
 
 struct ScriptParseResult {

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -913,6 +914,27 @@ void ScriptPlayer::Dump(const ScriptLine& line)
             if (window->isVisible() && !qobject_cast<QMenu*>(window))
                 Log({"frame", std::to_string(DialogNumberOf(window)), numbers(window->frameGeometry()),
                      Text(window->windowTitle())});
+        return;
+    }
+    if (line.buttons) {
+        // A button is in sight when it lies whole inside its window and every part between
+        // (a scrolled page shows only what its view does).
+        const auto inSight = [](QWidget* button) {
+            QRect seen(QPoint(), button->size());
+            for (QWidget* w = button; !w->isWindow(); w = w->parentWidget()) {
+                seen.translate(w->pos());
+                if (!QRect(QPoint(), w->parentWidget()->size()).contains(seen))
+                    return false;
+            }
+            return true;
+        };
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && !qobject_cast<QMenu*>(window))
+                for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+                    if (button->window() == window && button->isVisible() && qobject_cast<QPushButton*>(button) &&
+                        IdOf(button))
+                        Log({"button", std::to_string(DialogNumberOf(window)), std::to_string(IdOf(button)),
+                             inSight(button) ? "in sight" : "out of sight", Text(button->text())});
         return;
     }
     QWidget* window = WindowOf(line, line.window);

@@ -1946,3 +1946,253 @@ TEST_P(EditorScriptSmallScreen, TheWindowLiesInsideTheWorkArea)
     }
     EXPECT_TRUE(found) << "window " << shown << " is shown";
 }
+
+namespace {
+
+// Some of the dialogs of a family (those from `first`, at most `count`), on a screen of the
+// size given: a few a run, so that each run stays short.
+struct SmallScreenDialogs {
+    const char* family;
+    int first, count;
+    int width, height;
+};
+
+void PrintTo(const SmallScreenDialogs& c, std::ostream* out)
+{
+    *out << c.family << " from " << c.first << " " << c.width << "x" << c.height;
+}
+
+class EditorScriptSmallScreenDialogs : public EditorScript,
+                                       public ::testing::WithParamInterface<SmallScreenDialogs> {};
+
+std::string SmallScreenDialogsName(const ::testing::TestParamInfo<SmallScreenDialogs>& info)
+{
+    std::string name = info.param.family;
+    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
+    return name + std::to_string(info.param.first) + "_" + std::to_string(info.param.width);
+}
+
+// The buttons of a chooser, one a dialog: ids from `first` to `last` but `skipped`.
+std::vector<int> ChooserButtons(int first, int last, int skipped = 0)
+{
+    std::vector<int> ids;
+    for (int id = first; id <= last; ++id)
+        if (id != skipped)
+            ids.push_back(id);
+    return ids;
+}
+
+// The dialogs of each family: the buttons of its chooser (the character commands leave out
+// the row without a command), and the dialogs opened without a chooser.
+const std::map<std::string, std::pair<std::vector<int>, int>>& DialogFamilies()
+{
+    static const std::map<std::string, std::pair<std::vector<int>, int>> families = {
+        {"character commands", {ChooserButtons(1267, 1303, 1299), 0}},
+        {"item commands", {ChooserButtons(1267, 1287), 0}},
+        {"conditions", {ChooserButtons(1267, 1273), 1}},  // and the key condition
+        {"events", {{}, 2}},                              // the world map settings and an event
+    };
+    return families;
+}
+
+std::vector<SmallScreenDialogs> SmallScreenDialogCases()
+{
+    constexpr int kAtOnce = 5;
+    std::vector<SmallScreenDialogs> cases;
+    for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{800, 600}})
+        for (const auto& [family, dialogs] : DialogFamilies())
+            for (int first = 0; first < static_cast<int>(dialogs.first.size()) + dialogs.second; first += kAtOnce)
+                cases.push_back({family.c_str(), first, kAtOnce, width, height});
+    return cases;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, EditorScriptSmallScreenDialogs, ::testing::ValuesIn(SmallScreenDialogCases()),
+                         SmallScreenDialogsName);
+
+// Every command, condition and event dialog, opened through its chooser the way a user
+// opens it, lies inside the work area of a small screen, and its OK and cancel buttons
+// are in sight however wide it is (a dialog wider than the screen scrolls the rest).
+TEST_P(EditorScriptSmallScreenDialogs, EachDialogLiesInsideTheWorkAreaWithOkAndCancelInSight)
+{
+    const SmallScreenDialogs c = GetParam();
+    CopySample();
+    UseLargeScreen(c.width, c.height);
+    cStage stage;
+    const auto [block, empty, chara, item] = LoadFirstStage(stage);
+    ASSERT_GE(chara.column, 0);
+    ASSERT_GE(item.column, 0);
+    const std::string charaFlows =
+        "command 40055\ndblclick 104 1006 " + chara.At() + " right\nkey 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n";
+    // What opens the owner, what opens the chooser (its window number), what closes the owner,
+    // and what opens each dialog that has no chooser.
+    struct Family {
+        std::string open;
+        std::string choose;
+        int chooser;
+        std::string close;
+        std::vector<std::string> others;
+    };
+    const std::map<std::string, Family> families = {
+        {"character commands", {charaFlows, "click 201 1068 5 5 left\n", 205, "key 201 Escape\n", {}}},
+        {"item commands",
+         {"command 40056\ndblclick 104 1006 " + item.At() + " right\nkey 202 Ctrl+Tab\n", "click 203 1068 5 5 left\n",
+          216, "key 203 Escape\n", {}}},
+        {"conditions", {charaFlows, "click 201 1083 5 5 left\n", 170, "key 201 Escape\n", {"click 201 1091 5 5 left\n"}}},
+        {"events",
+         {"command 40064\n", "", 0, "answer-box NO\nclose 152\n",
+          {"command 40056\n", "command 40050\nclick 158 1066 10 10 left\n"}}},
+    };
+    const Family& family = families.at(c.family);
+    std::vector<std::string> openers = family.others;
+    for (int button : DialogFamilies().at(c.family).first)
+        openers.push_back(family.choose + "click " + std::to_string(family.chooser) + " " + std::to_string(button) +
+                          " 5 5 left\n");
+    ASSERT_LT(c.first, static_cast<int>(openers.size()));
+    openers = std::vector<std::string>(openers.begin() + c.first,
+                                       openers.begin() + std::min<size_t>(openers.size(), c.first + c.count));
+    std::string script = family.open;
+    for (const std::string& opener : openers)
+        script += opener + "dump frames\ndump buttons\nkey Escape\n";
+    const Played p = PlayWell(script + family.close);
+
+    int dialogs = 0;
+    for (int at = p.Find("run\t"); at >= 0; at = p.Find("run\t", at + 1)) {
+        if (p.log[static_cast<size_t>(at)].find("\tdump frames") == std::string::npos)
+            continue;
+        ++dialogs;
+        Frame screen;
+        const std::vector<Frame> frames = FramesAfter(p, at, screen);
+        ASSERT_EQ(screen.w, c.width);
+        ASSERT_FALSE(frames.empty());
+        for (const Frame& frame : frames)
+            EXPECT_TRUE(frame.Inside(screen)) << frame.window;
+        // The dialog in front is the window shown last; its OK and cancel are in sight.
+        int shown = at;
+        while (shown >= 0 && p.log[static_cast<size_t>(shown)].rfind("window\topen\t", 0) != 0)
+            --shown;
+        ASSERT_GE(shown, 0);
+        const std::string& front = p.log[static_cast<size_t>(shown)];
+        const std::string number = front.substr(12, front.find('\t', 12) - 12);
+        const int buttons = p.Find("run\t", at + 1), end = p.Find("run\t", buttons + 1);
+        for (const char* id : {"1000", "1001"}) {
+            const int line = p.Find("button\t" + number + "\t" + id + "\t", buttons);
+            ASSERT_TRUE(line >= 0 && (end < 0 || line < end)) << front << ": no button " << id;
+            EXPECT_NE(p.log[static_cast<size_t>(line)].find("\tin sight\t"), std::string::npos)
+                << p.log[static_cast<size_t>(line)] << " (" << front << ")";
+        }
+    }
+    EXPECT_EQ(dialogs, static_cast<int>(openers.size()));
+}
+
+// The choosers offer the dialogs that the fit table above opens, and no more.
+TEST_F(EditorScript, TheChoosersOfferTheDialogsOfTheFitTable)
+{
+    CopySample();
+    cStage stage;
+    const auto [block, empty, chara, item] = LoadFirstStage(stage);
+    const Played p = PlayWell("command 40055\ndblclick 104 1006 " + chara.At() +
+                              " right\nkey 140 Ctrl+Tab\nkey Ctrl+Tab\nkey Ctrl+Tab\n"
+                              "click 201 1068 5 5 left\ndump 205\nkey Escape\n"
+                              "click 201 1083 5 5 left\ndump 170\nkey Escape\n"
+                              "key 201 Escape\n"
+                              "command 40056\ndblclick 104 1006 " + item.At() + " right\nkey 202 Ctrl+Tab\n"
+                              "click 203 1068 5 5 left\ndump 216\nkey Escape\n"
+                              "key 203 Escape\n");
+    for (const auto& [chooser, family] : {std::pair{205, "character commands"}, std::pair{170, "conditions"},
+                                          std::pair{216, "item commands"}}) {
+        std::vector<int> offered;
+        const std::string prefix = "control\t" + std::to_string(chooser) + "\t";
+        for (const std::string& line : p.log)
+            if (line.rfind(prefix, 0) == 0 && line.find("\tbutton\tenabled\tshown\t") != std::string::npos)
+                offered.push_back(std::stoi(line.substr(prefix.size())));
+        EXPECT_EQ(offered, DialogFamilies().at(family).first) << family;
+    }
+}
+
+// Numbers typed digit by digit into bound fields are the numbers typed: a field does not
+// jump to its minimum while the user is still typing (5 on the way to 50); leaving the field
+// or confirming the dialog brings a number below the minimum up to it.
+TEST_F(EditorScript, ANumberTypedDigitByDigitIsThatNumber)
+{
+    CopySample();
+    struct Field {
+        std::string window, id, typed, shown;
+    };
+    const std::vector<Field> fields = {
+        {"153", "11210", "50", "50"},    // world map width, 20 to 200
+        {"153", "11211", "35", "35"},    // world map height, 15 to 150
+        {"144", "11223", "0.5", "0.5"},  // gravity, 0.1 to 1.0
+        {"144", "1256", "-25", "-25"},   // automatic scroll, -480 to 480
+        {"241", "11222", "45", "45"},    // frame rate, 30 to 120
+        {"241", "11222", "450", "120"},  // past the maximum at once
+    };
+    std::string typing[3];
+    for (const Field& f : fields)
+        typing[f.window == "153" ? 0 : f.window == "144" ? 1 : 2] += "type " + f.window + " " + f.id + " " + f.typed +
+                                                                    "\ndump " + f.window + "\n";
+    const Played p = PlayWell("command 40064\ncommand 40056\n" + typing[0] +
+                              "click 153 1000 5 5 left\n"
+                              "command 40056\n"
+                              "dump 153\n"
+                              "type 153 11210 5\n"  // below the minimum, confirmed at once
+                              "key 153 Enter\n"
+                              "command 40015\n"
+                              "close 152\n"
+                              "command 40013\n" + typing[1] +
+                              "key 144 Ctrl+Tab\n" + typing[2] +
+                              "type 241 11222 45\n"
+                              "key 241 Enter\n"
+                              "command 40077\n");
+    // The line that ran `source` after log line `from`.
+    const auto ran = [&p](const std::string& source, int from) {
+        for (int line = p.Find("run\t", from); line >= 0; line = p.Find("run\t", line + 1))
+            if (p.log[static_cast<size_t>(line)].size() > source.size() &&
+                p.log[static_cast<size_t>(line)].compare(p.log[static_cast<size_t>(line)].size() - source.size(),
+                                                         source.size(), source) == 0)
+                return line;
+        return -1;
+    };
+    // Each dump after a field was typed into shows the number typed.
+    int at = 0;
+    for (const Field& f : fields) {
+        at = ran("\ttype " + f.window + " " + f.id + " " + f.typed, at);
+        ASSERT_GE(at, 0) << f.id;
+        const int shown = p.Find("control\t" + f.window + "\t" + f.id + "\tedit\t", at);
+        ASSERT_GE(shown, 0) << f.id;
+        EXPECT_EQ(p.log[static_cast<size_t>(shown)],
+                  "control\t" + f.window + "\t" + f.id + "\tedit\tenabled\tshown\t" + f.shown)
+            << "typed " << f.typed;
+    }
+    // OK wrote the numbers: the settings opened again show them.
+    const int again = ran("\tcommand 40056", ran("\tclick 153 1000 5 5 left", 0));
+    ASSERT_GE(again, 0);
+    EXPECT_GE(p.Find("control\t153\t11210\tedit\tenabled\tshown\t50", again), again);
+    EXPECT_GE(p.Find("control\t153\t11211\tedit\tenabled\tshown\t35", again), again);
+
+    cWorldMap map;
+    ASSERT_TRUE(map.Load(kWorldMapFileName));
+    EXPECT_EQ(map.m_nWidth, 20) << "5 confirmed is brought up to the minimum";
+    EXPECT_EQ(map.m_nHeight, 35);
+    cStage stage;
+    LoadStage(stage, kFirstStage);
+    EXPECT_DOUBLE_EQ(stage.m_dGravity, 0.5);
+    EXPECT_EQ(stage.m_nAutoScrollX, -25);
+    EXPECT_EQ(stage.m_nFrameRate, 45);
+}
+
+// Escape closes the bitmap tool, which has no cancel button, as its close box does.
+TEST_F(EditorScript, EscapeClosesTheBitmapTool)
+{
+    CopySample();
+    const Played p = PlayWell("command 40061\n"
+                              "key 188 Escape\n"
+                              "dump frames\n");
+    const int escape = p.Find("run\t2\t");
+    ASSERT_GE(escape, 0);
+    EXPECT_GT(p.Find("window\tclose\t188", escape), escape);
+    Frame screen;
+    for (const Frame& frame : FramesAfter(p, escape, screen))
+        EXPECT_EQ(frame.window.rfind("frame\t188\t", 0), std::string::npos) << frame.window;
+}
