@@ -3,6 +3,7 @@
 #include "data/StageFileCheck.h"
 #include "framework/CheckedVector.h"
 #include "framework/DataRecord.h"
+#include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -28,6 +29,7 @@ struct LoadJob {
     cStage stage;
     int32_t succeeded = 0;
     std::string error;
+    std::string reason;  // for the box
 };
 
 } // namespace
@@ -36,8 +38,10 @@ unsigned LoadStageFileThread(void* argument)
 {
     auto* job = static_cast<LoadJob*>(argument);
     job->succeeded = job->stage.Load(job->path.c_str());
-    if (!job->succeeded)
+    if (!job->succeeded) {
         job->error = LastDataFileError();
+        job->reason = LastDataFileReason();
+    }
     return static_cast<unsigned>(job->succeeded);
 }
 
@@ -99,7 +103,7 @@ int LoadStageFile(cStage& stage, cThread& thread, const std::string& path, int32
 
     if (!job.succeeded) {
         WriteLog("%s", job.error.c_str());
-        ErrMesBoxF(kLoadFailedFormat, stored.c_str());
+        ErrMesBox(WithReason(FormatString(kLoadFailedFormat, stored.c_str()), job.reason).c_str());
         return 0;
     }
     if (form == StageForm::Game && !job.stage.HasHero()) {

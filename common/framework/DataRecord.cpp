@@ -242,7 +242,7 @@ DataFile* OpenDataFileForRead(const char* fileName)
     FILE* fp = OpenRegularStream(linuxPath);
     struct stat st{};
     if (!fp || ::fstat(::fileno(fp), &st) != 0) {
-        g_lastErrorNumber = errno;
+        g_lastErrorNumber = fp ? errno : LastFileError();
         if (fp)
             std::fclose(fp);
         g_lastError = FormatString("%s: cannot open the file", name.c_str());
@@ -354,6 +354,9 @@ std::string FileErrorReason(int errorNumber)
     case ELOOP: words = "シンボリックリンクが多すぎます"; break;
     case EIO: words = "ディスクの読み書きでエラーが起きました"; break;
     case kKeptChangedFile: words = "ほかで変更されたディスク上のファイルを残しました"; break;
+    case kFileOutsideProject: words = "プロジェクトフォルダの外にあります"; break;
+    case kFileNotRegular: words = "通常のファイルではありません"; break;
+    case kFileLinkOutsideProject: words = "プロジェクトフォルダの外へ通じるリンクです"; break;
     default: return std::strerror(errorNumber);
     }
     return Utf8ToSjis(words);
@@ -364,12 +367,16 @@ std::string LastDataFileReason()
     return FileErrorReason(g_lastErrorNumber);
 }
 
+std::string WithReason(const std::string& text, const std::string& reason)
+{
+    return reason.empty() ? text : text + "\n" + reason;
+}
+
 std::string WithDataFileReason(const std::string& text)
 {
     if (g_lastErrorNumber == kKeptChangedFile && !g_lastErrorFile.empty())
         return g_lastErrorFile + Utf8ToSjis(" は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
-    const std::string reason = LastDataFileReason();
-    return reason.empty() ? text : text + "\n" + reason;
+    return WithReason(text, LastDataFileReason());
 }
 
 int FindVersionedFile(std::string& out, const std::string& path, const char* extension)

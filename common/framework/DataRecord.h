@@ -217,8 +217,10 @@ const std::string& LastDataFileError();
 // Why the last open, read or write failed, in words for a box ("読み取り専用です",
 // "ディスクがいっぱいです", ...; Shift-JIS); "" when no reason is known.
 std::string LastDataFileReason();
-// The words for a system error number; "" for 0.
+// The words for a system error number or a LastFileError() code (Path.h); "" for 0.
 std::string FileErrorReason(int errorNumber);
+// `text`, and `reason` on a line of its own when there is one: how a box tells why.
+std::string WithReason(const std::string& text, const std::string& reason);
 // `text`, and the reason of the last failure on a line of its own when one is known. A
 // save that the user turned down to keep a changed file on disk is no failure: its text
 // says that the file was not saved and the one on disk kept.

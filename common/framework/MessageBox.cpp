@@ -30,6 +30,7 @@ public:
 FallbackMessageBoxes g_fallback;
 IMessageBoxes* g_boxes = nullptr;
 DisplayState g_display;
+thread_local uint64_t t_boxesShown = 0;
 
 std::string FormatBox(const char* format, va_list args)
 {
@@ -131,8 +132,20 @@ DisplayState& GetDisplayState()
     return g_display;
 }
 
+uint64_t BoxesShownOnThread()
+{
+    return t_boxesShown;
+}
+
+void ErrMesBoxUnlessTold(uint64_t shownBefore, const std::string& text)
+{
+    if (t_boxesShown == shownBefore)
+        ErrMesBox(text.c_str());
+}
+
 int MesBoxTo(WindowRef owner, const char* text, const char* title, uint32_t type)
 {
+    ++t_boxesShown;
     if (text && title && std::strcmp(title, kErrorTitle) == 0)
         NoteFailure(text);
     if (!g_display.active || g_display.windowed || !g_display.device)

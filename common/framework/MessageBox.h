@@ -119,6 +119,12 @@ struct DisplayState {
 };
 DisplayState& GetDisplayState();
 
+// How many boxes this thread has shown through MesBoxTo and the calls below: a caller whose
+// own box would repeat what a reader it called already told compares the count before and after.
+uint64_t BoxesShownOnThread();
+// The error box with `text` unless this thread has shown a box since the count was `shownBefore`.
+void ErrMesBoxUnlessTold(uint64_t shownBefore, const std::string& text);
+
 int MesBoxTo(WindowRef owner, const char* text, const char* title, uint32_t type);
 int MesBox(const char* text, const char* title, uint32_t type);
 int ErrMesBox(const char* text);

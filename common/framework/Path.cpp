@@ -97,10 +97,19 @@ size_t CurrentDirectoryPrefix(const std::string& storedPath, std::string& linuxF
 }
 
 
+thread_local int t_fileError = 0;
+
+void FileFailure(int error)
+{
+    t_fileError = error;
+}
+
 bool Exists(const std::string& linuxPath)
 {
     struct stat st{};
-    return ::stat(linuxPath.c_str(), &st) == 0;
+    const bool there = ::stat(linuxPath.c_str(), &st) == 0;
+    FileFailure(there ? 0 : errno);
+    return there;
 }
 
 template <typename F>
@@ -261,16 +270,26 @@ bool IsRegularFile(const std::string& linuxPath)
     return ::stat(linuxPath.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+int LastFileError()
+{
+    return t_fileError;
+}
+
 int OpenRegularFile(const std::string& linuxPath)
 {
     const int fd = ::open(linuxPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
+    if (fd < 0) {
+        FileFailure(errno);
         return -1;
+    }
     struct stat st{};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        const int error = errno;
+        FileFailure(S_ISREG(st.st_mode) || st.st_mode == 0 ? error : kFileNotRegular);
         ::close(fd);
         return -1;
     }
+    FileFailure(0);
     return fd;
 }
 
@@ -324,6 +343,7 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, ui
         return false;
     struct stat st{};
     bool ok = ::fstat(fd, &st) == 0 && static_cast<uint64_t>(st.st_size) <= maxBytes;
+    int error = ok ? 0 : EFBIG;
     if (ok)
         bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t block[65536];
@@ -333,15 +353,18 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, ui
             continue;
         if (got <= 0) {
             ok = got == 0;
+            error = ok ? 0 : errno;
             break;
         }
         // A file that grows while it is read is held to the same limit.
         ok = bytes.size() + static_cast<size_t>(got) <= maxBytes;
+        error = ok ? 0 : EFBIG;
         bytes.insert(bytes.end(), block, block + got);
     }
     ::close(fd);
     if (!ok)
         bytes.clear();
+    FileFailure(error);
     return ok;
 }
 
@@ -404,8 +427,10 @@ std::string ProjectLinuxPath(const std::string& storedPath)
         if (ResolvesInsideProject(path))
             return path;
     }
+    const bool tooLong = storedPath.size() >= kMaxPath;
+    FileFailure(tooLong ? ENAMETOOLONG : storedPath.empty() ? ENOENT : kFileOutsideProject);
     if (!storedPath.empty() && FirstRefusal(storedPath)) {
-        if (storedPath.size() >= kMaxPath)
+        if (tooLong)
             WriteLog("%s: not opened, the path is longer than %d bytes", storedPath.c_str(), kMaxPath - 1);
         else
             WriteLog("%s: not opened, the path does not stay inside the project folder", storedPath.c_str());

@@ -63,6 +63,14 @@ bool IsRegularFile(const std::string& linuxPath);
 // The folder of the running program file (Linux path; "." when it cannot be read).
 std::string ProgramFolder();
 
+// Why the last PathExists, open or read of this thread (the helpers below) failed: a system
+// error number (EFBIG for a file above its bound, ENAMETOOLONG for a project path that is
+// too long) or one of these; 0 after a success.
+constexpr int kFileOutsideProject = -2;      // the path, links followed, leaves the project folder
+constexpr int kFileNotRegular = -3;          // a folder, a pipe or a device
+constexpr int kFileLinkOutsideProject = -4;  // a save refused: a link that leads out of the project
+int LastFileError();
+
 // Opens a file to read when it is a regular file (symbolic links followed): a pipe or a
 // device is refused without waiting for a writer. The descriptor, or -1.
 int OpenRegularFile(const std::string& linuxPath);

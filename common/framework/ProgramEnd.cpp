@@ -3,6 +3,7 @@
 #include "framework/Log.h"
 #include "framework/ShiftJis.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -180,8 +181,11 @@ void SetEndSignalForTest(int signal)
 
 void NoteFailure(const std::string& message)
 {
+    // The lines of a box (a reason below its text) as one line of the log.
+    std::string line = message;
+    std::replace(line.begin(), line.end(), '\n', ' ');
     std::lock_guard lock(g_failureMutex);
-    g_lastFailure = message;
+    g_lastFailure = std::move(line);
 }
 
 void NoteFatalEnd()

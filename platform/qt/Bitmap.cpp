@@ -2,6 +2,8 @@
 
 #include "QtWin.h"
 #include "framework/BmpLayout.h"
+#include "framework/DataRecord.h"
+#include "framework/FormatString.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 
@@ -285,20 +287,24 @@ int cBitmap::Load(const char* path, int bitsPerPixel, int withMask, int cellWidt
 int cBitmap::LoadBmp(const BmpLoadRequest& request)
 {
     const char* fault = nullptr;
-    if (Decode(request, fault))
+    int error = 0;
+    if (Decode(request, fault, error))
         return 1;
-    if (fault)
-        ErrMesBoxF(fault, std::string(request.fileName, strnlen(request.fileName, sizeof request.fileName)).c_str());
+    if (fault) {
+        const std::string name(request.fileName, strnlen(request.fileName, sizeof request.fileName));
+        ErrMesBox(WithReason(FormatString(fault, name.c_str()), FileErrorReason(error)).c_str());
+    }
     return 0;
 }
 
 int cBitmap::TryLoadBmp(const BmpLoadRequest& request)
 {
     const char* fault = nullptr;
-    return Decode(request, fault) ? 1 : 0;
+    int error = 0;
+    return Decode(request, fault, error) ? 1 : 0;
 }
 
-bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault)
+bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault, int& error)
 {
     std::string name(request.fileName, strnlen(request.fileName, sizeof request.fileName));
     if (name == "E") {
@@ -315,8 +321,10 @@ bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault)
     if (t_bytes.capacity() > kKeptFileBytes)
         std::vector<uint8_t>().swap(t_bytes);
     if (!read) {
-        if (!opened)
+        if (!opened) {
             fault = kCannotRead;
+            error = LastFileError();
+        }
         return false;
     }
     Mirror(request.cellWidth, request.cellHeight);

@@ -106,8 +106,9 @@ private:
     void DrawLine(int x1, int y1, int x2, int y2, int& dotPhase);
     bool Allocate(int width, int height, int bitsPerPixel, int withMask);
     void CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy);
-    // The picture read; on a failure the box's format, or none, in `fault`.
-    bool Decode(const BmpLoadRequest& request, const char*& fault);
+    // The picture read; on a failure the box's format, or none, in `fault`, and for a file
+    // not read the LastFileError() code in `error`.
+    bool Decode(const BmpLoadRequest& request, const char*& fault, int& error);
     bool ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const char*& fault);
     void Mirror(int cellWidth, int cellHeight);
     void BuildMask();

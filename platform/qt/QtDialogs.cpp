@@ -174,6 +174,27 @@ void WidenToTitle(QMessageBox& box)
                       grid->columnCount());
 }
 
+// The text with a chance to break the line after each path separator and within every long
+// run of letters without one, so that a long path wraps at the box's edge instead of running
+// past it (the toolkit breaks lines only between words, and Japanese text anywhere).
+QString WithLineBreakChances(const QString& text)
+{
+    constexpr int kLongestRun = 24;
+    const QChar kZeroWidthSpace(0x200B);
+    QString out;
+    int run = 0;
+    for (const QChar c : text) {
+        out += c;
+        if (c.isSpace() || c.unicode() >= 0x2E80) {  // Japanese text breaks anywhere already
+            run = 0;
+        } else if (c == u'\\' || c == u'/' || ++run >= kLongestRun) {
+            out += kZeroWidthSpace;
+            run = 0;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int TitleBarWidth(const QString& title, QFont font, int captionHeight)
@@ -197,7 +218,7 @@ int QtMessageBoxes::Show(WindowRef owner, const std::string& text, const std::st
     QMessageBox box(static_cast<QWidget*>(owner));
     ShowOnlyCloseButton(&box);
     box.setWindowTitle(Local(caption));
-    box.setText(Local(text));
+    box.setText(WithLineBreakChances(Local(text)));
     switch (type & 0xF0) {
     case MB_ICONERROR: box.setIcon(QMessageBox::Critical); break;
     case MB_ICONQUESTION: box.setIcon(QMessageBox::Question); break;

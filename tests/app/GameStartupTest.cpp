@@ -12,6 +12,7 @@
 #include "framework/Thread.h"
 #include "play/GameFonts.h"
 #include "sound/SoundEffects.h"
+#include "support/SparseFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -123,18 +124,37 @@ TEST_F(GameProject, MissingSceneIsLoggedAndFramesGoOn)
     EXPECT_GT(host.HeadlessDisplay().PresentCount(), 0);
 }
 
-TEST_F(GameProject, MissingSystemIniTakesTheDefaultsWithAMessage)
+// A System.ini that cannot be read is told once, with the reason on its second line.
+TEST_F(GameProject, AnUnreadableSystemIniTakesTheDefaultsWithAMessageAndItsReason)
 {
-    std::filesystem::remove("System.ini");
     // The template's defaults ask for the start dialog, whose place Boot.dat takes here.
     std::filesystem::create_directories("user_data");
     BootSettings boot;
     boot.m_nDrawMode = 0;
     boot.m_bDontAsk = 1;
     ASSERT_TRUE(boot.Save("user_data\\Boot.dat"));
-    RunClosingAfter(2);
-    EXPECT_TRUE(BoxShown("System.ini の読み込みに失敗しました！"));
-    EXPECT_NE(ReportLog().find("System.ini の読み込みに失敗しました！"), std::string::npos);
+    const struct {
+        std::function<void()> spoil;
+        const char* reason;
+    } cases[] = {
+        {[] { std::filesystem::remove("System.ini"); }, "ファイルまたはフォルダがありません"},
+        {[] { ASSERT_TRUE(WriteSparseFile("System.ini", {'E'}, 2u << 20)); }, "ファイルが大きすぎます"},
+        {[] { WriteText("System.ini", "Direct3D=0\n"); }, "「Exit」の行の前でファイルが終わっています"},
+        {[] { std::filesystem::create_directories("System.ini"); }, "通常のファイルではありません"},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove_all("System.ini");
+        c.spoil();
+        boxes.Clear();
+        RunClosingAfter(2);
+        const std::string text = std::string("System.ini の読み込みに失敗しました！\n") + c.reason;
+        std::vector<std::string> errors;
+        for (const auto& box : boxes.Boxes())
+            if (box.caption == kErrorTitle)
+                errors.push_back(SjisToUtf8(box.text));
+        EXPECT_EQ(errors, std::vector<std::string>{text});
+        EXPECT_NE(ReportLog().find(text), std::string::npos) << c.reason;
+    }
 }
 
 // An options file that is there but refused is told, and the game starts on the defaults.
@@ -187,6 +207,9 @@ TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
         {"8 bits in a window", [](GameProject&) { WriteText("System.ini", "Direct3D=0\nWindowMode=1\nBpp=8\nExit\n"); },
          "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"},
         {"no window", [](GameProject& p) { p.host.RefuseCreate(true); }, "ウインドウが生成出来ません！"},
+        {"a palette picture too large to read",
+         [](GameProject&) { ASSERT_TRUE(WriteSparseFile("bmp/plt/Palette.bmp", {'B', 'M'}, uint64_t{4} << 30)); },
+         "bmp\\plt\\Palette.bmp の読み込みに失敗！\nファイルが大きすぎます"},
     };
     const std::string root = dir.Path();
     for (const Case& c : cases) {
@@ -202,8 +225,9 @@ TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
         EXPECT_EQ(RunClosingAfter(1), 1) << "a failed start is not reported as success";
         EXPECT_EQ(CountingScene::frames, 0) << "no frame runs after a failed start";
         EXPECT_TRUE(BoxShown(c.message));
-        EXPECT_NE(ReportLog().find("End : failure: " + std::string(c.message) + " (exit 1)\n"), std::string::npos)
-            << ReportLog();
+        std::string cause = c.message;  // the box's lines on the end line's one
+        std::replace(cause.begin(), cause.end(), '\n', ' ');
+        EXPECT_NE(ReportLog().find("End : failure: " + cause + " (exit 1)\n"), std::string::npos) << ReportLog();
         EXPECT_FALSE(thGame.HasThread());
         EXPECT_EQ(g_hMainWnd.load(), nullptr);
     }
@@ -274,8 +298,9 @@ TEST_F(GameProject, AReportLogThatCannotBeWrittenMovesToTheStateFolder)
 TEST_F(GameProject, MissingCommandLineStageStartsAtTheTitle)
 {
     EXPECT_EQ(RunClosingAfter(2, "data\\vekm\\Nothing.vekm"), 0);
-    EXPECT_NE(ReportLog().find("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"), std::string::npos);
-    EXPECT_TRUE(BoxShown("「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！")) << "the player sees why";
+    const std::string text = "「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！\nファイルまたはフォルダがありません";
+    EXPECT_NE(ReportLog().find(text), std::string::npos);
+    EXPECT_TRUE(BoxShown(text)) << "the player sees why";
     ExpectClosedAfter(2);
     EXPECT_TRUE(GameSettings.FreeStage.empty());
 }

@@ -184,7 +184,8 @@ TEST_F(Program, AMissingStageOnTheCommandLineIsShownInABoxAndTheTitleFollows)
     EXPECT_TRUE(WaitForStartUp(*this));
     for (int i = 0; i < 3000 && BoxesIn(boxLog).empty(); ++i)
         SleepMs(10);
-    EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{"エラー\t「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"});
+    EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{"エラー\t「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"
+                                                        "\\nファイルまたはフォルダがありません"});
     EXPECT_TRUE(game.Running()) << "the game goes on at the title";
     EXPECT_TRUE(game.Close());
 }

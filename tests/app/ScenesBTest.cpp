@@ -14,10 +14,13 @@
 #include "framework/ShiftJis.h"
 #include "globals/GameGlobals.h"
 #include "play/GameFonts.h"
+#include "data/StageFileCheck.h"
+#include "support/SparseFile.h"
 #include "support/TempDir.h"
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 using namespace fonttest;
@@ -247,6 +250,23 @@ TEST_P(MenuScenes, ChallengeStartsTheChosenStageOrRefusesAMissingOne)
     EXPECT_EQ(s.m_nState, 1);
     ASSERT_FALSE(boxes.Boxes().empty());
     EXPECT_EQ(SjisToUtf8(boxes.Boxes().back().text), "ステージファイル data\\vekm\\c02-1.vekm が読み込めません！");
+
+    // A file too large to read, its end marker in place, is told once, by the loader with the reason.
+    const uint64_t size = kMaxDataFileBytes + 8;
+    ASSERT_TRUE(WriteSparseFile("data/vekm/c02-1.vekm_680", {0xA8, 2, 0, 0}, size));
+    {
+        std::fstream file("data/vekm/c02-1.vekm_680", std::ios::in | std::ios::out | std::ios::binary);
+        const int32_t marker = kStageEndMarker;
+        file.seekp(static_cast<std::streamoff>(size - 4));
+        file.write(reinterpret_cast<const char*>(&marker), 4);
+    }
+    boxes.Clear();
+    Press(s, &Challenge::StateList, 0, kMenuConfirm);
+    EXPECT_EQ(s.m_nState, 1);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text),
+              "ステージファイル data\\vekm\\c02-1.vekm_680 の読み込みに失敗しました！\nファイルが大きすぎます");
+    std::filesystem::remove("data/vekm/c02-1.vekm_680");
 
     cStage stage;
     stage.PutCharaAt(1, 1, Hero());

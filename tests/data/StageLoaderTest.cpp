@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -96,10 +97,25 @@ TEST_F(StageLoaderTest, AFailedLoadLeavesTheOpenStageAsItWas)
     EXPECT_EQ(boxes.Boxes()[0].text, Utf8ToSjis("ステージファイル " + kPath + " の読み込みに失敗しました！"));
     EXPECT_EQ(boxes.Boxes()[0].caption, Utf8ToSjis("エラー"));
 
-    // A missing file, and a quit message while the worker reads, leave it too.
-    boxes.Clear();
-    EXPECT_EQ(LoadStageFile(stage, thread, ".\\data\\vekm\\missing.vekm_680", 0, nullptr), 0);
-    EXPECT_EQ(boxes.Boxes().size(), 1u);
+    // A missing file, a good one whose path is too long to open and a quit message while the
+    // worker reads leave it too; the box gives the reason on a line of its own.
+    const std::string deep = "data/vekm/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+    fs::create_directories(deep);
+    SaveSmallStage("data/vekm/good.vekm_680");
+    fs::rename("data/vekm/good.vekm_680", deep + "/s.vekm_680");
+    std::string deepStored = deep + "/s.vekm_680";
+    std::replace(deepStored.begin(), deepStored.end(), '/', '\\');
+    const std::pair<std::string, std::string> unread[] = {
+        {".\\data\\vekm\\missing.vekm_680", "ファイルまたはフォルダがありません"},
+        {deepStored, "パスが長すぎます"},
+    };
+    for (const auto& [path, reason] : unread) {
+        boxes.Clear();
+        EXPECT_EQ(LoadStageFile(stage, thread, path, 0, nullptr), 0) << path;
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << path;
+        EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text), "ステージファイル " + path + " の読み込みに失敗しました！\n" + reason);
+        EXPECT_EQ(Contents(stage), before);
+    }
     SaveSmallStage("data/vekm/s.vekm_680");
     int polls = 0;
     EXPECT_EQ(LoadStageFile(stage, thread, kPath, 0, nullptr, [&] { return ++polls > 0; }), 0);

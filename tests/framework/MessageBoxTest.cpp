@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <unistd.h>
 
 TEST(MessageNames, FindsFirstNameOfANumberElseTheNumber)
@@ -89,6 +90,24 @@ TEST(MessageBoxes, ErrorBoxesCarryTheErrorTitleAndDebugBoxesStayHidden)
     EXPECT_EQ(boxes.Boxes()[1].caption, "\x83G\x83\x89\x81[");
     EXPECT_EQ(boxes.Boxes()[1].text, "x:3");
     EXPECT_EQ(boxes.Boxes()[1].type, MB_OK);
+}
+
+// A caller's own box for a failure stays away when what it called has told the user already,
+// on this thread; a box of another thread does not count.
+TEST(MessageBoxes, ACallersBoxIsShownOnlyWhenNothingItCalledToldTheFailure)
+{
+    ScriptedMessageBoxes boxes;
+    uint64_t before = BoxesShownOnThread();
+    ErrMesBox("reader: why");
+    ErrMesBoxUnlessTold(before, "caller");
+    before = BoxesShownOnThread();
+    std::thread([] { ErrMesBox("elsewhere"); }).join();
+    ErrMesBoxUnlessTold(before, "caller told");
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.Boxes())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"reader: why", "elsewhere", "caller told"}));
+    EXPECT_EQ(boxes.Boxes().back().caption, kErrorTitle);
 }
 
 TEST(MessageBoxes, ABoxNoOneCanAnswerTakesTheSafeButton)

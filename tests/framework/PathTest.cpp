@@ -253,19 +253,29 @@ TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
     EXPECT_TRUE(ReadProjectFile("bmp\\a.bmp", bytes, kMaxBmpFileBytes));
     EXPECT_EQ(bytes, (std::vector<uint8_t>{'B', 'M'}));
     EXPECT_FALSE(ReadProjectFile("bmp\\a.bmp", bytes, 1));
+    EXPECT_EQ(LastFileError(), EFBIG);
     if (std::FILE* file = OpenProjectFile("bmp\\a.bmp")) {
         EXPECT_EQ(std::fgetc(file), 'B');
         std::fclose(file);
     } else {
         ADD_FAILURE() << "bmp\\a.bmp not opened";
     }
-    // A pipe without a writer is refused at once rather than waited on.
-    for (const char* refused : {"..\\outside\\secret.bmp", "bmp\\zero.bmp", "bmp\\pipe.bmp", "bmp\\folder.bmp",
-                                "bmp\\missing.bmp"}) {
+    // A pipe without a writer is refused at once rather than waited on. Each refusal leaves
+    // its reason, which has words of its own.
+    const std::pair<std::string, int> refusals[] = {
+        {"..\\outside\\secret.bmp", kFileOutsideProject}, {"bmp\\zero.bmp", kFileOutsideProject},
+        {"bmp\\pipe.bmp", kFileNotRegular},                {"bmp\\folder.bmp", kFileNotRegular},
+        {"bmp\\missing.bmp", ENOENT},                      {"bmp\\" + std::string(kMaxPath, 'a'), ENAMETOOLONG},
+    };
+    for (const auto& [refused, reason] : refusals) {
         EXPECT_EQ(ResolveProjectFile(refused), "") << refused;
         EXPECT_EQ(OpenProjectFile(refused), nullptr) << refused;
         EXPECT_FALSE(ReadProjectFile(refused, bytes, kMaxBmpFileBytes)) << refused;
+        EXPECT_EQ(LastFileError(), reason) << refused;
+        EXPECT_NE(FileErrorReason(reason), std::strerror(reason)) << refused << ": words for the box";
     }
+    EXPECT_TRUE(ReadProjectFile("bmp\\a.bmp", bytes, kMaxBmpFileBytes));
+    EXPECT_EQ(LastFileError(), 0);
     EXPECT_TRUE(ReadWholeFile("../outside/secret.bmp", bytes, kMaxBmpFileBytes));
     EXPECT_FALSE(ReadWholeFile("bmp/pipe.bmp", bytes, kMaxBmpFileBytes));
     ASSERT_EQ(::chdir(".."), 0);

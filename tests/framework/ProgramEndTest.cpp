@@ -59,6 +59,8 @@ TEST_F(ProgramEnd, TheEndLineGivesTheCause)
         {SIGTERM, nullptr, false, 0, "signal 15 (SIGTERM), closed in order (exit 0)"},
         {SIGINT, nullptr, false, 0, "signal 2 (SIGINT), closed in order (exit 0)"},
         {0, "bmp\\Title.bmp", true, 1, "failure: bmp\\Title.bmp (exit 1)"},
+        // A box's text and its reason below it stay on the one end line.
+        {0, "bmp\\Title.bmp\nno such file", true, 1, "failure: bmp\\Title.bmp no such file (exit 1)"},
         {0, nullptr, false, 1, "failure (exit 1)"},
         // A box that told of a failure the program went on from is no cause of a close.
         {0, "wave\\a.wav", false, 0, "closed by the user (exit 0)"},

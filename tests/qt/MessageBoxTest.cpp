@@ -2,10 +2,13 @@
 #include "QtTestApp.h"
 #include "QtWin.h"
 #include "Window.h"
+#include "framework/ShiftJis.h"
 
 #include <QAbstractButton>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -57,6 +60,30 @@ TEST(QtMessageBox, AShortTextWidensTheBoxToItsTitleAndALongTextKeepsItsWidth)
     const std::string text = "This text is far wider than the short caption of its box, so the box is as wide as "
                              "the text.";
     EXPECT_EQ(WidthOfShownBox(text, "Box"), WidthOfPlainBox(text, "Box"));
+}
+
+// A path far wider than the screen, with no blank in it, wraps inside the box: every piece of
+// the text fits the label's width, the whole text is there, and the box lies on the screen.
+TEST(QtMessageBox, ALongPathWrapsInsideTheBox)
+{
+    TestApp();
+    const std::string path = "data\\vekm\\" + std::string(120, 'd') + "\\" + std::string(130, 'e') + "\\Stage.vekm_680";
+    const std::string text = Utf8ToSjis("ステージファイル " + path + " の読み込みに失敗しました！\nパスが長すぎます");
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        auto* label = box ? box->findChild<QLabel*>("qt_msgbox_label") : nullptr;
+        if (!label)
+            return;
+        checked = true;
+        EXPECT_LE(label->minimumSizeHint().width(), label->width());
+        EXPECT_LE(label->geometry().right(), box->contentsRect().right());
+        EXPECT_TRUE(box->screen()->availableGeometry().contains(box->geometry())) << box->width();
+        EXPECT_EQ(label->text().remove(QChar(0x200B)), SjisToQString(text));
+        box->button(QMessageBox::Ok)->click();
+    });
+    EXPECT_EQ(QtMessageBoxes().Show(nullptr, text, kErrorTitle, MB_OK | MB_ICONERROR), IDOK);
+    EXPECT_TRUE(checked);
 }
 
 }  // namespace

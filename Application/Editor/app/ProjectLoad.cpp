@@ -3,6 +3,8 @@
 #include "data/ProjectFolders.h"
 #include "data/StageLoader.h"
 #include "data/ValidationSetup.h"
+#include "framework/BmpLayout.h"
+#include "framework/DataRecord.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
@@ -10,9 +12,11 @@
 #include "framework/ShiftJis.h"
 #include "framework/TempFile.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -103,16 +107,26 @@ EditorPalettes& EditorColourTables()
     return palettes;
 }
 
-bool ReadBmpColourTable(const std::string& path, std::array<uint32_t, 256>& table)
+bool ReadBmpColourTable(const std::string& path, std::array<uint32_t, 256>& table, int* error)
 {
     FILE* file = OpenProjectFile(path);
-    if (!file)
+    if (!file) {
+        if (error)
+            *error = LastFileError();
         return false;
+    }
+    // A file larger than any picture is no palette picture either.
+    struct stat st{};
+    const bool bounded = ::fstat(::fileno(file), &st) == 0 && static_cast<uint64_t>(st.st_size) <= kMaxBmpFileBytes;
     uint8_t bytes[256 * 4];
-    const bool read = std::fseek(file, 14 + 40, SEEK_SET) == 0 && std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
+    const bool read = bounded && std::fseek(file, 14 + 40, SEEK_SET) == 0 &&
+                      std::fread(bytes, 1, sizeof bytes, file) == sizeof bytes;
     std::fclose(file);
-    if (!read)
+    if (!read) {
+        if (error)
+            *error = bounded ? 0 : EFBIG;
         return false;
+    }
     for (size_t i = 0; i < table.size(); ++i)
         table[i] = static_cast<uint32_t>(bytes[4 * i]) | static_cast<uint32_t>(bytes[4 * i + 1]) << 8 |
                    static_cast<uint32_t>(bytes[4 * i + 2]) << 16 | static_cast<uint32_t>(bytes[4 * i + 3]) << 24;
@@ -182,11 +196,12 @@ bool LoadCharaExcBitmaps(IEditorImages& images, const CheckedVector<cEdBmpCharaE
         BitmapLoadDesc desc;
         desc.file = entry.m_strFileName;
         desc.mask = true;
+        const uint64_t boxes = BoxesShownOnThread();
         bool loaded = images.LoadCharaExc(2 * i, desc);
         desc.mirrorWidth = entry.m_bGiant ? 32 * entry.m_nGiantSize : 32;
         loaded = loaded && images.LoadCharaExc(2 * i + 1, desc);
         if (!loaded) {
-            ErrMesBoxF(kCharaExcFailedFormat, entry.m_strFileName.c_str());
+            ErrMesBoxUnlessTold(boxes, FormatString(kCharaExcFailedFormat, entry.m_strFileName.c_str()));
             return false;
         }
     }
@@ -224,9 +239,10 @@ bool LoadFile(DataRecord& record, const char* path)
 
 bool LoadColourTable(const char* path, std::array<uint32_t, 256>& table)
 {
-    if (ReadBmpColourTable(path, table))
+    int error = 0;
+    if (ReadBmpColourTable(path, table, &error))
         return true;
-    ErrMesBoxF(kPaletteMissingFormat, path);
+    ErrMesBox(WithReason(FormatString(kPaletteMissingFormat, path), FileErrorReason(error)).c_str());
     return false;
 }
 
@@ -255,9 +271,10 @@ bool LoadImageSet(EditorProject& project, IEditorImages& images)
             images.ReleaseSlot(slot);
             continue;
         }
+        const uint64_t boxes = BoxesShownOnThread();
         if (loaded[static_cast<size_t>(slot)] || images.LoadSlot(slot, desc) || background)
             continue;
-        ErrMesBoxF(kCannotReadFormat, desc.file.c_str());
+        ErrMesBoxUnlessTold(boxes, FormatString(kCannotReadFormat, desc.file.c_str()));
         return false;
     }
     for (int32_t slot = kSlotPickBlocks + 1; slot < kEditorBitmapCount; ++slot)

@@ -68,8 +68,9 @@ struct EditorPalettes {
 EditorPalettes& EditorColourTables();
 
 // The colour table of an 8-bit BMP file (after the 54 bytes of its headers); false when
-// the file cannot be opened or is too short.
-bool ReadBmpColourTable(const std::string& path, std::array<uint32_t, 256>& table);
+// the file cannot be opened, is too short or larger than any picture (`error` then gets
+// the LastFileError() code, 0 for a file too short).
+bool ReadBmpColourTable(const std::string& path, std::array<uint32_t, 256>& table, int* error = nullptr);
 
 // How one image slot is made.
 struct BitmapLoadDesc {

@@ -159,7 +159,8 @@ int cStageFiles::WriteStage(const std::string& path)
 {
     if (LeadsOutsideProject(path)) {
         WriteLog("%s: not saved, the file is a link that leads outside the project folder", path.c_str());
-        ErrMesBoxF(kStageNotSaved, path.c_str());
+        const std::string reason = FileErrorReason(kFileLinkOutsideProject);
+        ErrMesBox(WithReason(FormatString(kStageNotSaved, path.c_str()), reason).c_str());
         return 0;
     }
     return m_Stage.Save(path.c_str()) ? 1 : FileFailed(kStageNotSaved, path);

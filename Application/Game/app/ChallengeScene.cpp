@@ -135,9 +135,10 @@ void ChallengeSelectScene::StateList()
     if (buttons & kMenuConfirm) {
         const int32_t row = CursorRow();
         const std::string path = ChallengeStagePath(row + 1);
+        const uint64_t boxes = BoxesShownOnThread();
         if (!LoadStageFile(CurStage, thLoader, path, 1, &StageSettings)) {
             RequestSound(kSoundRefuse);
-            ErrMesBoxF(kStageUnreadable, path.c_str());
+            ErrMesBoxUnlessTold(boxes, FormatString(kStageUnreadable, path.c_str()));
             return;
         }
         RequestSound(kSoundDecide);

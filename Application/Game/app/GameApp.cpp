@@ -20,6 +20,7 @@
 #include "framework/CheckedVector.h"
 #include "framework/DataRecord.h"
 #include "framework/FileProblem.h"
+#include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -98,6 +99,8 @@ const char kTextureError[] =
     "\x81uDirect3D=0\x81v\x82\xC9\x95\xCF\x8D" "X\x82\xB5\x82\xC4" "Direct3D\x82\xF0\x96\xB3\x8C\xF8\x82\xC9\x82\xB7\x82"
     "\xEA\x82\xCE\x89\xFC\x91P\x82\xB3\x82\xEA\x82\xE9\x89\xC2\x94\\\x90\xAB\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7"
     "\x81" "B";
+// "%s の読み込みに失敗！"
+const char kPictureFailed[] = "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I";
 // "%s のロードに失敗！"
 const char kLoadFailed[] = "%s \x82\xCC\x83\x8D\x81[\x83h\x82\xC9\x8E\xB8\x94s\x81I";
 // "「%s」の読み込みに失敗しました！"
@@ -203,8 +206,9 @@ bool LoadDatabaseStep()
 void LoadSystemSettings()
 {
     SetSystemSettingDefaults(GameSettings, SystemData.m_IniKeys);
-    if (!ReadSystemIni("System.ini", GameSettings, SystemData.m_IniKeys)) {
-        WriteLogAll("%s", kIniFailed);
+    std::string reason;
+    if (!ReadSystemIni("System.ini", GameSettings, SystemData.m_IniKeys, &reason)) {
+        WriteLogAll("%s", WithReason(kIniFailed, reason).c_str());
         SetSystemSettingDefaults(GameSettings, SystemData.m_IniKeys);
     }
 }
@@ -267,23 +271,29 @@ bool StartDrawingLayer(const ScreenModeResult& mode, int32_t showCommand)
     return true;
 }
 
+// The start cannot go on without the palette picture: its box, with the reason where the
+// file itself was not read.
+bool RefusePalettePicture(const std::string& paletteFile, const char* step)
+{
+    const std::string reason = FileErrorReason(LastFileError());
+    WriteECLogF("%s%s", step, kFailed);
+    ErrMesBox(WithReason(FormatString(kPictureFailed, paletteFile.c_str()), reason).c_str());
+    return false;
+}
+
 bool SetPaletteAndTransparency(const ScreenModeResult& mode)
 {
     const std::string& paletteFile = SysSurfaceParams[0].fileName;
     if (lpDTCon || lpDDPalette) {
-        if (!DDLoadPaletteFromFile(GamePalette, paletteFile, mode.windowFlag)) {
-            WriteECLogF("DDLoadPaletteFromFile%s", kFailed);
-            return false;
-        }
+        if (!DDLoadPaletteFromFile(GamePalette, paletteFile, mode.windowFlag))
+            return RefusePalettePicture(paletteFile, "DDLoadPaletteFromFile");
         for (int i = 0; i < 256; ++i)
             DDPaletteEntries[i] = GamePalette[i];
     }
     const bool palettedBitmaps = SystemData.m_nBitmapMode == 0;
     if (palettedBitmaps || nDDBpp == 16) {
-        if (!SetTrans(paletteFile)) {
-            WriteECLogF("DDSetTransmit%s", kFailed);
-            return false;
-        }
+        if (!SetTrans(paletteFile))
+            return RefusePalettePicture(paletteFile, "DDSetTransmit");
         if (!palettedBitmaps) {
             RGBTRIPLE colour;
             colour.rgbtRed = SystemData.m_byTransR;
@@ -342,7 +352,9 @@ bool StartCommandLineStage()
         return true;
     FindVersionedFile(stage, stage, ExtensionTable[EXT_STAGE]);
     if (!PathExists(stage)) {
-        WriteLogAll(kStageMissing, stage.c_str());  // the player sees why the title shows
+        const std::string reason = FileErrorReason(LastFileError());
+        // the player sees why the title shows
+        WriteLogAll("%s", WithReason(FormatString(kStageMissing, stage.c_str()), reason).c_str());
         stage.clear();
         return true;
     }

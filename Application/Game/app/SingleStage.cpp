@@ -15,7 +15,8 @@ std::string g_strSingleStageFile;  // the file the last single stage was loaded 
 
 int LoadSingleStage(const std::string& path, int32_t newest)
 {
-    const std::string stagePath = path.substr(0, kMaxPath - 1);
+    // A path too long for the loader is refused there, with its reason, never cut to another file's name.
+    const std::string stagePath = path;
     SaveData.Reset();
     if (!LoadStageFile(CurStage, thLoader, stagePath, newest, &StageSettings))
         return 0;

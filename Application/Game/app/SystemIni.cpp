@@ -1,5 +1,6 @@
 #include "app/SystemIni.h"
 
+#include "framework/DataRecord.h"
 #include "framework/Path.h"
 
 #include <cstdio>
@@ -17,6 +18,9 @@ constexpr uint64_t kMaxSystemIniBytes = 1 << 20;
 constexpr size_t kMaxTokenBytes = 2047;
 constexpr size_t kMinFreeStage = 2;
 constexpr size_t kMaxFreeStage = 259;
+// 「Exit」の行の前でファイルが終わっています
+const char kNoExitLine[] = "\x81uExit\x81v\x82\xCC\x8Ds\x82\xCC\x91O\x82\xC5\x83t\x83@\x83" "C\x83\x8B"
+                           "\x82\xAA\x8FI\x82\xED\x82\xC1\x82\xC4\x82\xA2\x82\xDC\x82\xB7";
 
 int32_t* NumberSetting(SystemSettings& settings, int position)
 {
@@ -63,11 +67,15 @@ void SetSystemSettingDefaults(SystemSettings& settings, const CheckedVector<cSys
     settings.English = 0;
 }
 
-int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys)
+int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys,
+                  std::string* reason)
 {
     std::vector<uint8_t> bytes;
-    if (!ReadProjectFile(path, bytes, kMaxSystemIniBytes))
+    if (!ReadProjectFile(path, bytes, kMaxSystemIniBytes)) {
+        if (reason)
+            *reason = FileErrorReason(LastFileError());
         return 0;
+    }
     size_t at = 0;
     auto next = [&] { return at < bytes.size() ? int{bytes[at++]} : EOF; };
     int result = 1;
@@ -97,5 +105,7 @@ int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVecto
             break;
         }
     }
+    if (!result && reason)
+        *reason = kNoExitLine;
     return result;
 }

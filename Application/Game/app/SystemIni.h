@@ -30,8 +30,9 @@ void SetSystemSettingDefaults(SystemSettings& settings, const CheckedVector<cSys
 // Reads "key=value" items; 1 when the file was read up to an "Exit" line or a zero byte
 // (or 10000 items), 0 when it cannot be opened, is larger than 1 MiB or ends before
 // either. Only the settings
-// whose keys it meets change.
-int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys);
+// whose keys it meets change. On 0, `reason` (when given) gets why, in words for a box.
+int ReadSystemIni(const char* path, SystemSettings& settings, const CheckedVector<cSysIniKey>& keys,
+                  std::string* reason = nullptr);
 
 // The one settings record: filled by the start-up from "System.ini" and resolved by it
 // (colour depth, vertical sync); every reader takes the settings from here.

@@ -11,6 +11,7 @@
 #include "draw/DrawContext.h"
 #include "draw/PaletteFill.h"
 #include "draw/TextLists.h"
+#include "framework/FormatString.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "globals/GameGlobals.h"
@@ -63,10 +64,11 @@ bool IsStagePage(const cWorldMapEventPage* page) { return page && page->m_nType 
 // Loads the stage of a page in its newest version; shows the refusal when it can't.
 bool LoadPageStage(const cWorldMapEventPage& page)
 {
+    const uint64_t boxes = BoxesShownOnThread();
     if (IsProjectPath(page.m_strStartStage) &&
         LoadStageFile(CurStage, thLoader, page.m_strStartStage, 1, &StageSettings))
         return true;
-    ErrMesBoxF(kStageUnreadable, page.m_strStartStage.c_str());
+    ErrMesBoxUnlessTold(boxes, FormatString(kStageUnreadable, page.m_strStartStage.c_str()));
     return false;
 }
 

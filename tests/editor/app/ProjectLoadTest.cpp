@@ -6,6 +6,7 @@
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
+#include "framework/ShiftJis.h"
 #include "framework/SingleInstance.h"
 #include "support/TempDir.h"
 
@@ -43,6 +44,7 @@ const char* const kProjectFailed = "\x83v\x83\x8D\x83W\x83" "F\x83N\x83g\x82\xCC
 class FakeImages : public IEditorImages {
 public:
     std::set<std::string> unreadable;
+    bool readerTells = false;  // an unreadable picture has its reader's box, as the real reader's
     std::vector<int32_t> loaded, released, filled;
     bool readsAhead = false;
     std::vector<int32_t> readAhead, askedInTurn;
@@ -65,9 +67,15 @@ public:
     {
         askedInTurn.push_back(slot);
         if (unreadable.count(desc.file))
-            return false;
+            return Refuse(desc);
         loaded.push_back(slot);
         return true;
+    }
+    bool Refuse(const BitmapLoadDesc& desc)
+    {
+        if (readerTells)
+            ErrMesBox((desc.file + kCannotRead + "\nwhy").c_str());
+        return false;
     }
     void ReleaseSlot(int32_t slot) override { released.push_back(slot); }
     void FillSlot(int32_t slot, int32_t) override { filled.push_back(slot); }
@@ -80,7 +88,7 @@ public:
     bool LoadCharaExc(size_t slot, const BitmapLoadDesc& desc) override
     {
         if (unreadable.count(desc.file))
-            return false;
+            return Refuse(desc);
         special.emplace_back(slot, desc);
         return true;
     }
@@ -154,11 +162,12 @@ TEST_F(ProjectFolderTest, ATemplateProjectLoads)
 
 TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
 {
-    enum Spoil { kRemoved, kCutShort, kPipe };  // a pipe without a writer: never waited on
+    enum Spoil { kRemoved, kCutShort, kPipe, kHuge };  // a pipe without a writer: never waited on
     struct Case {
         const char* file;     // Linux path below the project folder
         Spoil spoil;
         const char* message;  // a part of the box shown
+        const char* reason = "";  // its last line, where the palette's box gives one
     };
     const Case cases[] = {
         {"data/GValInfo.dat", kRemoved, "data\\GValInfo.dat"},
@@ -169,8 +178,9 @@ TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
         {"data/CommonPalette.vekc", kRemoved, "data\\CommonPalette.vekc"},
         {"data/PrjOption.dat", kCutShort, "data\\PrjOption.dat"},
         {"data/WorldMap.dat", kRemoved, "data\\WorldMap.dat"},
-        {"bmp/plt/Palette.bmp", kRemoved, "bmp\\plt\\Palette.bmp"},
-        {"bmp/plt/Palette.bmp", kPipe, "bmp\\plt\\Palette.bmp"},
+        {"bmp/plt/Palette.bmp", kRemoved, "bmp\\plt\\Palette.bmp", "ファイルまたはフォルダがありません"},
+        {"bmp/plt/Palette.bmp", kPipe, "bmp\\plt\\Palette.bmp", "通常のファイルではありません"},
+        {"bmp/plt/Palette.bmp", kHuge, "bmp\\plt\\Palette.bmp", "ファイルが大きすぎます"},
         {"bmp/plt/Palette2.bmp", kCutShort, "bmp\\plt\\Palette2.bmp"},
         {"bmp/plt/Palette2.bmp", kPipe, "bmp\\plt\\Palette2.bmp"},
     };
@@ -179,6 +189,8 @@ TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
         MakeData();
         if (c.spoil == kCutShort)
             fs::resize_file(c.file, fs::file_size(c.file) / 2);
+        else if (c.spoil == kHuge)
+            fs::resize_file(c.file, uint64_t{4} << 30);  // no blocks: at once
         else
             fs::remove(c.file);
         if (c.spoil == kPipe) {
@@ -188,6 +200,10 @@ TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
         EXPECT_TRUE(Shown(c.message)) << c.file;
         const bool paletteFile = std::string(c.file).find("plt") != std::string::npos;
         EXPECT_TRUE(Shown(paletteFile ? kPaletteFailed : kCopyHint)) << c.file;
+        if (*c.reason) {
+            EXPECT_EQ(SjisToUtf8(boxes.Boxes().front().text), "パレットの生成に失敗！\n" +
+                                                                   std::string(c.message) + " が見つかりません！\n" + c.reason);
+        }
         fs::remove(c.file);
     }
 }
@@ -245,6 +261,35 @@ TEST_F(ProjectFolderTest, SpecialBitmapsAreReadAsStoredAndMirrored)
     images.unreadable = {"bmp\\chara_sp\\One.bmp"};
     EXPECT_FALSE(LoadCharaExcBitmaps(images, entries));
     EXPECT_TRUE(Shown("bmp\\chara_sp\\One.bmp"));
+}
+
+// A picture that cannot be read is told once: by its reader with the reason, or, where the
+// reader said nothing, by the load.
+TEST_F(ProjectFolderTest, AnUnreadablePictureIsToldOnce)
+{
+    MakeData();
+    CheckedVector<cEdBmpCharaExc> entries(2);
+    entries[1].m_strFileName = "bmp\\chara_sp\\One.bmp";
+    const std::string chara = std::string("bmp\\chara_sp\\One.bmp ") +
+                              "\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81I";  // の読み込みに失敗！
+    const struct {
+        bool readerTells;
+        bool sheet;  // an image of the set, else a special bitmap
+        std::string box;
+    } cases[] = {
+        {true, true, std::string("bmp\\Block.bmp") + kCannotRead + "\nwhy"},
+        {false, true, std::string("bmp\\Block.bmp ") + kCannotRead},
+        {true, false, std::string("bmp\\chara_sp\\One.bmp") + kCannotRead + "\nwhy"},
+        {false, false, chara},
+    };
+    for (const auto& c : cases) {
+        boxes.Clear();
+        images.readerTells = c.readerTells;
+        images.unreadable = {c.sheet ? "bmp\\Block.bmp" : "bmp\\chara_sp\\One.bmp"};
+        EXPECT_FALSE(c.sheet ? Load() : LoadCharaExcBitmaps(images, entries));
+        ASSERT_EQ(boxes.Boxes().size(), 1u) << c.box;
+        EXPECT_EQ(boxes.Boxes()[0].text, c.box);
+    }
 }
 
 TEST_F(ProjectFolderTest, DataComesFromTheTemplateOnlyWhenTheUserAgrees)

@@ -54,6 +54,13 @@ struct Played {
         const int found = at < 0 ? -1 : Find(prefix, at);
         return found < 0 ? std::string() : log[static_cast<size_t>(found)];
     }
+    // How many boxes name `part` in their text.
+    int BoxesNaming(const std::string& part) const
+    {
+        return static_cast<int>(std::count_if(log.begin(), log.end(), [&](const std::string& line) {
+            return line.rfind("box\t", 0) == 0 && line.find(part) != std::string::npos;
+        }));
+    }
     // The position of the first line that starts with `prefix`; -1 when none.
     int Find(const std::string& prefix, int from = 0) const
     {
@@ -1616,6 +1623,57 @@ TEST_F(EditorScript, F5WithoutAGameProgramShowsOneBox)
     EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
 }
 
+// The boxes of an open or save that failed, and of a picture the start-up could not read,
+// give the reason on a line of their own, once.
+TEST_F(EditorScript, OpenSaveAndStartFailuresAreToldOnceWithTheirReason)
+{
+    CopySample();
+    // A good stage whose path is too long to open.
+    const std::string deep = "data/vekm/" + std::string(120, 'd') + "/" + std::string(120, 'e');
+    fs::create_directories(deep);
+    fs::copy_file("data/vekm/Stage1.vekm_680", deep + "/Deep.vekm_680");
+    std::string stored = deep + "/Deep.vekm_680";
+    std::replace(stored.begin(), stored.end(), '/', '\\');
+    // A stage that is a link to a file outside the project.
+    const fs::path outside = dir_.Path() + "-outside";
+    fs::create_directories(outside);
+    fs::copy_file("data/vekm/Stage1.vekm_680", outside / "Theirs.vekm_680");
+    fs::create_symlink(outside / "Theirs.vekm_680", "data/vekm/Linked.vekm_680");
+    const std::string theirs = ReadText((outside / "Theirs.vekm_680").string());
+    cStage linked;
+    const struct {
+        std::string script;
+        std::string box;
+    } cases[] = {
+        {"answer-file " + deep + "/Deep.vekm_680\nanswer-box OK\ncommand 40074\n",
+         "box\tエラー\tステージファイル " + stored + " の読み込みに失敗しました！\\nパスが長すぎます\tOK"},
+        {LoadAndPaint(linked, "data/vekm/Linked.vekm_680") + "answer-box OK\nkey Ctrl+S\nanswer-box NO\nclose\n",
+         "box\tエラー\tステージファイル data\\vekm\\Linked.vekm_680 の保存に失敗しました！"
+         "\\nプロジェクトフォルダの外へ通じるリンクです\tOK"},
+    };
+    for (const auto& c : cases) {
+        const Played p = Play(c.script);
+        EXPECT_EQ(p.code, 0) << p.errors;
+        const int box = p.Find("box\tエラー");
+        ASSERT_GE(box, 0) << c.box;
+        EXPECT_EQ(p.log[static_cast<size_t>(box)], c.box);
+        EXPECT_EQ(p.Find("box\tエラー", box + 1), -1) << "told once";
+    }
+    EXPECT_EQ(ReadText((outside / "Theirs.vekm_680").string()), theirs);
+    fs::remove_all(outside);
+
+    // A sheet of the image set that is missing.
+    fs::remove("bmp/Block.bmp");
+    const Played p = Play("wait 100\n");
+    EXPECT_EQ(p.code, 1) << p.errors;
+    const int box = p.Find("box\t");
+    ASSERT_GE(box, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(box)].rfind(
+                  "box\tエラー\tbmp\\Block.bmp が読み込めません！\\nファイルまたはフォルダがありません\t", 0),
+              0u) << p.log[static_cast<size_t>(box)];
+    EXPECT_EQ(p.BoxesNaming("Block.bmp"), 1) << "told once";
+}
+
 TEST_F(EditorScript, SigtermEndsTheRunningEditorAtOnce)
 {
     CopySample();
@@ -1695,9 +1753,14 @@ TEST_F(EditorScript, PicturesThatProjectDataNamesOutsideTheProjectAreNotOpened)
     }
     const Played p = Play("wait 100\n");
     fs::remove_all(outside);
-    // The start-up stops as for a picture that cannot be read, and the log says why.
+    // The start-up stops as for a picture that cannot be read; its one box and the log say why.
     EXPECT_EQ(p.code, 1) << p.errors;
-    EXPECT_NE(p.Find("box\tエラー\t" + named + " の読み込みに失敗！"), -1);
+    const int box = p.Find("box\t");
+    ASSERT_GE(box, 0);
+    EXPECT_EQ(p.log[static_cast<size_t>(box)].rfind("box\tエラー\t" + named +
+                                                    " が読み込めません！\\nプロジェクトフォルダの外にあります\t", 0),
+              0u) << p.log[static_cast<size_t>(box)];
+    EXPECT_EQ(p.BoxesNaming(named), 1) << "told once";
     EXPECT_NE(ReadText("Report_Editor.txt").find(named + ": not opened, the path does not stay inside the project folder"),
               std::string::npos);
 }
