@@ -312,7 +312,7 @@ bool cReplacingFile::Open(const std::string& linuxPath)
         return Fail("not a regular file", 0);
     // A file written without the user choosing it lies in the project, links followed.
     if (IsWrittenUnasked(linuxPath) && !ResolvesInsideProject(FolderOf(target)))
-        return Fail("the file is a link that leads outside the project folder", 0);
+        return Fail("the file is a link that leads outside the project folder", EXDEV);
     // A file nobody may write is refused even where the system would let the user replace it.
     if (exists && (st.st_mode & 0222) == 0)
         return Fail("the file is read-only", EROFS);

@@ -67,8 +67,8 @@ public:
 
     // Why Open, Write or Commit failed: "the file is read-only", "write error", ...
     const std::string& Error() const { return error_; }
-    // The system's error number of that failure (EROFS for a file without write permission);
-    // 0 when none applies.
+    // The system's error number of that failure (EROFS for a file without write permission,
+    // EXDEV for a file written unasked that links lead out of the project); 0 when none applies.
     int ErrorNumber() const { return errorNumber_; }
     // The file that is replaced, links followed.
     const std::string& Target() const { return target_; }

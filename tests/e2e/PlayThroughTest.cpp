@@ -142,19 +142,7 @@ protected:
                                         "ASAN_OPTIONS=detect_leaks=1"};
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
         const pid_t pid = SpawnGame(cwd, stage, env);
-        if (pid == 0)
-            return -1;
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                kill(pid, SIGKILL);
-                waitpid(pid, &status, 0);
-                return -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return pid == 0 ? -1 : WaitForGame(pid);
     }
 
     static Frame Capture(const std::string& name)

@@ -1,7 +1,11 @@
 #pragma once
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <spawn.h>
 #include <string>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 // Starts the built pellicor-game headless in the current folder (the project), with
@@ -35,4 +39,21 @@ inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::v
     argv.push_back(nullptr);
     pid_t pid = 0;
     return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
+// Waits for a started game to end; its exit code, or -1 when it ended by a signal or had
+// to be stopped after `seconds`.
+inline int WaitForGame(pid_t pid, int seconds = 60)
+{
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

@@ -1,0 +1,149 @@
+// The real pellicor-game on a project received with links planted in the places of the
+// files it writes on its own: the files those links lead to, outside the project, keep
+// their bytes, and the player is told.
+#include "data/GameTables.h"
+#include "data/OptionData.h"
+#include "framework/DataRecord.h"
+#include "support/SampleGame.h"
+#include "support/SpawnGame.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string TextOf(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// "NEW GAME"; on the map X, "SAVE", the first slot and "SAVE".
+constexpr const char* kStorySave = "40 down Z\n42 up Z\n64 down X\n66 up X\n112 down Z\n114 up Z\n132 down Z\n134 up Z\n"
+                                   "142 down Up\n144 up Up\n146 down Z\n148 up Z\n170 close\n";
+// "OPTIONS" (down five times), the music switched off, and back: the options are saved.
+constexpr const char* kOptionsChange = "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
+                                       "57 down Down\n59 up Down\n62 down Down\n64 up Down\n68 down Z\n70 up Z\n"
+                                       "132 down Z\n134 up Z\n138 down Down\n140 up Down\n144 down Z\n146 up Z\n"
+                                       "150 down X\n152 up X\n200 close\n";
+
+struct Planted {
+    const char* name;   // the file (or folder) in the project
+    bool symbolic;      // a symbolic link to the victim, else a hard link
+    bool folder = false;  // the victim is a folder, holding a slot file
+};
+
+struct Scenario {
+    const char* what;
+    const char* keys;
+    std::vector<Planted> links;
+    std::vector<const char*> refusedSaves;  // the files whose saves are refused and told
+};
+
+const Scenario kScenarios[] = {
+    {"options change", kOptionsChange, {{"Report_Game.txt", true}, {"user_data/Option.dat", true}}, {"user_data\\Option.dat"}},
+    {"story save", kStorySave, {{"Report_Game.txt", false}, {"user_data/story/Story01.dat", true}},
+     {"user_data\\story\\Story01.dat"}},
+    {"story save over a hard link", kStorySave, {{"user_data/story/Story01.dat", false}}, {}},
+    {"story save into a folder linked out", kStorySave, {{"user_data/story", true, true}}, {"user_data\\story\\Story01.dat"}},
+};
+
+class PlantedLinks : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(CopySampleGame(dir_.Path(), error)) << error;
+        std::ofstream("System.ini") << "Direct3D=0\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
+                                       "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+        fs::create_directories("user_data/story");
+        SetDataVersion(kCurrentDataVersion, 0);
+        cOptionData options;
+        options.m_bBgm = 0;
+        ASSERT_EQ(options.Save(PathTable[PATH_OPTION_FILE]), 1);
+        fs::create_directories(outside_);
+    }
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all(outside_, ec);
+    }
+
+    int Run(const std::string& script)
+    {
+        std::ofstream("keys.txt") << script;
+        const std::string cwd = dir_.Path();
+        const pid_t pid = SpawnGame(cwd, "", {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd,
+                                              "PELLICOR_MESSAGE_BOX_LOG=" + cwd + "/boxes.txt", "XDG_STATE_HOME=" + cwd + "/state"});
+        return pid == 0 ? -1 : WaitForGame(pid);
+    }
+
+    TempDir dir_;
+    const std::string outside_ = dir_.Path() + ".outside";
+};
+
+TEST_P(PlantedLinks, LeaveTheFilesTheyLeadToAsTheyWere)
+{
+    const Scenario& s = kScenarios[GetParam()];
+    SCOPED_TRACE(s.what);
+    const std::string victimText = "the user's own file\nwith two lines\n";
+    std::vector<std::string> victims;
+    for (const Planted& link : s.links) {
+        const std::string name = fs::path(link.name).filename().string();
+        const std::string victim = outside_ + "/" + name;
+        fs::remove_all(link.name);
+        if (link.folder) {
+            fs::create_directories(victim);
+            victims.push_back(victim + "/Story01.dat");
+        } else {
+            victims.push_back(victim);
+        }
+        std::ofstream(victims.back(), std::ios::binary) << victimText;
+        if (link.symbolic)
+            fs::create_symlink(victim, link.name);
+        else
+            fs::create_hard_link(victim, link.name);
+    }
+    ASSERT_EQ(Run(s.keys), 0);
+    for (const std::string& victim : victims)
+        EXPECT_EQ(TextOf(victim), victimText) << victim;
+    std::set<std::string> outsideFiles;  // nothing made beside them
+    for (const auto& entry : fs::recursive_directory_iterator(outside_))
+        if (!entry.is_directory())
+            outsideFiles.insert(entry.path().string());
+    EXPECT_EQ(outsideFiles, std::set<std::string>(victims.begin(), victims.end()));
+
+    // The report log, where it was planted, is written in the state folder and ends as a log does.
+    const bool logPlanted = fs::path(s.links.front().name) == "Report_Game.txt";
+    const std::string log = TextOf(logPlanted ? "state/pellicor/Report_Game.txt" : "Report_Game.txt");
+    EXPECT_NE(log.find("App : ver 680"), std::string::npos) << log;
+    EXPECT_NE(log.find("End : closed by the user (exit 0)"), std::string::npos) << log;
+    const std::string boxes = TextOf("boxes.txt");
+    for (const char* refused : s.refusedSaves) {
+        const std::string line = std::string(refused) + ": the file is a link that leads outside the project folder";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+        EXPECT_NE(boxes.find(line), std::string::npos) << boxes;
+    }
+    if (s.refusedSaves.empty()) {
+        // The saved name got a file of its own.
+        EXPECT_EQ(fs::hard_link_count(s.links.front().name), 1u);
+        EXPECT_NE(TextOf(s.links.front().name), victimText);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, PlantedLinks, ::testing::Range(0, static_cast<int>(std::size(kScenarios))));
+
+}  // namespace
