@@ -15,7 +15,7 @@
 
 namespace {
 
-// A value with words of padding: files of 4 MB and more are noted on a thread of their own.
+// A value with words of padding: a file of more than 1 MB is hashed in several pieces.
 class Value : public DataRecord {
 public:
     int32_t m_nValue = 0;
@@ -124,19 +124,19 @@ TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays
         Meanwhile meanwhile;
         int answer;  // 0: no question expected
         bool written;
-        bool large = false;  // also with a file noted beside its reading
+        bool large = false;  // also with a file of several pieces
     };
     const Case cases[] = {
         {Meanwhile::Nothing, 0, true, true},      {Meanwhile::Removed, 0, true},
         {Meanwhile::SavedHereAgain, 0, true},     {Meanwhile::ReplacedAlike, 0, true, true},
-        {Meanwhile::ReplacedWithMine, 0, true},   {Meanwhile::Replaced, IDYES, true},
+        {Meanwhile::ReplacedWithMine, 0, true, true}, {Meanwhile::Replaced, IDYES, true},
         {Meanwhile::Replaced, IDNO, false, true}, {Meanwhile::RewrittenInPlace, IDYES, true},
         {Meanwhile::RewrittenInPlace, IDNO, false},
         {Meanwhile::RewrittenAtSameSizeAndTime, IDYES, true},
         {Meanwhile::RewrittenAtSameSizeAndTime, IDNO, false, true},
     };
-    // Small files, and files large enough to be hashed beside their reading.
-    for (const size_t padWords : {size_t{0}, size_t{5} << 18}) {
+    // Small files, and files hashed in more than one piece.
+    for (const size_t padWords : {size_t{0}, size_t{3} << 17}) {
         for (const Case& c : cases) {
             if (padWords && !c.large)
                 continue;
