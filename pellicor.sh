@@ -17,7 +17,7 @@ cd "$(dirname "$0")"
 PACKAGES=(
   build-essential cmake pkg-config git
   libgtest-dev googletest
-  libboost-dev
+  libboost-dev libxxhash-dev
   libsdl2-dev libsdl2-ttf-dev libfontconfig-dev
   libfluidsynth-dev timgm6mb-soundfont
   libvorbis-dev

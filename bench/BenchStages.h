@@ -6,6 +6,7 @@
 #include "framework/DataRecord.h"
 
 #include <cstdio>
+#include <cstring>
 #include <malloc.h>
 #include <string>
 
@@ -57,28 +58,44 @@ inline bool WriteThreeLayerStage(const char* name)
     });
 }
 
-// The bytes the program holds for its data: malloc's in its heap, and every anonymous
-// mapping it may write (malloc's own large blocks and the huge-page mappings of the
-// containers that take them among them).
+// The bytes the program holds for its data: the resident private memory (Private_Clean
+// and Private_Dirty of /proc/self/smaps) of its heap and of every anonymous mapping it may
+// write, once malloc has given back the free pages it can. Address space reserved but never
+// touched (a thread's stack beyond its used pages, a block reserved ahead) is not counted.
 inline double HeapBytes()
 {
-    const struct mallinfo2 info = mallinfo2();
-    double bytes = static_cast<double>(info.uordblks);
-    std::FILE* maps = std::fopen("/proc/self/maps", "r");
+    malloc_trim(0);
+    double bytes = 0;
+    std::FILE* smaps = std::fopen("/proc/self/smaps", "r");
     char line[512];
-    while (maps && std::fgets(line, sizeof line, maps)) {
-        unsigned long from = 0, to = 0, inode = 0;
+    bool counted = false;
+    while (smaps && std::fgets(line, sizeof line, smaps)) {
+        unsigned long from = 0, to = 0, inode = 0, kb = 0;
         char mode[8] = {};
         int nameAt = 0;
-        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %lu %n", &from, &to, mode, &inode, &nameAt) < 4)
-            continue;
-        const bool named = nameAt > 0 && line[nameAt] != '\n' && line[nameAt] != 0;
-        if (inode == 0 && !named && mode[1] == 'w')
-            bytes += static_cast<double>(to - from);
+        if (std::sscanf(line, "%lx-%lx %7s %*s %*s %lu %n", &from, &to, mode, &inode, &nameAt) >= 4) {
+            const char* name = nameAt > 0 ? line + nameAt : "";
+            const bool anonymous = inode == 0 && (*name == '\n' || *name == 0 || std::strncmp(name, "[heap]", 6) == 0);
+            counted = anonymous && mode[1] == 'w';
+        } else if (counted && (std::sscanf(line, "Private_Clean: %lu kB", &kb) == 1 ||
+                               std::sscanf(line, "Private_Dirty: %lu kB", &kb) == 1)) {
+            bytes += static_cast<double>(kb) * 1024.0;
+        }
     }
-    if (maps)
-        std::fclose(maps);
+    if (smaps)
+        std::fclose(smaps);
     return bytes;
+}
+
+// Whether the system backs the huge-page advice with huge pages, for the rows that depend on it.
+inline const char* HugePagesState()
+{
+    std::FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
+    char line[128] = {};
+    const bool read = file && std::fgets(line, sizeof line, file);
+    if (file)
+        std::fclose(file);
+    return read && !std::strstr(line, "[never]") ? "huge pages on" : "huge pages off";
 }
 
 // Reads the file into `buffer`, which keeps its memory from run to run.

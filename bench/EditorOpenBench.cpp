@@ -1,7 +1,7 @@
 // The editor opening a large stage as a user does: the menu's open command with the file
 // dialog answered, from the command until the editor is idle again with the stage view
 // painted; against a warm fread of the same file into a buffer kept from run to run. The
-// editor's heap after the open against the file's size, and the resident peak of opening
+// editor's resident private memory after the open against the file's size, and the resident peak of opening
 // the stage again while it is open against the peak of its first open.
 #include "BenchStages.h"
 #include "BenchSupport.h"
@@ -28,11 +28,12 @@ struct Stage {
     const char* what;
     const char* goal;
     bool (*write)(const char* path);
+    bool hugePages;  // its time depends on whether the system gives huge pages
 };
 const Stage kStages[] = {
     {"layers", "layers.vekm_680", "a block, a character and an item in every cell", "<= 5x",
-     bench::WriteThreeLayerStage},
-    {"distinct", "distinct.vekm_680", "every cell a block unlike the others", "<= 10x", bench::WriteDistinctStage},
+     bench::WriteThreeLayerStage, false},
+    {"distinct", "distinct.vekm_680", "every cell a block unlike the others", "<= 10x", bench::WriteDistinctStage, true},
 };
 constexpr int kOpens = 4;  // the first is the warm-up
 
@@ -201,10 +202,10 @@ bool StageRows(const Stage& stage, int argc, char** argv)
     }
     std::sort(times.begin(), times.end());
     char work[200];
-    std::snprintf(work, sizeof work, "the editor opens a 512x512 stage, %s (%.1f MB), menu to stage shown", stage.what,
-                  fileBytes / 1e6);
+    std::snprintf(work, sizeof work, "the editor opens a 512x512 stage, %s (%.1f MB%s%s), menu to stage shown",
+                  stage.what, fileBytes / 1e6, stage.hugePages ? ", " : "", stage.hugePages ? bench::HugePagesState() : "");
     bench::Row(work, times[times.size() / 2], "warm fread, reused buffer", fread, stage.goal);
-    bench::BytesRow("the editor's heap after its first open", first.heapAfter, "the file", fileBytes, "<= 1x");
+    bench::BytesRow("the editor's resident private memory after its first open", first.heapAfter, "the file", fileBytes, "<= 1x");
     bench::BytesRow("the resident peak of opening it again while it is open", peak, "the peak of its first open",
                     first.peak, "< 1.5x");
     return true;

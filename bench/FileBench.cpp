@@ -203,7 +203,7 @@ std::string Thousands(size_t number)
 // The same files with each added entry unlike the others, at 100 to 20,000 entries a
 // list, against a warm fread into buffers kept from run to run; then how the load grows
 // with the entries: the exponent of the steepest step between two sizes, beside the
-// anchor's over the same step.
+// anchor's over the same step, and the exponent fitted over the sizes from 2,000 on.
 void DistinctDatabaseRows()
 {
     struct Size {
@@ -246,6 +246,23 @@ void DistinctDatabaseRows()
                 "| exponent %.2f | warm fread's exponent %.2f | %.2fx | <= 1.1 |\n",
                 Thousands(from.entries).c_str(), Thousands(to.entries).c_str(), Thousands(sizes.front().entries).c_str(),
                 Thousands(sizes.back().entries).c_str(), whole, load, fread, fread > 0 ? load / fread : 0);
+    // One noisy size decides the steepest step: the slope fitted over the sizes from the
+    // goal's on, by least squares in logarithms, is steadier.
+    auto fitted = [&](double Size::*ms) {
+        double n = 0, x = 0, y = 0, xx = 0, xy = 0;
+        for (const Size& size : sizes) {
+            if (size.entries < kDistinctGoalEntries)
+                continue;
+            const double lx = std::log(static_cast<double>(size.entries)), ly = std::log(size.*ms);
+            n += 1, x += lx, y += ly, xx += lx * lx, xy += lx * ly;
+        }
+        return n > 1 ? (n * xy - x * y) / (n * xx - x * x) : 0.0;
+    };
+    const double fittedLoad = fitted(&Size::loadMs), fittedFread = fitted(&Size::freadMs);
+    std::printf("| database load's growth with its entries, fitted from %s to %s | exponent %.2f | warm fread's "
+                "exponent %.2f | %.2fx | <= 1.1 |\n",
+                Thousands(kDistinctGoalEntries).c_str(), Thousands(sizes.back().entries).c_str(), fittedLoad,
+                fittedFread, fittedFread > 0 ? fittedLoad / fittedFread : 0);
     std::fflush(stdout);
 }
 
@@ -277,7 +294,7 @@ void DatabaseRow()
     cDatabase held;
     if (held.LoadDatabases() != 1)
         std::fprintf(stderr, "database load failed: %s\n", held.LastError().c_str());
-    bench::BytesRow("the database's memory of those files", bench::HeapBytes() - before, "the files", files, "-");
+    bench::BytesRow("the database's resident private memory of those files", bench::HeapBytes() - before, "the files", files, "-");
 }
 
 // The loads of the stage in `name` in both forms, against a warm fread of its file into a
@@ -305,7 +322,8 @@ void DistinctStageRows()
 {
     const char* name = "distinct.vekm_680";
     if (bench::WriteDistinctStage(name))
-        StageLoadRows(name, "every cell a block unlike the others", "<= 5x", "<= 10x");
+        StageLoadRows(name, (std::string("every cell a block unlike the others, ") + bench::HugePagesState()).c_str(),
+                      "<= 5x", "<= 10x");
 }
 
 // A block, a character and an item in every cell.
@@ -346,7 +364,7 @@ void RepeatsAfterDistinctCellsRow()
     if (!write("floor.vekm_680", true) || !write("alone.vekm_680", false))
         return;
     const double alone = heldBytes("alone.vekm_680");
-    bench::BytesRow("the editor's memory of a 512x512 stage, 66,048 blocks unlike each other, then one floor "
+    bench::BytesRow("the editor's resident private memory of a 512x512 stage, 66,048 blocks unlike each other, then one floor "
                     "in the other 196,096 cells",
                     heldBytes("floor.vekm_680"), "the 66,048 blocks alone", alone, "<= 1.5x");
 }
@@ -360,7 +378,7 @@ void EditorMemoryRow(const char* name, size_t fileBytes)
     cStage loaded(StageForm::Editor);
     if (loaded.Load(name) != 1)
         std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    bench::BytesRow("the editor's memory of that stage", bench::HeapBytes() - before, "the file",
+    bench::BytesRow("the editor's resident private memory of that stage", bench::HeapBytes() - before, "the file",
                     static_cast<double>(fileBytes), "<= 3x");
 }
 

@@ -4,7 +4,6 @@
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
-#include "framework/Thread.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -12,10 +11,15 @@
 #include <map>
 #include <mutex>
 #include <optional>
-#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#if defined(__x86_64__)
+#include <xxh_x86dispatch.h>  // the widest vector unit the processor has
+#else
+#include <xxhash.h>
+#endif
 
 namespace {
 
@@ -24,11 +28,13 @@ struct DiskState {
     ino_t inode = 0;
     off_t size = 0;
     timespec modified{};
+    timespec changed{};
 
     bool operator==(const DiskState& other) const
     {
+        auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
         return device == other.device && inode == other.inode && size == other.size &&
-               modified.tv_sec == other.modified.tv_sec && modified.tv_nsec == other.modified.tv_nsec;
+               same(modified, other.modified) && same(changed, other.changed);
     }
 };
 
@@ -39,59 +45,55 @@ struct Noted {
 
 DiskState StateOf(const struct stat& st)
 {
-    return DiskState{st.st_dev, st.st_ino, st.st_size, st.st_mtim};
+    return DiskState{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
 }
 
-// Bytes are hashed in pieces of this size, from memory and from a file alike.
+// Bytes are hashed in pieces of this size from the start of the file, however they come.
 constexpr size_t kHashPiece = size_t{1} << 20;
+constexpr uint64_t kHashStart = 0xCBF29CE484222325ull;
 
-uint64_t AddPiece(uint64_t hash, const uint8_t* bytes, size_t size)
+uint64_t AddPiece(uint64_t hash, uint64_t piece, size_t size)
 {
-    const uint64_t piece = std::hash<std::string_view>{}(std::string_view(reinterpret_cast<const char*>(bytes), size));
     return (hash ^ piece) * 0x100000001B3ull + size;
 }
 
-uint64_t HashOf(const uint8_t* bytes, size_t size)
+// Reads up to `size` bytes at `at`; the count read, or none on an error.
+std::optional<size_t> ReadAt(int fd, uint8_t* to, size_t size, off_t at)
 {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (size_t at = 0; at < size; at += kHashPiece)
-        hash = AddPiece(hash, bytes + at, std::min(kHashPiece, size - at));
-    return hash;
-}
-
-// The hash of the whole file open at `fd`; none when it cannot be read.
-std::optional<uint64_t> HashOfFile(int fd)
-{
-    uint64_t hash = 0xCBF29CE484222325ull;
-    std::vector<uint8_t> piece(kHashPiece);
-    for (off_t at = 0;;) {
-        size_t got = 0;
-        while (got < piece.size()) {
-            const ssize_t n = ::pread(fd, piece.data() + got, piece.size() - got, at + static_cast<off_t>(got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0)
-                break;
-            got += static_cast<size_t>(n);
-        }
-        if (got > 0)
-            hash = AddPiece(hash, piece.data(), got);
-        if (got < piece.size())
-            return hash;
-        at += static_cast<off_t>(got);
+    size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, to + got, size - got, at + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += static_cast<size_t>(n);
     }
+    return got;
 }
 
+// The hash of the whole file at `linuxPath`; none when it cannot be read.
 std::optional<uint64_t> HashOfFile(const std::string& linuxPath)
 {
     const int fd = ::open(linuxPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0)
         return std::nullopt;
-    const std::optional<uint64_t> hash = HashOfFile(fd);
+    FileHash hash;
+    std::vector<uint8_t> piece(kHashPiece);
+    bool failed = false;
+    for (off_t at = 0;; at += static_cast<off_t>(kHashPiece)) {
+        const std::optional<size_t> got = ReadAt(fd, piece.data(), piece.size(), at);
+        failed = !got;
+        if (got)
+            hash.Add(piece.data(), *got);
+        if (!got || *got < piece.size())
+            break;
+    }
+    const std::optional<uint64_t> result = failed ? std::nullopt : hash.Finish(fd);
     ::close(fd);
-    return hash;
+    return result;
 }
 
 // Files are read on the stage loader's thread too.
@@ -154,33 +156,93 @@ bool AskAboutChangedFile(const std::string& storedName)
                                MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
-PendingFileNote NoteFileRead(const std::string& linuxPath, int fd, const uint8_t* bytes, size_t size)
+struct FileHash::State {
+    XXH3_state_t* piece = XXH3_createState();
+    uint64_t added = 0;
+    std::vector<uint64_t> pieces;  // each whole piece's hash, in order
+    std::vector<size_t> changed;   // pieces to hash again from the file
+};
+
+FileHash::FileHash() : m_State(std::make_unique<State>())
 {
-    // Smaller files are hashed in less time than a thread takes to start.
-    constexpr size_t kHashApartBytes = size_t{4} << 20;
-    PendingFileNote pending;
-    struct stat st{};
-    if (!Checking() || ::fstat(fd, &st) != 0)
-        return pending;
-    auto note = [linuxPath, st, bytes, size] { Note(linuxPath, st, HashOf(bytes, size)); };
-    if (size < kHashApartBytes)
-        note();
-    else
-        StartThreadOrRunHere(pending.m_Thread, note);
-    return pending;
+    if (!m_State->piece)
+        throw std::bad_alloc();
+    XXH3_64bits_reset(m_State->piece);
 }
 
-void NoteFileWritten(const std::string& linuxPath)
+FileHash::~FileHash()
 {
-    if (!Checking())
-        return;
-    struct stat st{};
-    const std::optional<uint64_t> hash = HashOfFile(linuxPath);
-    if (hash && ::stat(linuxPath.c_str(), &st) == 0)
-        Note(linuxPath, st, *hash);
+    XXH3_freeState(m_State->piece);
 }
 
-bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, int newFd, bool* unedited)
+void FileHash::Add(const uint8_t* bytes, size_t size)
+{
+    State& s = *m_State;
+    while (size > 0) {
+        const size_t inPiece = static_cast<size_t>(s.added % kHashPiece);
+        const size_t take = std::min(size, kHashPiece - inPiece);
+        if (take == kHashPiece) {
+            s.pieces.push_back(XXH3_64bits(bytes, take));
+        } else {
+            XXH3_64bits_update(s.piece, bytes, take);
+            if (inPiece + take == kHashPiece) {
+                s.pieces.push_back(XXH3_64bits_digest(s.piece));
+                XXH3_64bits_reset(s.piece);
+            }
+        }
+        s.added += take;
+        bytes += take;
+        size -= take;
+    }
+}
+
+void FileHash::Changed(uint64_t at, size_t size)
+{
+    State& s = *m_State;
+    for (uint64_t piece = at / kHashPiece; size > 0 && piece * kHashPiece < std::min(at + size, s.added); ++piece)
+        s.changed.push_back(static_cast<size_t>(piece));
+}
+
+std::optional<uint64_t> FileHash::Finish(int fd)
+{
+    State& s = *m_State;
+    if (s.added % kHashPiece != 0)
+        s.pieces.push_back(XXH3_64bits_digest(s.piece));
+    std::vector<uint8_t> again;
+    for (const size_t piece : s.changed) {
+        const size_t size = static_cast<size_t>(std::min<uint64_t>(kHashPiece, s.added - piece * kHashPiece));
+        again.resize(size);
+        if (ReadAt(fd, again.data(), size, static_cast<off_t>(piece * kHashPiece)) != size)
+            return std::nullopt;
+        s.pieces[piece] = XXH3_64bits(again.data(), size);
+    }
+    uint64_t hash = kHashStart;
+    for (size_t i = 0; i < s.pieces.size(); ++i)
+        hash = AddPiece(hash, s.pieces[i], static_cast<size_t>(std::min<uint64_t>(kHashPiece, s.added - i * kHashPiece)));
+    return hash;
+}
+
+bool CheckingChangedFiles()
+{
+    return Checking();
+}
+
+void NoteFileRead(const std::string& linuxPath, int fd, uint64_t hash)
+{
+    struct stat st{};
+    if (Checking() && ::fstat(fd, &st) == 0)
+        Note(linuxPath, st, hash);
+}
+
+void NoteFileWritten(const std::string& linuxPath, uint64_t hash)
+{
+    struct stat st{};
+    if (Checking() && ::stat(linuxPath.c_str(), &st) == 0)
+        Note(linuxPath, st, hash);
+}
+
+bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, uint64_t newSize, uint64_t newHash,
+                    bool* unedited)
 {
     if (unedited)
         *unedited = false;
@@ -199,12 +261,15 @@ bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName,
     if (::stat(linuxPath.c_str(), &st) != 0 || StateOf(st) == noted.state)
         return true;
     // Saved again by someone, but with the bytes this program knows or is about to write:
-    // nothing of theirs is lost.
-    const std::optional<uint64_t> onDisk = HashOfFile(linuxPath);
-    const std::optional<uint64_t> toWrite = HashOfFile(newFd);
-    if (onDisk && (*onDisk == noted.hash || onDisk == toWrite))
-        return true;
-    if (toWrite == noted.hash) {
+    // nothing of theirs is lost. Bytes of another size are neither.
+    const uint64_t size = static_cast<uint64_t>(st.st_size);
+    if (size == static_cast<uint64_t>(noted.state.size) || size == newSize) {
+        const std::optional<uint64_t> onDisk = HashOfFile(linuxPath);
+        if (onDisk && ((size == static_cast<uint64_t>(noted.state.size) && *onDisk == noted.hash) ||
+                       (size == newSize && *onDisk == newHash)))
+            return true;
+    }
+    if (newSize == static_cast<uint64_t>(noted.state.size) && newHash == noted.hash) {
         WriteLog("%s: changed on disk and not here; the file on disk was kept", storedName.c_str());
         if (unedited)
             *unedited = true;

@@ -2,14 +2,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
-#include <thread>
 
 // Saves over files that changed on disk. The data files a program reads and writes are
-// noted as they were then (device, inode, size, modification time and a hash of their
-// bytes); a save over one that is no longer so, whose bytes are neither those noted nor
-// those about to be written (another program, or another editor on the same folder, saved
-// something else meanwhile), asks first whether to replace it. Nothing is noted or asked
+// noted as they were then (device, inode, size, modification and change times and a hash
+// of their bytes); a save over one that is no longer so, whose bytes are neither those
+// noted nor those about to be written (another program, or another editor on the same
+// folder, saved something else meanwhile), asks first whether to replace it. The bytes on
+// disk are hashed only where their size leaves the question open. Nothing is noted or asked
 // until a question is installed: the game program saves as before.
 
 // Answers true to replace `storedName` (the file's name as the program gives it), false to
@@ -20,28 +22,23 @@ void SetChangedFileQuestion(ChangedFileQuestion question);
 // The editor's question: a yes/no box naming the file; yes replaces it.
 bool AskAboutChangedFile(const std::string& storedName);
 
-// A note still being taken: a large file's bytes are hashed on a thread of their own while
-// the program reads them. Wait() (or the destructor) waits for it; the bytes stay until then.
-class PendingFileNote {
+// The hash the check keeps of a file's bytes, taken as they are read or written, in order.
+// Bytes already taken that are changed later in the file (a count patched in place) are
+// said with Changed() and hashed again from the file by Finish().
+class FileHash {
 public:
-    PendingFileNote() = default;
-    PendingFileNote(PendingFileNote&&) = default;
-    PendingFileNote& operator=(PendingFileNote&& other)
-    {
-        Wait();
-        m_Thread = std::move(other.m_Thread);
-        return *this;
-    }
-    ~PendingFileNote() { Wait(); }
-    void Wait()
-    {
-        if (m_Thread.joinable())
-            m_Thread.join();
-    }
+    FileHash();
+    ~FileHash();
+    FileHash(const FileHash&) = delete;
+    FileHash& operator=(const FileHash&) = delete;
+    void Add(const uint8_t* bytes, size_t size);
+    void Changed(uint64_t at, size_t size);
+    // The hash of the bytes added, those changed read again from `fd`; none when they cannot be.
+    std::optional<uint64_t> Finish(int fd);
 
 private:
-    friend PendingFileNote NoteFileRead(const std::string&, int, const uint8_t*, size_t);
-    std::thread m_Thread;
+    struct State;
+    std::unique_ptr<State> m_State;
 };
 
 // While one lives on a thread, its saves replace changed files unasked: a program's own
@@ -54,12 +51,16 @@ public:
     ChangedFilesUnasked& operator=(const ChangedFilesUnasked&) = delete;
 };
 
-// The data-file layer's calls. A file read whole (`bytes`) through the open descriptor `fd`:
-PendingFileNote NoteFileRead(const std::string& linuxPath, int fd, const uint8_t* bytes, size_t size);
-// Before the file at `linuxPath` is replaced by the complete temporary open at `newFd`:
-// false when the question said to keep the file on disk. Also false, unasked and with
-// `unedited` set, when the temporary holds just what this program read or last wrote:
-// the changed file on disk is kept, since this save has nothing of its own to lose.
-bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, int newFd, bool* unedited = nullptr);
+// True while a question is installed: only then are files hashed and noted.
+bool CheckingChangedFiles();
+
+// The data-file layer's calls. A file read whole through the open descriptor `fd`, its bytes hashed:
+void NoteFileRead(const std::string& linuxPath, int fd, uint64_t hash);
+// Before the file at `linuxPath` is replaced by the complete temporary of `newSize` bytes
+// that hash to `newHash`: false when the question said to keep the file on disk. Also false,
+// unasked and with `unedited` set, when the temporary holds just what this program read or
+// last wrote: the changed file on disk is kept, since this save has nothing of its own to lose.
+bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, uint64_t newSize, uint64_t newHash,
+                    bool* unedited = nullptr);
 // After the replace.
-void NoteFileWritten(const std::string& linuxPath);
+void NoteFileWritten(const std::string& linuxPath, uint64_t hash);

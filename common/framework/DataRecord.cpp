@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -116,6 +117,8 @@ bool DataFile::SendBuffered()
         Fail("write error");
         return false;
     }
+    if (hash_)
+        hash_->Add(data_.data(), held);
     // The disk may start on these bytes while the rest is made; the fsync at the
     // close still waits for all of them and reports any failure.
     if (held > 0)
@@ -150,6 +153,8 @@ void DataFile::PatchInt32(uint64_t position, int32_t value)
             Fail("write error");
             return;
         }
+        if (hash_)
+            hash_->Changed(position, sent);
     }
     if (sent < 4)
         std::memcpy(data_.data() + (position + sent - flushed_), bytes + sent, 4 - sent);
@@ -260,8 +265,20 @@ DataFile* OpenDataFileForRead(const char* fileName)
     file->data_.swap(t_keptBuffer);
     file->data_.clear();
     file->data_.resize(static_cast<size_t>(st.st_size));
-    size_t got = file->data_.empty() ? 0 : std::fread(file->data_.data(), 1, file->data_.size(), fp);
-    file->note_ = NoteFileRead(linuxPath, ::fileno(fp), file->data_.data(), got);
+    size_t got = 0;
+    if (CheckingChangedFiles()) {
+        // Each piece hashed as soon as it is read, while it is still in the cache.
+        constexpr size_t kPiece = size_t{1} << 20;
+        FileHash hash;
+        for (size_t n = kPiece; n == kPiece && got < file->data_.size(); got += n) {
+            n = std::fread(file->data_.data() + got, 1, std::min(kPiece, file->data_.size() - got), fp);
+            hash.Add(file->data_.data() + got, n);
+        }
+        if (const std::optional<uint64_t> bytes = hash.Finish(-1))
+            NoteFileRead(linuxPath, ::fileno(fp), *bytes);
+    } else if (!file->data_.empty()) {
+        got = std::fread(file->data_.data(), 1, file->data_.size(), fp);
+    }
     std::fclose(fp);
     file->mode_ = DataFile::Mode::Read;
     file->name_ = name;
@@ -286,6 +303,8 @@ DataFile* OpenDataFileForWrite(const char* fileName)
         return nullptr;
     }
     file->fd_ = file->out_.Descriptor();
+    if (CheckingChangedFiles())
+        file->hash_ = std::make_unique<FileHash>();
     file->mode_ = DataFile::Mode::Write;
     file->name_ = name;
     // All of a kept buffer is room to write in.
@@ -303,8 +322,18 @@ int CloseDataFile(DataFile* file)
     if (file->mode_ == DataFile::Mode::Write) {
         if (ok && !file->SendBuffered())
             ok = false;
+        std::optional<uint64_t> hash;
+        if (ok && file->hash_) {
+            hash = file->hash_->Finish(file->fd_);
+            if (!hash) {
+                file->errorNumber_ = errno;
+                file->Fail("read error");
+                ok = false;
+            }
+        }
         bool unedited = false;
-        bool replace = ok && MayReplaceFile(file->out_.Target(), file->name_, file->fd_, &unedited);
+        const bool replace =
+            ok && (!hash || MayReplaceFile(file->out_.Target(), file->name_, file->position_, *hash, &unedited));
         if (ok && !replace && !unedited) {
             file->errorNumber_ = kKeptChangedFile;
             file->Fail("changed on disk since it was read or saved; the file on disk was kept");
@@ -318,14 +347,13 @@ int CloseDataFile(DataFile* file)
             file->Fail(file->out_.Error());
             ok = false;
         }
-        if (ok && replace)
-            NoteFileWritten(file->out_.Target());
+        if (ok && replace && hash)
+            NoteFileWritten(file->out_.Target(), *hash);
         file->fd_ = -1;
     }
     g_lastError = ok ? std::string() : file->error_;
     g_lastErrorNumber = ok ? 0 : file->errorNumber_;
     g_lastErrorFile = ok ? std::string() : file->name_;
-    file->note_.Wait();  // before its bytes go
     if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())
         file->data_.swap(t_keptBuffer);
     delete file;

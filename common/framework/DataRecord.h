@@ -192,7 +192,7 @@ private:
     Mode mode_ = Mode::Read;
     std::string name_;        // the stored name, for messages
     cReplacingFile out_;      // where a write goes until it replaces the file
-    PendingFileNote note_;    // the read bytes' note, taken beside their reading
+    std::unique_ptr<FileHash> hash_;  // a write's bytes as they go, while changed files are checked
     uint64_t size_ = 0;
     uint64_t position_ = 0;
     int depth_ = 0;

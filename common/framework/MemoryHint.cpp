@@ -6,8 +6,16 @@
 
 namespace {
 
-// madvise over the whole pages inside the block.
-void AdviseWholePages(void* start, size_t bytes, int advice)
+// True when the page at `at` is present.
+bool Resident(uintptr_t at, uintptr_t page)
+{
+    unsigned char present = 0;
+    return ::mincore(reinterpret_cast<void*>(at), page, &present) == 0 && (present & 1);
+}
+
+// madvise over the whole pages inside the block; with `unlessPresent`, not when its first
+// and last pages are present already (memory the heap had and gives again).
+void AdviseWholePages(void* start, size_t bytes, int advice, bool unlessPresent = false)
 {
     const long pageSize = ::sysconf(_SC_PAGESIZE);
     if (!start || pageSize <= 0)
@@ -15,8 +23,9 @@ void AdviseWholePages(void* start, size_t bytes, int advice)
     const uintptr_t page = static_cast<uintptr_t>(pageSize);
     const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + page - 1) & ~(page - 1);
     const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(page - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void*>(from), to - from, advice);
+    if (to <= from || (unlessPresent && Resident(from, page) && Resident(to - page, page)))
+        return;
+    ::madvise(reinterpret_cast<void*>(from), to - from, advice);
 }
 
 } // namespace
@@ -41,7 +50,7 @@ void PrefaultForWriting(void* start, size_t bytes)
     // A smaller block mostly lies in pages the heap already has.
     constexpr size_t kLeastBytes = 64 << 10;
     if (bytes >= kLeastBytes)
-        AdviseWholePages(start, bytes, MADV_POPULATE_WRITE);
+        AdviseWholePages(start, bytes, MADV_POPULATE_WRITE, true);
 }
 
 size_t WholeHugePages(size_t bytes)

@@ -14,7 +14,8 @@ void AdviseHugePages(void* start, size_t bytes);
 
 // Asks the system to make the pages wholly inside a block that is about to be written
 // present at once, in one call instead of one fault per 4 KB page. A hint only: the
-// contents are left as they are, and small blocks are left alone.
+// contents are left as they are, and small blocks are left alone, and so are blocks
+// whose first and last pages are present (the heap's warm memory, given again).
 void PrefaultForWriting(void* start, size_t bytes);
 
 // `bytes` rounded up to whole huge pages.

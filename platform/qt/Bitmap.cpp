@@ -260,6 +260,7 @@ bool cBitmap::Allocate(int width, int height, int bitsPerPixel, int withMask)
     }
     image_ = std::move(image);
     mask_ = std::move(mask);
+    maskPending_ = false;
     width_ = width;
     height_ = height;
     bits_ = bitsPerPixel;
@@ -270,6 +271,7 @@ void cBitmap::Release()
 {
     image_ = QImage();
     mask_ = QImage();
+    maskPending_ = false;
     width_ = height_ = bits_ = 0;
 }
 
@@ -328,8 +330,14 @@ bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault, int& err
         return false;
     }
     Mirror(request.cellWidth, request.cellHeight);
-    if (request.withMask)
-        BuildMask();
+    maskTransIndex_ = g_palette.transIndex;
+    maskIndex_ = g_palette.maskIndex;
+    if (request.withMask) {
+        // An 8-bit picture's mask is made when it is first used: many never are.
+        maskPending_ = true;
+        if (bits_ != 8)
+            BuildMask();
+    }
     if (bits_ != 8) {
         const uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
         const int bytes = BytesPerPixel(bits_);
@@ -365,6 +373,8 @@ bool cBitmap::ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const 
             }
         }
     }
+    // An 8-bit picture's mask is made later (BuildMask).
+    withMask = withMask && layout.bitsPerPixel != 8;
     if (!Allocate(layout.width, layout.height, layout.bitsPerPixel, withMask)) {
         if (layout.bitsPerPixel == 8)
             fault = kCannotRead;
@@ -419,14 +429,22 @@ void cBitmap::Mirror(int cellWidth, int cellHeight)
         }
 }
 
-void cBitmap::BuildMask()
+void cBitmap::BuildMask() const
 {
+    maskPending_ = false;
+    if (bits_ == 8 && mask_.isNull() && !image_.isNull()) {
+        QImage mask(width_, height_, image_.format());
+        if (mask.isNull())
+            return;
+        mask.setColorTable(image_.colorTable());
+        mask_ = std::move(mask);
+    }
     if (mask_.isNull())
         return;
-    // The palette's indices and the size are read once: the rows written could be
-    // anything to the compiler.
+    // The indices and the size are read once: the rows written could be anything to the
+    // compiler.
     const uint32_t trans = g_palette.transColour24 & 0xFFFFFF;
-    const uchar transIndex = g_palette.transIndex, maskIndex = g_palette.maskIndex;
+    const uchar transIndex = maskTransIndex_, maskIndex = maskIndex_;
     const int bytes = BytesPerPixel(bits_), width = width_;
     for (int y = 0; y < height_; ++y) {
         const uchar* source = image_.constScanLine(y);
@@ -434,6 +452,7 @@ void cBitmap::BuildMask()
         if (bits_ == 8) {
             for (int x = 0; x < width; ++x)
                 row[x] = source[x] == transIndex ? 255 : maskIndex;
+            FillRowTail(mask_, y, 1);
             continue;
         }
         for (int x = 0; x < width; ++x)
@@ -450,6 +469,7 @@ uint32_t cBitmap::Pixel(int x, int y) const
 
 uint32_t cBitmap::MaskPixel(int x, int y) const
 {
+    SettleMask();
     if (mask_.isNull() || x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
     return RawAt(mask_, x, y);
@@ -465,7 +485,8 @@ void cBitmap::StretchBlt(int x, int y, int width, int height, const cBitmap& sou
 {
     if (image_.isNull() || source.image_.isNull() || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
         return;
-    const QImage* mask = withoutMask || source.mask_.isNull() ? nullptr : &source.mask_;
+    SettleMask();
+    const QImage* mask = withoutMask ? nullptr : source.Mask();
     if (width == sw && height == sh && &source != this && image_.format() == source.image_.format()) {
         CopyRows(x, y, width, height, source, mask, sx, sy);
         return;
@@ -543,6 +564,7 @@ void cBitmap::DrawText(int x, int y, const char* text, uint32_t colour, int back
 {
     if (image_.isNull() || !text)
         return;
+    SettleMask();
     QFont font = font_ ? *font_ : QFont(QStringLiteral("IPAGothic"));
     if (!font_) {
         font.setPixelSize(12);
@@ -622,6 +644,7 @@ void cBitmap::DrawLine(int x1, int y1, int x2, int y2, int& dotPhase)
 {
     if (image_.isNull())
         return;
+    SettleMask();
     Pen pen = pen_ ? *pen_ : Pen{};
     uint32_t rgb = FromColourRef(pen.colour);
     uint32_t raw = bits_ == 8 ? static_cast<uint32_t>(NearestIndex(image_, rgb)) : rgb;

@@ -88,10 +88,20 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BitsPerPixel() const { return bits_; }
-    uint8_t* Bits() { return image_.isNull() ? nullptr : image_.bits(); }
+    uint8_t* Bits()
+    {
+        SettleMask();
+        return image_.isNull() ? nullptr : image_.bits();
+    }
     int Pitch() const { return static_cast<int>(image_.bytesPerLine()); }
     const QImage& Image() const { return image_; }
-    const QImage* Mask() const { return mask_.isNull() ? nullptr : &mask_; }
+    const QImage* Mask() const
+    {
+        SettleMask();
+        return mask_.isNull() ? nullptr : &mask_;
+    }
+    // Whether the picture has a mask, without making one that is still to be made.
+    bool HasMask() const { return maskPending_ || !mask_.isNull(); }
     // Pixel value: the index of an 8-bit picture, else 0x00RRGGBB (blue in the low byte).
     uint32_t Pixel(int x, int y) const;
     uint32_t MaskPixel(int x, int y) const;
@@ -111,10 +121,20 @@ private:
     bool Decode(const BmpLoadRequest& request, const char*& fault, int& error);
     bool ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const char*& fault);
     void Mirror(int cellWidth, int cellHeight);
-    void BuildMask();
+    void BuildMask() const;
+    // Makes the mask of an 8-bit picture read with one, which waits for its first use;
+    // before the picture changes too, so that the mask is that of the picture as read.
+    void SettleMask() const
+    {
+        if (maskPending_)
+            BuildMask();
+    }
 
     QImage image_;
-    QImage mask_;
+    mutable QImage mask_;
+    mutable bool maskPending_ = false;
+    uint8_t maskTransIndex_ = 0;  // the palette's indices when the picture was read
+    uint8_t maskIndex_ = 0;
     int width_ = 0;
     int height_ = 0;
     int bits_ = 0;

@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
 
-// A value with words of padding: files of 4 MB and more are noted on a thread of their own.
+// A value with words of padding: a file of more than 1 MB is hashed in several pieces.
 class Value : public DataRecord {
 public:
     int32_t m_nValue = 0;
@@ -42,7 +45,16 @@ std::vector<unsigned char> SavedBytes(int32_t value)
 }
 
 // What another program does to the file between this one's read and its save.
-enum class Meanwhile { Nothing, Replaced, RewrittenInPlace, Removed, SavedHereAgain, ReplacedAlike, ReplacedWithMine };
+enum class Meanwhile {
+    Nothing,
+    Replaced,
+    RewrittenInPlace,
+    RewrittenAtSameSizeAndTime,
+    Removed,
+    SavedHereAgain,
+    ReplacedAlike,
+    ReplacedWithMine
+};
 
 class ChangedFilesTest : public ::testing::Test {
 protected:
@@ -79,6 +91,17 @@ protected:
             WriteBytes("a.dat", longer);
             break;
         }
+        case Meanwhile::RewrittenAtSameSizeAndTime: {
+            // Other bytes of the same size, the modification time put back.
+            struct stat st{};
+            ASSERT_EQ(::stat("a.dat", &st), 0);
+            const std::vector<unsigned char> other = SavedBytes(3);
+            ASSERT_EQ(other.size(), static_cast<size_t>(st.st_size));
+            WriteBytes("a.dat", other);
+            const timespec times[2] = {st.st_atim, st.st_mtim};
+            ASSERT_EQ(::utimensat(AT_FDCWD, "a.dat", times, 0), 0);
+            break;
+        }
         case Meanwhile::Removed: std::filesystem::remove("a.dat"); break;
         case Meanwhile::SavedHereAgain: ASSERT_EQ(mine.Save("a.dat"), 1); break;
         case Meanwhile::ReplacedAlike:
@@ -101,17 +124,19 @@ TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays
         Meanwhile meanwhile;
         int answer;  // 0: no question expected
         bool written;
-        bool large = false;  // also with a file noted beside its reading
+        bool large = false;  // also with a file of several pieces
     };
     const Case cases[] = {
         {Meanwhile::Nothing, 0, true, true},      {Meanwhile::Removed, 0, true},
         {Meanwhile::SavedHereAgain, 0, true},     {Meanwhile::ReplacedAlike, 0, true, true},
-        {Meanwhile::ReplacedWithMine, 0, true},   {Meanwhile::Replaced, IDYES, true},
+        {Meanwhile::ReplacedWithMine, 0, true, true}, {Meanwhile::Replaced, IDYES, true},
         {Meanwhile::Replaced, IDNO, false, true}, {Meanwhile::RewrittenInPlace, IDYES, true},
         {Meanwhile::RewrittenInPlace, IDNO, false},
+        {Meanwhile::RewrittenAtSameSizeAndTime, IDYES, true},
+        {Meanwhile::RewrittenAtSameSizeAndTime, IDNO, false, true},
     };
-    // Small files, and files large enough to be hashed beside their reading.
-    for (const size_t padWords : {size_t{0}, size_t{5} << 18}) {
+    // Small files, and files hashed in more than one piece.
+    for (const size_t padWords : {size_t{0}, size_t{3} << 17}) {
         for (const Case& c : cases) {
             if (padWords && !c.large)
                 continue;
@@ -214,6 +239,41 @@ TEST_F(ChangedFilesTest, AFileNamedAnotherWayIsTheSameFile)
     boxes.Answer(IDNO);
     EXPECT_EQ(record.Save(".\\data\\b.dat"), 0);
     EXPECT_EQ(boxes.Boxes().size(), 1u);
+}
+
+// A write's bytes are hashed as they go, counts patched in after they went among them: a
+// copy of what was written, put in its place, is still this program's file; a copy with
+// one byte other is not.
+TEST_F(ChangedFilesTest, AWriteIsKnownByItsBytesWithItsPatches)
+{
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    auto writeBig = [] {
+        DataFile* file = OpenDataFileForWrite("big.dat");
+        ASSERT_NE(file, nullptr);
+        int32_t n = 0;
+        while (file->Position() < 3 * kMiB + 12345)
+            ASSERT_TRUE(file->WriteInt32(++n));
+        // Sent long ago, across the first piece's end, and among the last bytes sent.
+        for (const uint64_t at : {uint64_t{6}, kMiB - 2, 2 * kMiB + 8, file->Position() - 8})
+            file->PatchInt32(at, -1);
+        ASSERT_EQ(CloseDataFile(file), 1) << LastDataFileError();
+    };
+    for (const bool alike : {true, false}) {
+        writeBig();
+        std::vector<unsigned char> copy = ReadBytes("big.dat");
+        int32_t patched = 0;
+        std::memcpy(&patched, copy.data() + kMiB - 2, 4);
+        ASSERT_EQ(patched, -1);
+        if (!alike)
+            copy[kMiB + 3] ^= 1;
+        WriteBytes("big.tmp", copy);
+        std::filesystem::rename("big.tmp", "big.dat");
+        boxes.Clear();
+        if (!alike)
+            boxes.Answer(IDNO);
+        EXPECT_EQ(mine.Save("big.dat"), alike ? 1 : 0);
+        EXPECT_EQ(boxes.Boxes().size(), alike ? 0u : 1u);
+    }
 }
 
 } // namespace

@@ -219,6 +219,24 @@ TEST_F(BitmapTest, EightBitMaskMarksTheTransparentIndex)
     EXPECT_EQ(bitmap.Image().color(0) & 0xFFFFFF, 0u);
     EXPECT_EQ(bitmap.Image().color(255) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(bitmap.Image().color(9) & 0xFFFFFF, 0x090909u);
+
+    // The mask is that of the picture as read, under the indices of then, whatever is
+    // drawn on the picture or set in the palette before the mask is first asked for.
+    for (const bool drawn : {false, true}) {
+        SetMaskIndexByColor(7, 7, 7);
+        cBitmap later;
+        ASSERT_EQ(later.Load("masked.bmp", 0, 1, 0, 0), 1);
+        SetMaskIndexByColor(9, 9, 9);
+        if (drawn) {
+            later.SetPen(PS_SOLID, 1, Rgb(5, 5, 5));
+            later.Line(0, 0, 4, 0);
+            std::memset(later.Bits() + later.Pitch(), 0, 4);
+        }
+        ASSERT_NE(later.Mask(), nullptr);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 4; ++x)
+                EXPECT_EQ(later.MaskPixel(x, y), (x + y) % 2 ? 255u : 7u) << drawn << " at " << x << "," << y;
+    }
 }
 
 TEST_F(BitmapTest, TwentyFourBitTransparentColourIsInPixelByteOrder)

@@ -67,7 +67,7 @@ QImage cEditorImages::ToArgb(const cBitmap& bitmap)
         colours.fill(0xFF000000u);
         const QList<QRgb> table = image.colorTable();
         std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
-        if (bitmap.Mask())
+        if (bitmap.HasMask())
             colours[GlobalPalette().transIndex] = 0;
         QImage out(image.width(), image.height(), QImage::Format_ARGB32);
         const int width = out.width();

@@ -94,11 +94,12 @@ HRESULT CreateTextureFromBitmap(const cBitmapFile& bitmap, uint32_t width, uint3
     cSoftImage& image = **texture;
     int32_t w = std::min(image.Width(), bitmap.nWidth), h = std::min(image.Height(), bitmap.nHeight);
     if (image.Format() == D3DFMT_A8R8G8B8 && image.BytesPerPixel() == 4) {
-        // 32 bits with alpha: the colours go into each row as they are.
+        // 32 bits with alpha: the colours go into each row as they are, a row at a time.
         for (int32_t y = 0; y < h; ++y) {
-            uint32_t* row = reinterpret_cast<uint32_t*>(image.Row(y));
+            uint32_t* __restrict row = reinterpret_cast<uint32_t*>(image.Row(y));
+            const uint32_t* __restrict source = bitmap.vPixels.data() + static_cast<size_t>(y) * bitmap.nWidth;
             for (int32_t x = 0; x < w; ++x) {
-                uint32_t argb = 0xFF000000u | bitmap.Pixel(x, y);
+                const uint32_t argb = 0xFF000000u | source[x];
                 row[x] = argb == key ? 0u : argb;
             }
         }
