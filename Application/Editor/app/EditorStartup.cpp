@@ -3,6 +3,7 @@
 #include "data/ProjectFolders.h"
 #include "framework/ChangedFiles.h"
 #include "framework/DataRecord.h"
+#include "framework/FileProblem.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
 #include "framework/ProgramEnd.h"
@@ -58,7 +59,7 @@ EditConfigSaveResult SaveEditConfig(cEditConfig& config)
     const ChangedFilesUnasked unasked;
     if (config.Save(kEditConfigFile))
         return kEditConfigSaved;
-    WriteLog("%s", LastDataFileError().c_str());
+    TellSaveFailed(kEditConfigFile, LastDataFileError());
     return kEditConfigNotSaved;
 }
 
@@ -120,6 +121,7 @@ int RunEditor(EditorProject& project, IEditorShell& shell)
 
     if (lock == cSingleInstance::Result::Taken) {
         MesBoxTo(nullptr, kAlreadyRunning, kAlreadyRunningTitle, MB_OK);
+        NoteFailure("another copy of the editor runs on this project");
         return kEditorExitStartupFailed;
     }
     if (lock == cSingleInstance::Result::Unusable)

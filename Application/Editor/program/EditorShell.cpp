@@ -209,7 +209,8 @@ int RunEditorProgram(int argc, char** argv)
     // the editor starts only where its own threads and the toolkit's can all be had.
     constexpr int kStartThreads = 13;
     if (!ThreadsCanStart(kStartThreads)) {
-        StartProgramReportLog(kEditorReportLog, "pellicor-editor");
+        // Before the one-copy lock: the log may be a running copy's, so it is kept.
+        StartProgramReportLog(kEditorReportLog, "pellicor-editor", false);
         const char* reason = "the system refuses new threads (a limit of processes): the editor cannot start";
         std::fprintf(stderr, "pellicor-editor: %s\n", reason);
         WriteLog("%s", reason);

@@ -2,11 +2,13 @@
 
 #include "data/StageLoader.h"
 #include "framework/FileDialog.h"
+#include "framework/FileProblem.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
 #include "framework/TempFile.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -188,7 +190,10 @@ int cStageFiles::SaveInPlace()
     // The copy itself is saved as any file is, so that a backup is whole or absent.
     const std::string backup = FormatString("%s%s", kBackupFolder, FileNameOf(path).c_str());
     cReplacingFile copy;
-    const bool backedUp = copy.Open(ResolvePath(backup)) && copy.CopyFrom(ResolvePath(path)) && copy.Commit();
+    const bool opened = copy.Open(ResolvePath(backup));
+    if (!opened && copy.ErrorNumber() == EXDEV)
+        TellSaveFailed(backup, backup + ": " + copy.Error());
+    const bool backedUp = opened && copy.CopyFrom(ResolvePath(path)) && copy.Commit();
     std::error_code error;
     const int written = WriteStage(path);
     if (backedUp && !std::filesystem::remove(ResolvePath(backup), error) && written)

@@ -448,7 +448,9 @@ TEST_F(ProjectFolderTest, ASecondCopyStopsAtTheLock)
     std::ifstream in("Report_Editor.txt");
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.rfind(runningLog, 0), 0u) << log;
-    EXPECT_NE(log.find("End : ", runningLog.size()), std::string::npos) << log;
+    EXPECT_NE(log.find("End : failure: another copy of the editor runs on this project (exit 1)\n", runningLog.size()),
+              std::string::npos)
+        << log;
 }
 
 TEST_F(ProjectFolderTest, ALockThatCannotBeMadeIsNoRunningCopy)

@@ -118,6 +118,29 @@ TEST_F(StageFilesTest, InPlaceSaveWritesTheStageAndRemovesItsBackup)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// A backup planted as a link to a file outside the project is not made there: the file
+// keeps its bytes, the save goes on and the refusal is told with its reason.
+TEST_F(StageFilesTest, ABackupLinkedOutOfTheProjectIsNotWrittenAndTheStageIsSaved)
+{
+    const std::string outside = dir.Path() + ".outside";
+    fs::create_directories(outside);
+    struct Removed {
+        std::string path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{outside};
+    WriteBytes(outside + "/mine.txt", {'m', 'i', 'n', 'e'});
+    SaveExisting("data\\vekm\\Stage1.vekm_680");
+    fs::create_symlink(outside + "/mine.txt", "data/work/Stage1.vekm_680");
+    PaintBlock(3, 3, 7);
+    EXPECT_EQ(files.SaveStage(1), 1);
+    EXPECT_EQ(BlockIn("data\\vekm\\Stage1.vekm_680", 3, 3), 7);
+    EXPECT_EQ(ReadBytes(outside + "/mine.txt"), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("data\\work\\Stage1.vekm_680: the file is a link that leads outside the project folder"),
+              std::string::npos)
+        << boxes.Boxes()[0].text;
+}
+
 // A disk that fills during the save (here a file size limit below the stage's size): the
 // save fails by name, the stage keeps its bytes and no partial backup or temporary stays.
 TEST_F(StageFilesTest, AFailedInPlaceSaveLeavesNoPartialBackup)

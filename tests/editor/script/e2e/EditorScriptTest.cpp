@@ -24,6 +24,7 @@
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -1786,6 +1787,85 @@ TEST_F(EditorScript, LeftoversOfDeadSavesGoAtStartUpAndThoseOfRunningProgramsSta
         EXPECT_FALSE(fs::exists(std::string(folder) + "/" + deadName)) << folder;
         EXPECT_TRUE(fs::exists(std::string(folder) + "/" + liveName)) << folder;
     }
+}
+
+// A project received with links planted where the editor writes on its own (its report
+// log, its settings): the files they lead to outside the project keep their bytes; the log
+// goes to the state folder and the refused save of the settings is told with its reason.
+TEST_F(EditorScript, LinksPlantedForItsLogAndSettingsLeaveTheFilesTheyLeadToAlone)
+{
+    CopySample();
+    const std::string outside = dir_.Path() + ".outside";
+    struct Removed {
+        std::string path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{outside};
+    fs::create_directories(outside);
+    const std::string victimText = "the user's own file\n";
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic links" : "hard links");
+        for (const char* name : {"Report_Editor.txt", "e_data/EditConfig.dat"}) {
+            const std::string victim = outside + "/" + fs::path(name).filename().string();
+            std::ofstream(victim, std::ios::binary) << victimText;
+            fs::remove(name);
+            if (symbolic)
+                fs::create_symlink(victim, name);
+            else
+                fs::create_hard_link(victim, name);
+        }
+        fs::remove(".local/state/pellicor/Report_Editor.txt");
+        const Played p = Play("wait 100\n");
+        EXPECT_EQ(p.code, 0) << p.errors;
+        for (const char* name : {"Report_Editor.txt", "EditConfig.dat"})
+            EXPECT_EQ(ReadText(outside + "/" + name), victimText) << name;
+        EXPECT_NE(p.errors.find("Report_Editor.txt cannot be written (" +
+                                std::string(symbolic ? "it is a symbolic link" : "it has another hard link") + ")"),
+                  std::string::npos)
+            << p.errors;
+        const std::string log = ReadText(".local/state/pellicor/Report_Editor.txt");
+        EXPECT_NE(log.find("End : closed by the user (exit 0)"), std::string::npos) << log;
+        const std::string refused = "e_data\\EditConfig.dat: the file is a link that leads outside the project folder";
+        EXPECT_EQ(log.find(refused) != std::string::npos, symbolic) << log;
+        EXPECT_EQ(p.Find("box\t") >= 0 && p.log[static_cast<size_t>(p.Find("box\t"))].find(refused) != std::string::npos,
+                  symbolic);
+    }
+}
+
+// An editor refused at its start for want of threads (a process limit) writes its lines after
+// those of the log there, which may be a running copy's: no path before the one-copy lock
+// empties a log.
+TEST_F(EditorScript, AStartRefusedForWantOfThreadsEmptiesNoLog)
+{
+    CopySample();
+    const std::string running = "App : ver 680\nthe running copy's line\n";
+    std::ofstream("Report_Editor.txt", std::ios::binary) << running;
+    ::chmod("Report_Editor.txt", 0666);
+    ::chmod(dir_.Path().c_str(), 0777);
+    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + dir_.Path(), "XDG_RUNTIME_DIR=" + dir_.Path(),
+                                    "ASAN_OPTIONS=detect_leaks=0"};
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The limit binds a user other than root: the program runs as nobody where the test is root.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(90);
+        const rlimit one = {1, 1};
+        ::setrlimit(RLIMIT_NPROC, &one);
+        const int quiet = ::open("/dev/null", O_WRONLY);
+        ::dup2(quiet, 2);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        ::execve(program.c_str(), argv, envp.data());
+        ::_exit(91);
+    }
+    ASSERT_GT(child, 0);
+    EXPECT_EQ(Wait(child), 1);
+    const std::string log = ReadText("Report_Editor.txt");
+    EXPECT_EQ(log.rfind(running, 0), 0u) << log;
+    EXPECT_NE(log.find("End : failure: the system refuses new threads", running.size()), std::string::npos) << log;
 }
 
 namespace {
