@@ -76,14 +76,8 @@ constexpr const char* kStage = "data/vekm/Stage1.vekm_680";
 TEST(SampleFolder, AStageEditedInTheFolderKeepsItsBytesAndTheKeepingIsTold)
 {
     TempDir dir;
-    const ToolRun first = MakeSample("game");
-    ASSERT_EQ(first.code, 0) << first.errors;
-    EXPECT_EQ(first.output, "");
-    EXPECT_TRUE(fs::exists(fs::path("game") / sample::kWrittenList));
-    // Ready for the editor's test play: the game program beside the tool, linked.
-    EXPECT_TRUE(fs::is_symlink("game/pellicor-game"));
-    EXPECT_TRUE(fs::equivalent("game/pellicor-game", fs::path(PELLICOR_BIN_DIR) / "pellicor-game"));
-
+    std::string error;
+    ASSERT_TRUE(CopySampleGame(dir.Path() + "/game", error)) << error;
     std::string stage = ReadText(fs::path("game") / kStage);
     ASSERT_GT(stage.size(), 100u);
     stage[100] = static_cast<char>(stage[100] ^ 1);
@@ -91,13 +85,17 @@ TEST(SampleFolder, AStageEditedInTheFolderKeepsItsBytesAndTheKeepingIsTold)
     WriteText("game/data/vekm/Mine.vekm_680", "mine");
     const std::string picture = ReadText("game/bmp/Block.bmp");
 
-    const ToolRun again = MakeSample("game");
-    EXPECT_EQ(again.code, 0) << again.errors;
+    const ToolRun run = MakeSample("game");
+    EXPECT_EQ(run.code, 0) << run.errors;
     EXPECT_EQ(ReadText(fs::path("game") / kStage), stage);
     EXPECT_EQ(ReadText("game/data/vekm/Mine.vekm_680"), "mine");
     EXPECT_EQ(ReadText("game/bmp/Block.bmp"), picture);
-    EXPECT_EQ(again.output, std::string("game: your edited project is kept as it is (") + kStage +
-                                " differs from the sample as written); write the sample into another folder to have it again\n");
+    EXPECT_EQ(run.output, std::string("game: your edited project is kept as it is (") + kStage +
+                              " differs from the sample as written); write the sample into another folder to have it again\n");
+    EXPECT_FALSE(fs::exists(fs::path("game") / sample::kWrittenList));
+    // Ready for the editor's test play all the same: the game program beside the tool, linked.
+    EXPECT_TRUE(fs::is_symlink("game/pellicor-game"));
+    EXPECT_TRUE(fs::equivalent("game/pellicor-game", fs::path(PELLICOR_BIN_DIR) / "pellicor-game"));
 }
 
 // A sample written by an earlier build (its list records other bytes) is written again
