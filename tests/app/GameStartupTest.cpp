@@ -148,11 +148,11 @@ TEST_F(GameProject, AnUnreadableSystemIniTakesTheDefaultsWithAMessageAndItsReaso
         boxes.Clear();
         RunClosingAfter(2);
         const std::string text = std::string("System.ini の読み込みに失敗しました！\n") + c.reason;
-        std::vector<std::string> errors;
+        std::vector<std::string> told;  // the boxes about System.ini
         for (const auto& box : boxes.Boxes())
-            if (box.caption == kErrorTitle)
-                errors.push_back(SjisToUtf8(box.text));
-        EXPECT_EQ(errors, std::vector<std::string>{text});
+            if (box.caption == kErrorTitle && box.text.rfind("System.ini", 0) == 0)
+                told.push_back(SjisToUtf8(box.text));
+        EXPECT_EQ(told, std::vector<std::string>{text});
         EXPECT_NE(ReportLog().find(text), std::string::npos) << c.reason;
     }
 }

@@ -2,6 +2,7 @@
 #include "QtTestApp.h"
 #include "framework/BmpLayout.h"
 #include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
 #include "support/SparseFile.h"
 #include "support/TempDir.h"
 
@@ -127,7 +128,8 @@ TEST_F(BitmapTest, MissingFileIsReported)
     cBitmap bitmap;
     EXPECT_EQ(bitmap.Load("none.bmp", 0, 0, 0, 0), 0);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "none.bmp \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I");
+    // が読み込めません！ and the reason below it
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text), "none.bmp が読み込めません！\nファイルまたはフォルダがありません");
 }
 
 TEST_F(BitmapTest, AFileOverItsBoundIsRefusedWithoutBeingRead)
