@@ -154,8 +154,9 @@ TEST(PathTest, ALinuxPathOfAFileHasAStoredFormThatResolvesBackToIt)
         std::string stored;
         EXPECT_EQ(StoredPathOfFile(c.in, stored), c.stored) << c.in;
         EXPECT_EQ(stored, c.out) << c.in;
-        if (c.stored)
+        if (c.stored) {
             EXPECT_TRUE(std::filesystem::equivalent(ResolvePath(stored), c.in)) << c.in;
+        }
     }
 }
 
