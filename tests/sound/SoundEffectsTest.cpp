@@ -77,6 +77,15 @@ protected:
         return sound;
     }
 
+    // A table of one sound for each file named.
+    void NameFiles(const std::vector<const char*>& names)
+    {
+        sounds.resize(names.size());
+        params.resize(names.size());
+        for (size_t i = 0; i < params.size(); ++i)
+            params[i].m_strFileName = names[i];
+    }
+
     TempDir dir;
     Mixer mixer;
     HeadlessSoundDevice device{mixer};
@@ -105,11 +114,9 @@ TEST_F(SoundLayer, LoadsEveryTableEntryAndLeavesBadFilesSilent)
     WriteFile("empty.wav", MakeWav(1, 1, 8000, 16, {}));
     WriteFile("huge.wav", ShortWav({1}));
     ASSERT_EQ(::truncate("huge.wav", static_cast<off_t>(kMaxWaveFileBytes + 1)), 0);
-    const char* names[] = {"good.wav", "missing.wav", "float.wav", "cut.wav", "deep.wav", "empty.wav", "huge.wav", ""};
-    sounds.resize(std::size(names));
-    params.resize(std::size(names));
-    for (size_t i = 0; i < params.size(); ++i)
-        params[i].m_strFileName = names[i];
+    const std::vector<const char*> names = {"good.wav", "missing.wav", "float.wav", "cut.wav",
+                                            "deep.wav", "empty.wav",   "huge.wav",  ""};
+    NameFiles(names);
 
     ForgetToldFileProblems();
     ScriptedMessageBoxes boxes;
@@ -147,11 +154,8 @@ TEST_F(SoundLayer, AFileNamedTwiceIsDecodedOnceAndTheTableKeepsToItsBound)
     WriteFile("b.wav", ShortWav({300, 400, 500, 600}));  // 16
     WriteFile("c.wav", ShortWav({700, 800}));            // 8: past the bound
     SetSoundTableBound(8 + 16 + 4);
-    const char* names[] = {"a.wav", "A.WAV", "b.wav", "c.wav", "a.wav", "c.wav"};
-    sounds.resize(std::size(names));
-    params.resize(std::size(names));
-    for (size_t i = 0; i < params.size(); ++i)
-        params[i].m_strFileName = names[i];
+    const std::vector<const char*> names = {"a.wav", "A.WAV", "b.wav", "c.wav", "a.wav", "c.wav"};
+    NameFiles(names);
 
     ForgetToldFileProblems();
     ScriptedMessageBoxes boxes;
