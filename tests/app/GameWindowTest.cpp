@@ -3,6 +3,7 @@
 #include "AppTestSupport.h"
 
 #include "framework/FileDialog.h"
+#include "play/ModalWait.h"
 #include "play/PlayScene.h"
 
 #include <atomic>
@@ -180,29 +181,57 @@ TEST_F(WindowThreadTest, EscapeClosesThroughTheFullStopOrder)
     EXPECT_EQ(SendToMainWindow(WMU_PLAY_SOUND, 0), 0) << "no window, no request";
 }
 
+namespace {
+
+std::atomic<bool> g_loopEntered{false};
+
+// A modal loop that runs until WM_QUIT.
+unsigned LoopUntilQuit(void*)
+{
+    g_loopEntered = true;
+    ThreadMessage message;
+    for (;;) {
+        if (cThread::PeekMessage(message) && message.message == WM_QUIT)
+            return 1;
+        SleepMs(1);
+    }
+}
+
+}  // namespace
+
+// A close while a modal loop of the play runs (a message's wait, the ranking view) ends
+// that loop first and lets the game thread's wait return; the window stays until the
+// scene closes again. Once the close goes through, no modal loop starts any more.
 TEST_F(WindowThreadTest, CloseDuringAModalLoopEndsOnlyThatLoop)
 {
-    PlayScene play;
-    g_pPlayScene = &play;
-    thPause.Start(
-        [](void*) -> unsigned {
-            ThreadMessage message;
-            for (;;) {
-                if (cThread::PeekMessage(message) && message.message == WM_QUIT)
-                    return 0;
-                SleepMs(1);
-            }
-        },
-        nullptr);
-    window.Dispatch({WM_CLOSE, 0, 0});
-    EXPECT_EQ(play.m_bCloseRequest, 1);
-    EXPECT_TRUE(window.Exists());
-    thPause.Wait();
-    thPause.Exit();
+    const struct {
+        cThread* thread;
+        const char* line;
+    } loops[] = {{&thPause, "WM_CLOSE thPause.m_hThread"}, {&thRanking, "WM_CLOSE thRanking.m_hThread"}};
+    for (const auto& loop : loops) {
+        SCOPED_TRACE(loop.line);
+        WriteText("EC_Game.txt", "");
+        PlayScene play;
+        g_loopEntered = false;
+        std::thread game([&] { RunModalLoop(*loop.thread, LoopUntilQuit, play); });
+        while (!g_loopEntered)
+            SleepMs(1);
+        window.Dispatch({WM_CLOSE, 0, 0});
+        game.join();
+        EXPECT_EQ(play.m_bCloseRequest, 1);
+        EXPECT_TRUE(window.Exists());
+        EXPECT_FALSE(loop.thread->HasThread());
+        EXPECT_EQ(EcLines(), std::vector<std::string>{loop.line});
+    }
+
     window.Dispatch({WM_CLOSE, 0, 0});
     EXPECT_FALSE(window.Exists());
-    EXPECT_EQ(EcLines().front(), "WM_CLOSE thPause.m_hThread");
-    g_pPlayScene = nullptr;
+    PlayScene play;
+    g_loopEntered = false;
+    std::thread game([&] { RunModalLoop(thRanking, LoopUntilQuit, play); });
+    game.join();
+    EXPECT_FALSE(g_loopEntered) << "a modal loop started after the close";
+    EXPECT_FALSE(thRanking.HasThread());
 }
 
 TEST_F(WindowThreadTest, ASenderWaitingWhileTheWindowClosesIsLetGo)

@@ -33,6 +33,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -1387,6 +1388,121 @@ TEST_F(PlayThrough, AMessageBoxAsksTheWindowManagerForClosingAndMovingOnly)
     EXPECT_TRUE(flags & 0x1) << "the functions are given";
     EXPECT_EQ(functions & 0x3C, 0x24u) << hints;
 }
+
+// Every state that waits for the player closes in order by Escape, the window's close
+// box and SIGTERM: exit 0, and the end's cause as the report log's last line.
+namespace modalclose {
+
+// The hero twelve cells on, a little before the first pit (the slime there goes to the
+// stage's start), with `lives` lives; the map comes back at a death with lives left.
+void HeroBeforeThePit(int lives)
+{
+    cSystemData system;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    system.m_InitialLives.CheckedAt(0) = lives;
+    system.m_bMapOnDeath = 1;
+    ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
+    MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
+    MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
+}
+
+// The goal pole of the first or the last stage two cells right of the hero.
+void GoalBesideTheHero(int stage)
+{
+    const int column = stage == 0 ? 61 : 70;
+    MoveCell(sample::kSampleStages[stage], column, 12, 4, 12);
+}
+
+// The same in the challenge's first world.
+void ChallengeGoalBesideTheHero()
+{
+    const std::string stage = sample::ChallengeStage(1) + FormatString("_%03d", kCurrentDataVersion);
+    MoveCell(stage.c_str(), 61, 12, 4, 12);
+}
+
+// The challenge's list from the title: down twice to "CHALLENGE", the decision key.
+const std::string kToChallenge = "40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Z\n52 up Z\n";
+
+struct State {
+    const char* name;
+    std::function<void()> setup;  // the project's edits
+    int stage;                    // the sample stage on the command line, or -1
+    std::string script;           // the keys that lead there
+    int shown;                    // a frame that shows the state
+};
+
+const State kStates[] = {
+    {"Pause", [] {}, 0, "40 down Space\n42 up Space\n", 60},
+    {"RetryMenu", [] { HeroBeforeThePit(3); }, -1,
+     kEnterFirstStage + Later("90 down Right\n200 up Right\n", kLater), 270 + kLater},
+    {"GameOver", [] { HeroBeforeThePit(1); }, -1, kEnterFirstStage + Later("90 down Right\n200 up Right\n", kLater),
+     270 + kLater},
+    {"StageResult", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n", 150},
+    {"RankingAfterF3", [] { ChallengeGoalBesideTheHero(); }, -1,
+     kToChallenge + "112 down Z\n114 up Z\n200 down Right\n230 up Right\n300 down F3\n302 up F3\n", 330},
+    {"ChallengeRanking", [] {}, -1, kToChallenge + "110 down C\n112 up C\n", 130},
+    {"MapQuestion", [] {}, -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", 90},
+    {"Message", [] { GoalBesideTheHero(2); }, 2, "50 down Right\n80 up Right\n", 140},
+    {"Options", [] {}, -1,
+     "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
+     "57 down Down\n59 up Down\n62 down Down\n64 up Down\n68 down Z\n70 up Z\n",
+     130},
+};
+
+enum Way { kEscape, kCloseBox, kSigterm };
+const char* const kWayNames[] = {"Escape", "CloseBox", "Sigterm"};
+
+// Exit 0, and the report log's last line tells the end `way` asked for.
+void ExpectClosedInOrder(int status, Way way)
+{
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    std::ifstream in("Report_Game.txt");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string end = way == kSigterm ? "End : signal 15 (SIGTERM), closed in order (exit 0)\n"
+                                            : "End : closed by the user (exit 0)\n";
+    EXPECT_EQ(report.size() >= end.size() ? report.substr(report.size() - end.size()) : report, end);
+}
+
+class ModalClose : public PlayThrough, public ::testing::WithParamInterface<std::tuple<int, int>> {};
+
+TEST_P(ModalClose, EndsInOrder)
+{
+    const State& state = kStates[std::get<0>(GetParam())];
+    const Way way = static_cast<Way>(std::get<1>(GetParam()));
+    state.setup();
+    std::string script = state.script + FormatString("%d capture shown\n", state.shown);
+    if (way == kEscape)
+        script += FormatString("%d down Escape\n%d up Escape\n", state.shown + 1, state.shown + 3);
+    else if (way == kCloseBox)
+        script += FormatString("%d close\n", state.shown + 1);
+    std::ofstream("keys.txt") << script;
+    const std::string cwd = dir_.Path();
+    const pid_t pid = SpawnGame(cwd, state.stage >= 0 ? sample::kSampleStages[state.stage] : "",
+                                {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "ASAN_OPTIONS=detect_leaks=1"});
+    ASSERT_NE(pid, 0);
+    int status = 0;
+    bool ended = false;
+    PollUntil([&] {
+        ended = ended || waitpid(pid, &status, WNOHANG) == pid;
+        return ended || std::filesystem::exists("shown.ppm");
+    }, 60, 10);
+    if (way == kSigterm && !ended) {
+        EXPECT_EQ(kill(pid, SIGTERM), 0);
+    }
+    if (!ended) {
+        EXPECT_TRUE(EndsWithin(pid, 30, status)) << "still running";
+    }
+    EXPECT_TRUE(std::filesystem::exists("shown.ppm")) << "the game ended before the state was shown";
+    ExpectClosedInOrder(status, way);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, ModalClose, ::testing::Combine(::testing::Range(0, int(std::size(kStates))), ::testing::Range(0, 3)),
+                         [](const ::testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             return std::string(kStates[std::get<0>(info.param)].name) + "_" +
+                                    kWayNames[std::get<1>(info.param)];
+                         });
+
+}  // namespace modalclose
 
 }  // namespace
 

@@ -5,6 +5,9 @@
 #include "framework/FileProblem.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
+#include "framework/Log.h"
+#include "framework/Thread.h"
+#include "support/FileOpens.h"
 #include "framework/audio/WaveFile.h"
 #include "headless/sound/HeadlessSoundDevice.h"
 #include "sdl/sound/SdlSoundDevice.h"
@@ -74,6 +77,15 @@ protected:
         return sound;
     }
 
+    // A table of one sound for each file named.
+    void NameFiles(const std::vector<const char*>& names)
+    {
+        sounds.resize(names.size());
+        params.resize(names.size());
+        for (size_t i = 0; i < params.size(); ++i)
+            params[i].m_strFileName = names[i];
+    }
+
     TempDir dir;
     Mixer mixer;
     HeadlessSoundDevice device{mixer};
@@ -102,11 +114,9 @@ TEST_F(SoundLayer, LoadsEveryTableEntryAndLeavesBadFilesSilent)
     WriteFile("empty.wav", MakeWav(1, 1, 8000, 16, {}));
     WriteFile("huge.wav", ShortWav({1}));
     ASSERT_EQ(::truncate("huge.wav", static_cast<off_t>(kMaxWaveFileBytes + 1)), 0);
-    const char* names[] = {"good.wav", "missing.wav", "float.wav", "cut.wav", "deep.wav", "empty.wav", "huge.wav", ""};
-    sounds.resize(std::size(names));
-    params.resize(std::size(names));
-    for (size_t i = 0; i < params.size(); ++i)
-        params[i].m_strFileName = names[i];
+    const std::vector<const char*> names = {"good.wav", "missing.wav", "float.wav", "cut.wav",
+                                            "deep.wav", "empty.wav",   "huge.wav",  ""};
+    NameFiles(names);
 
     ForgetToldFileProblems();
     ScriptedMessageBoxes boxes;
@@ -133,6 +143,43 @@ TEST_F(SoundLayer, LoadsEveryTableEntryAndLeavesBadFilesSilent)
     EXPECT_EQ(ReadText("EC_Game.txt"), "missing.wav" + readFailed + "\nfloat.wav" + readFailed + "\ncut.wav" +
                                            readFailed + "\ndeep.wav" + makeFailed + "\nempty.wav" + makeFailed +
                                            "\nhuge.wav" + readFailed + "\n" + readFailed + "\n");
+}
+
+// A file that several sounds name (in any case) is read and decoded once. The table's
+// sounds together keep to their bound: one past it is refused, told once however many
+// entries name it, and the sounds decoded before it still play.
+TEST_F(SoundLayer, AFileNamedTwiceIsDecodedOnceAndTheTableKeepsToItsBound)
+{
+    WriteFile("a.wav", ShortWav({100, 200}));            // 8 bytes decoded
+    WriteFile("b.wav", ShortWav({300, 400, 500, 600}));  // 16
+    WriteFile("c.wav", ShortWav({700, 800}));            // 8: past the bound
+    SetSoundTableBound(8 + 16 + 4);
+    const std::vector<const char*> names = {"a.wav", "A.WAV", "b.wav", "c.wav", "a.wav", "c.wav"};
+    NameFiles(names);
+
+    ForgetToldFileProblems();
+    ScriptedMessageBoxes boxes;
+    int opensOfC = 0;
+    const int opensOfA = OpensDuring("a.wav", [&] {
+        opensOfC = OpensDuring("c.wav", [&] { EXPECT_EQ(DS_LoadSounds(sounds, params, 0), 1); });
+    });
+    SetSoundTableBound(kMaxSoundTableBytes);
+    EXPECT_EQ(opensOfA, 1);
+    EXPECT_EQ(opensOfC, 1);
+    for (size_t i : {0u, 1u, 2u, 4u}) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(sounds[i].m_nBufferCount, 1);
+    }
+    EXPECT_EQ((*sounds[1].m_pBuffers)[0]->SizeInBytes(), 4u);
+    EXPECT_EQ(sounds[3].m_nBufferCount, 0);
+    EXPECT_EQ(sounds[5].m_nBufferCount, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    EXPECT_NE(boxes.Boxes()[0].text.find("\nc.wav: not loaded, the sounds would take more than"), std::string::npos)
+        << boxes.Boxes()[0].text;
+
+    DS_Play(sounds[1], 0);
+    const std::vector<float> out = Render(1);
+    EXPECT_FLOAT_EQ(out[0], 100.0f / 32768);
 }
 
 TEST_F(SoundLayer, LoadingAgainLoadsOnlySoundsWithoutBuffers)
@@ -334,6 +381,38 @@ TEST(SoundLayerWithoutDevice, EveryOperationDoesNothing)
     SetECLog(0, "EC_Game.txt");
 }
 
+// At start-up the device opens before the music's thread may reach the sound layer; the
+// sound layer takes that opening over, and a first opening that failed is not tried again.
+TEST(SoundLayerWithoutDevice, TheDeviceOpenedFirstIsTheOneTheSoundLayerTakes)
+{
+    TempDir dir;
+    StartECLog();
+    Mixer mixer;
+    HeadlessSoundDevice device(mixer);
+    SetSoundDevice(&device);
+    DS_OpenDeviceFirst();
+    EXPECT_EQ(device.Holders(), 1);
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1));
+    EXPECT_EQ(device.Holders(), 1);
+    DS_UnInit();
+    EXPECT_EQ(device.Holders(), 0);
+
+    // Opened and never taken over (the start ended before): closed all the same.
+    DS_OpenDeviceFirst();
+    DS_UnInit();
+    EXPECT_EQ(device.Holders(), 0);
+
+    device.SetAvailable(false);
+    DS_OpenDeviceFirst();
+    device.SetAvailable(true);
+    EXPECT_FALSE(DS_Init(nullptr, 22050, 8, 1));
+    EXPECT_EQ(device.Holders(), 0);
+    ASSERT_TRUE(DS_Init(nullptr, 22050, 8, 1)) << "a later start tries again";
+    DS_UnInit();
+    SetSoundDevice(nullptr);
+    SetECLog(0, "EC_Game.txt");
+}
+
 TEST(WaveReader, ReadsThePcmFormatAndDataChunks)
 {
     TempDir dir;
@@ -442,11 +521,14 @@ TEST(SoundTable, StartUpFillsSystemAndDatabaseSoundsAndAppliesTheVolume)
     SoundParamTable noneParams;
     StartECLog();
     ScriptedMessageBoxes boxes;
+    ASSERT_EQ(CreateReportLog((dir.Path() + "/Report_Game.txt").c_str()), 1);
     EXPECT_FALSE(InitSoundTable(nullptr, system, database, 0, none, noneParams));
     EXPECT_EQ(ReadText("EC_Game.txt"), "DIRECTSOUNDCREATE_ERR!\nDS_Init\x8E\xB8\x94s\x81I\n");  // DS_Init失敗！
-    // With no sound device the player is told why the game does not start.
+    // With no sound device the player is told that the game does not start, and why.
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_EQ(boxes.Boxes()[0].text, "DS_Init\x8E\xB8\x94s\x81I");
+    EXPECT_EQ(boxes.Boxes()[0].text, "DS_Init\x8E\xB8\x94s\x81I\nno sound device");
+    EXPECT_NE(ReadText("Report_Game.txt").find("sound: no sound device"), std::string::npos)
+        << ReadText("Report_Game.txt");
     SetSoundDevice(nullptr);
     SetECLog(0, "EC_Game.txt");
 }
@@ -465,4 +547,26 @@ TEST(SdlSound, TheDeviceStaysOpenWhileAnyHolderNeedsIt)
     EXPECT_FALSE(device.IsOpen());
     device.Close();  // more closes than opens change nothing
     EXPECT_FALSE(device.IsOpen());
+}
+
+// A device that does not open says why: the device itself, or no thread for it (a
+// process limit), which the device plays on.
+TEST(SdlSound, AFailedOpenSaysWhetherTheDeviceOrAThreadWasMissing)
+{
+    const char* driver = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = driver ? driver : "";
+    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    Mixer mixer;
+    SdlSoundDevice device(mixer);
+    EXPECT_FALSE(device.Open());
+    EXPECT_EQ(device.LastError().rfind("the sound device cannot be opened: ", 0), 0u) << device.LastError();
+    RefuseThreadStarts(1);
+    EXPECT_FALSE(device.Open());
+    RefuseThreadStarts(0);
+    EXPECT_EQ(device.LastError().rfind("no thread for the sound device: the system refuses new threads (", 0), 0u)
+        << device.LastError();
+    if (driver)
+        ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        ::unsetenv("SDL_AUDIODRIVER");
 }

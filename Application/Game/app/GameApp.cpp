@@ -508,6 +508,8 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
     }
     if (nDDBpp == 8 && !ApplyColourScheme(OptionData.m_nColor))
         return false;
+    // The sound device opens before the music's preload thread can reach its layer.
+    DS_OpenDeviceFirst();
     if (OptionData.m_bBgm) {
         Note("music");
         InitTitleMusic();

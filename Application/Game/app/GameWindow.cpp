@@ -12,6 +12,7 @@
 #include "framework/MessageBox.h"
 #include "framework/Timer.h"
 #include "globals/GameGlobals.h"
+#include "play/ModalWait.h"
 #include "play/PlayScene.h"
 #include "play/Replay.h"
 #include "sound/SoundEffects.h"
@@ -135,6 +136,7 @@ bool cGameWindow::Create(IGameWindowHost* host, int32_t clientWidth, int32_t cli
         m_bQuit = false;
     }
     m_bClosing = false;
+    ReopenModalLoops();
     if (!host || !host->Create(clientWidth, clientHeight))
         return false;
     m_bExists = true;
@@ -299,13 +301,9 @@ void cGameWindow::Discard()
 
 void cGameWindow::OnClose()
 {
-    if (thPause.HasThread()) {
-        WriteECLog("WM_CLOSE thPause.m_hThread");
-        if (g_pPlayScene)
-            g_pPlayScene->m_bCloseRequest = 1;
-        thPause.PostMessage(WM_QUIT);
+    // A modal loop of the play ends first; its scene then closes again.
+    if (CloseOrDeferToModalLoop([](const char* thread) { WriteECLogF("WM_CLOSE %s.m_hThread", thread); }))
         return;
-    }
     WriteECLog("WM_CLOSE \x90\xAC\x8C\xF7\x81I");  // "WM_CLOSE 成功！"
     // Senders still waiting are let go, so that every worker reaches its queue.
     {

@@ -11,7 +11,9 @@
 #include "play/PlayScene.h"
 
 #include <chrono>
+#include <mutex>
 #include <thread>
+#include <utility>
 
 IPlayHost* g_pPlayHost = nullptr;
 
@@ -24,6 +26,15 @@ constexpr int32_t kButtonRing = 1;
 constexpr int32_t kSoundDecide = 1;
 constexpr int32_t kSoundNextTable = 6;
 constexpr int32_t kSoundMessageEnd = 12;
+
+// The modal loop that runs (the close waits its turn), and whether the program closes.
+struct ModalLoops {
+    std::mutex mutex;
+    cThread* running = nullptr;
+    PlayScene* scene = nullptr;
+    bool closeWaits = false;  // a close ended the running loop and comes again after it
+    bool closed = false;
+} g_ModalLoops;
 
 void SleepMs(int ms)
 {
@@ -175,12 +186,52 @@ unsigned RankingViewThreadLoop(void* argument)
 
 void RunModalLoop(cThread& thread, unsigned (*loop)(void*), PlayScene& scene)
 {
-    // A thread that cannot start would never take the message: nothing to wait for.
-    if (!thread.Start(loop, &scene))
-        return;
+    {
+        std::lock_guard lock(g_ModalLoops.mutex);
+        // A thread that cannot start would never take the message: nothing to wait for.
+        if (g_ModalLoops.closed || !thread.Start(loop, &scene))
+            return;
+        g_ModalLoops.running = &thread;
+        g_ModalLoops.scene = &scene;
+    }
     while (!thread.PostMessage(WM_APP))
         std::this_thread::yield();
-    thread.Wait();
+    // The thread is joined under the lock: a close meanwhile posts to it or finds it gone.
+    while (!thread.HasEnded())
+        SleepMs(1);
+    bool closeWaits = false;
+    {
+        std::lock_guard lock(g_ModalLoops.mutex);
+        thread.Wait();
+        g_ModalLoops.running = nullptr;
+        g_ModalLoops.scene = nullptr;
+        closeWaits = std::exchange(g_ModalLoops.closeWaits, false);
+    }
+    // Whatever scene the play goes on to, the close comes back.
+    if (closeWaits && g_pPlayHost)
+        g_pPlayHost->PostClose();
+}
+
+bool CloseOrDeferToModalLoop(void (*note)(const char* threadName))
+{
+    std::lock_guard lock(g_ModalLoops.mutex);
+    if (!g_ModalLoops.running) {
+        g_ModalLoops.closed = true;
+        return false;
+    }
+    if (note)
+        note(g_ModalLoops.running == &thRanking ? "thRanking" : "thPause");
+    g_ModalLoops.scene->m_bCloseRequest = 1;
+    g_ModalLoops.closeWaits = true;
+    g_ModalLoops.running->PostMessage(WM_QUIT);
+    return true;
+}
+
+void ReopenModalLoops()
+{
+    std::lock_guard lock(g_ModalLoops.mutex);
+    g_ModalLoops.closed = false;
+    g_ModalLoops.closeWaits = false;
 }
 
 void RunModalWait(PlayScene& scene)

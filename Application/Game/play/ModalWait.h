@@ -38,7 +38,15 @@ unsigned RankingViewThreadLoop(void* scene);
 
 // Starts `thread` with `loop` over the scene, posts WM_APP until the thread takes it and
 // waits for the end (the game thread blocks meanwhile). Returns at once when the thread
-// cannot start.
+// cannot start, or when the program closes (CloseOrDeferToModalLoop gave false).
 void RunModalLoop(cThread& thread, unsigned (*loop)(void*), PlayScene& scene);
+
+// Window thread, on a close: while a modal loop runs, sets its scene's close request,
+// posts WM_QUIT to the loop, writes `note` with the loop's name and answers true (the
+// scene posts the close again once the loop has ended). Otherwise answers false, and no
+// modal loop starts from then on, so the close may end every thread.
+bool CloseOrDeferToModalLoop(void (*note)(const char* threadName));
+// A new main window: modal loops may start again.
+void ReopenModalLoops();
 // The wait record is filled already: runs PauseThreadLoop on thPause.
 void RunModalWait(PlayScene& scene);

@@ -8,9 +8,12 @@
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
+#include "framework/ProgramEnd.h"
 
 #include <algorithm>
+#include <map>
 #include <new>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -18,10 +21,19 @@ namespace {
 struct SoundLayerState {
     ISoundDevice* installed = nullptr;
     ISoundDevice* device = nullptr;  // open between DS_Init and DS_UnInit
+    enum { kNotOpened, kOpenedFirst, kFailedFirst } first = kNotOpened;  // DS_OpenDeviceFirst
     WaveFormat primaryFormat;
     WindowRef window = nullptr;
     std::vector<DSSOUNDDATA>* sounds = nullptr;
     std::vector<DSSOUNDPARAM>* params = nullptr;
+    // A table's load decodes each file once for every sound that names it (null: it could not be).
+    struct Decoded {
+        std::shared_ptr<const PcmSound> samples;
+        uint32_t blockAlign = 1;
+    };
+    std::map<std::string, Decoded>* decoded = nullptr;  // by resolved path, while DS_LoadSounds runs
+    uint64_t decodedBytes = 0;  // of every sound loaded since DS_Init
+    uint64_t decodedBound = kMaxSoundTableBytes;
 };
 
 SoundLayerState g_sound;
@@ -118,7 +130,18 @@ uint32_t cSoundBuffer::SizeInBytes() const
 
 void SetSoundDevice(ISoundDevice* device)
 {
+    if (g_sound.first == SoundLayerState::kOpenedFirst && g_sound.installed)
+        g_sound.installed->Close();
+    g_sound.first = SoundLayerState::kNotOpened;
     g_sound.installed = device;
+}
+
+void DS_OpenDeviceFirst()
+{
+    if (g_sound.device || g_sound.first != SoundLayerState::kNotOpened)
+        return;
+    g_sound.first = g_sound.installed && g_sound.installed->Open() ? SoundLayerState::kOpenedFirst
+                                                                   : SoundLayerState::kFailedFirst;
 }
 
 bool DS_IsInitialized()
@@ -132,7 +155,10 @@ bool DS_Init(WindowRef window, uint32_t samplesPerSec, uint16_t bitsPerSample, u
         g_sound.device->Close();
         g_sound.device = nullptr;
     }
-    if (!g_sound.installed || !g_sound.installed->Open()) {
+    const auto first = std::exchange(g_sound.first, SoundLayerState::kNotOpened);
+    const bool open = first == SoundLayerState::kOpenedFirst ||
+                      (first == SoundLayerState::kNotOpened && g_sound.installed && g_sound.installed->Open());
+    if (!open) {
         WriteECLog("DIRECTSOUNDCREATE_ERR!");
         return false;
     }
@@ -150,11 +176,15 @@ bool DS_Init(WindowRef window, uint32_t samplesPerSec, uint16_t bitsPerSample, u
     g_sound.window = window;
     g_sound.sounds = nullptr;
     g_sound.params = nullptr;
+    g_sound.decodedBytes = 0;
     return true;
 }
 
 void DS_UnInit()
 {
+    if (g_sound.first == SoundLayerState::kOpenedFirst && g_sound.installed)
+        g_sound.installed->Close();
+    g_sound.first = SoundLayerState::kNotOpened;
     if (!g_sound.device)
         return;
     if (g_sound.sounds)
@@ -164,6 +194,7 @@ void DS_UnInit()
     g_sound.device = nullptr;
     g_sound.sounds = nullptr;
     g_sound.params = nullptr;
+    g_sound.decodedBytes = 0;
 }
 
 int DS_LoadSounds(std::vector<DSSOUNDDATA>& sounds, std::vector<DSSOUNDPARAM>& params, int32_t volume)
@@ -172,6 +203,11 @@ int DS_LoadSounds(std::vector<DSSOUNDDATA>& sounds, std::vector<DSSOUNDPARAM>& p
         return 1;
     g_sound.sounds = &sounds;
     g_sound.params = &params;
+    std::map<std::string, SoundLayerState::Decoded> decoded;
+    g_sound.decoded = &decoded;
+    struct DecodedEnd {
+        ~DecodedEnd() { g_sound.decoded = nullptr; }
+    } decodedEnd;
     for (size_t i = 0; i < sounds.size(); ++i) {
         if (sounds[i].m_pBuffers)
             continue;
@@ -221,29 +257,70 @@ bool DS_CreateSound(DSSOUNDDATA& sound, const std::string& fileName, int32_t buf
     return true;
 }
 
+namespace {
+
+// The samples of a wave file, decoded or refused; null when it cannot be played.
+std::shared_ptr<const PcmSound> DecodeWaveFile(const std::string& fileName, uint32_t& blockAlign)
+{
+    // "%s読み込み失敗！"
+    const char* const kReadFailed = "%s\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94s\x81I";
+    WAVEDATA wave;
+    if (!ReadWaveFile(fileName, wave)) {
+        WriteECLogF(kReadFailed, fileName.c_str());
+        return nullptr;
+    }
+    const uint64_t frameBytes = static_cast<uint64_t>(wave.format.bitsPerSample / 8) * wave.format.channels;
+    const uint64_t bytes = IsDecodablePcm(wave.format) && frameBytes != 0
+                               ? wave.size / frameBytes * wave.format.channels * sizeof(float)
+                               : 0;
+    if (g_sound.decodedBytes + bytes > g_sound.decodedBound) {
+        TellReadRefused("sound table", fileName,
+                        FormatString("%s: not loaded, the sounds would take more than %llu MiB decoded",
+                                     fileName.c_str(), static_cast<unsigned long long>(g_sound.decodedBound >> 20)));
+        WriteECLogF(kReadFailed, fileName.c_str());
+        return nullptr;
+    }
+    auto samples = std::make_shared<PcmSound>();
+    if (bytes != 0)
+        DecodePcm(wave.format, wave.samples.data(), wave.size, *samples);
+    FreeWaveData(wave);
+    if (samples->Frames() == 0) {
+        // "%s生成失敗！": no buffer for this format or for an empty sound
+        WriteECLogF("%s\x90\xB6\x90\xAC\x8E\xB8\x94s\x81I", fileName.c_str());
+        return nullptr;
+    }
+    g_sound.decodedBytes += samples->samples.size() * sizeof(float);
+    blockAlign = static_cast<uint32_t>(frameBytes);
+    return samples;
+}
+
+}  // namespace
+
 bool DS_LoadWave(std::unique_ptr<cSoundBuffer>& place, const std::string& fileName)
 {
     if (!g_sound.device)
         return true;
-    WAVEDATA wave;
-    if (!ReadWaveFile(fileName, wave)) {
-        // "%s読み込み失敗！"
-        WriteECLogF("%s\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x8E\xB8\x94s\x81I", fileName.c_str());
-        return false;
+    SoundLayerState::Decoded decoded;
+    if (!g_sound.decoded) {
+        decoded.samples = DecodeWaveFile(fileName, decoded.blockAlign);
+    } else {
+        const std::string resolved = ResolveProjectFile(fileName);
+        auto known = g_sound.decoded->find(resolved.empty() ? fileName : resolved);
+        if (known == g_sound.decoded->end()) {
+            decoded.samples = DecodeWaveFile(fileName, decoded.blockAlign);
+            known = g_sound.decoded->emplace(resolved.empty() ? fileName : resolved, decoded).first;
+        }
+        decoded = known->second;
     }
-    auto samples = std::make_shared<PcmSound>();
-    if (IsDecodablePcm(wave.format))
-        DecodePcm(wave.format, wave.samples.data(), wave.size, *samples);
-    if (samples->Frames() == 0) {
-        // "%s生成失敗！": no buffer for this format or for an empty sound
-        WriteECLogF("%s\x90\xB6\x90\xAC\x8E\xB8\x94s\x81I", fileName.c_str());
-        FreeWaveData(wave);
+    if (!decoded.samples)
         return false;
-    }
-    uint32_t blockAlign = static_cast<uint32_t>(wave.format.bitsPerSample / 8) * wave.format.channels;
-    place = std::make_unique<cSoundBuffer>(g_sound.device->GetMixer(), std::move(samples), blockAlign);
-    FreeWaveData(wave);
+    place = std::make_unique<cSoundBuffer>(g_sound.device->GetMixer(), std::move(decoded.samples), decoded.blockAlign);
     return true;
+}
+
+void SetSoundTableBound(uint64_t bytes)
+{
+    g_sound.decodedBound = bytes;
 }
 
 bool DS_DuplicateBuffer(std::unique_ptr<cSoundBuffer>& place, const cSoundBuffer& source)
@@ -375,7 +452,13 @@ bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase
     if (!DS_Init(window, 22050, 8, 1)) {
         const char* failed = "DS_Init\x8E\xB8\x94s\x81I";  // "DS_Init失敗！"
         WriteECLog(failed);
-        ErrMesBox(failed);  // the player sees why the game does not start
+        // The player sees why the game does not start: the device, or what it lacked.
+        std::string reason = g_sound.installed ? g_sound.installed->LastError() : std::string();
+        if (reason.empty())
+            reason = "no sound device";
+        WriteLog("sound: %s", reason.c_str());
+        ErrMesBox((std::string(failed) + "\n" + reason).c_str());
+        NoteFailure(std::string(failed) + " " + reason);  // the end line keeps to one line
         return false;
     }
     DS_LoadSounds(sounds, params, volume);

@@ -21,10 +21,16 @@ public:
     virtual bool Open() = 0;  // false when there is no device
     virtual void Close() = 0;
     virtual Mixer& GetMixer() = 0;
+    // Why the last Open failed, for the user; empty when the device cannot tell.
+    virtual std::string LastError() const { return std::string(); }
 };
 
 // The device DS_Init opens (not owned). Without one DS_Init fails as without a device.
 void SetSoundDevice(ISoundDevice* device);
+// Start-up: opens the device before any other thread reaches the platform's sound
+// layer (the music's preload); the next DS_Init takes this opening over, or fails as
+// it did, without trying again.
+void DS_OpenDeviceFirst();
 
 // Play flags of a buffer.
 constexpr uint32_t DSBPLAY_LOOPING = 0x1;
@@ -99,6 +105,13 @@ int32_t DS_GetVolume(const DSSOUNDDATA& sound, int32_t index);
 // axis (bit 0 horizontal, bit 1 vertical) whose keys (1 left, 2 right, 4 up, 8 down) are down.
 void PlayCursorSound(uint16_t keys, uint32_t axes, int32_t number);
 
+// Every sound of the table together is held decoded in at most this (two sounds at the
+// bound of one); a file that several sounds name is decoded once. A sound past it is
+// not loaded, and told.
+constexpr uint64_t kMaxSoundTableBytes = kMaxDecodedWaveBytes * 2;
+// Tests: another bound than kMaxSoundTableBytes.
+void SetSoundTableBound(uint64_t bytes);
+
 bool ReadWaveFile(const std::string& fileName, WAVEDATA& wave);
 void FreeWaveData(WAVEDATA& wave);
 
@@ -118,6 +131,7 @@ class cDatabase;
 // Start-up of the sound layer: sizes and fills both tables from the system data's
 // system sound files and the sound database, starts the device for `window`
 // (22050 Hz, 8 bits, mono) and loads every sound with `volume` (the option's step).
-// False, with "DS_Init失敗！" in the error-check log, when the device cannot start.
+// False, with "DS_Init失敗！" in the error-check log, when the device cannot start; the
+// box and the report log also say why.
 bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase& database, int32_t volume,
                     SoundTable& sounds, SoundParamTable& params);

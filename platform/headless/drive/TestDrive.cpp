@@ -84,7 +84,8 @@ private:
 };
 
 // The real window with the drive's display; a close the script asks for arrives as
-// the window manager's close.
+// the window manager's close, and Escape as the window's key, as the platform window
+// passes it.
 class cTestDrive::WindowHost : public IGameWindowHost {
 public:
     WindowHost(cTestDrive& drive, IGameWindowHost& real) : m_Drive(drive), m_Real(real), m_Display(drive, real.Display()) {}
@@ -97,11 +98,14 @@ public:
     void PumpEvents(const std::function<void(uint32_t, WPARAM, LPARAM)>& post) override
     {
         m_Real.PumpEvents(post);
-        bool close = false;
+        bool close = false, escape = false;
         {
             std::lock_guard lock(m_Drive.m_Mutex);
             std::swap(close, m_Drive.m_bCloseRequested);
+            std::swap(escape, m_Drive.m_bEscapePressed);
         }
+        if (escape)
+            post(WM_KEYDOWN, VK_ESCAPE, 0);
         if (close)
             post(WM_CLOSE, 0, 0);
     }
@@ -226,7 +230,10 @@ void cTestDrive::OnPresent(const uint32_t* pixels, int32_t width, int32_t height
     for (; m_nNextStep < m_Steps.size() && m_Steps[m_nNextStep].frame <= m_nFrames; ++m_nNextStep) {
         const Step& step = m_Steps[m_nNextStep];
         switch (step.kind) {
-        case Step::kDown: m_Input.SetKey(step.key, true); break;
+        case Step::kDown:
+            m_Input.SetKey(step.key, true);
+            m_bEscapePressed = m_bEscapePressed || step.key == static_cast<int32_t>(VK_ESCAPE);
+            break;
         case Step::kUp: m_Input.SetKey(step.key, false); break;
         case Step::kCapture: WriteFrame(step.name, pixels, width, height, pitch); break;
         case Step::kClose: m_bCloseRequested = true; break;

@@ -20,7 +20,8 @@
 // is a stepped one: the frame pacers move it on instead of sleeping, and each shown
 // frame moves it to at least 1/60 s past the last. A script line is
 //   FRAME down KEY | FRAME up KEY | FRAME capture NAME | FRAME close
-// ('#' starts a comment). Keys and closes take effect after frame FRAME was shown;
+// ('#' starts a comment). Keys and closes take effect after frame FRAME was shown
+// (Escape also reaches the window, which closes on it);
 // a capture writes frame FRAME as NAME.ppm. The sound of the mixer is rendered 735
 // frames (1/60 s) per shown frame into audio.wav, so sample n / 735 belongs to frame n.
 class cTestDrive {
@@ -62,6 +63,7 @@ private:
     size_t m_nNextStep = 0;
     int64_t m_nFrames = 0;
     bool m_bCloseRequested = false;
+    bool m_bEscapePressed = false;
     std::mutex m_Mutex;
     HeadlessInput m_Input;
     std::unique_ptr<HeadlessSoundDevice> m_pSound;

@@ -10,6 +10,7 @@ public:
     bool Open() override;
     void Close() override;
     Mixer& GetMixer() override { return mixer_; }
+    std::string LastError() const override { return available_ ? std::string() : "no sound device"; }
 
     void SetAvailable(bool available) { available_ = available; }
     int Holders() const { return holders_; }

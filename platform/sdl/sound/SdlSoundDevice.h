@@ -14,7 +14,7 @@ public:
     void Close() override;
     Mixer& GetMixer() override { return mixer_; }
     bool IsOpen() const { return output_.IsOpen(); }
-    const std::string& LastError() const { return error_; }
+    std::string LastError() const override { return error_; }
 
 private:
     SdlAudioOutput output_;
