@@ -937,7 +937,7 @@ TEST_P(HeldThroughTheDeath, TheNextScreenWaitsForANewPress)
     MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
     MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
     SetMusic(false);
-    const int code = Run(kEnterFirstStage + Later("90 down Right\n150 down Z\n241 up Right\n"
+    const int code = Run(kEnterFirstStage + Later("90 down Right\n200 down Z\n241 up Right\n"
                                                       "300 capture held\n330 up Z\n340 capture released\n"
                                                       "350 down Z\n352 up Z\n440 capture after\n441 close\n",
                                                   kLater));
