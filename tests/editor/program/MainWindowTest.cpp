@@ -203,6 +203,7 @@ TEST_F(MainWindowTest, MinimiseHidesTheEditorUntilActivationOrRestoreBringsItBac
 TEST_F(MainWindowTest, TheWorldMapWindowTakesTheEditorOverUntilItCloses)
 {
     std::filesystem::create_directories("data");
+    std::filesystem::create_directories("e_data");  // made by the project load
     ASSERT_TRUE(globals.worldMap.Save(kWorldMapFileName));
     RegisterWorldMapWindows(EditorWindows());
     Command(kCmdWorldMap);
@@ -214,7 +215,7 @@ TEST_F(MainWindowTest, TheWorldMapWindowTakesTheEditorOverUntilItCloses)
     EXPECT_EQ(nFocusTarget, 0);
     EXPECT_TRUE(IsWindowVisible(lpMainWindow->m_hWnd));
     EXPECT_TRUE(lpMainWindow->m_hWnd->isEnabled());
-    EXPECT_TRUE(boxes.Boxes().empty());
+    EXPECT_TRUE(boxes.Boxes().empty()) << (boxes.Boxes().empty() ? "" : boxes.Boxes()[0].text);
     EditorWindows().CloseAll(lpMainWindow->Context());
 }
 

@@ -170,9 +170,10 @@ void ScriptPlayer::Install()
     };
     SetBeepHook([this] { Log({"beep"}); });
     SetProgramStartHook([this](const std::vector<std::string>& argv) {
+        // A program's arguments are paths as the file system names them.
         std::vector<std::string> fields = {"process"};
         for (const std::string& arg : argv)
-            fields.push_back(Sjis(arg));
+            fields.push_back(arg);
         Log(fields);
     });
     SetCursorPosSource(&ScriptPlayer::CursorPos);
