@@ -229,6 +229,8 @@ void ScriptPlayer::Tick()
             Fail(&waiting, "the file did not appear within 60 s");
             return;
         }
+        if (waitedFileMs_ == 0)
+            Log({"waiting", std::to_string(waiting.number), waiting.source});
         waitedFileMs_ += std::max(options_.stepMs, 1);
         QTimer::singleShot(std::max(options_.stepMs, 1), this, [this] { Tick(); });
         return;

@@ -1242,7 +1242,7 @@ TEST_F(EditorScript, ASecondEditorIsAskedOnlyAboutFilesItChanged)
     ASSERT_NE(second, 0);
     // The second editor has read the project before the first saves.
     const auto started = std::chrono::steady_clock::now();
-    while (ReadText("log-second.txt").find("run\t1\twait-file") == std::string::npos &&
+    while (ReadText("log-second.txt").find("waiting\t1\twait-file") == std::string::npos &&
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     const Played first = PlayWell(paint + "click 104 1006 " + empty.At() + " left\n"
