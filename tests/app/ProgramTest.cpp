@@ -136,6 +136,8 @@ TEST_F(Program, AStageNamedInJapanesePlaysFromAShellPathAndFromItsStoredForm)
     std::filesystem::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/" + name + ".vekm_680");
     for (const std::string& stage : {"data/vekm/" + name + ".vekm_680", "data\\vekm\\" + Utf8ToSjis(name) + ".vekm"}) {
         SCOPED_TRACE(stage);
+        // The start-up is waited for in the log: the earlier run's must not count.
+        std::filesystem::remove("Report_Game.txt");
         RunAndClose(stage, 1000);
     }
 }
