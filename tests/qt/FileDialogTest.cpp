@@ -186,6 +186,15 @@ Reached RunDialog(FileDialogKind kind, const std::string& initialFolder, const s
         QMetaObject::invokeMethod(dialog, "accept");  // as the dialog's own button does
     });
     poll.start(20);
+    // A dialog that did not answer fails the test instead of hanging it.
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [&] {
+        ADD_FAILURE() << "the dialog did not close";
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            dialog->reject();
+    });
+    giveUp.start(20000);
     FileDialogRequest request;
     request.initialFolder = initialFolder;
     request.filter = {{"All", "*"}};
