@@ -917,6 +917,19 @@ TEST_F(PlayThrough, TheLastLifeLostInThePitEndsTheGameAndTheKeyReturnsToTheTitle
     ExpectTitleMenu(title);
 }
 
+// The hero twelve cells on, a little before the first pit (the slime there goes to the
+// stage's start), with `lives` lives; the map comes back at a death with lives left.
+void HeroBeforeThePit(int lives)
+{
+    cSystemData system;
+    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+    system.m_InitialLives.CheckedAt(0) = lives;
+    system.m_bMapOnDeath = 1;
+    ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
+    MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
+    MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
+}
+
 // The decision key held down from before the hero's fatal fall until long after: the game
 // over banner, or with lives left the retry menu, stays up until the key is pressed anew.
 class HeldThroughTheDeath : public PlayThrough, public ::testing::WithParamInterface<int> {};
@@ -925,17 +938,11 @@ TEST_P(HeldThroughTheDeath, TheNextScreenWaitsForANewPress)
 {
     const int lives = GetParam();
     const bool gameOver = lives == 1;
-    {
-        cSystemData system;
-        ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
-        system.m_InitialLives.CheckedAt(0) = lives;
-        system.m_bMapOnDeath = 1;
-        ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
-    }
     // As in the game over test: the hero walks right into the first pit; Z goes down as
     // it falls and stays down.
-    MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
-    MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
+    HeroBeforeThePit(lives);
+    if (HasFatalFailure())
+        return;
     SetMusic(false);
     const int code = Run(kEnterFirstStage + Later("90 down Right\n200 down Z\n241 up Right\n"
                                                       "300 capture held\n330 up Z\n340 capture released\n"
@@ -1390,19 +1397,6 @@ TEST_F(PlayThrough, AMessageBoxAsksTheWindowManagerForClosingAndMovingOnly)
 // Every state that waits for the player closes in order by Escape, the window's close
 // box and SIGTERM: exit 0, and the end's cause as the report log's last line.
 namespace modalclose {
-
-// The hero twelve cells on, a little before the first pit (the slime there goes to the
-// stage's start), with `lives` lives; the map comes back at a death with lives left.
-void HeroBeforeThePit(int lives)
-{
-    cSystemData system;
-    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
-    system.m_InitialLives.CheckedAt(0) = lives;
-    system.m_bMapOnDeath = 1;
-    ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
-    MoveCell(sample::kSampleStages[0], 17, 12, 0, 12);
-    MoveCell(sample::kSampleStages[0], 2, 12, 14, 12);
-}
 
 // The goal pole of the first or the last stage two cells right of the hero.
 void GoalBesideTheHero(int stage)
