@@ -155,6 +155,34 @@ TEST(SoftImageStamp, ChangesWithEveryWriteAndNeverRepeats)
     }
 }
 
+// A fill with zero clears what was written on an image in any way (an image never
+// written on is all zero already, and a fill of zero leaves it as it is).
+TEST(SoftImageZeroFill, ClearsWhateverWasWritten)
+{
+    const std::vector<std::pair<const char*, void (*)(cSoftImage&)>> writes = {
+        {"nothing", [](cSoftImage&) {}},
+        {"SetARGB", [](cSoftImage& image) { image.SetARGB(1, 1, 0xFF102030u); }},
+        {"FillRect", [](cSoftImage& image) { image.FillRect(RECT{0, 0, 8, 8}, 9); }},
+        {"writable row", [](cSoftImage& image) { image.Row(3)[0] = 1; }},
+        {"writable data", [](cSoftImage& image) { image.Data()[5] = 1; }},
+        {"restore, then a write", [](cSoftImage& image) {
+             image.m_bLost = true;
+             image.Restore();
+             image.SetPixel(7, 7, 3);
+         }},
+    };
+    for (const auto& [what, write] : writes) {
+        SCOPED_TRACE(what);
+        cSoftImage* image = new cSoftImage(8, 8, D3DFMT_A8R8G8B8);
+        write(*image);
+        image->FillRect(RECT{0, 0, 8, 8}, image->PixelOf(0));
+        for (int32_t y = 0; y < 8; ++y)
+            for (int32_t x = 0; x < 8; ++x)
+                EXPECT_EQ(image->GetPixel(x, y), 0u) << x << "," << y;
+        image->Release();
+    }
+}
+
 // A back buffer that no one wrote on since it was shown is shown again as unchanged (the
 // display may keep its frame); any write on it shows it anew.
 TEST_F(SoftDeviceTest, OnlyAnUnwrittenBackBufferIsShownAsUnchanged)

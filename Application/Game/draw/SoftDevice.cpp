@@ -184,6 +184,13 @@ int32_t cSoftImage::Release()
     return left;
 }
 
+void cSoftImage::TakePixels(void* block)
+{
+    m_pData.reset(static_cast<uint8_t*>(block));
+    m_bChanged = true;
+    m_bZero = false;
+}
+
 void cSoftImage::CountVideoMemory(bool devicePool)
 {
     m_bCountsVideo = true;
@@ -253,24 +260,19 @@ uint32_t cSoftImage::GetARGB(int32_t x, int32_t y, const PALETTEENTRY* palette) 
     }
 }
 
-void cSoftImage::SetARGB(int32_t x, int32_t y, uint32_t argb)
+uint32_t cSoftImage::PixelOf(uint32_t argb) const
 {
     switch (m_Format) {
     case D3DFMT_A8R8G8B8:
-        SetPixel(x, y, argb);
-        break;
+        return argb;
     case D3DFMT_X8R8G8B8:
-        SetPixel(x, y, 0xFF000000u | (argb & 0xFFFFFFu));
-        break;
+        return 0xFF000000u | (argb & 0xFFFFFFu);
     case D3DFMT_R8G8B8:
-        SetPixel(x, y, argb & 0xFFFFFFu);
-        break;
+        return argb & 0xFFFFFFu;
     case D3DFMT_P8:
-        SetPixel(x, y, argb & 0xFF);
-        break;
+        return argb & 0xFF;
     default:
-        SetPixel(x, y, ARGBToPixel16(argb, m_Format));
-        break;
+        return ARGBToPixel16(argb, m_Format);
     }
 }
 
@@ -286,6 +288,9 @@ void cSoftImage::FillRect(const RECT& rect, uint32_t value)
                 SetPixel(x, y, value);
         return;
     }
+    // Zero over pixels that are all zero yet: their pages stay untouched.
+    if (value == 0 && m_bZero)
+        return;
     // The first row pixel by pixel, the others copied from it.
     for (int32_t x = left; x < right; ++x)
         SetPixel(x, top, value);
@@ -310,6 +315,7 @@ bool cSoftImage::Lock()
         return false;
     m_bLocked = true;
     m_bChanged = true;
+    m_bZero = false;
     return true;
 }
 
@@ -325,6 +331,7 @@ HRESULT cSoftImage::Restore()
     if (m_bLost) {
         m_bChanged = true;
         std::memset(m_pData.get(), 0, static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight));
+        m_bZero = true;
         m_bLost = false;
     }
     for (cSoftImage* attached : m_vAttached)
@@ -345,8 +352,11 @@ HRESULT cSoftImage::Flip()
         m_vAttached[i]->m_pData = std::move(m_vAttached[i + 1]->m_pData);
     m_vAttached.back()->m_pData = std::move(front);
     m_bChanged = true;
-    for (cSoftImage* attached : m_vAttached)
+    m_bZero = false;
+    for (cSoftImage* attached : m_vAttached) {
         attached->m_bChanged = true;
+        attached->m_bZero = false;
+    }
     return DD_OK;
 }
 
@@ -670,9 +680,8 @@ HRESULT cSoftDevice3D::Clear(uint32_t count, const RECT* rects, uint32_t flags, 
         int32_t left = std::max(r.left, 0), top = std::max(r.top, 0);
         int32_t right = std::min(r.right, target.Width()), bottom = std::min(r.bottom, target.Height());
         if (g_bFastPaths && left < right && top < bottom) {
-            // The colour converted once, at the first pixel, and filled as a raw value.
-            target.SetARGB(left, top, argb);
-            target.FillRect(RECT{left, top, right, bottom}, target.GetPixel(left, top));
+            // The colour converted once and filled as a raw value.
+            target.FillRect(RECT{left, top, right, bottom}, target.PixelOf(argb));
             continue;
         }
         for (int32_t y = top; y < bottom; ++y)

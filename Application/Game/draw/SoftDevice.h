@@ -207,18 +207,22 @@ public:
     uint8_t* Data()
     {
         m_bChanged = true;
+        m_bZero = false;
         return m_pData.get();
     }
     const uint8_t* Data() const { return m_pData.get(); }
     uint8_t* Row(int32_t y)
     {
         m_bChanged = true;
+        m_bZero = false;
         return m_pData.get() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch);
     }
     const uint8_t* Row(int32_t y) const
     {
         return m_pData.get() + static_cast<size_t>(y) * static_cast<size_t>(m_nPitch);
     }
+    // Takes `block` (from malloc, Pitch() x Height() bytes, every byte set) as its pixels.
+    void TakePixels(void* block);
     bool Contains(int32_t x, int32_t y) const { return x >= 0 && y >= 0 && x < m_nWidth && y < m_nHeight; }
 
     // Raw pixel value at (x, y) of the image's depth; no range check.
@@ -228,7 +232,9 @@ public:
     // index in the low byte unless a palette is given).
     uint32_t GetARGB(int32_t x, int32_t y, const PALETTEENTRY* palette = nullptr) const;
     // Writes an 0xAARRGGBB colour converted to the image's format (8 bits: the low byte).
-    void SetARGB(int32_t x, int32_t y, uint32_t argb);
+    void SetARGB(int32_t x, int32_t y, uint32_t argb) { SetPixel(x, y, PixelOf(argb)); }
+    // An 0xAARRGGBB colour as a raw pixel value of the image's format.
+    uint32_t PixelOf(uint32_t argb) const;
     void FillRect(const RECT& rect, uint32_t value);  // raw pixel value, rect clipped to the image
 
     // A number no other image has had, that changes once the pixels may have changed
@@ -274,6 +280,7 @@ private:
     };
     // Zeroed when made, so pages never drawn on cost nothing.
     std::unique_ptr<uint8_t, FreeBytes> m_pData;
+    bool m_bZero = true;  // no byte written since the pixels were made or cleared
     bool m_bLocked = false;
     mutable bool m_bChanged = false;
     mutable uint64_t m_nStamp;
