@@ -337,6 +337,33 @@ TEST_F(SurfaceTest, SurfacesMadeInTurnFromOneFileReadItOnceWhileAReuseScopeLives
         DDReleaseSurface(sd);
 }
 
+// A picture's texture has its colours opaque and its key colour clear, whether the
+// picture was read for that surface alone or is kept for the next surfaces of its file.
+TEST_F(SurfaceTest, APictureTextureIsOpaqueWithItsKeyClearReadAloneOrKept)
+{
+    ASSERT_TRUE(Start(DrawMode::D3DWindow, 32));
+    lpDTCon->rgbTransmit.rgbtRed = 0x11;
+    lpDTCon->rgbTransmit.rgbtGreen = 0x22;
+    lpDTCon->rgbTransmit.rgbtBlue = 0x33;
+    const std::vector<uint32_t> colours = {0x102030, 0x112233, 0x405060, 0x112233, 0x708090, 0xA0B0C0};
+    WriteFile("k.bmp", MakeBmp24(3, 2, colours));
+    auto make = [this, &colours](DDSURFACEDATA& sd) {
+        ASSERT_EQ(DDCreateSurfaceFromFile(&sd, "k.bmp", 1, 32, 0, 0, nullptr, nullptr, 0, 0, 0), 0u);
+        for (int32_t i = 0; i < 6; ++i)
+            EXPECT_EQ(Pixel(sd, i % 3, i / 3), colours[i] == 0x112233 ? 0u : 0xFF000000u | colours[i]) << i;
+    };
+    DDSURFACEDATA alone, first, second;
+    make(alone);
+    {
+        cPictureReuse reuse;
+        make(first);
+        make(second);
+    }
+    for (DDSURFACEDATA* sd : {&alone, &first, &second})
+        DDReleaseSurface(sd);
+    DDUnInit();
+}
+
 TEST_F(SurfaceTest, APictureReadAheadIsTakenOnceByTheFirstSurfaceOfItsFileInEveryMode)
 {
     WriteFile("a.bmp", MakeBmp24(2, 1, {0x110000, 0x220000}));

@@ -85,8 +85,10 @@ HRESULT CreateTextureClamped(uint32_t width, uint32_t height, uint32_t usage, D3
 
 // The file texture helper: the bitmap at the top left of a texture of the asked size;
 // texels of the key colour (and those outside the picture) become transparent black.
+// `spare`, the bitmap's own pixels when nothing needs them after, become the texture's
+// pixels where they fill it, converted where they are.
 HRESULT CreateTextureFromBitmap(const cBitmapFile& bitmap, uint32_t width, uint32_t height, uint32_t usage,
-                                D3DPOOL pool, uint32_t key, cSoftImage** texture)
+                                D3DPOOL pool, uint32_t key, cSoftImage** texture, cPixelBlock* spare = nullptr)
 {
     HRESULT hr = CreateTextureClamped(width, height, usage, pool, texture);
     if (FAILED(hr))
@@ -94,6 +96,16 @@ HRESULT CreateTextureFromBitmap(const cBitmapFile& bitmap, uint32_t width, uint3
     cSoftImage& image = **texture;
     int32_t w = std::min(image.Width(), bitmap.nWidth), h = std::min(image.Height(), bitmap.nHeight);
     if (image.Format() == D3DFMT_A8R8G8B8 && image.BytesPerPixel() == 4) {
+        if (spare && image.Width() == bitmap.nWidth && image.Height() == bitmap.nHeight) {
+            uint32_t* __restrict pixels = spare->data();
+            const size_t count = spare->size();
+            for (size_t i = 0; i < count; ++i) {
+                const uint32_t argb = 0xFF000000u | pixels[i];
+                pixels[i] = argb == key ? 0u : argb;
+            }
+            image.TakePixels(spare->Release());
+            return D3D_OK;
+        }
         // 32 bits with alpha: the colours go into each row as they are, a row at a time.
         for (int32_t y = 0; y < h; ++y) {
             uint32_t* __restrict row = reinterpret_cast<uint32_t*>(image.Row(y));
@@ -472,6 +484,8 @@ uint32_t CreateSurfaceFromPicture(DDSURFACEDATA* sd, const std::string& szFileNa
     }
     const cBitmapFile& bitmap = *picture;
     if (!lpNoDevice) {
+        // A picture read here for this surface alone gives its pixels to the texture.
+        cPixelBlock* spare = picture == &loaded && nTileWidth == 0 && nTileHeight == 0 ? &loaded.vPixels : nullptr;
         int32_t texWidth = bitmap.nWidth, texHeight = bitmap.nHeight;
         DDAdjustTextureSize(&texWidth, &texHeight);
         if (!DDCheckTextureSize(texWidth, texHeight))
@@ -487,7 +501,7 @@ uint32_t CreateSurfaceFromPicture(DDSURFACEDATA* sd, const std::string& szFileNa
         if (dt->nMemoryType == DTMEMORYTYPE_VIDEO_RT) {
             dt->bRenderTarget = 0;
             hr = CreateTextureFromBitmap(bitmap, static_cast<uint32_t>(texWidth), static_cast<uint32_t>(texHeight), 0,
-                                         D3DPOOL_MANAGED, key, &dt->lpTexture);
+                                         D3DPOOL_MANAGED, key, &dt->lpTexture, spare);
             if (hr == D3DERR_OUTOFVIDEOMEMORY) {
                 WriteLogBoth(kNoVram, szFileName.c_str());
                 dt->nMemoryType = DTMEMORYTYPE_SYSTEM;
@@ -498,7 +512,7 @@ uint32_t CreateSurfaceFromPicture(DDSURFACEDATA* sd, const std::string& szFileNa
         }
         if (dt->nMemoryType == DTMEMORYTYPE_SYSTEM && !bRestore) {
             hr = CreateTextureFromBitmap(bitmap, static_cast<uint32_t>(texWidth), static_cast<uint32_t>(texHeight),
-                                         D3DUSAGE_DYNAMIC, D3DPOOL_SYSTEMMEM, key, &dt->lpTexture);
+                                         D3DUSAGE_DYNAMIC, D3DPOOL_SYSTEMMEM, key, &dt->lpTexture, spare);
             if (FAILED(hr)) {
                 WriteLogBoth("D3DXCreateTextureFromFileEx Err %x %s", static_cast<unsigned>(hr), szFileName.c_str());
                 ReportTextureFailure();
