@@ -486,9 +486,12 @@ void cBitmap::StretchBlt(int x, int y, int width, int height, const cBitmap& sou
     if (image_.isNull() || source.image_.isNull() || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
         return;
     SettleMask();
-    const QImage* mask = withoutMask ? nullptr : source.Mask();
-    if (width == sw && height == sh && &source != this && image_.format() == source.image_.format()) {
-        CopyRows(x, y, width, height, source, mask, sx, sy);
+    const bool rows = width == sw && height == sh && &source != this && image_.format() == source.image_.format();
+    // An 8-bit source's mask still to be made is read from its indices, as it would be made.
+    const bool indexMask = !withoutMask && rows && source.bits_ == 8 && source.maskPending_ && source.mask_.isNull();
+    const QImage* mask = withoutMask || indexMask ? nullptr : source.Mask();
+    if (rows) {
+        CopyRows(x, y, width, height, source, mask, sx, sy, indexMask);
         return;
     }
     for (int j = 0; j < height; ++j) {
@@ -507,8 +510,10 @@ void cBitmap::StretchBlt(int x, int y, int width, int height, const cBitmap& sou
 }
 
 // An unscaled copy between pictures of one format: each byte of a pixel is the source's
-// byte, or'ed with the destination's and'ed with the mask's where a mask is given.
-void cBitmap::CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy)
+// byte, or'ed with the destination's and'ed with the mask's where a mask is given (with
+// `indexMask`, the mask an 8-bit source would make of its indices).
+void cBitmap::CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy,
+                       bool indexMask)
 {
     const int first = std::max({0, -x, -sx});
     const int end = std::min({width, width_ - x, source.width_ - sx});
@@ -523,7 +528,11 @@ void cBitmap::CopyRows(int x, int y, int width, int height, const cBitmap& sourc
             continue;
         uchar* out = image_.scanLine(dy) + to;
         const uchar* in = source.image_.constScanLine(py) + from;
-        if (!mask) {
+        if (indexMask) {
+            const uchar transIndex = source.maskTransIndex_, maskIndex = source.maskIndex_;
+            for (size_t i = 0; i < count; ++i)
+                out[i] = in[i] | (out[i] & (in[i] == transIndex ? 255 : maskIndex));
+        } else if (!mask) {
             std::memcpy(out, in, count);
         } else {
             const uchar* keep = mask->constScanLine(py) + from;

@@ -115,7 +115,8 @@ private:
     void Plot(QImage& image, int x, int y, uint32_t raw);
     void DrawLine(int x1, int y1, int x2, int y2, int& dotPhase);
     bool Allocate(int width, int height, int bitsPerPixel, int withMask);
-    void CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy);
+    void CopyRows(int x, int y, int width, int height, const cBitmap& source, const QImage* mask, int sx, int sy,
+                  bool indexMask = false);
     // The picture read; on a failure the box's format, or none, in `fault`, and for a file
     // not read the LastFileError() code in `error`.
     bool Decode(const BmpLoadRequest& request, const char*& fault, int& error);

@@ -420,3 +420,36 @@ TEST_F(BitmapTest, MaskedCopyOfEachDepthKeepsTheTargetUnderTransparentPixels)
         }
     }
 }
+
+// An 8-bit picture's masked copy is the same whether its mask was made before or is
+// still to be made, under the indices of when the picture was read.
+TEST_F(BitmapTest, EightBitMaskedCopyIsTheSameWithTheMaskMadeOrNot)
+{
+    SetTransIndexByColor(0x000000);
+    SetMaskIndexByColor(7, 7, 7);
+    const int width = 6, height = 4;
+    WriteBytes("source.bmp", MakeBmp(width, height, 8, [](int x, int y) {
+        return static_cast<uint32_t>((x + y) % 3 == 0 ? 0 : 40 + x + width * y);
+    }));
+    cBitmap made, pending;
+    ASSERT_EQ(made.Load("source.bmp", 8, 1, 0, 0), 1);
+    ASSERT_EQ(pending.Load("source.bmp", 8, 1, 0, 0), 1);
+    ASSERT_NE(made.Mask(), nullptr);
+    SetMaskIndexByColor(9, 9, 9);  // after the read: not the copy's
+    cBitmap targets[2];
+    for (cBitmap& target : targets) {
+        ASSERT_EQ(target.Create(width, height, 8, 0), 1);
+        for (int y = 0; y < height; ++y)
+            std::memset(target.Bits() + static_cast<size_t>(y) * static_cast<size_t>(target.Pitch()), 0xA5 + y, width);
+    }
+    targets[0].Blt(1, 0, width, height, made, 0, 1);
+    targets[1].Blt(1, 0, width, height, pending, 0, 1);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint32_t before = 0xA5u + static_cast<uint32_t>(y);
+            const uint32_t in = y + 1 < height && x >= 1 ? made.Pixel(x - 1, y + 1) : 256;
+            const uint32_t expected = in == 256 ? before : in == 0 ? before : (in | (before & 7u));
+            EXPECT_EQ(targets[0].Pixel(x, y), expected) << x << "," << y;
+            EXPECT_EQ(targets[1].Pixel(x, y), expected) << x << "," << y;
+        }
+}
