@@ -6,7 +6,12 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <cstdlib>
+#include <fcntl.h>
 #include <mutex>
+#include <string>
+#include <sys/resource.h>
+#include <unistd.h>
 
 struct cThread::Shared {
     std::mutex mutex;
@@ -53,8 +58,103 @@ bool ThreadStartAllowed()
     return false;
 }
 
+namespace {
+
+// The start of a small file; empty when it cannot be read.
+std::string FileStart(const char* file)
+{
+    char text[4096];
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    const ssize_t got = ::read(fd, text, sizeof text);
+    ::close(fd);
+    return got > 0 ? std::string(text, static_cast<size_t>(got)) : std::string();
+}
+
+// The first number in the file; -1 when it has none ("max", or no such file).
+long long NumberIn(const std::string& file)
+{
+    const std::string text = FileStart(file.c_str());
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    return end != text.c_str() ? value : -1;
+}
+
+bool Exists(const std::string& file) { return ::access(file.c_str(), F_OK) == 0; }
+
+// True when the pids limits of the control group `group` (a path in the hierarchy mounted
+// at `mount`) and of its parents leave room for `count` more threads; false where the
+// hierarchy is not there to read.
+bool RoomInGroups(const std::string& mount, std::string group, int count)
+{
+    if (!Exists(mount + "/cgroup.procs"))
+        return false;
+    for (;;) {
+        const std::string dir = mount + (group == "/" ? std::string() : group);
+        const long long most = NumberIn(dir + "/pids.max");
+        if (most >= 0 && NumberIn(dir + "/pids.current") + count > most)
+            return false;
+        if (group == "/")
+            return true;
+        const size_t slash = group.rfind('/');
+        group = slash == 0 || slash == std::string::npos ? "/" : group.substr(0, slash);
+    }
+}
+
+// True when no limit of processes can refuse `count` more threads now: fewer threads in
+// the whole system than the user's limit allows, room under every pids limit of the
+// process's control groups, and under the system's own. False where that cannot be told.
+bool NoProcessLimitNear(int count)
+{
+    {
+        std::lock_guard lock(g_startRefusal.mutex);
+        if (g_startRefusal.refused != 0)
+            return false;
+    }
+    // The fourth field of loadavg: running/all the system's threads.
+    const std::string load = FileStart("/proc/loadavg");
+    const size_t slash = load.find('/');
+    const long long all = slash == std::string::npos ? -1 : std::strtoll(load.c_str() + slash + 1, nullptr, 10);
+    const long long threads = NumberIn("/proc/sys/kernel/threads-max"), ids = NumberIn("/proc/sys/kernel/pid_max");
+    rlimit limit{};
+    if (all < 0 || threads <= 0 || ids <= 0 || all + count >= threads || all + count >= ids ||
+        ::getrlimit(RLIMIT_NPROC, &limit) != 0 ||
+        (limit.rlim_cur != RLIM_INFINITY && static_cast<unsigned long long>(all + count) >= limit.rlim_cur))
+        return false;
+    const std::string groups = FileStart("/proc/self/cgroup");
+    bool unified = false;
+    for (size_t at = 0, end; at < groups.size(); at = end + 1) {
+        end = groups.find('\n', at);
+        if (end == std::string::npos)
+            end = groups.size();
+        const std::string line = groups.substr(at, end - at);
+        // "0::/path" in the unified hierarchy; "N:pids:/path" (among others) in the older one.
+        const size_t first = line.find(':'), second = line.find(':', first + 1);
+        if (first == std::string::npos || second == std::string::npos)
+            continue;
+        const std::string controllers = line.substr(first + 1, second - first - 1), group = line.substr(second + 1);
+        if (controllers.empty() && line.rfind("0:", 0) == 0) {
+            unified = true;
+            const std::string mount = Exists("/sys/fs/cgroup/cgroup.controllers") ? "/sys/fs/cgroup"
+                                                                                   : "/sys/fs/cgroup/unified";
+            if (!RoomInGroups(mount, group, count))
+                return false;
+        } else if (("," + controllers + ",").find(",pids,") != std::string::npos) {
+            if (!RoomInGroups("/sys/fs/cgroup/pids", group, count))
+                return false;
+        }
+    }
+    return unified;
+}
+
+} // namespace
+
 bool ThreadsCanStart(int count)
 {
+    // Made only where a limit may refuse them: making them costs the start its time.
+    if (NoProcessLimitNear(count))
+        return true;
     std::mutex mutex;
     std::condition_variable released;
     bool release = false;

@@ -56,8 +56,9 @@ bool ThreadStartAllowed();
 // (0: none fail).
 void RefuseThreadStarts(int count, int after = 0);
 
-// True when `count` more threads can run at once now (made, and ended again): a toolkit
-// that makes threads of its own waits for ever for one the system refused it.
+// True when `count` more threads can run at once now (made, and ended again, where a
+// limit of processes is near): a toolkit that makes threads of its own waits for ever for
+// one the system refused it.
 bool ThreadsCanStart(int count);
 // The threads the window toolkit makes of its own as it starts and shows its first window.
 constexpr int kToolkitThreads = 4;
