@@ -56,43 +56,59 @@ bool cEditorImages::Load(cBitmap& bitmap, const BitmapLoadDesc& desc)
     return bitmap.LoadBmp(RequestOf(desc)) != 0;
 }
 
-QImage cEditorImages::ToArgb(const cBitmap& bitmap)
+namespace {
+
+constexpr int32_t kBandRows = 32;
+
+} // namespace
+
+void cEditorImages::Begin(const cBitmap& bitmap, Drawn& drawn)
 {
-    if (bitmap.IsEmpty())
-        return QImage();
     const QImage& image = bitmap.Image();
     if (bitmap.BitsPerPixel() == 8) {
         // One pass through the colour table; with a mask the transparent index is clear.
-        std::array<QRgb, 256> colours;
-        colours.fill(0xFF000000u);
+        drawn.colours.fill(0xFF000000u);
         const QList<QRgb> table = image.colorTable();
-        std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), colours.begin());
+        std::copy_n(table.begin(), std::min<qsizetype>(table.size(), 256), drawn.colours.begin());
         if (bitmap.HasMask())
-            colours[GlobalPalette().transIndex] = 0;
-        QImage out(image.width(), image.height(), QImage::Format_ARGB32);
-        const int width = out.width();
-        for (int y = 0; y < out.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
-            const uchar* in = image.constScanLine(y);
-            for (int x = 0; x < width; ++x)
-                row[x] = colours[in[x]];
-        }
-        return out;
+            drawn.colours[GlobalPalette().transIndex] = 0;
+        drawn.image = QImage(image.width(), image.height(), QImage::Format_ARGB32);
+        drawn.bands.assign(drawn.image.isNull() ? 0 : static_cast<size_t>((image.height() + kBandRows - 1) / kBandRows),
+                           false);
+        return;
     }
-    QImage out = image.convertToFormat(QImage::Format_ARGB32);
+    drawn.image = image.convertToFormat(QImage::Format_ARGB32);
+    drawn.bands.clear();
     const QImage* mask = bitmap.Mask();
-    if (!mask)
-        return out;
+    if (!mask || drawn.image.isNull())
+        return;
     // A deeper picture is clear where its mask is white.
-    const int bytes = bitmap.BitsPerPixel() / 8, width = out.width();
-    for (int y = 0; y < out.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    const int bytes = bitmap.BitsPerPixel() / 8, width = drawn.image.width();
+    for (int y = 0; y < drawn.image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(drawn.image.scanLine(y));
         const uchar* in = mask->constScanLine(y);
         for (int x = 0; x < width; ++x, in += bytes)
             if ((in[0] & in[1] & in[2]) == 0xFF)
                 row[x] = 0;
     }
-    return out;
+}
+
+void cEditorImages::MakeRows(const cBitmap& bitmap, Drawn& drawn, int32_t top, int32_t bottom)
+{
+    const QImage& image = bitmap.Image();
+    const int width = drawn.image.width();
+    const int32_t first = std::max(top, 0) / kBandRows;
+    for (int32_t band = first; band < static_cast<int32_t>(drawn.bands.size()) && band * kBandRows < bottom; ++band) {
+        if (drawn.bands[static_cast<size_t>(band)])
+            continue;
+        drawn.bands[static_cast<size_t>(band)] = true;
+        for (int y = band * kBandRows; y < std::min((band + 1) * kBandRows, drawn.image.height()); ++y) {
+            auto* row = reinterpret_cast<QRgb*>(drawn.image.scanLine(y));
+            const uchar* in = image.constScanLine(y);
+            for (int x = 0; x < width; ++x)
+                row[x] = drawn.colours[in[x]];
+        }
+    }
 }
 
 bool cEditorImages::LoadSlot(int32_t slot, const BitmapLoadDesc& desc)
@@ -100,7 +116,7 @@ bool cEditorImages::LoadSlot(int32_t slot, const BitmapLoadDesc& desc)
     if (slot < 0 || slot >= kEditorBitmapCount)
         return false;
     ApplyEditorPalette(EditorColourTables());
-    m_Drawables[static_cast<size_t>(slot)] = QImage();
+    m_Drawables[static_cast<size_t>(slot)] = Drawn();
     return Load(Slot(slot), desc);
 }
 
@@ -110,7 +126,7 @@ std::vector<bool> cEditorImages::TryLoadSlots(const std::vector<std::pair<int32_
     ApplyEditorPalette(EditorColourTables());
     for (const auto& [slot, desc] : pictures)
         if (slot >= 0 && slot < kEditorBitmapCount)
-            m_Drawables[static_cast<size_t>(slot)] = QImage();
+            m_Drawables[static_cast<size_t>(slot)] = Drawn();
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < pictures.size();) {
@@ -141,7 +157,7 @@ void cEditorImages::ReleaseSlot(int32_t slot)
     if (slot < 0 || slot >= kEditorBitmapCount)
         return;
     Slot(slot).Release();
-    m_Drawables[static_cast<size_t>(slot)] = QImage();
+    m_Drawables[static_cast<size_t>(slot)] = Drawn();
 }
 
 void cEditorImages::FillSlot(int32_t slot, int32_t colourIndex)
@@ -161,7 +177,7 @@ void cEditorImages::FillSlot(int32_t slot, int32_t colourIndex)
         const RgbQuad entry = GlobalPalette().table[colourIndex & 0xFF];
         bitmap.Fill(entry.blue, entry.green, entry.red);
     }
-    m_Drawables[static_cast<size_t>(slot)] = QImage();
+    m_Drawables[static_cast<size_t>(slot)] = Drawn();
 }
 
 void cEditorImages::CopySlot(const SheetCopy& copy)
@@ -172,7 +188,7 @@ void cEditorImages::CopySlot(const SheetCopy& copy)
     const int32_t width = std::min(copy.from.width, source.Width() - copy.from.x);
     const int32_t height = std::min(copy.from.height, source.Height() - copy.from.y);
     Slot(copy.target).Blt(copy.x, copy.y, width, height, source, copy.from.x, copy.from.y, 0);
-    m_Drawables[static_cast<size_t>(copy.target)] = QImage();
+    m_Drawables[static_cast<size_t>(copy.target)] = Drawn();
 }
 
 void cEditorImages::ResetCharaExc(size_t count)
@@ -188,33 +204,34 @@ bool cEditorImages::LoadCharaExc(size_t slot, const BitmapLoadDesc& desc)
 {
     if (slot >= m_CharaExc.size())
         return false;
-    m_CharaExcDrawables[slot] = QImage();
+    m_CharaExcDrawables[slot] = Drawn();
     ApplyEditorPalette(EditorColourTables());
     return Load(*m_CharaExc[slot], desc);
 }
 
-const QImage* cEditorImages::Drawable(bool specialBitmap, int32_t slot)
+const QImage* cEditorImages::Drawable(bool specialBitmap, int32_t slot, int32_t top, int32_t bottom)
 {
     if (slot < 0)
         return nullptr;
     const cBitmap* bitmap = nullptr;
-    QImage* drawable = nullptr;
+    Drawn* drawn = nullptr;
     if (specialBitmap) {
         if (static_cast<size_t>(slot) >= m_CharaExc.size())
             return nullptr;
         bitmap = m_CharaExc[static_cast<size_t>(slot)].get();
-        drawable = &m_CharaExcDrawables[static_cast<size_t>(slot)];
+        drawn = &m_CharaExcDrawables[static_cast<size_t>(slot)];
     } else {
         if (slot >= kEditorBitmapCount)
             return nullptr;
         bitmap = &m_Slots[static_cast<size_t>(slot)];
-        drawable = &m_Drawables[static_cast<size_t>(slot)];
+        drawn = &m_Drawables[static_cast<size_t>(slot)];
     }
     if (bitmap->IsEmpty())
         return nullptr;
-    if (drawable->isNull())
-        *drawable = ToArgb(*bitmap);
-    return drawable;
+    if (drawn->image.isNull())
+        Begin(*bitmap, *drawn);
+    MakeRows(*bitmap, *drawn, top, bottom);
+    return &drawn->image;
 }
 
 QColor ColourOf(uint32_t bgr)
@@ -226,7 +243,10 @@ void DrawBlits(QPainter& painter, const std::vector<ImageBlit>& blits)
 {
     cEditorImages& images = EditorBitmaps();
     for (const ImageBlit& blit : blits) {
-        const QImage* image = images.Drawable(blit.specialBitmap, blit.slot);
+        // The rows read, and one more each side for a scaled copy's sampling.
+        const int32_t top = std::min(blit.source.y, blit.source.y + blit.source.height) - 1;
+        const int32_t bottom = std::max(blit.source.y, blit.source.y + blit.source.height) + 1;
+        const QImage* image = images.Drawable(blit.specialBitmap, blit.slot, top, bottom);
         if (!image)
             continue;
         painter.drawImage(QRect(blit.target.x, blit.target.y, blit.target.width, blit.target.height), *image,

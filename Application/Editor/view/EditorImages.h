@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,20 +32,29 @@ public:
 
     cBitmap& Slot(int32_t slot) { return m_Slots[static_cast<size_t>(slot)]; }
     size_t CharaExcCount() const { return m_CharaExc.size(); }
-    // The picture of a slot ready to draw (null when the slot is empty).
-    const QImage* Drawable(bool specialBitmap, int32_t slot);
+    // The picture of a slot ready to draw (null when the slot is empty); with `top` and
+    // `bottom`, only those rows of it are sure to be ready.
+    const QImage* Drawable(bool specialBitmap, int32_t slot, int32_t top = 0, int32_t bottom = INT32_MAX);
 
     // The database whose special bitmaps and animation sets the images follow.
     const cDatabase* m_pDatabase = nullptr;
 
 private:
+    // A picture as ARGB. An 8-bit one is made a band of rows at a time, as the rows are
+    // drawn, with the colours of when it was begun.
+    struct Drawn {
+        QImage image;
+        std::vector<bool> bands;  // made already
+        std::array<QRgb, 256> colours{};
+    };
     static bool Load(cBitmap& bitmap, const BitmapLoadDesc& desc);
-    static QImage ToArgb(const cBitmap& bitmap);
+    static void Begin(const cBitmap& bitmap, Drawn& drawn);
+    static void MakeRows(const cBitmap& bitmap, Drawn& drawn, int32_t top, int32_t bottom);
 
     std::array<cBitmap, kEditorBitmapCount> m_Slots;
-    std::array<QImage, kEditorBitmapCount> m_Drawables;
+    std::array<Drawn, kEditorBitmapCount> m_Drawables;
     std::vector<std::unique_ptr<cBitmap>> m_CharaExc;
-    std::vector<QImage> m_CharaExcDrawables;
+    std::vector<Drawn> m_CharaExcDrawables;
 };
 
 // The program's one image set.

@@ -92,6 +92,22 @@ TEST_F(StageViewPaint, WithoutAnOpenStageTheViewIsBlack)
     EXPECT_EQ(At(10, 10), 0u);
 }
 
+// An 8-bit sheet made ready a band of rows at a time gives every row as a whole one
+// would, in the colours of its first use.
+TEST_F(StageViewPaint, EightBitSheetReadyInPartsIsTheWholeInItsFirstColours)
+{
+    cEditorImages& images = EditorBitmaps();
+    const QImage* part = images.Drawable(false, kSlotChara, 40, 50);
+    ASSERT_NE(part, nullptr);
+    GlobalPalette().transIndex = kCharaRed;  // later: not the sheet's
+    const QImage* whole = images.Drawable(false, kSlotChara);
+    ASSERT_EQ(whole, part);
+    for (int y : {0, 31, 32, 40, 49, 300, 479}) {
+        EXPECT_EQ(whole->pixel(8, y), 0u) << y;
+        EXPECT_EQ(whole->pixel(24, y), qRgba(kCharaRed, 0, 0, 255)) << y;
+    }
+}
+
 // A blank sheet's mask is all white: a 24- or 32-bit masked sheet draws nothing, one
 // without a mask draws its white.
 TEST_F(StageViewPaint, DeeperSheetIsClearWhereItsMaskIsWhite)
