@@ -24,6 +24,7 @@
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
+#include "SampleEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -495,42 +496,6 @@ TEST_F(PlayThrough, AProjectInAFolderNamedInAnyEncodingPlaysAndSaves)
     }
 }
 
-// Changes a stage with `edit` and saves it, checked on saving against the project's
-// database and palettes, as the editor checks it (a summon names an item of the common
-// palette).
-template <typename Edit>
-void EditStage(const char* path, Edit edit)
-{
-    cDatabase database;
-    ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
-    cPalette common;
-    ASSERT_EQ(common.Load(PathTable[PATH_COMMON_PALETTE]), 1);
-    cStage stage;
-    ASSERT_EQ(stage.Load(path), 1) << path;
-    const ValidationContext saved = CurrentValidationContext();
-    FillValidationContext(CurrentValidationContext(), database, common.Lists(), stage.Palette());
-    edit(stage);
-    EXPECT_EQ(stage.Save(path), 1) << path;
-    CurrentValidationContext() = saved;
-}
-
-// Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,
-// characters and items.
-void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int toRow)
-{
-    EditStage(path, [&](cStage& stage) {
-        const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
-        const size_t from = cell(fromColumn, fromRow), to = cell(toColumn, toRow);
-        const auto move = [&](auto& cells) {
-            cells.Set(to, cells[from]);
-            cells.Clear(from);
-        };
-        move(stage.BlockCells());
-        move(stage.CharaCells());
-        move(stage.ItemCells());
-    });
-}
-
 // The item in a cell of a stage: its picture kind and number (0 when empty).
 std::pair<int, int> ItemAt(const char* path, int column, int row)
 {
@@ -611,38 +576,9 @@ int LetterStrokes(const Frame& f)
 // auto-save keeps the clear: the story continued afterwards opens on the map.
 TEST_F(PlayThrough, TheLastClearIsToldSavedOnTheMapAndContinuedAfter)
 {
-    // The third stage's goal pole two cells right of the hero.
-    MoveCell(sample::kSampleStages[2], 70, 12, 4, 12);
-    // A story in the first slot with auto-save on: the first two stages cleared, the
-    // cursor on the third.
-    std::filesystem::create_directories("user_data/story");
-    cSystemData system;
-    cWorldMap world;
-    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
-    ASSERT_EQ(world.Load(PathTable[PATH_WORLD_MAP]), 1);
-    const int32_t story = 0;
-    const cGameSaveDataProject project(system, world, story);
-    SetSaveDataProject(&project);
-    SetStockCharaType(&EdCharaStockType());
-    struct Unlinked {
-        ~Unlinked()
-        {
-            SetSaveDataProject(nullptr);
-            SetStockCharaType(nullptr);
-        }
-    } unlinked;
-    {
-        cSaveData save;
-        save.Reset();
-        save.m_WorldCleared[1] = save.m_WorldCleared[2] = 1;
-        save.m_nMapX = sample::kMapIslandX + 15;
-        save.m_nMapY = sample::kMapIslandY + 11;
-        save.m_nContinueLives = save.m_nLives = 3;
-        save.m_nSlot = 0;
-        save.m_bAutoSave = 1;
-        CheckedVector<cSlotInfo> slots(kSlotCount);
-        ASSERT_EQ(save.SaveSlot(0, slots), 1) << LastDataFileError();
-    }
+    StoryBeforeTheThirdStage();
+    if (HasFatalFailure())
+        return;
     SetMusic(false);
     // "CONTINUE" and the first slot: the map enters the third stage at once; the hero
     // walks into the goal, the message waits for the key, then the clear's panel.
@@ -664,6 +600,7 @@ TEST_F(PlayThrough, TheLastClearIsToldSavedOnTheMapAndContinuedAfter)
     // Before its clear was kept, the map entered the third stage again at once.
     EXPECT_GT(grass(continued), 640 * 480 / 3) << "the story did not continue on the map";
 
+    const LinkedStoryProject project;
     cSaveData saved;
     ASSERT_EQ(saved.LoadStory(0), 1);
     EXPECT_EQ(saved.m_WorldCleared.CheckedAt(3), 1) << "the auto-save missed the last clear";
@@ -1404,16 +1341,6 @@ void GoalBesideTheHero(int stage)
     const int column = stage == 0 ? 61 : 70;
     MoveCell(sample::kSampleStages[stage], column, 12, 4, 12);
 }
-
-// The same in the challenge's first world.
-void ChallengeGoalBesideTheHero()
-{
-    const std::string stage = sample::ChallengeStage(1) + FormatString("_%03d", kCurrentDataVersion);
-    MoveCell(stage.c_str(), 61, 12, 4, 12);
-}
-
-// The challenge's list from the title: down twice to "CHALLENGE", the decision key.
-const std::string kToChallenge = "40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Z\n52 up Z\n";
 
 struct State {
     const char* name;
