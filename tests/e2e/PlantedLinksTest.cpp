@@ -157,7 +157,8 @@ TEST_P(PlantedLinks, LeaveTheFilesTheyLeadToAsTheyWere)
             std::ofstream(victims.back(), std::ios::binary) << userText;
         }
         victimTexts.push_back(TextOf(victims.back()));
-        fs::create_directories(fs::path(link.name).parent_path());
+        if (fs::path(link.name).has_parent_path())
+            fs::create_directories(fs::path(link.name).parent_path());
         if (link.symbolic)
             fs::create_symlink(victim, link.name);
         else
