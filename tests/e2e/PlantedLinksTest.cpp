@@ -7,6 +7,7 @@
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
+#include "SampleEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -40,18 +42,46 @@ constexpr const char* kOptionsChange = "42 down Down\n44 up Down\n47 down Down\n
                                        "132 down Z\n134 up Z\n138 down Down\n140 up Down\n144 down Z\n146 up Z\n"
                                        "150 down X\n152 up X\n200 close\n";
 
+// "CHALLENGE", its first world cleared at once and F3 on the result: the ranking entry
+// (under the fixed name) and its panel; the key leaves the panel, the next leaves the
+// result for the challenge's list, which the clear was saved for.
+const std::string kChallengeRanking = kToChallenge + "112 down Z\n114 up Z\n200 down Right\n230 up Right\n"
+                                                     "300 down F3\n302 up F3\n340 down Z\n342 up Z\n"
+                                                     "370 down Z\n372 up Z\n450 close\n";
+// "CONTINUE" and the first slot (the third stage); the hero walks into the goal, the
+// message waits for the key, then the clear's panel and its key: back on the map, which
+// saves the story on its own.
+const std::string kStoryAutoSave = "42 down Down\n44 up Down\n48 down Z\n50 up Z\n56 down Z\n58 up Z\n"
+                                   "170 down Right\n200 up Right\n230 down Z\n232 up Z\n302 down Z\n304 up Z\n"
+                                   "400 close\n";
+
+// The fixed name for ranking entries, so that no name entry asks for one.
+void FixedRankingName()
+{
+    cOptionData options;
+    options.m_bBgm = 0;
+    options.m_nRankEntry = 1;
+    ASSERT_EQ(options.Save(PathTable[PATH_OPTION_FILE]), 1);
+}
+
 struct Planted {
     const char* name;   // the file (or folder) in the project
     bool symbolic;      // a symbolic link to the victim, else a hard link
     bool folder = false;  // the victim is a folder, holding a slot file
+    bool moved = false;   // the victim is the project's own file, moved out (else a text of the user's)
 };
 
 struct Scenario {
     const char* what;
-    const char* keys;
+    std::string keys;
     std::vector<Planted> links;
     std::vector<const char*> refusedSaves;  // the files whose saves are refused and told
+    std::function<void()> setup = [] {};    // the project's edits
 };
+
+const char* const kRanking = "user_data/challenge/c01.rkg";
+const char* const kChallenge = "user_data/challenge/Challenge.dat";
+const char* const kStory = "user_data/story/Story01.dat";
 
 const Scenario kScenarios[] = {
     {"options change", kOptionsChange, {{"Report_Game.txt", true}, {"user_data/Option.dat", true}}, {"user_data\\Option.dat"}},
@@ -59,6 +89,13 @@ const Scenario kScenarios[] = {
      {"user_data\\story\\Story01.dat"}},
     {"story save over a hard link", kStorySave, {{"user_data/story/Story01.dat", false}}, {}},
     {"story save into a folder linked out", kStorySave, {{"user_data/story", true, true}}, {"user_data\\story\\Story01.dat"}},
+    {"ranking entry and challenge clear", kChallengeRanking, {{kRanking, true}, {kChallenge, true}},
+     {"user_data\\challenge\\c01.rkg", "user_data\\challenge\\Challenge.dat"},
+     [] { ChallengeGoalBesideTheHero(); FixedRankingName(); }},
+    {"ranking entry and challenge clear over hard links", kChallengeRanking, {{kRanking, false}, {kChallenge, false}}, {},
+     [] { ChallengeGoalBesideTheHero(); FixedRankingName(); }},
+    {"auto-save", kStoryAutoSave, {{kStory, true, false, true}}, {"user_data\\story\\Story01.dat"}, StoryBeforeTheThirdStage},
+    {"auto-save over a hard link", kStoryAutoSave, {{kStory, false, false, true}}, {}, StoryBeforeTheThirdStage},
 };
 
 class PlantedLinks : public ::testing::TestWithParam<int> {
@@ -99,27 +136,37 @@ TEST_P(PlantedLinks, LeaveTheFilesTheyLeadToAsTheyWere)
 {
     const Scenario& s = kScenarios[GetParam()];
     SCOPED_TRACE(s.what);
-    const std::string victimText = "the user's own file\nwith two lines\n";
-    std::vector<std::string> victims;
+    s.setup();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string userText = "the user's own file\nwith two lines\n";
+    std::vector<std::string> victims, victimTexts;
     for (const Planted& link : s.links) {
         const std::string name = fs::path(link.name).filename().string();
         const std::string victim = outside_ + "/" + name;
-        fs::remove_all(link.name);
-        if (link.folder) {
-            fs::create_directories(victim);
-            victims.push_back(victim + "/Story01.dat");
-        } else {
+        if (link.moved) {
+            fs::rename(link.name, victim);
             victims.push_back(victim);
+        } else {
+            fs::remove_all(link.name);
+            if (link.folder) {
+                fs::create_directories(victim);
+                victims.push_back(victim + "/Story01.dat");
+            } else {
+                victims.push_back(victim);
+            }
+            std::ofstream(victims.back(), std::ios::binary) << userText;
         }
-        std::ofstream(victims.back(), std::ios::binary) << victimText;
+        victimTexts.push_back(TextOf(victims.back()));
+        if (fs::path(link.name).has_parent_path())
+            fs::create_directories(fs::path(link.name).parent_path());
         if (link.symbolic)
             fs::create_symlink(victim, link.name);
         else
             fs::create_hard_link(victim, link.name);
     }
     ASSERT_EQ(Run(s.keys), 0);
-    for (const std::string& victim : victims)
-        EXPECT_EQ(TextOf(victim), victimText) << victim;
+    for (size_t i = 0; i < victims.size(); ++i)
+        EXPECT_EQ(TextOf(victims[i]), victimTexts[i]) << victims[i];
     std::set<std::string> outsideFiles;  // nothing made beside them
     for (const auto& entry : fs::recursive_directory_iterator(outside_))
         if (!entry.is_directory())
@@ -130,17 +177,22 @@ TEST_P(PlantedLinks, LeaveTheFilesTheyLeadToAsTheyWere)
     const bool logPlanted = fs::path(s.links.front().name) == "Report_Game.txt";
     const std::string log = TextOf(logPlanted ? "state/pellicor/Report_Game.txt" : "Report_Game.txt");
     EXPECT_NE(log.find("App : ver 680"), std::string::npos) << log;
-    EXPECT_NE(log.find("End : closed by the user (exit 0)"), std::string::npos) << log;
+    const std::string end = "\nEnd : closed by the user (exit 0)\n";
+    EXPECT_EQ(log.rfind(end), log.size() - end.size()) << log;
     const std::string boxes = TextOf("boxes.txt");
     for (const char* refused : s.refusedSaves) {
+        // Told once, in a box and in the log.
         const std::string line = std::string(refused) + ": the file is a link that leads outside the project folder";
         EXPECT_NE(log.find(line), std::string::npos) << log;
         EXPECT_NE(boxes.find(line), std::string::npos) << boxes;
+        EXPECT_EQ(boxes.find(line), boxes.rfind(line)) << boxes;
     }
     if (s.refusedSaves.empty()) {
-        // The saved name got a file of its own.
-        EXPECT_EQ(fs::hard_link_count(s.links.front().name), 1u);
-        EXPECT_NE(TextOf(s.links.front().name), victimText);
+        // Each saved name got a file of its own.
+        for (size_t i = 0; i < victims.size(); ++i) {
+            EXPECT_EQ(fs::hard_link_count(s.links[i].name), 1u) << s.links[i].name;
+            EXPECT_NE(TextOf(s.links[i].name), victimTexts[i]) << s.links[i].name;
+        }
     }
 }
 

@@ -24,6 +24,7 @@
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
+#include "SampleEdits.h"
 
 #include <gtest/gtest.h>
 
@@ -495,42 +496,6 @@ TEST_F(PlayThrough, AProjectInAFolderNamedInAnyEncodingPlaysAndSaves)
     }
 }
 
-// Changes a stage with `edit` and saves it, checked on saving against the project's
-// database and palettes, as the editor checks it (a summon names an item of the common
-// palette).
-template <typename Edit>
-void EditStage(const char* path, Edit edit)
-{
-    cDatabase database;
-    ASSERT_EQ(database.LoadDatabases(), 1) << database.LastError();
-    cPalette common;
-    ASSERT_EQ(common.Load(PathTable[PATH_COMMON_PALETTE]), 1);
-    cStage stage;
-    ASSERT_EQ(stage.Load(path), 1) << path;
-    const ValidationContext saved = CurrentValidationContext();
-    FillValidationContext(CurrentValidationContext(), database, common.Lists(), stage.Palette());
-    edit(stage);
-    EXPECT_EQ(stage.Save(path), 1) << path;
-    CurrentValidationContext() = saved;
-}
-
-// Moves what is in cell (fromColumn, fromRow) of a stage to (toColumn, toRow): blocks,
-// characters and items.
-void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn, int toRow)
-{
-    EditStage(path, [&](cStage& stage) {
-        const auto cell = [&](int column, int row) { return static_cast<size_t>(CellIndex(column, row, stage.m_nPitchShift)); };
-        const size_t from = cell(fromColumn, fromRow), to = cell(toColumn, toRow);
-        const auto move = [&](auto& cells) {
-            cells.Set(to, cells[from]);
-            cells.Clear(from);
-        };
-        move(stage.BlockCells());
-        move(stage.CharaCells());
-        move(stage.ItemCells());
-    });
-}
-
 // The item in a cell of a stage: its picture kind and number (0 when empty).
 std::pair<int, int> ItemAt(const char* path, int column, int row)
 {
@@ -611,38 +576,9 @@ int LetterStrokes(const Frame& f)
 // auto-save keeps the clear: the story continued afterwards opens on the map.
 TEST_F(PlayThrough, TheLastClearIsToldSavedOnTheMapAndContinuedAfter)
 {
-    // The third stage's goal pole two cells right of the hero.
-    MoveCell(sample::kSampleStages[2], 70, 12, 4, 12);
-    // A story in the first slot with auto-save on: the first two stages cleared, the
-    // cursor on the third.
-    std::filesystem::create_directories("user_data/story");
-    cSystemData system;
-    cWorldMap world;
-    ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
-    ASSERT_EQ(world.Load(PathTable[PATH_WORLD_MAP]), 1);
-    const int32_t story = 0;
-    const cGameSaveDataProject project(system, world, story);
-    SetSaveDataProject(&project);
-    SetStockCharaType(&EdCharaStockType());
-    struct Unlinked {
-        ~Unlinked()
-        {
-            SetSaveDataProject(nullptr);
-            SetStockCharaType(nullptr);
-        }
-    } unlinked;
-    {
-        cSaveData save;
-        save.Reset();
-        save.m_WorldCleared[1] = save.m_WorldCleared[2] = 1;
-        save.m_nMapX = sample::kMapIslandX + 15;
-        save.m_nMapY = sample::kMapIslandY + 11;
-        save.m_nContinueLives = save.m_nLives = 3;
-        save.m_nSlot = 0;
-        save.m_bAutoSave = 1;
-        CheckedVector<cSlotInfo> slots(kSlotCount);
-        ASSERT_EQ(save.SaveSlot(0, slots), 1) << LastDataFileError();
-    }
+    StoryBeforeTheThirdStage();
+    if (HasFatalFailure())
+        return;
     SetMusic(false);
     // "CONTINUE" and the first slot: the map enters the third stage at once; the hero
     // walks into the goal, the message waits for the key, then the clear's panel.
@@ -664,6 +600,7 @@ TEST_F(PlayThrough, TheLastClearIsToldSavedOnTheMapAndContinuedAfter)
     // Before its clear was kept, the map entered the third stage again at once.
     EXPECT_GT(grass(continued), 640 * 480 / 3) << "the story did not continue on the map";
 
+    const LinkedStoryProject project;
     cSaveData saved;
     ASSERT_EQ(saved.LoadStory(0), 1);
     EXPECT_EQ(saved.m_WorldCleared.CheckedAt(3), 1) << "the auto-save missed the last clear";
@@ -1405,23 +1342,16 @@ void GoalBesideTheHero(int stage)
     MoveCell(sample::kSampleStages[stage], column, 12, 4, 12);
 }
 
-// The same in the challenge's first world.
-void ChallengeGoalBesideTheHero()
-{
-    const std::string stage = sample::ChallengeStage(1) + FormatString("_%03d", kCurrentDataVersion);
-    MoveCell(stage.c_str(), 61, 12, 4, 12);
-}
-
-// The challenge's list from the title: down twice to "CHALLENGE", the decision key.
-const std::string kToChallenge = "40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Z\n52 up Z\n";
-
 struct State {
     const char* name;
     std::function<void()> setup;  // the project's edits
     int stage;                    // the sample stage on the command line, or -1
     std::string script;           // the keys that lead there
-    int shown;                    // a frame that shows the state
+    int shown;                    // a frame that shows the state, or -1 for a dialog on the display
 };
+
+// F3 on the first challenge world's result.
+const std::string kF3OnTheResult = kToChallenge + "112 down Z\n114 up Z\n200 down Right\n230 up Right\n300 down F3\n302 up F3\n";
 
 const State kStates[] = {
     {"Pause", [] {}, 0, "40 down Space\n42 up Space\n", 60},
@@ -1430,8 +1360,8 @@ const State kStates[] = {
     {"GameOver", [] { HeroBeforeThePit(1); }, -1, kEnterFirstStage + Later("90 down Right\n200 up Right\n", kLater),
      270 + kLater},
     {"StageResult", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n", 150},
-    {"RankingAfterF3", [] { ChallengeGoalBesideTheHero(); }, -1,
-     kToChallenge + "112 down Z\n114 up Z\n200 down Right\n230 up Right\n300 down F3\n302 up F3\n", 330},
+    {"RankingAfterF3", [] { ChallengeGoalBesideTheHero(); }, -1, kF3OnTheResult, 330},
+    {"NameEntry", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n150 down F3\n152 up F3\n", -1},
     {"ChallengeRanking", [] {}, -1, kToChallenge + "110 down C\n112 up C\n", 130},
     {"MapQuestion", [] {}, -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", 90},
     {"Message", [] { GoalBesideTheHero(2); }, 2, "50 down Right\n80 up Right\n", 140},
@@ -1455,6 +1385,62 @@ void ExpectClosedInOrder(int status, Way way)
     EXPECT_EQ(report.size() >= end.size() ? report.substr(report.size() - end.size()) : report, end);
 }
 
+// The visible windows of the game on the display, in the order the server lists them.
+std::vector<std::string> GameWindows(const XDisplay& x)
+{
+    std::istringstream list(x.Run("xdotool search --onlyvisible --class pellicor-game"));
+    std::vector<std::string> windows;
+    for (std::string id; list >> id;)
+        windows.push_back(id);
+    return windows;
+}
+
+// The name entry is a dialog of the toolkit without a title bar or a cancel button: the
+// game runs on a display with a window manager. Escape leaves the dialog up; the window
+// manager's close of the game's window, and SIGTERM, close the game from it.
+void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
+{
+    for (const char* program : {"Xvfb", "openbox", "xdotool"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    const XDisplay x("openbox");
+    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+    std::ofstream("keys.txt") << state.script;
+    const pid_t pid = SpawnGame(cwd, sample::kSampleStages[state.stage], {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "DISPLAY=" + x.Name(),
+                                          "SDL_VIDEODRIVER=x11", "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
+    ASSERT_NE(pid, 0);
+    // The game's window first, then the dialog beside it.
+    std::string game, dialog;
+    PollUntil([&] {
+        const std::vector<std::string> windows = GameWindows(x);
+        if (game.empty() && windows.size() == 1)
+            game = windows.front();
+        for (const std::string& id : windows)
+            if (!game.empty() && id != game)
+                dialog = id;
+        return !dialog.empty() || waitpid(pid, nullptr, WNOHANG) != 0;
+    }, 60, 50);
+    EXPECT_FALSE(dialog.empty()) << "no name entry on the display";
+    const auto closeTheGameWindow = [&] { x.Run("xdotool windowactivate --sync " + game + " key --clearmodifiers alt+F4"); };
+    if (way == kEscape && !dialog.empty()) {
+        x.Run("xdotool windowactivate --sync " + dialog + " key Escape");
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "Escape ended the game";
+        const std::vector<std::string> windows = GameWindows(x);
+        EXPECT_NE(std::find(windows.begin(), windows.end(), dialog), windows.end()) << "Escape closed the name entry";
+        closeTheGameWindow();
+    } else if (way == kCloseBox) {
+        closeTheGameWindow();
+    } else {
+        kill(pid, SIGTERM);
+    }
+    int status = 0;
+    EXPECT_TRUE(EndsWithin(pid, 30, status)) << "still running";
+    ExpectClosedInOrder(status, way == kSigterm ? kSigterm : kCloseBox);
+    // Closed without a name: no ranking entry.
+    EXPECT_FALSE(std::filesystem::exists("user_data/free/Stage1.rkg"));
+}
+
 class ModalClose : public PlayThrough, public ::testing::WithParamInterface<std::tuple<int, int>> {};
 
 TEST_P(ModalClose, EndsInOrder)
@@ -1462,6 +1448,10 @@ TEST_P(ModalClose, EndsInOrder)
     const State& state = kStates[std::get<0>(GetParam())];
     const Way way = static_cast<Way>(std::get<1>(GetParam()));
     state.setup();
+    if (state.shown < 0) {
+        CloseFromTheNameEntry(state, way, dir_.Path());
+        return;
+    }
     std::string script = state.script + FormatString("%d capture shown\n", state.shown);
     if (way == kEscape)
         script += FormatString("%d down Escape\n%d up Escape\n", state.shown + 1, state.shown + 3);

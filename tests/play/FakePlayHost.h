@@ -34,10 +34,12 @@ public:
     bool F3Pressed() override { return f3; }
     void PostClose() override { ++closes; }
     void RequestSound(int32_t n) override { sounds.push_back(n); }
-    void RequestNameEntry(std::string& name) override
+    bool RequestNameEntry(std::string& name) override
     {
         nameAsked = name;
-        name = enteredName;
+        if (!nameEntryCloses)
+            name = enteredName;
+        return !nameEntryCloses;
     }
     int32_t GameMode() override { return gameMode; }
     int32_t PlayKind() override { return playKind; }
@@ -69,6 +71,7 @@ public:
     std::vector<int32_t> sounds;
     std::string nameAsked;
     std::string enteredName = "ABC";
+    bool nameEntryCloses = false;  // the game closes from the name entry
     bool f3 = false;
     int32_t gameMode = 0;
     int32_t playKind = 0;

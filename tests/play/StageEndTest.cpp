@@ -191,19 +191,26 @@ TEST_F(StageEnd, OnlyTheLastPartOfASeriesIsRanked)
     EXPECT_EQ(10, scene.m_RankValues[RANK_SCORE]);
 }
 
-TEST_F(StageEnd, RegistrationEntersTheNameOnce)
+// A story stage's result with a score of 900 for the rankings' first place, and "OLD"
+// as the last name entered.
+void RankableScore(PlayScene& scene, FakePlayHost& host)
 {
     host.rankings.Reset();
     scene.m_bRankable = 1;
     scene.m_RankPos[RANK_SCORE] = 0;
-    scene.m_RankPos[RANK_CLEAR_TIME] = 0;
     scene.m_RankValues[RANK_SCORE] = 900;
-    scene.m_RankValues[RANK_CLEAR_TIME] = 6000;
     SaveData.m_strEntryName = "OLD";
     SaveData.m_strStage = "data\\vekm\\Stage1.";
     host.playKind = 0;
-    TempDir dir;
     MakeDirs("user_data/story");
+}
+
+TEST_F(StageEnd, RegistrationEntersTheNameOnce)
+{
+    TempDir dir;
+    RankableScore(scene, host);
+    scene.m_RankPos[RANK_CLEAR_TIME] = 0;
+    scene.m_RankValues[RANK_CLEAR_TIME] = 6000;
     // Each ranking view ends with the next fresh press of button 1.
     host.buttons = [](int32_t poll) -> uint16_t { return poll % 2; };
     OptionData.m_nRankEntry = 0;
@@ -232,6 +239,27 @@ TEST_F(StageEnd, RegistrationEntersTheNameOnce)
     scene.RegisterRanking();
     EXPECT_TRUE(host.nameAsked.empty());
     EXPECT_EQ("ZZ", host.rankings.m_Tables[RANK_SCORE].m_Entries[1].m_strName);  // after the equal value
+}
+
+// The game closed from the name entry: no name, no ranking entry, no file, no panel, and
+// the entry is not asked for again.
+TEST_F(StageEnd, AGameClosedFromTheNameEntryLeavesTheRankingsAsTheyWere)
+{
+    TempDir dir;
+    RankableScore(scene, host);
+    OptionData.m_nRankEntry = 0;
+    host.nameEntryCloses = true;
+
+    scene.RegisterRanking();
+    EXPECT_EQ("OLD", host.nameAsked);
+    EXPECT_EQ("OLD", SaveData.m_strEntryName);
+    EXPECT_EQ(0, host.rankings.m_Tables[RANK_SCORE].m_Entries[0].m_bUsed);
+    EXPECT_FALSE(std::filesystem::exists("user_data/story/Stage1.rkg"));
+    EXPECT_EQ(0, Count(16));  // no "registered" sound
+    EXPECT_EQ(0, Count(1));   // no ranking view
+    host.nameAsked.clear();
+    scene.RegisterRanking();
+    EXPECT_TRUE(host.nameAsked.empty());
 }
 
 TEST_F(StageEnd, ChallengeResultKeepsTheBestAndOpensTheNext)

@@ -24,6 +24,7 @@ std::atomic<int32_t> g_bAppActive{0};
 std::atomic<int32_t> g_bRequestDone{0};
 std::atomic<int32_t> g_bRequestOk{0};
 std::atomic<int32_t> g_bNameEntryDone{0};
+std::atomic<int32_t> g_bNameEntryClosed{0};
 std::atomic<int32_t> g_bStartedByEditor{0};
 std::atomic<int32_t> g_bGameRunning{0};
 
@@ -89,6 +90,7 @@ void OnNameEntry()
         WriteLog("name entry: no display for dialogs");
     DDSetDialogBoxMode(0);
     ResumeAllThreads();
+    g_bNameEntryClosed = MainWindow.TakeDialogClose() ? 1 : 0;
     g_bNameEntryDone = 1;
 }
 
@@ -257,6 +259,20 @@ bool cGameWindow::PeekMessage(WindowMessage& message)
     return false;
 }
 
+bool cGameWindow::CloseWantedDuringDialog()
+{
+    if (m_pHost && m_bExists)
+        m_pHost->PumpEvents([this](uint32_t m, WPARAM w, LPARAM l) { PostMessage(m, w, l); });
+    bool wanted = EndSignal() != 0;
+    {
+        std::lock_guard lock(m_Mutex);
+        for (const WindowMessage& posted : m_Posted)
+            wanted = wanted || posted.message == WM_CLOSE || (posted.message == WM_KEYDOWN && posted.wParam == VK_ESCAPE);
+    }
+    m_bDialogClose = m_bDialogClose || wanted;
+    return wanted;
+}
+
 void cGameWindow::WaitMessage(uint32_t ms)
 {
     std::unique_lock lock(m_Mutex);
@@ -331,8 +347,9 @@ LRESULT cGameWindow::WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam)
             m_pHost->Display().GetClientRect(m_ClientRect);
         return 0;
     case WM_PAINT:
+        // The frame shown last: the back buffer may be half drawn by another thread.
         if (!lpDTCon && g_bGameRunning)
-            PresentBackBufferByCopy();
+            PresentLastFrameAgain();
         return 0;
     case WM_CLOSE:
         OnClose();
@@ -449,11 +466,13 @@ bool AskOpenReplay()
     return g_bRequestOk != 0;
 }
 
-void RequestNameEntry()
+bool RequestNameEntry()
 {
     g_bNameEntryDone = 0;
+    g_bNameEntryClosed = 0;
     SendToMainWindow(WMU_NAME_ENTRY);
     WaitForFlag(g_bNameEntryDone);
+    return g_bNameEntryClosed == 0;
 }
 
 void SuspendAllThreads()

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 // The game's main window: the window thread's message queue, its window procedure
 // and the private requests the game thread sends it.
@@ -73,6 +74,12 @@ public:
     bool HasOwnEvents() const { return !m_pHost || m_pHost->HasOwnEvents(); }
     void PostQuitMessage(int32_t exitCode);
     LRESULT Dispatch(const WindowMessage& message) { return WindowProc(message.message, message.wParam, message.lParam); }
+    // Window thread, while a dialog of its own waits for the user: takes the window's
+    // events (queued for later) and answers whether the game is to close meanwhile (its
+    // close box, Escape on it, an end signal); the dialog then closes unanswered.
+    bool CloseWantedDuringDialog();
+    // Whether CloseWantedDuringDialog answered true since the last call.
+    bool TakeDialogClose() { return std::exchange(m_bDialogClose, false); }
 
     LRESULT WindowProc(uint32_t message, WPARAM wParam, LPARAM lParam);
     // DestroyWindow: WM_DESTROY, then the platform window goes.
@@ -107,6 +114,7 @@ private:
     std::deque<std::shared_ptr<PendingSend>> m_Sends;
     bool m_bQuit = false;
     int32_t m_nQuitCode = 0;
+    bool m_bDialogClose = false;
 };
 
 // The one main window; null after WM_DESTROY.
@@ -117,6 +125,7 @@ extern std::atomic<int32_t> g_bAppActive;       // the game is the active applic
 extern std::atomic<int32_t> g_bRequestDone;     // open-stage, open-replay, save-replay finished
 extern std::atomic<int32_t> g_bRequestOk;       // 1: a file was chosen
 extern std::atomic<int32_t> g_bNameEntryDone;
+extern std::atomic<int32_t> g_bNameEntryClosed;  // the last name entry ended with the game's close
 extern std::atomic<int32_t> g_bStartedByEditor;
 extern std::atomic<int32_t> g_bGameRunning;
 
@@ -139,8 +148,9 @@ void RequestBgm(int32_t entry, int32_t loop);
 bool RequestOpenStage();
 // Asks for a replay file and loads it; true when one was loaded.
 bool AskOpenReplay();
-// Runs the name-entry dialog; returns when it has closed.
-void RequestNameEntry();
+// Runs the name-entry dialog; returns when it has closed: false when the game closes
+// from it (the name was not entered).
+bool RequestNameEntry();
 
 void SuspendAllThreads();
 void ResumeAllThreads();

@@ -34,15 +34,16 @@ bool cAppPlayHost::F3Pressed() { return (GetAsyncKeyState(kVkF3) & 0x8000) != 0;
 void cAppPlayHost::PostClose() { PostCloseToMainWindow(); }
 void cAppPlayHost::RequestSound(int32_t n) { ::RequestSound(n); }
 
-void cAppPlayHost::RequestNameEntry(std::string& name)
+bool cAppPlayHost::RequestNameEntry(std::string& name)
 {
     // The dialog edits the running play scene's ranking name.
     PlayScene* scene = g_pPlayScene;
     if (scene != nullptr && &name != &scene->m_strRankName)
         scene->m_strRankName = name;
-    ::RequestNameEntry();
+    const bool entered = ::RequestNameEntry();
     if (scene != nullptr && &name != &scene->m_strRankName)
         name = scene->m_strRankName;
+    return entered;
 }
 
 int32_t cAppPlayHost::GameMode() { return m_Manager.m_nGameMode; }

@@ -23,7 +23,7 @@ public:
     bool F3Pressed() override;
     void PostClose() override;
     void RequestSound(int32_t n) override;
-    void RequestNameEntry(std::string& name) override;
+    bool RequestNameEntry(std::string& name) override;
     int32_t GameMode() override;
     int32_t PlayKind() override;
     int32_t RankingFlag() override;

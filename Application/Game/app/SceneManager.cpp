@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <array>
+#include <mutex>
 #include <new>
 
 SceneManager TheSceneManager;
@@ -211,7 +212,14 @@ void SceneManager::UpdateInput(CheckedVector<cInputDev>& devices)
         device.PollFixedKeys(KeyConfig, 0, kSourceJoystick | kSourceKeyboard, 60);
 }
 
-void PresentBackBufferByCopy()
+namespace {
+
+// The primary surface and the display are one thread's at a time: the thread that draws
+// presents its frames, and the window thread shows the last one again when the window
+// is uncovered.
+std::mutex g_PresentMutex;
+
+void CopyBackBufferAndPresent()
 {
     cSoftImage* primary = DDImage(PrimarySD);
     cSoftImage* back = DDImage(BackBuffer);
@@ -221,6 +229,21 @@ void PresentBackBufferByCopy()
     rect.right = nDDWidth;
     rect.bottom = nDDHeight;
     if (DDSurfaceBlt(primary, &rect, back, &rect, DDBLT_WAIT, 0) == DD_OK)
+        lpDD->PresentPrimary(primary);
+}
+
+}  // namespace
+
+void PresentBackBufferByCopy()
+{
+    std::lock_guard lock(g_PresentMutex);
+    CopyBackBufferAndPresent();
+}
+
+void PresentLastFrameAgain()
+{
+    std::lock_guard lock(g_PresentMutex);
+    if (cSoftImage* primary = DDImage(PrimarySD); primary && lpDD)
         lpDD->PresentPrimary(primary);
 }
 
@@ -235,6 +258,7 @@ void SceneManager::Present()
             SendToMainWindow(WMU_RESET_DEVICE);
         return;
     }
+    std::lock_guard lock(g_PresentMutex);
     cSoftImage* primary = DDImage(PrimarySD);
     if (!primary || !lpDD)
         return;
@@ -243,7 +267,7 @@ void SceneManager::Present()
         if (primary->Flip() == DD_OK)
             lpDD->PresentPrimary(primary);
     } else {
-        PresentBackBufferByCopy();
+        CopyBackBufferAndPresent();
     }
 }
 

@@ -112,6 +112,8 @@ unsigned GameLoop(void* parameter);
 
 // DirectDraw: copies the back buffer onto the primary surface and shows it.
 void PresentBackBufferByCopy();
+// DirectDraw, window thread: shows the primary surface (the last frame shown) again.
+void PresentLastFrameAgain();
 
 // The colour schemes of the 8-bit palette mode; true (and nothing done) in other modes.
 bool ApplyColourScheme(int32_t scheme);

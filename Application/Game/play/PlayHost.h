@@ -35,8 +35,8 @@ public:
     virtual void PostClose() = 0;  // WM_CLOSE to the main window
     virtual void RequestSound(int32_t n) = 0;
     // The name-entry dialog (at most 3 characters), started from `name`; returns when
-    // the dialog is done.
-    virtual void RequestNameEntry(std::string& name) = 0;
+    // the dialog is done: false when the game closes from it (no name was entered).
+    virtual bool RequestNameEntry(std::string& name) = 0;
 
     // Scene manager values.
     virtual int32_t GameMode() = 0;     // 0/1 story, 2 challenge, 3 stage file, 4 replay

@@ -211,7 +211,12 @@ void PlayScene::RegisterRanking()
         m_strRankName = OptionData.m_strRankName;
     } else {
         m_strRankName = SaveData.m_strEntryName;
-        host.RequestNameEntry(m_strRankName);
+        if (!host.RequestNameEntry(m_strRankName)) {
+            // The game closes from the name entry: the rankings stay as they were, and
+            // the entry is not asked for again.
+            m_bRanked = 1;
+            return;
+        }
         SaveData.m_strEntryName = m_strRankName;
     }
     host.RequestSound(kSoundRegistered);

@@ -13,11 +13,15 @@
 #include "play/PlayScene.h"
 
 #include <QApplication>
+#include <QTimer>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 
 namespace {
+
+// How often a dialog of the game looks for the game's own close.
+constexpr int kDialogWatchMs = 20;
 
 int g_nArgc = 1;
 char g_szName[] = "pellicor-game";
@@ -96,6 +100,14 @@ int cQtGameDialogs::RunNameEntry()
     const cGameWindow& main = MainWindow;
     NameEntryDialog dialog(m_pRegistry, NameEntryBinding(TheSceneManager.m_nGameMode, OptionData, g_pPlayScene),
                            GameSettings.English, nDDWindowMode, main.m_ClientRect[0], main.m_ClientRect[1]);
+    // The dialog has no way out but OK: the game's close box and an end signal close it
+    // unanswered, and the game then closes.
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&dialog] {
+        if (MainWindow.CloseWantedDuringDialog())
+            dialog.Close(0);
+    });
+    watch.start(kDialogWatchMs);
     return dialog.DoModal(0) != 0;
 }
 
