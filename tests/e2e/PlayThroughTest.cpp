@@ -545,7 +545,7 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     // Each stage's goal pole (its lower half) moved two cells right of the hero.
     const struct {
         int column, row;
-    } goals[] = {{61, 12}, {66, 12}, {70, 12}};
+    } goals[] = {{63, 12}, {66, 12}, {70, 12}};
     for (int n = 0; n < sample::kSampleStageCount; ++n) {
         ASSERT_EQ(ItemAt(sample::kSampleStages[n], goals[n].column, goals[n].row),
                   std::make_pair(4, sample::kGoalFlagBitmap + 1)) << n;
@@ -606,6 +606,48 @@ int LetterStrokes(const Frame& f)
             strokes += NearWhite(f.At(x, y)) && !NearWhite(f.At(x - 1, y)) && !NearWhite(f.At(x + 1, y)) ? 1 : 0;
     return strokes;
 }
+
+// Each stage's goal cannot be passed: the hero, put on the highest ledge before the goal,
+// runs and jumps at it and clears the stage (or, at the story's last goal, is told so).
+// A run at a stage's goal: the stage, and when the jump key goes down after the run began.
+struct GoalRun {
+    int stage, jumpAfter;
+};
+
+void PrintTo(const GoalRun& run, std::ostream* out) { *out << "stage " << run.stage + 1 << " jump after " << run.jumpAfter; }
+
+class GoalCannotBePassed : public PlayThrough, public ::testing::WithParamInterface<GoalRun> {};
+
+// No jump passes over a goal to land behind it: the hero, put on the highest ledge before
+// the goal, runs right and jumps at some moment of the run (from the ledge or from its
+// edge), and the stage is cleared; the story's last goal first tells so in its message.
+TEST_P(GoalCannotBePassed, TheHeroRunningAndJumpingAtTheGoalClearsTheStage)
+{
+    const GoalRun run = GetParam();
+    const struct {
+        int column, row;
+    } ledges[] = {{57, 9}, {60, 7}, {69, 5}};
+    MoveCell(sample::kSampleStages[run.stage], 2, 12, ledges[run.stage].column, ledges[run.stage].row);
+    const int jump = 40 + run.jumpAfter;
+    ASSERT_EQ(Run(FormatString("40 down Right\n%d down Z\n%d up Z\n220 capture end\n221 close\n", jump, jump + 18),
+                  sample::kSampleStages[run.stage]),
+              0);
+    const Frame end = Capture("end");
+    ASSERT_FALSE(end.pixels.empty());
+    const bool last = run.stage == sample::kSampleStageCount - 1;
+    if (last)
+        EXPECT_GT(LetterStrokes(end), 150) << "no message at the last goal";
+    else
+        EXPECT_GT(end.Count(340, 230, 590, 310, NearWhite), 100) << "no clear panel: the goal was passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, GoalCannotBePassed,
+                         ::testing::Values(GoalRun{0, 0}, GoalRun{0, 12}, GoalRun{0, 20}, GoalRun{0, 24},
+                                           GoalRun{1, 0}, GoalRun{1, 20}, GoalRun{1, 32},
+                                           GoalRun{2, 0}, GoalRun{2, 16}, GoalRun{2, 32}),
+                         [](const ::testing::TestParamInfo<GoalRun>& info) {
+                             return FormatString("Stage%dJumpAfter%d", info.param.stage + 1, info.param.jumpAfter);
+                         });
 
 // The story's last goal tells that the game is cleared and leads back to the map, whose
 // auto-save keeps the clear: the story continued afterwards opens on the map.
@@ -1401,7 +1443,7 @@ namespace modalclose {
 // The goal pole of the first or the last stage two cells right of the hero.
 void GoalBesideTheHero(int stage)
 {
-    const int column = stage == 0 ? 61 : 70;
+    const int column = stage == 0 ? 63 : 70;
     MoveCell(sample::kSampleStages[stage], column, 12, 4, 12);
 }
 
@@ -1409,7 +1451,7 @@ void GoalBesideTheHero(int stage)
 void ChallengeGoalBesideTheHero()
 {
     const std::string stage = sample::ChallengeStage(1) + FormatString("_%03d", kCurrentDataVersion);
-    MoveCell(stage.c_str(), 61, 12, 4, 12);
+    MoveCell(stage.c_str(), 63, 12, 4, 12);
 }
 
 // The challenge's list from the title: down twice to "CHALLENGE", the decision key.
