@@ -29,12 +29,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -1397,6 +1399,47 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
         const std::string end = "\nEnd : signal 15 (SIGTERM)\n";
         EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
     }
+}
+
+// The editor open on a display that goes away (the X server ends, as at a lost session):
+// the toolkit ends the program, which leaves the cause as its report log's last line and a
+// failing exit, without a crash in tearing down the windows that were still open.
+TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
+{
+    for (const char* program : {"Xvfb", "xdotool"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    pid_t editor = 0;
+    {
+        const XDisplay x;
+        ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+        const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
+        std::vector<std::string> env = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
+                                        "HOME=" + dir_.Path(), "XDG_RUNTIME_DIR=" + dir_.Path(),
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&editor, program.c_str(), &quiet, nullptr, argv, envp.data()), 0);
+        posix_spawn_file_actions_destroy(&quiet);
+        // Its main window shown, and its message loop running a while.
+        EXPECT_TRUE(PollUntil([&] { return !x.Run("xdotool search --onlyvisible --name '^Pellicor'").empty(); }, 60, 200))
+            << "no main window";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(editor, 20, status)) << "still running 20 s after its display went";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream in("Report_Editor.txt");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string end = "\nEnd : failure: the toolkit ended the program while its windows were open "
+                            "(the display's connection broke) (exit 1)\n";
+    EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
 }
 
 // A message box asks the window manager, through the standard hints every desktop reads,

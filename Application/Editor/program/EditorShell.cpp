@@ -31,10 +31,28 @@
 #include <QImageReader>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace {
+
+// The toolkit ends the program with exit() when the display's connection breaks. The
+// windows still open must not then be torn down by the static destructors, which save
+// through objects already freed: the end line gives the cause and the program ends there.
+std::atomic<bool> g_LoopRunning{false};
+constexpr int kToolkitExitCode = 1;  // the toolkit's own
+
+void EndAtExitWhileRunning()
+{
+    if (!g_LoopRunning.load())
+        return;
+    NoteFailure("the toolkit ended the program while its windows were open (the display's connection broke)");
+    NoteFatalEnd();
+    WriteEndLine(kToolkitExitCode);
+    std::_Exit(kToolkitExitCode);
+}
 
 struct EditorWindowObjects {
     cWindowRegistry registry;
@@ -113,6 +131,9 @@ public:
         audioDelay.setSingleShot(true);
         QObject::connect(&audioDelay, &QTimer::timeout, [this] { OpenAudioBeside(); });
         audioDelay.start(kAudioOpenDelayMs);
+        // Registered after the windows' objects, so that it runs before their destructors.
+        static const bool registered = std::atexit(EndAtExitWhileRunning) == 0;
+        g_LoopRunning = registered;
         QTimer pace;
         pace.setInterval(1000 / 60);
         while (!windows_.frame.Quit()) {
@@ -128,6 +149,7 @@ public:
             if (bAppActive)
                 EditorIdle();
         }
+        g_LoopRunning = false;
         return 0;
     }
 
