@@ -1401,19 +1401,30 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
     }
 }
 
-// The editor open on a display that goes away (the X server ends, as at a lost session):
-// the toolkit ends the program, which leaves the cause as its report log's last line and a
-// failing exit, without a crash in tearing down the windows that were still open.
-TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
+// Either program open on a display that goes away (the X server ends, as at a lost
+// session): its window system's library ends the program, which leaves the cause as its
+// report log's last line and exit 1, without a crash in tearing down what was still open.
+struct ProgramOnADisplay {
+    const char* program;
+    const char* report;
+    const char* cause;
+};
+
+void PrintTo(const ProgramOnADisplay& p, std::ostream* out) { *out << p.program; }
+
+class DisplayGoes : public PlayThrough, public ::testing::WithParamInterface<ProgramOnADisplay> {};
+
+TEST_P(DisplayGoes, TheProgramEndsWithItsCause)
 {
     for (const char* program : {"Xvfb", "xdotool"})
         if (!Installed(program))
             GTEST_SKIP() << "no " << program;
-    pid_t editor = 0;
+    const ProgramOnADisplay& p = GetParam();
+    pid_t pid = 0;
     {
         const XDisplay x;
         ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-        const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
+        const std::string program = std::string(PELLICOR_BIN_DIR) + "/" + p.program;
         std::vector<std::string> env = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
                                         "HOME=" + dir_.Path(), "XDG_RUNTIME_DIR=" + dir_.Path(),
                                         "ASAN_OPTIONS=detect_leaks=0"};
@@ -1425,22 +1436,31 @@ TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
         posix_spawn_file_actions_t quiet;
         posix_spawn_file_actions_init(&quiet);
         posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&editor, program.c_str(), &quiet, nullptr, argv, envp.data()), 0);
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data()), 0) << p.program;
         posix_spawn_file_actions_destroy(&quiet);
-        // Its main window shown, and its message loop running a while.
-        EXPECT_TRUE(PollUntil([&] { return !x.Run("xdotool search --onlyvisible --name '^Pellicor'").empty(); }, 60, 200))
-            << "no main window";
+        // Its window shown, and the program running a while.
+        EXPECT_TRUE(PollUntil([&] { return !x.Run("xdotool search --onlyvisible --name .").empty(); }, 60, 200))
+            << p.program << ": no window";
         std::this_thread::sleep_for(std::chrono::seconds(2));
     }
     int status = 0;
-    ASSERT_TRUE(EndsWithin(editor, 20, status)) << "still running 20 s after its display went";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    std::ifstream in("Report_Editor.txt");
+    ASSERT_TRUE(EndsWithin(pid, 20, status)) << p.program << " still runs 20 s after its display went";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << p.program << " " << status;
+    std::ifstream in(p.report);
     const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string end = "\nEnd : failure: the toolkit ended the program while its windows were open "
-                            "(the display's connection broke) (exit 1)\n";
+    const std::string end = std::string("\nEnd : failure: ") + p.cause + " (exit 1)\n";
     EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, DisplayGoes,
+    ::testing::Values(ProgramOnADisplay{"pellicor-editor", "Report_Editor.txt",
+                                        "the toolkit ended the program while its windows were open (the display's "
+                                        "connection broke)"},
+                      ProgramOnADisplay{"pellicor-game", "Report_Game.txt",
+                                        "the window system ended the program while the game ran (the display's "
+                                        "connection broke)"}),
+    [](const ::testing::TestParamInfo<ProgramOnADisplay>& info) { return info.index == 0 ? "Editor" : "Game"; });
 
 // A message box asks the window manager, through the standard hints every desktop reads,
 // for a title bar that closes and moves it only: a utility window without minimise or

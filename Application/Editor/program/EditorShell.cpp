@@ -31,28 +31,10 @@
 #include <QImageReader>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <thread>
 
 namespace {
-
-// The toolkit ends the program with exit() when the display's connection breaks. The
-// windows still open must not then be torn down by the static destructors, which save
-// through objects already freed: the end line gives the cause and the program ends there.
-std::atomic<bool> g_LoopRunning{false};
-constexpr int kToolkitExitCode = 1;  // the toolkit's own
-
-void EndAtExitWhileRunning()
-{
-    if (!g_LoopRunning.load())
-        return;
-    NoteFailure("the toolkit ended the program while its windows were open (the display's connection broke)");
-    NoteFatalEnd();
-    WriteEndLine(kToolkitExitCode);
-    std::_Exit(kToolkitExitCode);
-}
 
 struct EditorWindowObjects {
     cWindowRegistry registry;
@@ -131,9 +113,8 @@ public:
         audioDelay.setSingleShot(true);
         QObject::connect(&audioDelay, &QTimer::timeout, [this] { OpenAudioBeside(); });
         audioDelay.start(kAudioOpenDelayMs);
-        // Registered after the windows' objects, so that it runs before their destructors.
-        static const bool registered = std::atexit(EndAtExitWhileRunning) == 0;
-        g_LoopRunning = registered;
+        // The toolkit calls exit() when the display's connection breaks.
+        CatchForeignExits("the toolkit ended the program while its windows were open (the display's connection broke)");
         QTimer pace;
         pace.setInterval(1000 / 60);
         while (!windows_.frame.Quit()) {
@@ -149,7 +130,7 @@ public:
             if (bAppActive)
                 EditorIdle();
         }
-        g_LoopRunning = false;
+        AllowExits();
         return 0;
     }
 
