@@ -1401,25 +1401,20 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
     }
 }
 
-// Either program open on a display that goes away (the X server ends, as at a lost
-// session): its window system's library ends the program, which leaves the cause as its
-// report log's last line and exit 1, without a crash in tearing down what was still open.
-struct ProgramOnADisplay {
-    const char* program;
-    const char* report;
-    const char* cause;
-};
-
-void PrintTo(const ProgramOnADisplay& p, std::ostream* out) { *out << p.program; }
-
-class DisplayGoes : public PlayThrough, public ::testing::WithParamInterface<ProgramOnADisplay> {};
-
-TEST_P(DisplayGoes, TheProgramEndsWithItsCause)
+// The editor open on a display that goes away (the X server ends, as at a lost session):
+// the toolkit ends the program, which leaves the cause as its report log's last line and
+// exit 1, without a crash in tearing down the windows that were still open.
+TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
 {
     for (const char* program : {"Xvfb", "xdotool"})
         if (!Installed(program))
             GTEST_SKIP() << "no " << program;
-    const ProgramOnADisplay& p = GetParam();
+    const struct {
+        const char* program;
+        const char* report;
+        const char* cause;
+    } p = {"pellicor-editor", "Report_Editor.txt",
+           "the toolkit ended the program while its windows were open (the display's connection broke)"};
     pid_t pid = 0;
     {
         const XDisplay x;
@@ -1451,16 +1446,6 @@ TEST_P(DisplayGoes, TheProgramEndsWithItsCause)
     const std::string end = std::string("\nEnd : failure: ") + p.cause + " (exit 1)\n";
     EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
 }
-
-INSTANTIATE_TEST_SUITE_P(
-    Programs, DisplayGoes,
-    ::testing::Values(ProgramOnADisplay{"pellicor-editor", "Report_Editor.txt",
-                                        "the toolkit ended the program while its windows were open (the display's "
-                                        "connection broke)"},
-                      ProgramOnADisplay{"pellicor-game", "Report_Game.txt",
-                                        "the window system ended the program while the game ran (the display's "
-                                        "connection broke)"}),
-    [](const ::testing::TestParamInfo<ProgramOnADisplay>& info) { return info.index == 0 ? "Editor" : "Game"; });
 
 // A message box asks the window manager, through the standard hints every desktop reads,
 // for a title bar that closes and moves it only: a utility window without minimise or

@@ -606,7 +606,6 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
         NotifyEditorStart();
     Trace("H");
     auto endStart = [] {
-        AllowExits();
         g_bGameRunning = 0;
         UnInitGame();
         if (g_bStartedByEditor)
@@ -618,8 +617,6 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
         return g_bStartStopped ? 0 : kStartFailed;
     }
     g_bGameRunning = 1;
-    // The window system's library calls exit() when the display's connection breaks.
-    CatchForeignExits("the window system ended the program while the game ran (the display's connection broke)");
     Trace("I");
     if (!thGame.Start(GameLoop, nullptr)) {
         WriteLogAll("%s", kNoGameThread);
@@ -653,7 +650,6 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
                                : g_bAppActive             ? MsUntilFrameDue(kEventPumpMs)
                                                           : 10);
     }
-    AllowExits();
     g_bGameRunning = 0;
     UnInitGame();
     WriteECLog("UnInitGame\x8C\xE3");  // "UnInitGame後"
