@@ -7,6 +7,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <mutex>
@@ -215,6 +216,33 @@ std::string EndCause(int exitCode)
     if (g_fatal || exitCode != 0)
         return (failure.empty() ? std::string("failure") : "failure: " + failure) + code;
     return "closed by the user" + code;
+}
+
+namespace {
+std::atomic<const char*> g_foreignExitCause{nullptr};
+
+void EndForeignExit()
+{
+    const char* cause = g_foreignExitCause.load();
+    if (!cause)
+        return;
+    NoteFailure(cause);
+    NoteFatalEnd();
+    WriteEndLine(1);
+    std::_Exit(1);
+}
+}  // namespace
+
+void CatchForeignExits(const char* cause)
+{
+    static const bool registered = std::atexit(EndForeignExit) == 0;
+    if (registered)
+        g_foreignExitCause = cause;
+}
+
+void AllowExits()
+{
+    g_foreignExitCause = nullptr;
 }
 
 void WriteEndLine(int exitCode)

@@ -25,6 +25,14 @@ void NoteFailure(const std::string& message);
 void NoteFatalEnd();
 bool FatalEndNoted();
 
+// A library that ends the program with exit() while its windows are open (the window
+// system's connection broken) would have the static destructors tear down what is still
+// in use. From this call on, until AllowExits(), such an exit writes the end line with
+// `cause` and ends the program there with exit code 1. It runs before the destructors of
+// the statics made before the first call.
+void CatchForeignExits(const char* cause);
+void AllowExits();
+
 // The end line for an exit with `exitCode`, once per program (later calls do nothing).
 void WriteEndLine(int exitCode);
 // The cause the end line gives (tests).

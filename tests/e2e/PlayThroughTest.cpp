@@ -30,12 +30,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -510,7 +512,7 @@ TEST_F(PlayThrough, TheGoalsClearTheThreeStagesThroughTheWorldMapWithoutALoadFai
     // Each stage's goal pole (its lower half) moved two cells right of the hero.
     const struct {
         int column, row;
-    } goals[] = {{61, 12}, {66, 12}, {70, 12}};
+    } goals[] = {{63, 12}, {66, 12}, {70, 12}};
     for (int n = 0; n < sample::kSampleStageCount; ++n) {
         ASSERT_EQ(ItemAt(sample::kSampleStages[n], goals[n].column, goals[n].row),
                   std::make_pair(4, sample::kGoalFlagBitmap + 1)) << n;
@@ -571,6 +573,48 @@ int LetterStrokes(const Frame& f)
             strokes += NearWhite(f.At(x, y)) && !NearWhite(f.At(x - 1, y)) && !NearWhite(f.At(x + 1, y)) ? 1 : 0;
     return strokes;
 }
+
+// Each stage's goal cannot be passed: the hero, put on the highest ledge before the goal,
+// runs and jumps at it and clears the stage (or, at the story's last goal, is told so).
+// A run at a stage's goal: the stage, and when the jump key goes down after the run began.
+struct GoalRun {
+    int stage, jumpAfter;
+};
+
+void PrintTo(const GoalRun& run, std::ostream* out) { *out << "stage " << run.stage + 1 << " jump after " << run.jumpAfter; }
+
+class GoalCannotBePassed : public PlayThrough, public ::testing::WithParamInterface<GoalRun> {};
+
+// No jump passes over a goal to land behind it: the hero, put on the highest ledge before
+// the goal, runs right and jumps at some moment of the run (from the ledge or from its
+// edge), and the stage is cleared; the story's last goal first tells so in its message.
+TEST_P(GoalCannotBePassed, TheHeroRunningAndJumpingAtTheGoalClearsTheStage)
+{
+    const GoalRun run = GetParam();
+    const struct {
+        int column, row;
+    } ledges[] = {{57, 9}, {60, 7}, {69, 5}};
+    MoveCell(sample::kSampleStages[run.stage], 2, 12, ledges[run.stage].column, ledges[run.stage].row);
+    const int jump = 40 + run.jumpAfter;
+    ASSERT_EQ(Run(FormatString("40 down Right\n%d down Z\n%d up Z\n220 capture end\n221 close\n", jump, jump + 18),
+                  sample::kSampleStages[run.stage]),
+              0);
+    const Frame end = Capture("end");
+    ASSERT_FALSE(end.pixels.empty());
+    const bool last = run.stage == sample::kSampleStageCount - 1;
+    if (last)
+        EXPECT_GT(LetterStrokes(end), 150) << "no message at the last goal";
+    else
+        EXPECT_GT(end.Count(340, 230, 590, 310, NearWhite), 100) << "no clear panel: the goal was passed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stages, GoalCannotBePassed,
+                         ::testing::Values(GoalRun{0, 0}, GoalRun{0, 12}, GoalRun{0, 20}, GoalRun{0, 24},
+                                           GoalRun{1, 0}, GoalRun{1, 20}, GoalRun{1, 32},
+                                           GoalRun{2, 0}, GoalRun{2, 16}, GoalRun{2, 32}),
+                         [](const ::testing::TestParamInfo<GoalRun>& info) {
+                             return FormatString("Stage%dJumpAfter%d", info.param.stage + 1, info.param.jumpAfter);
+                         });
 
 // The story's last goal tells that the game is cleared and leads back to the map, whose
 // auto-save keeps the clear: the story continued afterwards opens on the map.
@@ -1294,6 +1338,52 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
     }
 }
 
+// The editor open on a display that goes away (the X server ends, as at a lost session):
+// the toolkit ends the program, which leaves the cause as its report log's last line and
+// exit 1, without a crash in tearing down the windows that were still open.
+TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
+{
+    for (const char* program : {"Xvfb", "xdotool"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    const struct {
+        const char* program;
+        const char* report;
+        const char* cause;
+    } p = {"pellicor-editor", "Report_Editor.txt",
+           "the toolkit ended the program while its windows were open (the display's connection broke)"};
+    pid_t pid = 0;
+    {
+        const XDisplay x;
+        ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+        const std::string program = std::string(PELLICOR_BIN_DIR) + "/" + p.program;
+        std::vector<std::string> env = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
+                                        "HOME=" + dir_.Path(), "XDG_RUNTIME_DIR=" + dir_.Path(),
+                                        "ASAN_OPTIONS=detect_leaks=0"};
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init(&quiet);
+        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data()), 0) << p.program;
+        posix_spawn_file_actions_destroy(&quiet);
+        // Its window shown, and the program running a while.
+        EXPECT_TRUE(PollUntil([&] { return !x.Run("xdotool search --onlyvisible --name .").empty(); }, 60, 200))
+            << p.program << ": no window";
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, 20, status)) << p.program << " still runs 20 s after its display went";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << p.program << " " << status;
+    std::ifstream in(p.report);
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string end = std::string("\nEnd : failure: ") + p.cause + " (exit 1)\n";
+    EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
+}
+
 // A message box asks the window manager, through the standard hints every desktop reads,
 // for a title bar that closes and moves it only: a utility window without minimise or
 // maximise functions, which the window manager then does not offer.
@@ -1338,7 +1428,7 @@ namespace modalclose {
 // The goal pole of the first or the last stage two cells right of the hero.
 void GoalBesideTheHero(int stage)
 {
-    const int column = stage == 0 ? 61 : 70;
+    const int column = stage == 0 ? 63 : 70;
     MoveCell(sample::kSampleStages[stage], column, 12, 4, 12);
 }
 

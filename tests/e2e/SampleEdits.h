@@ -60,7 +60,7 @@ inline void MoveCell(const char* path, int fromColumn, int fromRow, int toColumn
 inline void ChallengeGoalBesideTheHero()
 {
     const std::string stage = sample::ChallengeStage(1) + FormatString("_%03d", kCurrentDataVersion);
-    MoveCell(stage.c_str(), 61, 12, 4, 12);
+    MoveCell(stage.c_str(), 63, 12, 4, 12);
 }
 
 // The challenge's list from the title: down twice to "CHALLENGE", the decision key.

@@ -5,6 +5,9 @@
 #include "support/TempDir.h"
 
 #include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTest>
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
@@ -19,6 +22,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sys/stat.h>
 #include <map>
 
@@ -57,29 +61,37 @@ struct Shown {
     bool dateInView = false;  // the last column lies whole inside the view
 };
 
+// Polls every 20 ms, while a file dialog is up, until `ready` is done with the dialog's file view.
+void WhenFileViewShown(QTimer& poll, const std::function<bool(QFileDialog&, QTreeView&)>& ready)
+{
+    QObject::connect(&poll, &QTimer::timeout, [&poll, ready] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* view = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
+        if (view && ready(*dialog, *view))
+            poll.stop();
+    });
+    poll.start(20);
+}
+
 // Runs one dialog of `kind` on `folder`, reads its file view once the folder is listed, and cancels.
 Shown ShowAndCancel(FileDialogKind kind, const std::string& folder, int entries, const FilterList& filter)
 {
     Shown shown;
     QTimer poll;
     int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* view = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
-        if (!view)
-            return;
-        QAbstractItemModel* model = view->model();
-        const QModelIndex root = view->rootIndex();
+    WhenFileViewShown(poll, [&](QFileDialog& dialog, QTreeView& view) {
+        QAbstractItemModel* model = view.model();
+        const QModelIndex root = view.rootIndex();
         int clipped = 0;
         for (int row = 0; row < model->rowCount(root); ++row)
             for (int column = 1; column <= 3; ++column)
-                if (view->fontMetrics().horizontalAdvance(model->index(row, column, root).data().toString()) >=
-                    view->columnWidth(column))
+                if (view.fontMetrics().horizontalAdvance(model->index(row, column, root).data().toString()) >=
+                    view.columnWidth(column))
                     ++clipped;
         const bool dateInView =
-            view->header()->sectionViewportPosition(3) + view->columnWidth(3) <= view->viewport()->width();
+            view.header()->sectionViewportPosition(3) + view.columnWidth(3) <= view.viewport()->width();
         if ((model->rowCount(root) < entries || clipped || !dateInView) && ++ticks < 250)
-            return;
+            return false;
         shown.clipped = clipped;
         shown.dateInView = dateInView;
         auto text = [](const QVariant& value) { return value.toString().toStdString(); };
@@ -89,15 +101,14 @@ Shown ShowAndCancel(FileDialogKind kind, const std::string& folder, int entries,
                 columns.push_back(text(model->index(row, column, root).data()));
         }
         shown.typeHeader = text(model->headerData(2, Qt::Horizontal));
-        if (auto* types = dialog->findChild<QComboBox*>("fileTypeCombo"))
+        if (auto* types = dialog.findChild<QComboBox*>("fileTypeCombo"))
             shown.filterText = types->currentText().toStdString();
-        if (auto* files = dialog->findChild<QFileSystemModel*>())
+        if (auto* files = dialog.findChild<QFileSystemModel*>())
             for (const QString& pattern : files->nameFilters())
                 shown.patterns.push_back(pattern.toStdString());
-        poll.stop();
-        dialog->reject();
+        dialog.reject();
+        return true;
     });
-    poll.start(20);
     FileDialogRequest request;
     request.initialFolder = folder;
     request.filter = filter;
@@ -166,26 +177,38 @@ Reached RunDialog(FileDialogKind kind, const std::string& initialFolder, const s
     Reached reached;
     QTimer poll;
     int ticks = 0;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        auto* view = dialog ? dialog->findChild<QTreeView*>("treeView") : nullptr;
-        if (!view)
-            return;
-        const QModelIndex root = view->rootIndex();
-        if (view->model()->rowCount(root) == 0 && ++ticks < 100)
-            return;
-        for (int row = 0; row < view->model()->rowCount(root); ++row)
-            reached.names.push_back(view->model()->index(row, 0, root).data().toString().toStdString());
-        reached.folder = dialog->directory().absolutePath().toStdString();
-        poll.stop();
-        if (choose.empty()) {
-            dialog->reject();
-            return;
+    WhenFileViewShown(poll, [&](QFileDialog& dialog, QTreeView& view) {
+        const QAbstractItemModel* model = view.model();
+        const QModelIndex root = view.rootIndex();
+        std::vector<std::string> names;
+        QModelIndex wanted;
+        for (int row = 0; row < model->rowCount(root); ++row) {
+            names.push_back(model->index(row, 0, root).data().toString().toStdString());
+            if (!choose.empty() && names.back() == choose)
+                wanted = model->index(row, 0, root);
         }
-        dialog->selectFile(QString::fromStdString(choose));
-        QMetaObject::invokeMethod(dialog, "accept");  // as the dialog's own button does
+        // The listing comes in the background: wait until it shows the entries (the one to choose).
+        if ((names.empty() || (!choose.empty() && !wanted.isValid())) && ++ticks < 250)
+            return false;
+        reached.names = names;
+        reached.folder = dialog.directory().absolutePath().toStdString();
+        if (!wanted.isValid()) {
+            dialog.reject();
+            return true;
+        }
+        // As a user does: a click on the file in the list, then on the dialog's Open button.
+        view.scrollTo(wanted);
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(wanted).center());
+        auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+        QPushButton* open = buttons ? buttons->button(QDialogButtonBox::Open) : nullptr;
+        if (!open) {
+            ADD_FAILURE() << "no Open button";
+            dialog.reject();
+            return true;
+        }
+        QTest::mouseClick(open, Qt::LeftButton);
+        return true;
     });
-    poll.start(20);
     // A dialog that did not answer fails the test instead of hanging it.
     QTimer giveUp;
     giveUp.setSingleShot(true);

@@ -61,6 +61,11 @@ const char* PaletteTitle(int32_t palette, int32_t kind)
     return kTitles[palette == kStagePalette ? 1 : 0][std::clamp(kind, 0, 2)];
 }
 
+int32_t PaletteOuterWidth()
+{
+    return kClientWidth + GetSystemMetrics(SM_CXVSCROLL) + 2 * GetSystemMetrics(SM_CXFRAME);
+}
+
 void RegisterPaletteResources()
 {
     static bool registered = false;

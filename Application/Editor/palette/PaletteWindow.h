@@ -53,6 +53,9 @@ public:
     virtual void RunDataMove(cDlgPlt& window);
 };
 
+// The outer width of a palette window with its frame, as the window base reckons it.
+int32_t PaletteOuterWidth();
+
 // Registers template 103, menus 168 and 179 and, unless the main window did, table 105.
 void RegisterPaletteResources();
 

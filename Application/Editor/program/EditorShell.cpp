@@ -113,6 +113,8 @@ public:
         audioDelay.setSingleShot(true);
         QObject::connect(&audioDelay, &QTimer::timeout, [this] { OpenAudioBeside(); });
         audioDelay.start(kAudioOpenDelayMs);
+        // The toolkit calls exit() when the display's connection breaks.
+        CatchForeignExits("the toolkit ended the program while its windows were open (the display's connection broke)");
         QTimer pace;
         pace.setInterval(1000 / 60);
         while (!windows_.frame.Quit()) {
@@ -128,6 +130,7 @@ public:
             if (bAppActive)
                 EditorIdle();
         }
+        AllowExits();
         return 0;
     }
 

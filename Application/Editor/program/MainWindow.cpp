@@ -3,6 +3,7 @@
 #include "data/ValidationSetup.h"
 #include "dialogs/InputDialogs.h"
 #include "palette/CharaGroupWindow.h"
+#include "palette/PaletteWindow.h"
 #include "program/FrameWindow.h"
 #include "stage/StageDraw.h"
 #include "view/EditorImages.h"
@@ -16,10 +17,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QWheelEvent>
@@ -215,7 +218,27 @@ cMainWindow::cMainWindow(cFrameWindow& frame, EditorProject& project, cWindowReg
         m_nReqY = 50 + kGroupWindowRise;
     }
     SetFrameParams(width, height, 384, 160, 640, 480, WS_CAPTION | WS_THICKFRAME, 1, 1, 1, 3);
-
+    if (!placement.m_bValid) {
+        // On a small screen the view gives way, down to the width its menus need, so that the
+        // window ends inside the work area and leaves room for the palettes beside it; past
+        // that the window moves left.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, 640, 480);
+        QMenuBar titles;
+        titles.setNativeMenuBar(false);
+        for (const MenuNode& popup : MainMenuTable())
+            titles.addMenu(QString::fromUtf8(popup.text));
+        const int32_t chromeWidth = m_rcWindowSize.right - m_rcWindowSize.left - width;
+        const int32_t narrowest = std::clamp(titles.sizeHint().width() - GetSystemMetrics(SM_CXVSCROLL), 384, 640);
+        const int32_t beside = project.config.m_Placements[cEditConfig::kCommonBlockPalette].m_bValid
+                                   ? 0 : 8 + PaletteOuterWidth();
+        const int32_t room = work.right() + 1 - beside;
+        width = std::max(width - std::max(m_nReqX + chromeWidth + width - room, 0), narrowest);
+        m_nReqX = std::max(std::min(m_nReqX, room - chromeWidth - width), static_cast<int32_t>(work.left()));
+        const int32_t bottom = m_nReqY + m_rcWindowSize.bottom - m_rcWindowSize.top;
+        height = std::max(height - std::max(bottom - (work.bottom() + 1), 0), 160);
+        SetFrameParams(width, height, 384, 160, 640, 480, WS_CAPTION | WS_THICKFRAME, 1, 1, 1, 3);
+    }
     m_Context.project = &m_Project;
     m_Context.registry = registry;
     m_Context.images = &EditorBitmaps();

@@ -269,7 +269,7 @@ TEST_F(MainWindowTest, OpenedWindowsKnowTheMainWindow)
     EXPECT_EQ(lpMainWindow->Context().mainWindow, main);
     ASSERT_TRUE(family->Created());
     EXPECT_EQ(family->MainWindowRect(), QRect(main->x(), main->y(), main->width(), main->height()));
-    EXPECT_GT(main->x(), 0);
+    EXPECT_GT(main->y(), 0) << "a main window away from the screen's corner";
     QWidget* common = family->PaletteWindow(kCommonPalette, 0)->m_hWnd;
     ASSERT_TRUE(common);
     EXPECT_EQ(common->y(), main->y() + 8);

@@ -1491,6 +1491,12 @@ struct Frame {
     bool Inside(const Frame& o) const { return x >= o.x && y >= o.y && x + w <= o.x + o.w && y + h <= o.y + o.h; }
 };
 
+// Whether a frame of `dump frames` is one of window `number`.
+bool IsFrameOf(const Frame& frame, const std::string& number)
+{
+    return frame.window.rfind("frame\t" + number + "\t", 0) == 0;
+}
+
 // The work area and the window frames of the `dump frames` after log line `from`.
 std::vector<Frame> FramesAfter(const Played& p, int from, Frame& screen)
 {
@@ -2010,32 +2016,36 @@ TEST_F(EditorScript, MovedWindowsComeBackWhereTheyWereLeft)
 
 namespace {
 
-// A window of the editor on a screen of the size given.
-struct SmallScreenWindow {
+// A window of the editor, or some of the dialogs of a family (those from `first`, at most
+// `count`: a few a run, so that each run stays short), on a screen of the size given.
+struct SmallScreenCase {
     const char* name;
     int width, height;
+    int first = 0, count = 0;
 };
 
-void PrintTo(const SmallScreenWindow& c, std::ostream* out)
+void PrintTo(const SmallScreenCase& c, std::ostream* out)
 {
-    *out << c.name << " " << c.width << "x" << c.height;
+    *out << c.name << (c.count ? " from " + std::to_string(c.first) : "") << " " << c.width << "x" << c.height;
 }
 
-class EditorScriptSmallScreen : public EditorScript, public ::testing::WithParamInterface<SmallScreenWindow> {};
-
-std::string SmallScreenName(const ::testing::TestParamInfo<SmallScreenWindow>& info)
+std::string SmallScreenName(const ::testing::TestParamInfo<SmallScreenCase>& info)
 {
     std::string name = info.param.name;
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name + "_" + std::to_string(info.param.width);
+    return name + (info.param.count ? std::to_string(info.param.first) : "") + "_" + std::to_string(info.param.width);
 }
+
+class EditorScriptSmallScreen : public EditorScript, public ::testing::WithParamInterface<SmallScreenCase> {};
+class EditorScriptSmallScreenDialogs : public EditorScript, public ::testing::WithParamInterface<SmallScreenCase> {};
 
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(
     Windows, EditorScriptSmallScreen,
-    ::testing::ValuesIn(std::vector<SmallScreenWindow>{
+    ::testing::ValuesIn(std::vector<SmallScreenCase>{
         {"main", 1024, 768}, {"main", 800, 600},
+        {"palettes", 1024, 768}, {"palettes", 800, 600},
         {"stage settings", 1024, 768}, {"stage settings", 800, 600},
         {"background", 1024, 768}, {"background", 800, 600},
         {"new stage", 1024, 768}, {"new stage", 800, 600},
@@ -2050,10 +2060,11 @@ INSTANTIATE_TEST_SUITE_P(
     SmallScreenName);
 
 // Each window, opened the way a user opens it, lies wholly inside the work area of a
-// small screen, title bar and borders included.
+// small screen, title bar and borders included; the main window, the palettes and the
+// group window of a first start do not cover each other.
 TEST_P(EditorScriptSmallScreen, TheWindowLiesInsideTheWorkArea)
 {
-    const SmallScreenWindow c = GetParam();
+    const SmallScreenCase c = GetParam();
     CopySample();
     UseLargeScreen(c.width, c.height);
     cStage stage;
@@ -2063,6 +2074,7 @@ TEST_P(EditorScriptSmallScreen, TheWindowLiesInsideTheWorkArea)
     // What opens the window, the number it shows under, and what closes it.
     const std::map<std::string, std::tuple<std::string, std::string, std::string>> paths = {
         {"main", {"", "104", ""}},
+        {"palettes", {"key 104 Space\n", "103", ""}},  // of the characters, with their group window
         {"stage settings", {"command 40013\n", "0", "close 144\n"}},
         {"background", {"command 40013\nclick 144 1219 5 5 left\n", "136", "key 136 Escape\nclose 144\n"}},
         {"new stage", {"command 40079\n", "247", "click 247 1001 5 5 left\n"}},
@@ -2085,35 +2097,31 @@ TEST_P(EditorScriptSmallScreen, TheWindowLiesInsideTheWorkArea)
     bool found = false;
     for (const Frame& frame : frames) {
         EXPECT_TRUE(frame.Inside(screen)) << frame.window;
-        found = found || frame.window.rfind("frame\t" + shown + "\t", 0) == 0;
+        found = found || IsFrameOf(frame, shown);
     }
     EXPECT_TRUE(found) << "window " << shown << " is shown";
+    if (c.name == std::string("palettes")) {
+        // Where the main window (as wide as its menus) and the palettes beside it are wider
+        // than the screen, the palettes cover its right edge and no more than the screen makes them.
+        EXPECT_EQ(frames.size(), 4u) << "the main window, two palettes and the group window";
+        const bool roomy = c.width >= 1024;
+        for (size_t i = 0; i < frames.size(); ++i)
+            for (size_t j = i + 1; j < frames.size(); ++j) {
+                const bool mainAndPalette = (IsFrameOf(frames[i], "104") && IsFrameOf(frames[j], "103")) ||
+                                            (IsFrameOf(frames[i], "103") && IsFrameOf(frames[j], "104"));
+                if (roomy || !mainAndPalette || !frames[i].Overlaps(frames[j])) {
+                    EXPECT_FALSE(frames[i].Overlaps(frames[j])) << frames[i].window << "\n" << frames[j].window;
+                    continue;
+                }
+                const Frame& main = IsFrameOf(frames[i], "104") ? frames[i] : frames[j];
+                const Frame& palette = IsFrameOf(frames[i], "104") ? frames[j] : frames[i];
+                EXPECT_EQ(main.x, screen.x) << main.window;
+                EXPECT_GE(palette.x + palette.w, screen.x + screen.w - 8) << palette.window;
+            }
+    }
 }
 
 namespace {
-
-// Some of the dialogs of a family (those from `first`, at most `count`), on a screen of the
-// size given: a few a run, so that each run stays short.
-struct SmallScreenDialogs {
-    const char* family;
-    int first, count;
-    int width, height;
-};
-
-void PrintTo(const SmallScreenDialogs& c, std::ostream* out)
-{
-    *out << c.family << " from " << c.first << " " << c.width << "x" << c.height;
-}
-
-class EditorScriptSmallScreenDialogs : public EditorScript,
-                                       public ::testing::WithParamInterface<SmallScreenDialogs> {};
-
-std::string SmallScreenDialogsName(const ::testing::TestParamInfo<SmallScreenDialogs>& info)
-{
-    std::string name = info.param.family;
-    name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
-    return name + std::to_string(info.param.first) + "_" + std::to_string(info.param.width);
-}
 
 // The buttons of a chooser, one a dialog: ids from `first` to `last` but `skipped`.
 std::vector<int> ChooserButtons(int first, int last, int skipped = 0)
@@ -2138,28 +2146,28 @@ const std::map<std::string, std::pair<std::vector<int>, int>>& DialogFamilies()
     return families;
 }
 
-std::vector<SmallScreenDialogs> SmallScreenDialogCases()
+std::vector<SmallScreenCase> SmallScreenDialogCases()
 {
     constexpr int kAtOnce = 5;
-    std::vector<SmallScreenDialogs> cases;
+    std::vector<SmallScreenCase> cases;
     for (const auto& [width, height] : {std::pair{1024, 768}, std::pair{800, 600}})
         for (const auto& [family, dialogs] : DialogFamilies())
             for (int first = 0; first < static_cast<int>(dialogs.first.size()) + dialogs.second; first += kAtOnce)
-                cases.push_back({family.c_str(), first, kAtOnce, width, height});
+                cases.push_back({family.c_str(), width, height, first, kAtOnce});
     return cases;
 }
 
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, EditorScriptSmallScreenDialogs, ::testing::ValuesIn(SmallScreenDialogCases()),
-                         SmallScreenDialogsName);
+                         SmallScreenName);
 
 // Every command, condition and event dialog, opened through its chooser the way a user
 // opens it, lies inside the work area of a small screen, and its OK and cancel buttons
 // are in sight however wide it is (a dialog wider than the screen scrolls the rest).
 TEST_P(EditorScriptSmallScreenDialogs, EachDialogLiesInsideTheWorkAreaWithOkAndCancelInSight)
 {
-    const SmallScreenDialogs c = GetParam();
+    const SmallScreenCase c = GetParam();
     CopySample();
     UseLargeScreen(c.width, c.height);
     cStage stage;
@@ -2187,9 +2195,9 @@ TEST_P(EditorScriptSmallScreenDialogs, EachDialogLiesInsideTheWorkAreaWithOkAndC
          {"command 40064\n", "", 0, "answer-box NO\nclose 152\n",
           {"command 40056\n", "command 40050\nclick 158 1066 10 10 left\n"}}},
     };
-    const Family& family = families.at(c.family);
+    const Family& family = families.at(c.name);
     std::vector<std::string> openers = family.others;
-    for (int button : DialogFamilies().at(c.family).first)
+    for (int button : DialogFamilies().at(c.name).first)
         openers.push_back(family.choose + "click " + std::to_string(family.chooser) + " " + std::to_string(button) +
                           " 5 5 left\n");
     ASSERT_LT(c.first, static_cast<int>(openers.size()));
