@@ -1222,6 +1222,12 @@ public:
                 execlp(windowManager, windowManager, static_cast<char*>(nullptr));
                 _exit(127);
             }
+            // A program is started once the manager runs, as on a desktop: a window made
+            // while the manager is still taking over the screen may never be shown.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            while (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos &&
+                   std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
     }
     ~XDisplay()
