@@ -60,6 +60,7 @@ struct Open {
     double ms = -1;
     double heapAfter = 0;  // the heap after it, less the heap before
     double peak = 0;       // the resident peak during it, less the resident memory before
+    double cpuMs = 0;      // the process's processor time, all threads, from the command to the stage shown
 };
 
 // Drives the editor from its event loop: opens the stage kOpens times, each open while
@@ -139,6 +140,7 @@ private:
         ResetResidentPeak();
         painted_ = false;
         start_ = bench::NowMs();
+        cpuStart_ = CpuMs();
         triggered_ = true;
         open->trigger();
         returned_ = true;
@@ -151,6 +153,7 @@ private:
             return;
         Open open;
         open.ms = bench::NowMs() - start_;
+        open.cpuMs = CpuMs() - cpuStart_;
         open.peak = StatusBytes("VmHWM") - residentBefore_;
         open.heapAfter = bench::HeapBytes() - heapBefore_;
         opens_.push_back(open);
@@ -160,7 +163,14 @@ private:
 
     std::string path_;
     std::vector<Open> opens_;
-    double start_ = 0, heapBefore_ = 0, residentBefore_ = 0;
+    static double CpuMs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+    }
+
+    double start_ = 0, cpuStart_ = 0, heapBefore_ = 0, residentBefore_ = 0;
     QPointer<QObject> oldSurface_;
     int waits_ = 0;
     bool painted_ = false, triggered_ = false, returned_ = false, failed_ = false;
@@ -194,17 +204,20 @@ bool StageRows(const Stage& stage, int argc, char** argv)
     }
     // The first open, from the stage the editor starts with, is the warm-up of the time.
     const Open& first = driver.Opens().front();
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     double peak = 0;
     for (size_t i = 1; i < driver.Opens().size(); ++i) {
         times.push_back(driver.Opens()[i].ms);
+        cpu.push_back(driver.Opens()[i].cpuMs);
         peak = std::max(peak, driver.Opens()[i].peak);
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpu.begin(), cpu.end());
     char work[200];
     std::snprintf(work, sizeof work, "the editor opens a 512x512 stage, %s (%.1f MB%s%s), menu to stage shown",
                   stage.what, fileBytes / 1e6, stage.hugePages ? ", " : "", stage.hugePages ? bench::HugePagesState() : "");
     bench::Row(work, times[times.size() / 2], "warm fread, reused buffer", fread, stage.goal);
+    std::printf("  its processor time, all threads: %.1f ms (median of %zu)\n", cpu[cpu.size() / 2], cpu.size());
     bench::BytesRow("the editor's resident private memory after its first open", first.heapAfter, "the file", fileBytes, "<= 1x");
     bench::BytesRow("the resident peak of opening it again while it is open", peak, "the peak of its first open",
                     first.peak, "< 1.5x");
