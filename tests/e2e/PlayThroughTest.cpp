@@ -1078,6 +1078,35 @@ INSTANTIATE_TEST_SUITE_P(Files, DamagedUserFiles, ::testing::ValuesIn(kDamagedUs
                              return name.substr(0, name.find('.'));
                          });
 
+// After a damaged ranking was told, the stage's clear is entered with F3: the ranking is
+// written whole, and the next start reads it without a word.
+TEST_F(PlayThrough, ARankingEnteredAfterADamagedOneIsWrittenWholeAndReadBack)
+{
+    cOptionData options;  // no music; a fixed name, so that no name entry asks for one
+    options.m_bBgm = 0;
+    options.m_nRankEntry = 1;
+    ASSERT_EQ(options.Save(PathTable[PATH_OPTION_FILE]), 1);
+    MoveCell(sample::kSampleStages[0], 63, 12, 4, 12);  // the goal two cells right of the hero
+    kDamagedUserFiles[0].damage();
+    const std::vector<std::string> boxLog = {"PELLICOR_MESSAGE_BOX_LOG=" + dir_.Path() + "/boxes.txt"};
+    ASSERT_EQ(Run(kEnterFirstStage + Later("90 down Right\n120 up Right\n210 down F3\n212 up F3\n260 close\n", kLater),
+                  std::string(), boxLog),
+              0);
+    const std::vector<unsigned char> boxes = ReadBytes("boxes.txt");
+    EXPECT_EQ(Occurrences(std::string(boxes.begin(), boxes.end()), "\n"), 1) << "told once";
+    const std::vector<unsigned char> ranking = ReadBytes("user_data/story/Stage1.rkg");
+    ASSERT_GT(ranking.size(), 16u) << "no ranking entered";
+
+    // The map reads the ranking when the hero stands on the stage.
+    std::filesystem::remove("boxes.txt");
+    ASSERT_EQ(Run("40 down Z\n42 up Z\n64 down Right\n66 up Right\n100 close\n", std::string(), boxLog), 0);
+    EXPECT_FALSE(std::filesystem::exists("boxes.txt")) << "a box";
+    const std::vector<unsigned char> report = ReadBytes("Report_Game.txt");
+    const std::string log(report.begin(), report.end());
+    EXPECT_EQ(log.find("Stage1.rkg"), std::string::npos) << log;
+    EXPECT_EQ(ReadBytes("user_data/story/Stage1.rkg"), ranking);
+}
+
 TEST_F(PlayThrough, AStageGivenOnTheCommandLinePlaysItsMusic)
 {
     SetMusic(true);

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -309,6 +310,30 @@ protected:
         std::ofstream("screen.json") << R"({"windowFrameMargins": true, "screens": [{"name": "large", "x": 0, "y": 0,
             "width": )" << width << R"(, "height": )" << height << R"(, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
         platform_ = "offscreen:configfile=" + dir_.Path() + "/screen.json";
+    }
+
+    // Plays `lines` (whole script lines), then a long wait, and sends SIGTERM once the wait runs;
+    // the status the editor ended with, or -1 when it was still running 2 s later.
+    int SigtermAfter(const std::string& lines)
+    {
+        const pid_t pid = Start(lines + "wait 60000\n");
+        if (pid == 0)
+            return -1;
+        const std::string waiting = "run\t" + std::to_string(std::count(lines.begin(), lines.end(), '\n') + 1) + "\twait 60000";
+        const auto started = std::chrono::steady_clock::now();
+        while (ReadText("log.txt").find(waiting) == std::string::npos &&
+               std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        EXPECT_EQ(::kill(pid, SIGTERM), 0);
+        const auto sent = std::chrono::steady_clock::now();
+        int status = 0;
+        while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(2))
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (WIFSIGNALED(status) || WIFEXITED(status))
+            return status;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        return -1;
     }
 
     TempDir dir_;
@@ -1684,27 +1709,62 @@ TEST_F(EditorScript, OpenSaveAndStartFailuresAreToldOnceWithTheirReason)
 TEST_F(EditorScript, SigtermEndsTheRunningEditorAtOnce)
 {
     CopySample();
-    const pid_t pid = Start("wait 60000\n");
-    ASSERT_NE(pid, 0);
-    // The first line runs once the start-up is over.
-    const auto started = std::chrono::steady_clock::now();
-    while (ReadText("log.txt").find("run\t1\twait 60000") == std::string::npos &&
-           std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    ASSERT_EQ(::kill(pid, SIGTERM), 0);
-    const auto sent = std::chrono::steady_clock::now();
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() - sent < std::chrono::seconds(2))
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    const bool ended = WIFSIGNALED(status) || WIFEXITED(status);
-    if (!ended) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-    }
-    EXPECT_TRUE(ended) << "still running 2 s after SIGTERM";
+    const int status = SigtermAfter("");
+    EXPECT_NE(status, -1) << "still running 2 s after SIGTERM";
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
     const std::string report = ReadText("Report_Editor.txt");
     EXPECT_NE(report.find("\nEnd : signal 15 (SIGTERM)\n"), std::string::npos) << report;
+}
+
+// SIGTERM while a window of the editor waits for its answer (an edit made in it or not)
+// ends the editor at once: the signal's line ends the report log and no project file
+// changes.
+struct ModalWindow {
+    const char* name;
+    const char* lines;  // what opens it (and edits in it)
+    const char* id;     // its number among the drive's frames (0: a sheet)
+};
+
+void PrintTo(const ModalWindow& window, std::ostream* out)
+{
+    *out << window.name;
+}
+
+class EditorScriptSigtermInWindow : public EditorScript, public ::testing::WithParamInterface<ModalWindow> {};
+
+INSTANTIATE_TEST_SUITE_P(Windows, EditorScriptSigtermInWindow,
+                         ::testing::Values(ModalWindow{"SystemSheetEdited", "command 40122\ntype 248 1317 E2E Game\n", "0"},
+                                           ModalWindow{"Database", "command 40063\n", "0"},
+                                           ModalWindow{"StageSettings", "command 40013\n", "0"},
+                                           ModalWindow{"NewStage", "command 40079\n", "247"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(EditorScriptSigtermInWindow, EndsTheEditorAtOnceAndWritesNothing)
+{
+    CopySample();
+    const auto before = FilesBelow(".");
+    const int status = SigtermAfter(std::string(GetParam().lines) + "dump frames\n");
+    EXPECT_NE(status, -1) << "still running 2 s after SIGTERM";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+    const std::string report = ReadText("Report_Editor.txt");
+    const std::string end = "\nEnd : signal 15 (SIGTERM)\n";
+    EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
+    const std::string log = ReadText("log.txt");
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    EXPECT_NE(log.find(std::string("\nframe\t") + GetParam().id + "\t"), std::string::npos) << "the window is up\n" << log;
+    const auto after = FilesBelow(".");
+    std::set<std::string> changed;
+    for (const auto& [name, bytes] : after)
+        if (before.count(name) == 0 || before.at(name) != bytes)
+            changed.insert(name);
+    for (const auto& [name, bytes] : before)
+        if (after.count(name) == 0)
+            changed.insert(name);
+    // The drive's own files, the log and the one-copy lock (the folder is also the runtime folder).
+    for (const char* own : {"Report_Editor.txt", "log.txt", "stderr.txt", "script.txt"})
+        changed.erase(own);
+    std::erase_if(changed, [](const std::string& name) { return name.rfind("pellicor-", 0) == 0 && name.ends_with(".lock"); });
+    EXPECT_EQ(changed, std::set<std::string>());
 }
 
 // Both programs answer --help and -h with their usage and refuse an unknown option,
