@@ -1089,7 +1089,7 @@ TEST_F(PlayThrough, ARankingEnteredAfterADamagedOneIsWrittenWholeAndReadBack)
     MoveCell(sample::kSampleStages[0], 63, 12, 4, 12);  // the goal two cells right of the hero
     kDamagedUserFiles[0].damage();
     const std::vector<std::string> boxLog = {"PELLICOR_MESSAGE_BOX_LOG=" + dir_.Path() + "/boxes.txt"};
-    ASSERT_EQ(Run(kEnterFirstStage + Later("90 down Right\n120 up Right\n210 down F3\n212 up F3\n260 close\n", kLater),
+    ASSERT_EQ(Run(kEnterFirstStage + Later("90 down Right\n120 up Right\n195 down F3\n197 up F3\n205 close\n", kLater),
                   std::string(), boxLog),
               0);
     const std::vector<unsigned char> boxes = ReadBytes("boxes.txt");
@@ -1099,7 +1099,7 @@ TEST_F(PlayThrough, ARankingEnteredAfterADamagedOneIsWrittenWholeAndReadBack)
 
     // The map reads the ranking when the hero stands on the stage.
     std::filesystem::remove("boxes.txt");
-    ASSERT_EQ(Run("40 down Z\n42 up Z\n64 down Right\n66 up Right\n100 close\n", std::string(), boxLog), 0);
+    ASSERT_EQ(Run("40 down Z\n42 up Z\n64 down Right\n66 up Right\n85 close\n", std::string(), boxLog), 0);
     EXPECT_FALSE(std::filesystem::exists("boxes.txt")) << "a box";
     const std::vector<unsigned char> report = ReadBytes("Report_Game.txt");
     const std::string log(report.begin(), report.end());
