@@ -143,13 +143,20 @@ TEST_F(GameDialogs, TheStartDialogsNoteStaysInsideItsGroupBoxInEitherLanguage)
     for (int english = 0; english < 2; ++english) {
         BootSettings boot;
         StartDialog start(&registry, &boot, "", english, 0, 0);
-        QRect note, group;
+        QRect note, group, lastRadio;
+        int lines = 0;
         RunModal(start, [&] {
-            note = GetDlgItem(start.m_hWnd, 1005)->geometry();
+            QWidget* label = GetDlgItem(start.m_hWnd, 1005);
+            note = label->geometry();
+            lines = label->heightForWidth(note.width());
             group = GetDlgItem(start.m_hWnd, 1006)->geometry();
+            lastRadio = GetDlgItem(start.m_hWnd, 1003)->geometry();
             ButtonOf(start, 1001)->click();
         });
         EXPECT_TRUE(group.contains(note)) << "language " << english;
+        // Every line of it shows, below the drawing modes.
+        EXPECT_GE(note.height(), lines) << "language " << english;
+        EXPECT_GT(note.top(), lastRadio.bottom()) << "language " << english;
     }
 }
 

@@ -67,6 +67,21 @@ int RightLimit(HWND dialog, const QWidget* child)
     return limit;
 }
 
+// A wrapped text as tall as its lines, moved up where it would reach past the bottom of
+// its group box or the dialog.
+void ShowAllLines(HWND dialog, QLabel* label)
+{
+    const int needed = label->heightForWidth(label->width());
+    if (needed <= label->height())
+        return;
+    int bottom = dialog->height() - 4;
+    for (const QWidget* other : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (qobject_cast<const QGroupBox*>(other) && other->geometry().contains(label->geometry().topLeft()))
+            bottom = std::min(bottom, other->geometry().bottom() - 3);
+    const int top = std::max(0, std::min(label->y(), bottom - needed));
+    label->setGeometry(label->x(), top, label->width(), needed);
+}
+
 // Fits the dialog to the toolkit's text: the dialogs' own font size (9 points, 12
 // dots), texts as wide as they need within the dialog or their group box (two lines
 // for a long note), and an empty picture drawn as nothing.
@@ -91,6 +106,8 @@ void FitGameDialog(HWND dialog)
             label->setWordWrap(true);
             label->resize(room, std::max(child->height(), label->heightForWidth(room)));
         }
+        if (label && label->wordWrap())
+            ShowAllLines(dialog, label);
     }
 }
 
