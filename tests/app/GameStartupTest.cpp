@@ -207,6 +207,8 @@ TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
         {"8 bits in a window", [](GameProject&) { WriteText("System.ini", "Direct3D=0\nWindowMode=1\nBpp=8\nExit\n"); },
          "画面モードが不正です！\nSystem.iniと画面の設定を見直して下さい！"},
         {"no window", [](GameProject& p) { p.host.RefuseCreate(true); }, "ウインドウが生成出来ません！"},
+        {"a damaged debug picture, read ahead", [](GameProject&) { WriteText("bmp/Debug.bmp", "BM"); },
+         "bmp\\Debug.bmp の読み込みに失敗！"},
         {"a palette picture too large to read",
          [](GameProject&) { ASSERT_TRUE(WriteSparseFile("bmp/plt/Palette.bmp", {'B', 'M'}, uint64_t{4} << 30)); },
          "bmp\\plt\\Palette.bmp の読み込みに失敗！\nファイルが大きすぎます"},

@@ -1,6 +1,10 @@
 #include "DrawTestSupport.h"
+#include "framework/MemoryHint.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -179,6 +183,36 @@ TEST(SoftImageZeroFill, ClearsWhateverWasWritten)
         for (int32_t y = 0; y < 8; ++y)
             for (int32_t x = 0; x < 8; ++x)
                 EXPECT_EQ(image->GetPixel(x, y), 0u) << x << "," << y;
+        image->Release();
+    }
+}
+
+// An image asked for huge pages reads as zeros and keeps what is written, whether its
+// pixels are a mapping of their own (large, outside AddressSanitizer) or the heap's; its
+// pixels replaced by a picture's heap block go back to the heap when it is released.
+TEST(SoftImagePages, LargeImagesTakeTheirOwnMappingAndKeepTheirPixels)
+{
+    const struct {
+        int32_t width, height;
+        bool mapped;
+    } cases[] = {{640, 480, true}, {64, 64, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        cSoftImage* image = new cSoftImage(c.width, c.height, D3DFMT_A8R8G8B8, true);
+#ifndef __SANITIZE_ADDRESS__
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(image->Data()) % kHugePageBytes == 0, c.mapped);
+#endif
+        for (int32_t y = 0; y < c.height; y += 7)
+            for (int32_t x = 0; x < c.width; x += 5)
+                EXPECT_EQ(image->GetPixel(x, y), 0u);
+        image->SetARGB(c.width - 1, c.height - 1, 0xFF102030u);
+        EXPECT_EQ(image->GetARGB(c.width - 1, c.height - 1), 0xFF102030u);
+        const size_t bytes = static_cast<size_t>(image->Pitch()) * static_cast<size_t>(c.height);
+        auto* block = static_cast<uint8_t*>(std::malloc(bytes));
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x7F, bytes);
+        image->TakePixels(block);
+        EXPECT_EQ(image->GetPixel(c.width / 2, c.height / 2), 0x7F7F7F7Fu);
         image->Release();
     }
 }

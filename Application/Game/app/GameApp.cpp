@@ -124,6 +124,8 @@ constexpr uint32_t kTakeOverWaitMs = 2000;
 constexpr uint32_t kEventPumpMs = 16;
 constexpr uint32_t kQuietEventPumpMs = 100;
 bool g_bStartStopped = false;  // the start dialog was cancelled
+// The system surface the start loads before the title (its debug display's picture).
+constexpr int32_t kDebugSurface = 1;
 
 DDSURFACEPARAM g_SysSurfaceDDParams[kSysSurfaceCount];
 IGameWindowHost* g_pHost = nullptr;
@@ -487,7 +489,7 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         return false;
     if (!lpDTCon)
         g_bBltPresent = mode.windowFlag || GameSettings.VSync == 0 || GetMonitorFrequency() < 60 ? 1 : 0;
-    const int32_t debugSurface[] = {1};
+    const int32_t debugSurface[] = {kDebugSurface};
     Note("surfaces");
     if (!LoadSurfaceTable(Off_Sys, debugSurface, 1))
         return false;
@@ -578,12 +580,15 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
     } else if (lock == cSingleInstance::Result::Unusable) {
         WriteLog("%s", UnguardedStartNote(instance).c_str());
     }
-    // The title's pictures, when the title comes first, and the system font load while
-    // the window and the title are made (the font after the first frame when the glyph
-    // cache answers for it); the pictures' threads start first, as no thread starts while
-    // the font's libraries are being loaded.
+    // The start's picture and the title's, when the title comes first, and the system
+    // font load while the window and the title are made (the font after the first frame
+    // when the glyph cache answers for it); the pictures' threads start first, as no
+    // thread starts while the font's libraries are being loaded.
+    std::vector<std::string> pictures = {SysSurfaceParams[kDebugSurface].fileName};
     if (commandLine.empty())
-        PrefetchPictures(TitleScene::PictureFiles());
+        for (std::string& file : TitleScene::PictureFiles())
+            pictures.push_back(std::move(file));
+    PrefetchPictures(pictures);
     struct PrefetchEnd {
         ~PrefetchEnd() { EndPicturePrefetch(); }
     } prefetchEnd;

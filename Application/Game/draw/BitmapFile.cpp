@@ -1,6 +1,7 @@
 #include "draw/BitmapFile.h"
 
 #include "framework/BmpLayout.h"
+#include "framework/MemoryHint.h"
 #include "framework/Path.h"
 #include <cstring>
 
@@ -196,10 +197,12 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
             bmp.vColors[i] = PALETTEENTRY{e[2], e[1], e[0], 0};
         }
         // A compressed picture may skip pixels, which keep index 0; a plain one sets every index.
-        if (rle)
+        if (rle) {
             bmp.vIndices.assign(pixelCount, 0);
-        else
+        } else {
             bmp.vIndices.resize(pixelCount);
+            PrefaultForWriting(bmp.vIndices.data(), pixelCount);
+        }
     }
     if (offBits >= size)
         return Fail(error, name, "no pixel data");
@@ -212,8 +215,10 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
         size_t stride = ((static_cast<size_t>(width) * bitCount + 31) / 32) * 4;
         if (stride * static_cast<size_t>(height) > available)
             return Fail(error, name, "file too short for its pixels");
-        if (bitCount > 8)
+        if (bitCount > 8) {
             bmp.vPixels.resize(pixelCount);
+            PrefaultForWriting(bmp.vPixels.data(), pixelCount * sizeof(uint32_t));
+        }
         for (int32_t row = 0; row < bmp.nHeight; ++row) {
             const uint8_t* src = bits + stride * static_cast<size_t>(row);
             int32_t y = bottomUp ? bmp.nHeight - 1 - row : row;
@@ -254,6 +259,7 @@ bool ReadBitmapBytes(const uint8_t* data, size_t size, cBitmapFile& bmp, std::st
             colours[n] = static_cast<uint32_t>(e.peRed) << 16 | static_cast<uint32_t>(e.peGreen) << 8 | e.peBlue;
         }
         bmp.vPixels.resize(pixelCount);
+        PrefaultForWriting(bmp.vPixels.data(), pixelCount * sizeof(uint32_t));
         const uint8_t* index = bmp.vIndices.data();
         uint32_t* pixel = bmp.vPixels.data();
         for (size_t i = 0; i < pixelCount; ++i)

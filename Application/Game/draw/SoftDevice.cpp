@@ -1,5 +1,6 @@
 #include "draw/SoftDevice.h"
 #include "draw/DisplayDevice.h"
+#include "framework/MemoryHint.h"
 
 #include <algorithm>
 #include <atomic>
@@ -143,10 +144,13 @@ uint32_t Pixel16ToARGB(uint32_t pixel, D3DFORMAT format)
 
 void cSoftImage::FreeBytes::operator()(uint8_t* bytes) const
 {
-    std::free(bytes);
+    if (mapped)
+        UnmapHugePages(bytes, mapped);
+    else
+        std::free(bytes);
 }
 
-cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
+cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format, bool hugePages)
     : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)), m_Format(format)
 {
     m_nBits = FormatBits(format);
@@ -156,7 +160,15 @@ cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format)
     }
     m_nPitch = m_nWidth * (m_nBits / 8);
     const size_t bytes = std::max<size_t>(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 1);
-    m_pData.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
+#ifndef __SANITIZE_ADDRESS__
+    if (hugePages && bytes >= kHugePageBytes / 2)
+        if (void* pixels = MapHugePages(bytes))
+            m_pData = std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(pixels), FreeBytes{WholeHugePages(bytes)});
+#else
+    (void)hugePages;
+#endif
+    if (!m_pData)
+        m_pData.reset(static_cast<uint8_t*>(std::calloc(bytes, 1)));
     if (!m_pData)
         throw std::bad_alloc();
     m_nStamp = NextImageStamp();
@@ -186,7 +198,7 @@ int32_t cSoftImage::Release()
 
 void cSoftImage::TakePixels(void* block)
 {
-    m_pData.reset(static_cast<uint8_t*>(block));
+    m_pData = std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(block), FreeBytes{0});
     m_bChanged = true;
     m_bZero = false;
 }
@@ -522,7 +534,7 @@ cSoftDevice3D::cSoftDevice3D(IDisplayDevice* window, const D3DPRESENT_PARAMETERS
 {
     SetDefaultStates(m_RenderState, m_StageState);
     m_pBackBuffer = new cSoftImage(static_cast<int32_t>(params.BackBufferWidth),
-                                   static_cast<int32_t>(params.BackBufferHeight), params.BackBufferFormat);
+                                   static_cast<int32_t>(params.BackBufferHeight), params.BackBufferFormat, true);
     m_pRenderTarget = m_pBackBuffer;
     m_pRenderTarget->AddRef();
 }
@@ -1596,7 +1608,7 @@ HRESULT cSoftDevice3D::Reset(D3DPRESENT_PARAMETERS& params)
     if (m_pBackBuffer)
         m_pBackBuffer->Release();
     m_pBackBuffer = new cSoftImage(static_cast<int32_t>(params.BackBufferWidth),
-                                   static_cast<int32_t>(params.BackBufferHeight), params.BackBufferFormat);
+                                   static_cast<int32_t>(params.BackBufferHeight), params.BackBufferFormat, true);
     m_pRenderTarget = m_pBackBuffer;
     m_pRenderTarget->AddRef();
     SetDefaultStates(m_RenderState, m_StageState);

@@ -190,7 +190,8 @@ constexpr uint32_t kQuadBytes = 4 * sizeof(DDVERTEX);  // 112
 // it replaces; Release deletes it at zero.
 class cSoftImage {
 public:
-    cSoftImage(int32_t width, int32_t height, D3DFORMAT format);
+    // With `hugePages`, large pixels take a mapping of their own in whole huge pages.
+    cSoftImage(int32_t width, int32_t height, D3DFORMAT format, bool hugePages = false);
     cSoftImage(const cSoftImage&) = delete;
     cSoftImage& operator=(const cSoftImage&) = delete;
 
@@ -276,6 +277,7 @@ private:
     int32_t m_nBits;
     int32_t m_nPitch;
     struct FreeBytes {
+        size_t mapped;  // the bytes of a huge-page mapping; 0: from malloc
         void operator()(uint8_t* bytes) const;
     };
     // Zeroed when made, so pages never drawn on cost nothing.

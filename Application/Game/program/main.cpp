@@ -18,6 +18,7 @@
 #include "headless/drive/TestDrive.h"
 #include "input/InputBackend.h"
 #include "sdl/diag/SdlDxDiag.h"
+#include "sdl/display/SdlMemory.h"
 #include "sdl/input/SdlInput.h"
 #include "sdl/sound/SdlSoundDevice.h"
 #include "sdl/window/SdlGameWindow.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv)
     // The editor names its notice socket when it starts a test play.
     const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
 
+    UseHugePagesForSdl();
     // SIGINT and SIGTERM close the window, and end the game also where it cannot close.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     InstallEndSignals(kSignalCloseMs);
