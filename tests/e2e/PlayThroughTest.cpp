@@ -1013,13 +1013,16 @@ void PrintTo(const DamagedUserFile& damaged, std::ostream* out)
     *out << damaged.file;
 }
 
+// A ranking of version 680 with no tables.
+const std::vector<unsigned char> kDamagedRanking = {0xA8, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
 const DamagedUserFile kDamagedUserFiles[] = {
     // The ranking of the first stage, version 680 with no tables: the map reads it when
     // the hero stands there, the stage again when it starts.
     {"user_data\\story\\Stage1.rkg",
      [] {
          std::filesystem::create_directories("user_data/story");
-         WriteBytes("user_data/story/Stage1.rkg", {0xA8, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         WriteBytes("user_data/story/Stage1.rkg", kDamagedRanking);
      },
      kEnterFirstStage + Later("90 down Right\n120 up Right\n130 capture last\n131 close\n", kLater),
      [](const Frame& last) { EXPECT_GE(FindHero(last).x, 0) << "the stage did not play"; }},
@@ -1444,7 +1447,10 @@ struct State {
     int stage;                    // the sample stage on the command line, or -1
     std::string script;           // the keys that lead there
     int shown;                    // a frame that shows the state, or -1 for a dialog on the display
+    bool escapeCloses = false;    // a dialog's Escape answers it (as its cancel) and play goes on
+    std::function<void()> check;  // after the close: what the closed dialog left as it was
 };
+
 
 // F3 on the first challenge world's result.
 const std::string kF3OnTheResult = kToChallenge + "112 down Z\n114 up Z\n200 down Right\n230 up Right\n300 down F3\n302 up F3\n";
@@ -1457,7 +1463,24 @@ const State kStates[] = {
      270 + kLater},
     {"StageResult", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n", 150},
     {"RankingAfterF3", [] { ChallengeGoalBesideTheHero(); }, -1, kF3OnTheResult, 330},
-    {"NameEntry", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n150 down F3\n152 up F3\n", -1},
+    {"NameEntry", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n150 down F3\n152 up F3\n", -1, false,
+     // Closed without a name: no ranking entry.
+     [] { EXPECT_FALSE(std::filesystem::exists("user_data/free/Stage1.rkg")); }},
+    {"StageFile", [] {}, -1, kToFreeStage, -1, true,
+     // Closed as cancelled: no stage opened.
+     [] {
+         std::ifstream in("Report_Game.txt");
+         const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         EXPECT_EQ(report.find("vekm_"), std::string::npos) << report;
+     }},
+    // A damaged ranking of the first stage is told by a box on the map beside it.
+    {"DamagedRankingBox",
+     [] {
+         std::filesystem::create_directories("user_data/story");
+         WriteBytes("user_data/story/Stage1.rkg", kDamagedRanking);
+     },
+     -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", -1, true,
+     [] { EXPECT_EQ(ReadBytes("user_data/story/Stage1.rkg"), kDamagedRanking); }},
     {"ChallengeRanking", [] {}, -1, kToChallenge + "110 down C\n112 up C\n", 130},
     {"MapQuestion", [] {}, -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", 90},
     {"Message", [] { GoalBesideTheHero(2); }, 2, "50 down Right\n80 up Right\n", 140},
@@ -1491,10 +1514,11 @@ std::vector<std::string> GameWindows(const XDisplay& x)
     return windows;
 }
 
-// The name entry is a dialog of the toolkit without a title bar or a cancel button: the
-// game runs on a display with a window manager. Escape leaves the dialog up; the window
-// manager's close of the game's window, and SIGTERM, close the game from it.
-void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
+// A dialog or box of the toolkit beside the game's window, on a display with a window
+// manager. Escape answers it as its cancel and play goes on, or (the name entry, which has
+// no cancel) leaves it up; the window manager's close of the game's window, and SIGTERM,
+// close it unanswered and the game from it.
+void CloseFromADialog(const State& state, Way way, const std::string& cwd)
 {
     for (const char* program : {"Xvfb", "openbox", "xdotool"})
         if (!Installed(program))
@@ -1502,7 +1526,7 @@ void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
     const XDisplay x("openbox");
     ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
     std::ofstream("keys.txt") << state.script;
-    const pid_t pid = SpawnGame(cwd, sample::kSampleStages[state.stage], {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "DISPLAY=" + x.Name(),
+    const pid_t pid = SpawnGame(cwd, state.stage >= 0 ? sample::kSampleStages[state.stage] : "", {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "DISPLAY=" + x.Name(),
                                           "SDL_VIDEODRIVER=x11", "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_NE(pid, 0);
     // The game's window first, then the dialog beside it.
@@ -1516,14 +1540,15 @@ void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
                 dialog = id;
         return !dialog.empty() || waitpid(pid, nullptr, WNOHANG) != 0;
     }, 60, 50);
-    EXPECT_FALSE(dialog.empty()) << "no name entry on the display";
+    EXPECT_FALSE(dialog.empty()) << "no dialog on the display";
     const auto closeTheGameWindow = [&] { x.Run("xdotool windowactivate --sync " + game + " key --clearmodifiers alt+F4"); };
     if (way == kEscape && !dialog.empty()) {
         x.Run("xdotool windowactivate --sync " + dialog + " key Escape");
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "Escape ended the game";
         const std::vector<std::string> windows = GameWindows(x);
-        EXPECT_NE(std::find(windows.begin(), windows.end(), dialog), windows.end()) << "Escape closed the name entry";
+        EXPECT_EQ(std::find(windows.begin(), windows.end(), dialog) == windows.end(), state.escapeCloses)
+            << (state.escapeCloses ? "Escape left the dialog up" : "Escape closed the dialog");
         closeTheGameWindow();
     } else if (way == kCloseBox) {
         closeTheGameWindow();
@@ -1533,8 +1558,8 @@ void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
     int status = 0;
     EXPECT_TRUE(EndsWithin(pid, 30, status)) << "still running";
     ExpectClosedInOrder(status, way == kSigterm ? kSigterm : kCloseBox);
-    // Closed without a name: no ranking entry.
-    EXPECT_FALSE(std::filesystem::exists("user_data/free/Stage1.rkg"));
+    if (state.check)
+        state.check();
 }
 
 class ModalClose : public PlayThrough, public ::testing::WithParamInterface<std::tuple<int, int>> {};
@@ -1545,7 +1570,7 @@ TEST_P(ModalClose, EndsInOrder)
     const Way way = static_cast<Way>(std::get<1>(GetParam()));
     state.setup();
     if (state.shown < 0) {
-        CloseFromTheNameEntry(state, way, dir_.Path());
+        CloseFromADialog(state, way, dir_.Path());
         return;
     }
     std::string script = state.script + FormatString("%d capture shown\n", state.shown);
