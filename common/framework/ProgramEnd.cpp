@@ -220,23 +220,31 @@ std::string EndCause(int exitCode)
 
 namespace {
 std::atomic<const char*> g_foreignExitCause{nullptr};
+std::atomic<bool> g_endingNow{false};
 
 void EndForeignExit()
 {
-    const char* cause = g_foreignExitCause.load();
-    if (!cause)
-        return;
+    if (const char* cause = g_foreignExitCause.load())
+        EndNowAsFailure(cause);
+}
+}  // namespace
+
+void EndNowAsFailure(const char* cause)
+{
+    // The first thread writes the line and ends the program; any other waits for that.
+    if (g_endingNow.exchange(true))
+        for (;;)
+            pause();
     NoteFailure(cause);
     NoteFatalEnd();
     WriteEndLine(1);
     std::_Exit(1);
 }
-}  // namespace
 
 void CatchForeignExits(const char* cause)
 {
-    static const bool registered = std::atexit(EndForeignExit) == 0;
-    if (registered)
+    // Registered at each call, so that it comes before the exit handlers registered so far.
+    if (std::atexit(EndForeignExit) == 0)
         g_foreignExitCause = cause;
 }
 

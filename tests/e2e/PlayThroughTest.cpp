@@ -16,6 +16,7 @@
 #include "data/SystemData.h"
 #include "data/ValidationSetup.h"
 #include "draw/BitmapFile.h"
+#include "draw/DisplayDevice.h"
 #include "framework/DataRecord.h"
 #include "framework/FormatString.h"
 #include "framework/ShiftJis.h"
@@ -36,6 +37,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -1392,6 +1395,77 @@ TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
     const std::string end = std::string("\nEnd : failure: ") + p.cause + " (exit 1)\n";
     EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
 }
+
+// The game on a display that goes away (the X server ends, as at a lost session) at the
+// title, in a stage and with its stage file dialog up: it ends with the cause as its report
+// log's last line and exit 1, without a crash or a hang of its threads, and its user files
+// are as they were.
+struct DisplayLoss {
+    const char* name;
+    int stage;           // the sample stage on the command line, or -1
+    std::string script;  // the keys that lead there
+    bool dialog;         // a dialog of the toolkit is up when the display goes
+};
+
+void PrintTo(const DisplayLoss& loss, std::ostream* out) { *out << loss.name; }
+
+const DisplayLoss kDisplayLosses[] = {
+    {"Title", -1, "30 capture shown\n", false},
+    {"Stage", 0, "50 down Right\n80 up Right\n90 capture shown\n", false},
+    {"StageFileDialog", -1, kToFreeStage, true},
+};
+
+// Every file under `folder` and its bytes.
+std::map<std::string, std::vector<unsigned char>> FilesUnder(const std::string& folder)
+{
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+class DisplayGoes : public PlayThrough, public ::testing::WithParamInterface<DisplayLoss> {};
+
+TEST_P(DisplayGoes, TheGameEndsWithItsCause)
+{
+    for (const char* program : {"Xvfb", "xdotool"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    const DisplayLoss& loss = GetParam();
+    const auto userFiles = FilesUnder("user_data");
+    std::ofstream("keys.txt") << loss.script;
+    const std::string cwd = dir_.Path();
+    pid_t pid = 0;
+    {
+        const XDisplay x;
+        ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+        pid = SpawnGame(cwd, loss.stage >= 0 ? sample::kSampleStages[loss.stage] : "",
+                        {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "DISPLAY=" + x.Name(),
+                         "SDL_VIDEODRIVER=x11", "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=1"});
+        ASSERT_NE(pid, 0);
+        EXPECT_TRUE(PollUntil([&] {
+            if (waitpid(pid, nullptr, WNOHANG) != 0)
+                return true;
+            if (!loss.dialog)
+                return std::filesystem::exists("shown.ppm");
+            std::istringstream windows(x.Run("xdotool search --onlyvisible --class pellicor-game"));
+            return std::distance(std::istream_iterator<std::string>(windows), std::istream_iterator<std::string>()) >= 2;
+        }, 60, 50)) << "the state was not reached";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, 20, status)) << "still running 20 s after its display went";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream in("Report_Game.txt");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string end = std::string("\nEnd : failure: ") + kDisplayLostCause + " (exit 1)\n";
+    EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
+    EXPECT_TRUE(FilesUnder("user_data") == userFiles) << "a user file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DisplayGoes, ::testing::ValuesIn(kDisplayLosses),
+                         [](const ::testing::TestParamInfo<DisplayLoss>& info) { return info.param.name; });
 
 // A message box asks the window manager, through the standard hints every desktop reads,
 // for a title bar that closes and moves it only: a utility window without minimise or

@@ -8,8 +8,10 @@
 #include "globals/GameGlobals.h"
 #include "app/GameWindow.h"
 #include "app/SceneManager.h"
+#include "draw/DisplayDevice.h"
 #include "draw/DrawContext.h"
 #include "framework/Log.h"
+#include "framework/ProgramEnd.h"
 #include "play/PlayScene.h"
 
 #include <QApplication>
@@ -19,6 +21,13 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+
+// Xlib's, declared here: its header's names clash with the game's.
+extern "C" {
+struct _XDisplay;
+using XIOErrorHandler = int (*)(_XDisplay*);
+XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler);
+}
 
 namespace {
 
@@ -112,10 +121,18 @@ bool cQtGameDialogs::EnsureToolkit()
         WriteLog("dialogs: no display for the dialog toolkit");
         return false;
     }
+    // The toolkit puts its own handler of a broken display connection (which calls exit())
+    // in place of the one the game's window has: the game's stays.
+    const XIOErrorHandler displayLoss = XSetIOErrorHandler(nullptr);
+    XSetIOErrorHandler(displayLoss);
     g_pApp = new QApplication(g_nArgc, g_pArgv);
+    XSetIOErrorHandler(displayLoss);
     m_bOwnApp = true;
     InstallQtTranslations();
     WatchForTheGamesClose();
+    // The game's end at the toolkit's exit() comes before what the toolkit has registered.
+    if (g_bGameRunning)
+        CatchForeignExits(kDisplayLostCause);
     return true;
 }
 
