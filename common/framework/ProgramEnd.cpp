@@ -40,6 +40,7 @@ constexpr bool kCatchCrashes = true;
 
 std::atomic<int> g_signal{0};
 std::atomic<bool> g_lineWritten{false};
+std::atomic<int> g_closedExitCode{-1};  // the exit code of an end line written in order
 std::atomic<bool> g_fatal{false};
 int g_graceMs = 0;
 bool g_timerMade = false;
@@ -129,6 +130,10 @@ void OnEndSignal(int signal)
 
 void OnGraceOver(int)
 {
+    // A program that has closed in order and written its end line, but is slow to tear
+    // down, ends with the code that line gives.
+    if (const int exitCode = g_closedExitCode.load(); exitCode >= 0)
+        _exit(exitCode);
     EndBySignal(g_signal.load() ? g_signal.load() : SIGTERM);
 }
 
@@ -237,6 +242,7 @@ void EndNowAsFailure(const char* cause)
             pause();
     NoteFailure(cause);
     NoteFatalEnd();
+    FinishSystemReport();  // the lines it holds back come first
     WriteEndLine(1);
     std::_Exit(1);
 }
@@ -267,6 +273,7 @@ void WriteEndLine(int exitCode)
         const std::string line = "End : " + EndCause(exitCode);
         if (!WriteLog("%s", line.c_str()))
             std::fprintf(stderr, "%s\n", SjisToUtf8(line).c_str());
+        g_closedExitCode = exitCode;
     }
     if (timed)
         timer_settime(g_timer, 0, &left, nullptr);
@@ -276,6 +283,7 @@ void ResetProgramEnd()
 {
     std::lock_guard lock(g_failureMutex);
     g_lineWritten = false;
+    g_closedExitCode = -1;
     g_fatal = false;
     g_lastFailure.clear();
     g_fatalFailure.clear();

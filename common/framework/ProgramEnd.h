@@ -9,7 +9,8 @@
 // whose own reports come first). With `graceMs` 0 a signal writes its line and ends the
 // program at once by its own action. Otherwise the program is asked to close in order
 // (EndSignal() answers the signal) and has `graceMs` for it: then, or at a second signal,
-// the line is written and the signal ends it wherever it waits (a box, a long load).
+// the line is written and the signal ends it wherever it waits (a box, a long load). A
+// program whose end line is written by then ends with that line's exit code.
 void InstallEndSignals(int graceMs);
 // Back to the signals' own actions (tests).
 void RemoveEndSignals();
