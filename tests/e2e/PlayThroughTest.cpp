@@ -1521,8 +1521,6 @@ struct State {
     int stage;                    // the sample stage on the command line, or -1
     std::string script;           // the keys that lead there
     int shown;                    // a frame that shows the state, or -1 for a dialog on the display
-    bool escapeCloses = false;    // a dialog's Escape answers it (as its cancel) and play goes on
-    std::function<void()> check;  // after the close: what the closed dialog left as it was
 };
 
 
@@ -1537,24 +1535,15 @@ const State kStates[] = {
      270 + kLater},
     {"StageResult", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n", 150},
     {"RankingAfterF3", [] { ChallengeGoalBesideTheHero(); }, -1, kF3OnTheResult, 330},
-    {"NameEntry", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n150 down F3\n152 up F3\n", -1, false,
-     // Closed without a name: no ranking entry.
-     [] { EXPECT_FALSE(std::filesystem::exists("user_data/free/Stage1.rkg")); }},
-    {"StageFile", [] {}, -1, kToFreeStage, -1, true,
-     // Closed as cancelled: no stage opened.
-     [] {
-         std::ifstream in("Report_Game.txt");
-         const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-         EXPECT_EQ(report.find("vekm_"), std::string::npos) << report;
-     }},
+    {"NameEntry", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n150 down F3\n152 up F3\n", -1},
+    {"StageFile", [] {}, -1, kToFreeStage, -1},
     // A damaged ranking of the first stage is told by a box on the map beside it.
     {"DamagedRankingBox",
      [] {
          std::filesystem::create_directories("user_data/story");
          WriteBytes("user_data/story/Stage1.rkg", kDamagedRanking);
      },
-     -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", -1, true,
-     [] { EXPECT_EQ(ReadBytes("user_data/story/Stage1.rkg"), kDamagedRanking); }},
+     -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", -1},
     {"ChallengeRanking", [] {}, -1, kToChallenge + "110 down C\n112 up C\n", 130},
     {"MapQuestion", [] {}, -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", 90},
     {"Message", [] { GoalBesideTheHero(2); }, 2, "50 down Right\n80 up Right\n", 140},
@@ -1562,6 +1551,27 @@ const State kStates[] = {
      "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
      "57 down Down\n59 up Down\n62 down Down\n64 up Down\n68 down Z\n70 up Z\n",
      130},
+};
+
+// What Escape does to a dialog of the states (its cancel, and play goes on; else it stays
+// up), and what the dialog's close leaves as it was.
+struct DialogClose {
+    const char* state;
+    bool escapeCloses;
+    std::function<void()> check;
+};
+
+const DialogClose kDialogCloses[] = {
+    // Closed without a name: no ranking entry.
+    {"NameEntry", false, [] { EXPECT_FALSE(std::filesystem::exists("user_data/free/Stage1.rkg")); }},
+    // Closed as cancelled: no stage opened.
+    {"StageFile", true,
+     [] {
+         std::ifstream in("Report_Game.txt");
+         const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         EXPECT_EQ(report.find("vekm_"), std::string::npos) << report;
+     }},
+    {"DamagedRankingBox", true, [] { EXPECT_EQ(ReadBytes("user_data/story/Stage1.rkg"), kDamagedRanking); }},
 };
 
 enum Way { kEscape, kCloseBox, kSigterm };
@@ -1594,6 +1604,9 @@ std::vector<std::string> GameWindows(const XDisplay& x)
 // close it unanswered and the game from it.
 void CloseFromADialog(const State& state, Way way, const std::string& cwd)
 {
+    const DialogClose* close = std::find_if(std::begin(kDialogCloses), std::end(kDialogCloses),
+                                            [&](const DialogClose& d) { return d.state == std::string(state.name); });
+    ASSERT_NE(close, std::end(kDialogCloses)) << state.name;
     for (const char* program : {"Xvfb", "openbox", "xdotool"})
         if (!Installed(program))
             GTEST_SKIP() << "no " << program;
@@ -1621,8 +1634,8 @@ void CloseFromADialog(const State& state, Way way, const std::string& cwd)
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "Escape ended the game";
         const std::vector<std::string> windows = GameWindows(x);
-        EXPECT_EQ(std::find(windows.begin(), windows.end(), dialog) == windows.end(), state.escapeCloses)
-            << (state.escapeCloses ? "Escape left the dialog up" : "Escape closed the dialog");
+        EXPECT_EQ(std::find(windows.begin(), windows.end(), dialog) == windows.end(), close->escapeCloses)
+            << (close->escapeCloses ? "Escape left the dialog up" : "Escape closed the dialog");
         closeTheGameWindow();
     } else if (way == kCloseBox) {
         closeTheGameWindow();
@@ -1632,8 +1645,7 @@ void CloseFromADialog(const State& state, Way way, const std::string& cwd)
     int status = 0;
     EXPECT_TRUE(EndsWithin(pid, 30, status)) << "still running";
     ExpectClosedInOrder(status, way == kSigterm ? kSigterm : kCloseBox);
-    if (state.check)
-        state.check();
+    close->check();
 }
 
 class ModalClose : public PlayThrough, public ::testing::WithParamInterface<std::tuple<int, int>> {};
@@ -1695,7 +1707,8 @@ TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_TRUE(EndsWithin(pid, 2, status)) << "still running 2 s after SIGTERM";
+    // Driven by keys, the game has ten seconds for the close before the signal ends it.
+    EXPECT_TRUE(EndsWithin(pid, 15, status)) << "still running 15 s after SIGTERM";
     // A close in order where it comes in time (else the signal ends the game), and its
     // cause in the report log either way.
     EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))
