@@ -40,6 +40,7 @@ constexpr bool kCatchCrashes = true;
 
 std::atomic<int> g_signal{0};
 std::atomic<bool> g_lineWritten{false};
+std::atomic<int> g_closedExitCode{-1};  // the exit code of an end line written in order
 std::atomic<bool> g_fatal{false};
 int g_graceMs = 0;
 bool g_timerMade = false;
@@ -129,6 +130,10 @@ void OnEndSignal(int signal)
 
 void OnGraceOver(int)
 {
+    // A program that has closed in order and written its end line, but is slow to tear
+    // down, ends with the code that line gives.
+    if (const int exitCode = g_closedExitCode.load(); exitCode >= 0)
+        _exit(exitCode);
     EndBySignal(g_signal.load() ? g_signal.load() : SIGTERM);
 }
 
@@ -220,23 +225,32 @@ std::string EndCause(int exitCode)
 
 namespace {
 std::atomic<const char*> g_foreignExitCause{nullptr};
+std::atomic<bool> g_endingNow{false};
 
 void EndForeignExit()
 {
-    const char* cause = g_foreignExitCause.load();
-    if (!cause)
-        return;
-    NoteFailure(cause);
-    NoteFatalEnd();
-    WriteEndLine(1);
-    std::_Exit(1);
+    if (const char* cause = g_foreignExitCause.load())
+        EndNowAsFailure(cause);
 }
 }  // namespace
 
+void EndNowAsFailure(const char* cause)
+{
+    // The first thread writes the line and ends the program; any other waits for that.
+    if (g_endingNow.exchange(true))
+        for (;;)
+            pause();
+    NoteFailure(cause);
+    NoteFatalEnd();
+    FinishSystemReport();  // the lines it holds back come first
+    WriteEndLine(1);
+    std::_Exit(1);
+}
+
 void CatchForeignExits(const char* cause)
 {
-    static const bool registered = std::atexit(EndForeignExit) == 0;
-    if (registered)
+    // Registered at each call, so that it comes before the exit handlers registered so far.
+    if (std::atexit(EndForeignExit) == 0)
         g_foreignExitCause = cause;
 }
 
@@ -259,6 +273,7 @@ void WriteEndLine(int exitCode)
         const std::string line = "End : " + EndCause(exitCode);
         if (!WriteLog("%s", line.c_str()))
             std::fprintf(stderr, "%s\n", SjisToUtf8(line).c_str());
+        g_closedExitCode = exitCode;
     }
     if (timed)
         timer_settime(g_timer, 0, &left, nullptr);
@@ -268,6 +283,7 @@ void ResetProgramEnd()
 {
     std::lock_guard lock(g_failureMutex);
     g_lineWritten = false;
+    g_closedExitCode = -1;
     g_fatal = false;
     g_lastFailure.clear();
     g_fatalFailure.clear();

@@ -9,7 +9,8 @@
 // whose own reports come first). With `graceMs` 0 a signal writes its line and ends the
 // program at once by its own action. Otherwise the program is asked to close in order
 // (EndSignal() answers the signal) and has `graceMs` for it: then, or at a second signal,
-// the line is written and the signal ends it wherever it waits (a box, a long load).
+// the line is written and the signal ends it wherever it waits (a box, a long load). A
+// program whose end line is written by then ends with that line's exit code.
 void InstallEndSignals(int graceMs);
 // Back to the signals' own actions (tests).
 void RemoveEndSignals();
@@ -29,9 +30,13 @@ bool FatalEndNoted();
 // system's connection broken) would have the static destructors tear down what is still
 // in use. From this call on, until AllowExits(), such an exit writes the end line with
 // `cause` and ends the program there with exit code 1. It runs before the destructors of
-// the statics made before the first call.
+// the statics made before the last call.
 void CatchForeignExits(const char* cause);
 void AllowExits();
+// Any thread: writes the end line of a failure with `cause` and ends the program with
+// exit code 1 at once, running no exit handlers (for a library that cannot go on, such as
+// one whose display connection broke). A second thread that comes meanwhile waits for it.
+[[noreturn]] void EndNowAsFailure(const char* cause);
 
 // The end line for an exit with `exitCode`, once per program (later calls do nothing).
 void WriteEndLine(int exitCode);

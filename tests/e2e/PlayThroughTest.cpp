@@ -16,6 +16,7 @@
 #include "data/SystemData.h"
 #include "data/ValidationSetup.h"
 #include "draw/BitmapFile.h"
+#include "draw/DisplayDevice.h"
 #include "framework/DataRecord.h"
 #include "framework/FormatString.h"
 #include "framework/ShiftJis.h"
@@ -36,6 +37,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -1013,13 +1016,16 @@ void PrintTo(const DamagedUserFile& damaged, std::ostream* out)
     *out << damaged.file;
 }
 
+// A ranking of version 680 with no tables.
+const std::vector<unsigned char> kDamagedRanking = {0xA8, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+
 const DamagedUserFile kDamagedUserFiles[] = {
     // The ranking of the first stage, version 680 with no tables: the map reads it when
     // the hero stands there, the stage again when it starts.
     {"user_data\\story\\Stage1.rkg",
      [] {
          std::filesystem::create_directories("user_data/story");
-         WriteBytes("user_data/story/Stage1.rkg", {0xA8, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+         WriteBytes("user_data/story/Stage1.rkg", kDamagedRanking);
      },
      kEnterFirstStage + Later("90 down Right\n120 up Right\n130 capture last\n131 close\n", kLater),
      [](const Frame& last) { EXPECT_GE(FindHero(last).x, 0) << "the stage did not play"; }},
@@ -1419,6 +1425,77 @@ TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
     EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
 }
 
+// The game on a display that goes away (the X server ends, as at a lost session) at the
+// title, in a stage and with its stage file dialog up: it ends with the cause as its report
+// log's last line and exit 1, without a crash or a hang of its threads, and its user files
+// are as they were.
+struct DisplayLoss {
+    const char* name;
+    int stage;           // the sample stage on the command line, or -1
+    std::string script;  // the keys that lead there
+    bool dialog;         // a dialog of the toolkit is up when the display goes
+};
+
+void PrintTo(const DisplayLoss& loss, std::ostream* out) { *out << loss.name; }
+
+const DisplayLoss kDisplayLosses[] = {
+    {"Title", -1, "30 capture shown\n", false},
+    {"Stage", 0, "50 down Right\n80 up Right\n90 capture shown\n", false},
+    {"StageFileDialog", -1, kToFreeStage, true},
+};
+
+// Every file under `folder` and its bytes.
+std::map<std::string, std::vector<unsigned char>> FilesUnder(const std::string& folder)
+{
+    std::map<std::string, std::vector<unsigned char>> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[entry.path().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+class DisplayGoes : public PlayThrough, public ::testing::WithParamInterface<DisplayLoss> {};
+
+TEST_P(DisplayGoes, TheGameEndsWithItsCause)
+{
+    for (const char* program : {"Xvfb", "xdotool"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    const DisplayLoss& loss = GetParam();
+    const auto userFiles = FilesUnder("user_data");
+    std::ofstream("keys.txt") << loss.script;
+    const std::string cwd = dir_.Path();
+    pid_t pid = 0;
+    {
+        const XDisplay x;
+        ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+        pid = SpawnGame(cwd, loss.stage >= 0 ? sample::kSampleStages[loss.stage] : "",
+                        {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "DISPLAY=" + x.Name(),
+                         "SDL_VIDEODRIVER=x11", "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=1"});
+        ASSERT_NE(pid, 0);
+        EXPECT_TRUE(PollUntil([&] {
+            if (waitpid(pid, nullptr, WNOHANG) != 0)
+                return true;
+            if (!loss.dialog)
+                return std::filesystem::exists("shown.ppm");
+            std::istringstream windows(x.Run("xdotool search --onlyvisible --class pellicor-game"));
+            return std::distance(std::istream_iterator<std::string>(windows), std::istream_iterator<std::string>()) >= 2;
+        }, 60, 50)) << "the state was not reached";
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, 20, status)) << "still running 20 s after its display went";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream in("Report_Game.txt");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string end = std::string("\nEnd : failure: ") + kDisplayLostCause + " (exit 1)\n";
+    EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
+    EXPECT_TRUE(FilesUnder("user_data") == userFiles) << "a user file changed";
+}
+
+INSTANTIATE_TEST_SUITE_P(States, DisplayGoes, ::testing::ValuesIn(kDisplayLosses),
+                         [](const ::testing::TestParamInfo<DisplayLoss>& info) { return info.param.name; });
+
 // A message box asks the window manager, through the standard hints every desktop reads,
 // for a title bar that closes and moves it only: a utility window without minimise or
 // maximise functions, which the window manager then does not offer.
@@ -1475,6 +1552,7 @@ struct State {
     int shown;                    // a frame that shows the state, or -1 for a dialog on the display
 };
 
+
 // F3 on the first challenge world's result.
 const std::string kF3OnTheResult = kToChallenge + "112 down Z\n114 up Z\n200 down Right\n230 up Right\n300 down F3\n302 up F3\n";
 
@@ -1487,6 +1565,14 @@ const State kStates[] = {
     {"StageResult", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n", 150},
     {"RankingAfterF3", [] { ChallengeGoalBesideTheHero(); }, -1, kF3OnTheResult, 330},
     {"NameEntry", [] { GoalBesideTheHero(0); }, 0, "50 down Right\n80 up Right\n150 down F3\n152 up F3\n", -1},
+    {"StageFile", [] {}, -1, kToFreeStage, -1},
+    // A damaged ranking of the first stage is told by a box on the map beside it.
+    {"DamagedRankingBox",
+     [] {
+         std::filesystem::create_directories("user_data/story");
+         WriteBytes("user_data/story/Stage1.rkg", kDamagedRanking);
+     },
+     -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", -1},
     {"ChallengeRanking", [] {}, -1, kToChallenge + "110 down C\n112 up C\n", 130},
     {"MapQuestion", [] {}, -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", 90},
     {"Message", [] { GoalBesideTheHero(2); }, 2, "50 down Right\n80 up Right\n", 140},
@@ -1494,6 +1580,27 @@ const State kStates[] = {
      "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
      "57 down Down\n59 up Down\n62 down Down\n64 up Down\n68 down Z\n70 up Z\n",
      130},
+};
+
+// What Escape does to a dialog of the states (its cancel, and play goes on; else it stays
+// up), and what the dialog's close leaves as it was.
+struct DialogClose {
+    const char* state;
+    bool escapeCloses;
+    std::function<void()> check;
+};
+
+const DialogClose kDialogCloses[] = {
+    // Closed without a name: no ranking entry.
+    {"NameEntry", false, [] { EXPECT_FALSE(std::filesystem::exists("user_data/free/Stage1.rkg")); }},
+    // Closed as cancelled: no stage opened.
+    {"StageFile", true,
+     [] {
+         std::ifstream in("Report_Game.txt");
+         const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+         EXPECT_EQ(report.find("vekm_"), std::string::npos) << report;
+     }},
+    {"DamagedRankingBox", true, [] { EXPECT_EQ(ReadBytes("user_data/story/Stage1.rkg"), kDamagedRanking); }},
 };
 
 enum Way { kEscape, kCloseBox, kSigterm };
@@ -1520,18 +1627,22 @@ std::vector<std::string> GameWindows(const XDisplay& x)
     return windows;
 }
 
-// The name entry is a dialog of the toolkit without a title bar or a cancel button: the
-// game runs on a display with a window manager. Escape leaves the dialog up; the window
-// manager's close of the game's window, and SIGTERM, close the game from it.
-void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
+// A dialog or box of the toolkit beside the game's window, on a display with a window
+// manager. Escape answers it as its cancel and play goes on, or (the name entry, which has
+// no cancel) leaves it up; the window manager's close of the game's window, and SIGTERM,
+// close it unanswered and the game from it.
+void CloseFromADialog(const State& state, Way way, const std::string& cwd)
 {
+    const DialogClose* close = std::find_if(std::begin(kDialogCloses), std::end(kDialogCloses),
+                                            [&](const DialogClose& d) { return d.state == std::string(state.name); });
+    ASSERT_NE(close, std::end(kDialogCloses)) << state.name;
     for (const char* program : {"Xvfb", "openbox", "xdotool"})
         if (!Installed(program))
             GTEST_SKIP() << "no " << program;
     const XDisplay x("openbox");
     ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
     std::ofstream("keys.txt") << state.script;
-    const pid_t pid = SpawnGame(cwd, sample::kSampleStages[state.stage], {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "DISPLAY=" + x.Name(),
+    const pid_t pid = SpawnGame(cwd, state.stage >= 0 ? sample::kSampleStages[state.stage] : "", {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd, "DISPLAY=" + x.Name(),
                                           "SDL_VIDEODRIVER=x11", "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"});
     ASSERT_NE(pid, 0);
     // The game's window first, then the dialog beside it.
@@ -1545,14 +1656,15 @@ void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
                 dialog = id;
         return !dialog.empty() || waitpid(pid, nullptr, WNOHANG) != 0;
     }, 60, 50);
-    EXPECT_FALSE(dialog.empty()) << "no name entry on the display";
+    EXPECT_FALSE(dialog.empty()) << "no dialog on the display";
     const auto closeTheGameWindow = [&] { x.Run("xdotool windowactivate --sync " + game + " key --clearmodifiers alt+F4"); };
     if (way == kEscape && !dialog.empty()) {
         x.Run("xdotool windowactivate --sync " + dialog + " key Escape");
         std::this_thread::sleep_for(std::chrono::seconds(1));
         EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "Escape ended the game";
         const std::vector<std::string> windows = GameWindows(x);
-        EXPECT_NE(std::find(windows.begin(), windows.end(), dialog), windows.end()) << "Escape closed the name entry";
+        EXPECT_EQ(std::find(windows.begin(), windows.end(), dialog) == windows.end(), close->escapeCloses)
+            << (close->escapeCloses ? "Escape left the dialog up" : "Escape closed the dialog");
         closeTheGameWindow();
     } else if (way == kCloseBox) {
         closeTheGameWindow();
@@ -1562,8 +1674,7 @@ void CloseFromTheNameEntry(const State& state, Way way, const std::string& cwd)
     int status = 0;
     EXPECT_TRUE(EndsWithin(pid, 30, status)) << "still running";
     ExpectClosedInOrder(status, way == kSigterm ? kSigterm : kCloseBox);
-    // Closed without a name: no ranking entry.
-    EXPECT_FALSE(std::filesystem::exists("user_data/free/Stage1.rkg"));
+    close->check();
 }
 
 class ModalClose : public PlayThrough, public ::testing::WithParamInterface<std::tuple<int, int>> {};
@@ -1574,7 +1685,7 @@ TEST_P(ModalClose, EndsInOrder)
     const Way way = static_cast<Way>(std::get<1>(GetParam()));
     state.setup();
     if (state.shown < 0) {
-        CloseFromTheNameEntry(state, way, dir_.Path());
+        CloseFromADialog(state, way, dir_.Path());
         return;
     }
     std::string script = state.script + FormatString("%d capture shown\n", state.shown);
@@ -1625,7 +1736,8 @@ TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    EXPECT_TRUE(EndsWithin(pid, 2, status)) << "still running 2 s after SIGTERM";
+    // Driven by keys, the game has ten seconds for the close before the signal ends it.
+    EXPECT_TRUE(EndsWithin(pid, 15, status)) << "still running 15 s after SIGTERM";
     // A close in order where it comes in time (else the signal ends the game), and its
     // cause in the report log either way.
     EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))

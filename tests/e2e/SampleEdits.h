@@ -65,6 +65,9 @@ inline void ChallengeGoalBesideTheHero()
 
 // The challenge's list from the title: down twice to "CHALLENGE", the decision key.
 const std::string kToChallenge = "40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Z\n52 up Z\n";
+// The title's "フリー" (a stage file chosen in a dialog): down three times, the decision key.
+const std::string kToFreeStage =
+    "40 down Down\n42 up Down\n45 down Down\n47 up Down\n50 down Down\n52 up Down\n55 down Z\n57 up Z\n";
 
 // The project's story records linked for the save data while it lives.
 class LinkedStoryProject {

@@ -186,6 +186,49 @@ TEST_F(ProgramEnd, ASecondSignalEndsAProgramThatHasNotClosedYet)
     EXPECT_EQ(FileText("Report.txt"), signal == SIGTERM ? "End : signal 15 (SIGTERM)\n" : "End : signal 2 (SIGINT)\n");
 }
 
+// A program that closed in order on the signal, whose tearing down outlasts the signal's
+// deadline, ends with the exit code its end line gives, not by the signal.
+TEST_F(ProgramEnd, AClosedProgramSlowToTearDownEndsWithItsLinesExitCode)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        InstallEndSignals(200);
+        while (EndSignal() == 0)
+            ::usleep(1000);
+        WriteEndLine(0);
+        for (;;)
+            ::usleep(1000);
+    }
+    ASSERT_GT(pid, 0);
+    ASSERT_TRUE(HandlerInstalled(pid, SIGTERM));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    const int status = WaitEnd(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(FileText("Report.txt"), "End : signal 15 (SIGTERM), closed in order (exit 0)\n");
+}
+
+// A library that cannot go on (a display connection broken) ends the program at once
+// from whichever threads meet it: one end line, after the lines the system report still
+// held back, and exit 1.
+TEST_F(ProgramEnd, AnEndAtOnceFromTwoThreadsWritesOneLineAfterTheHeldReport)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        StartSystemReport();
+        WriteLog("a line the report holds back");
+        std::thread other([] { EndNowAsFailure("the display went"); });
+        EndNowAsFailure("the display went");
+    }
+    ASSERT_GT(pid, 0);
+    const int status = WaitEnd(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string log = FileText("Report.txt");
+    const std::string end = "a line the report holds back\nEnd : failure: the display went (exit 1)\n";
+    EXPECT_EQ(log.rfind(end), log.size() - end.size()) << log;
+    EXPECT_EQ(log.find("End : "), log.rfind("End : ")) << log;
+    EXPECT_NE(log.find("HD Free : "), std::string::npos) << log;
+}
+
 // The report log where the project's file cannot be written: the user's state folder,
 // else standard error, with a note that says why.
 TEST_F(ProgramEnd, AReportLogThatCannotBeWrittenGoesToTheStateFolderOrStandardError)

@@ -11,6 +11,7 @@
 #include "data/ProjectFolders.h"
 #include "data/GameDatabase.h"
 #include "data/SystemDataHelpers.h"
+#include "draw/DisplayDevice.h"
 #include "draw/DrawContext.h"
 #include "draw/Font.h"
 #include "draw/FrameEnd.h"
@@ -611,6 +612,7 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
         NotifyEditorStart();
     Trace("H");
     auto endStart = [] {
+        AllowExits();
         g_bGameRunning = 0;
         UnInitGame();
         if (g_bStartedByEditor)
@@ -622,6 +624,8 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
         return g_bStartStopped ? 0 : kStartFailed;
     }
     g_bGameRunning = 1;
+    // The toolkit of the dialogs calls exit() when the display's connection breaks.
+    CatchForeignExits(kDisplayLostCause);
     Trace("I");
     if (!thGame.Start(GameLoop, nullptr)) {
         WriteLogAll("%s", kNoGameThread);
@@ -655,6 +659,7 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
                                : g_bAppActive             ? MsUntilFrameDue(kEventPumpMs)
                                                           : 10);
     }
+    AllowExits();
     g_bGameRunning = 0;
     UnInitGame();
     WriteECLog("UnInitGame\x8C\xE3");  // "UnInitGame後"

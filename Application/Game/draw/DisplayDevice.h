@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+// The cause the game's end gives when the window system ends it: its display's connection broke.
+inline constexpr const char* kDisplayLostCause =
+    "the window system ended the program while the game ran (the display's connection broke)";
+
 // The game's window as the drawing layer sees it: a 640 x 480 picture in a window or
 // over the whole screen, to which finished frames are handed as 32-bit pixels. The
 // platform folders implement it (SDL2 window; a headless one for tests).

@@ -43,7 +43,7 @@ const char kUsage[] =
 
 // A signal's close has this long before the signal ends the game where it waits.
 constexpr int kSignalCloseMs = 250;
-constexpr int kDrivenSignalCloseMs = 2000;
+constexpr int kDrivenSignalCloseMs = 10000;
 
 }  // namespace
 

@@ -8,15 +8,26 @@
 #include "globals/GameGlobals.h"
 #include "app/GameWindow.h"
 #include "app/SceneManager.h"
+#include "draw/DisplayDevice.h"
 #include "draw/DrawContext.h"
 #include "framework/Log.h"
+#include "framework/ProgramEnd.h"
 #include "play/PlayScene.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
 #include <QTimer>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+
+// Xlib's, declared here: its header's names clash with the game's.
+extern "C" {
+struct _XDisplay;
+using XIOErrorHandler = int (*)(_XDisplay*);
+XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler);
+}
 
 namespace {
 
@@ -58,6 +69,39 @@ private:
     bool m_bAnswers = true;
 };
 
+// The dialog on top closed as its own close box or Esc would: a box by its escape button, a
+// dialog by its cancel; one with no way out but OK (the name entry) is ended unanswered.
+void CloseTopDialog()
+{
+    QWidget* top = QApplication::activeModalWidget();
+    auto* dialog = qobject_cast<QDialog*>(top);
+    if (!dialog) {
+        if (top)
+            top->close();
+        return;
+    }
+    if (qobject_cast<QMessageBox*>(dialog))
+        dialog->close();
+    else
+        dialog->reject();
+    if (dialog->isVisible())
+        dialog->done(QDialog::Rejected);
+}
+
+// Every dialog and box the game shows while it runs closes unanswered when its window is
+// to close meanwhile (its close box, Escape on it, an end signal); the game then closes.
+// The timer ticks only in a dialog's event loop: the game's window runs none of its own.
+void WatchForTheGamesClose()
+{
+    auto* watch = new QTimer(qApp);
+    QObject::connect(watch, &QTimer::timeout, [] {
+        if (QApplication::activeModalWidget() && g_bGameRunning && MainWindow.Exists() &&
+            MainWindow.CloseWantedDuringDialog())
+            CloseTopDialog();
+    });
+    watch->start(kDialogWatchMs);
+}
+
 }  // namespace
 
 cQtGameDialogs::~cQtGameDialogs()
@@ -77,9 +121,18 @@ bool cQtGameDialogs::EnsureToolkit()
         WriteLog("dialogs: no display for the dialog toolkit");
         return false;
     }
+    // The toolkit puts its own handler of a broken display connection (which calls exit())
+    // in place of the one the game's window has: the game's stays.
+    const XIOErrorHandler displayLoss = XSetIOErrorHandler(nullptr);
+    XSetIOErrorHandler(displayLoss);
     g_pApp = new QApplication(g_nArgc, g_pArgv);
+    XSetIOErrorHandler(displayLoss);
     m_bOwnApp = true;
     InstallQtTranslations();
+    WatchForTheGamesClose();
+    // The game's end at the toolkit's exit() comes before what the toolkit has registered.
+    if (g_bGameRunning)
+        CatchForeignExits(kDisplayLostCause);
     return true;
 }
 
@@ -100,14 +153,6 @@ int cQtGameDialogs::RunNameEntry()
     const cGameWindow& main = MainWindow;
     NameEntryDialog dialog(m_pRegistry, NameEntryBinding(TheSceneManager.m_nGameMode, OptionData, g_pPlayScene),
                            GameSettings.English, nDDWindowMode, main.m_ClientRect[0], main.m_ClientRect[1]);
-    // The dialog has no way out but OK: the game's close box and an end signal close it
-    // unanswered, and the game then closes.
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&dialog] {
-        if (MainWindow.CloseWantedDuringDialog())
-            dialog.Close(0);
-    });
-    watch.start(kDialogWatchMs);
     return dialog.DoModal(0) != 0;
 }
 

@@ -1,6 +1,35 @@
 #include "sdl/display/SdlDisplay.h"
 
+#include "framework/ProgramEnd.h"
+
 #include <SDL.h>
+#include <cstring>
+#include <dlfcn.h>
+
+namespace {
+
+[[noreturn]] int OnDisplayLost(void*)
+{
+    EndNowAsFailure(kDisplayLostCause);
+}
+
+// Xlib ends the program with exit() on whichever thread meets a broken display connection,
+// while the other threads still draw and wait: the game ends there instead, with its cause.
+void CatchDisplayLoss()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || std::strcmp(driver, "x11") != 0)
+        return;
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // the one SDL uses
+    if (!x11)
+        return;
+    using Handler = int (*)(void*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
+        set(OnDisplayLost);
+    dlclose(x11);
+}
+
+}  // namespace
 
 cSdlDisplay::cSdlDisplay(std::string title) : m_strTitle(std::move(title)) {}
 
@@ -14,6 +43,7 @@ bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         m_bVideoStarted = true;
+        CatchDisplayLoss();
     }
     m_nWidth = width;
     m_nHeight = height;
