@@ -1217,7 +1217,8 @@ TEST_P(PauseMenuOnEachStage, StandsInItsBox)
 
 INSTANTIATE_TEST_SUITE_P(SampleStages, PauseMenuOnEachStage, ::testing::Range(0, sample::kSampleStageCount));
 
-// An X server of its own (Xvfb) for a test, with a window manager when one is named; it
+// An X server of its own (Xvfb) for a test, with a window manager when one is named (one
+// that runs a start-up command once it manages the screen, as openbox does); it
 // ends with the object.
 class XDisplay {
 public:
@@ -1251,18 +1252,24 @@ public:
             return;
         name_ = ":" + number;
         if (windowManager) {
+            // The manager says it is ready by running its start-up command, once it has
+            // taken over the screen and manages what is mapped from then on: a window
+            // mapped earlier, while it still starts, may never be shown (and the toolkit
+            // then waits for it for good).
+            const std::string ready = std::filesystem::temp_directory_path() /
+                                      ("pellicor-wm-ready-" + std::to_string(getpid()) + "-" + number);
+            std::filesystem::remove(ready);
+            const std::string startup = "touch " + ready;
             manager_ = fork();
             if (manager_ == 0) {
                 setenv("DISPLAY", name_.c_str(), 1);
-                execlp(windowManager, windowManager, static_cast<char*>(nullptr));
+                execlp(windowManager, windowManager, "--startup", startup.c_str(), static_cast<char*>(nullptr));
                 _exit(127);
             }
-            // A program is started once the manager runs, as on a desktop: a window made
-            // while the manager is still taking over the screen may never be shown.
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (Run("xprop -root _NET_SUPPORTING_WM_CHECK").find("window id") == std::string::npos &&
-                   std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::filesystem::remove(ready);
         }
     }
     ~XDisplay()
