@@ -1907,7 +1907,23 @@ TEST_F(EditorScript, AStartRefusedForWantOfThreadsEmptiesNoLog)
     std::ofstream("Report_Editor.txt", std::ios::binary) << running;
     ::chmod("Report_Editor.txt", 0666);
     ::chmod(dir_.Path().c_str(), 0777);
-    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
+    // The limit binds a user other than root: where the test is root the program runs as
+    // nobody, from a copy in the project folder, since the build may lie in a folder only
+    // its owner may enter.
+    std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        const std::string copy = dir_.Path() + "/pellicor-editor";
+        struct stat built {};
+        std::error_code ec;
+        // A link where others may run the program already, else a copy they may run.
+        if (::stat(program.c_str(), &built) != 0 || (built.st_mode & S_IXOTH) == 0 ||
+            (fs::create_hard_link(program, copy, ec), ec)) {
+            ASSERT_TRUE(fs::copy_file(program, copy, fs::copy_options::overwrite_existing, ec)) << ec.message();
+            ::chmod(copy.c_str(), 0755);
+        }
+        program = copy;
+    }
     std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "HOME=" + dir_.Path(), "XDG_RUNTIME_DIR=" + dir_.Path(),
                                     "ASAN_OPTIONS=detect_leaks=0"};
     std::vector<char*> envp;
@@ -1916,9 +1932,10 @@ TEST_F(EditorScript, AStartRefusedForWantOfThreadsEmptiesNoLog)
     envp.push_back(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        // The limit binds a user other than root: the program runs as nobody where the test is root.
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+        if (root && (::setgid(65534) != 0 || ::setuid(65534) != 0))
             ::_exit(90);
+        if (::access(program.c_str(), X_OK) != 0)
+            ::_exit(92);
         const rlimit one = {1, 1};
         ::setrlimit(RLIMIT_NPROC, &one);
         const int quiet = ::open("/dev/null", O_WRONLY);
@@ -1928,7 +1945,10 @@ TEST_F(EditorScript, AStartRefusedForWantOfThreadsEmptiesNoLog)
         ::_exit(91);
     }
     ASSERT_GT(child, 0);
-    EXPECT_EQ(Wait(child), 1);
+    const int code = Wait(child);
+    if (code == 92)
+        GTEST_SKIP() << "the user nobody cannot reach " << program << " (a folder above it is closed to others)";
+    EXPECT_EQ(code, 1);
     const std::string log = ReadText("Report_Editor.txt");
     EXPECT_EQ(log.rfind(running, 0), 0u) << log;
     EXPECT_NE(log.find("End : failure: the system refuses new threads", running.size()), std::string::npos) << log;
