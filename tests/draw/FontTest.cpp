@@ -37,6 +37,39 @@ TEST_P(FontDraw, DrawsSingleAndDoubleByteCharactersInTheirCellsWithAndWithoutCac
     }
 }
 
+// With the centring switch (the uniform spacing of font 1) each character stands in the
+// middle of its cell: at (x + pitch / 2 - w / 2, y + line height / 2 - h / 2), halvings
+// rounding down. A character first met with the caches on is drawn into its cache slot
+// the same way under DirectDraw; under Direct3D the cache draws it at the slot's corner.
+TEST_P(FontDraw, CentredCharactersStandInTheMiddleOfTheirCells)
+{
+    const struct {
+        int32_t pitch, line, cache;
+        const char* text;
+        unsigned code;
+        int32_t w;
+    } cases[] = {
+        {20, 24, 0, "A", 'A', 8},                   // 10 - 4 across, 12 - 8 down
+        {15, 21, 0, "A", 'A', 8},                   // 7 - 4, 10 - 8
+        {20, 24, 0, kHalfKatakanaA, 0xB1, 8},
+        {20, 24, 0, kHiraganaA, 0x82A0, 16},        // 10 - 8, 12 - 8
+        {20, 24, 1, "\x88\x9F", 0x889F, 16},        // a kanji new to the full-width cache
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.pitch << " x " << c.line << " cache " << c.cache << " code " << c.code);
+        MakeTarget();
+        Font font;
+        CreateFont(font, 16, c.pitch, c.line, c.cache);
+        font.m_bCentre = 1;
+        font.Draw(&target, 8, 4, c.text);
+        const bool centred = !(c.cache && lpDTCon);
+        const int32_t gx = centred ? 8 + (c.pitch >> 1) - (c.w >> 1) : 8;
+        const int32_t gy = centred ? 4 + (c.line >> 1) - (16 >> 1) : 4;
+        ExpectGlyphInCell(0, 0, 64, 40, c.code, gx, gy, c.w, 16);
+        DDReleaseSurface(&target);
+    }
+}
+
 // A system-memory texture is drawn on through the work surface; the result is the same.
 TEST_P(FontDraw, SystemMemoryTargetsGetTheSameCells)
 {

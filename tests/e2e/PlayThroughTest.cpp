@@ -316,6 +316,49 @@ TEST_F(PlayThrough, TheTitleAndTheOptionsAreDrawnAlikeFromKeptGlyphs)
     EXPECT_TRUE(first[0] == first[1]);
 }
 
+// The system setting "文字間を均一にする" centres each character of the small font in its
+// cell: the rows of the options screen, drawn with it, change and nothing else does; the
+// half-width "7" of the sound effects' volume (8 dots wide in a cell of 16) stands
+// 16 / 2 - 8 / 2 = 4 dots in, not 16 / 8 = 2.
+TEST_F(PlayThrough, UniformSpacingCentresTheSmallFontsCharactersOnTheOptionsScreen)
+{
+    // Direct3D without glyph caches: each character is drawn where it is met.
+    std::ofstream("System.ini") << "Direct3D=1\r\nWindowMode=1\r\nBpp=32\r\nVSync=0\r\nD3D_FontCache=0\r\n"
+                                   "DD_FontCache=1\r\nDD_VideoStretch=0\r\nShowFps=0\r\nEnglish=0\r\nExit\r\n";
+    // Down five times from "NEW GAME" to "OPTIONS", then the decision key.
+    const std::string script = "42 down Down\n44 up Down\n47 down Down\n49 up Down\n52 down Down\n54 up Down\n"
+                               "57 down Down\n59 up Down\n62 down Down\n64 up Down\n68 down Z\n70 up Z\n"
+                               "130 capture options\n131 close\n";
+    Frame options[2];
+    for (int even = 0; even < 2; ++even) {
+        SCOPED_TRACE(even ? "uniform spacing" : "plain spacing");
+        cSystemData system;
+        ASSERT_EQ(system.Load(PathTable[PATH_SYSTEM]), 1);
+        system.m_bEvenSpacing = even;
+        ASSERT_EQ(system.Save(PathTable[PATH_SYSTEM]), 1);
+        ASSERT_EQ(Run(script), 0);
+        options[even] = Capture("options");
+        ASSERT_FALSE(options[even].pixels.empty());
+    }
+    constexpr int kRowY = 96, kRowH = 16, kRows = 5, kNameX = 64, kValueX = 208;
+    int inRows = 0, elsewhere = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (options[0].At(x, y) != options[1].At(x, y))
+                (y >= kRowY && y < kRowY + kRowH * kRows && x >= kNameX ? inRows : elsewhere) += 1;
+    EXPECT_GT(inRows, 20) << "the setting changed nothing";
+    EXPECT_EQ(elsewhere, 0);
+    auto firstColumn = [](const Frame& f, int y0) {
+        for (int x = kValueX; x < kValueX + 32; ++x)
+            if (f.Count(x, y0, x + 1, y0 + kRowH, NearWhite) > 0)
+                return x;
+        return -1;
+    };
+    const int plain = firstColumn(options[0], kRowY + kRowH);
+    ASSERT_GE(plain, kValueX);
+    EXPECT_EQ(firstColumn(options[1], kRowY + kRowH), plain + 2);
+}
+
 TEST_F(PlayThrough, InThe256ColourModeTheTitleLogoShimmers)
 {
     // DirectDraw in full screen at 8 bits: the palette's cycling colours turn every sixth frame.

@@ -330,7 +330,8 @@ bool CreateFonts()
     if (!CreateGameFonts(Fonts, FontParams, kFontCount))
         return false;
     Font16.m_bPictureLetters = SystemData.m_bSymbolImages;
-    Font16.m_bEvenSpacing = SystemData.m_bEvenSpacing;
+    // Uniform spacing centres each character of the small font in its cell.
+    Font16.m_bCentre = SystemData.m_bEvenSpacing;
     if (!CreateDigitSheets(Off_Digit, DigitSheetParams, kFontCount, Fonts, FontParams))
         return false;
     DDSetFontList(&g_FontList);

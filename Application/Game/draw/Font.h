@@ -118,7 +118,6 @@ public:
     int32_t m_nFrameColor = 0;
     DDSURFACEDATA* m_pLettersPicture = nullptr;
     int32_t m_bPictureLetters = 0;
-    int32_t m_bEvenSpacing = 0;  // the project's uniform character spacing switch
     int32_t m_nGlyphCache = 0;
     std::unique_ptr<cFastFont> m_lpFastFont_Half;
     std::unique_ptr<cFastFont> m_lpFastFont_FullAdd;
