@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -26,13 +27,24 @@ int main(int argc, char** argv)
         return 1;
     }
     if (written.kept) {
-        const size_t more = written.edited.size() - 1;
-        const std::string which = written.edited.front() +
-                                  (more == 0 ? " differs" : " and " + std::to_string(more) + " more differ");
-        std::printf("%s: your edited project is kept as it is (%s from the sample as written);"
+        // "A differs from the sample as written", "A and 2 more are deleted", or both.
+        auto told = [](const std::vector<std::string>& paths, const char* one, const char* many) {
+            const size_t more = paths.size() - 1;
+            return paths.front() + (more == 0 ? one : " and " + std::to_string(more) + " more" + many);
+        };
+        std::string which;
+        if (!written.edited.empty())
+            which = told(written.edited, " differs", " differ") + " from the sample as written";
+        if (!written.deleted.empty())
+            which += (which.empty() ? "" : "; ") + told(written.deleted, " is deleted", " are deleted");
+        std::printf("%s: your edited project is kept as it is (%s);"
                     " write the sample into another folder to have it again\n",
                     folder.c_str(), which.c_str());
     }
+    if (!written.movedTo.empty())
+        std::printf("%s: the sample an earlier version wrote there is kept whole in %s;"
+                    " the sample is written anew\n",
+                    folder.c_str(), written.movedTo.c_str());
     std::string note;
     if (!sample::LinkGameProgram(folder, note))
         std::fprintf(stderr, "pellicor-make-sample: no game program linked: %s\n", note.c_str());

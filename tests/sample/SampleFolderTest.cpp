@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
+#include <xxhash.h>
 
 namespace {
 
@@ -58,16 +59,38 @@ ToolRun MakeSample(const std::string& folder)
     return run;
 }
 
-// The hash the written list keeps (FNV-1a, 64 bits).
+// A line of the written list: the XXH3 hash of the bytes and the path.
 std::string ListLine(const std::string& bytes, const std::string& path)
 {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (const char byte : bytes)
-        hash = (hash ^ static_cast<uint8_t>(byte)) * 0x100000001B3ull;
     char text[32];
-    std::snprintf(text, sizeof text, "%016" PRIx64 " ", hash);
+    std::snprintf(text, sizeof text, "%016" PRIx64 " ", static_cast<uint64_t>(XXH3_64bits(bytes.data(), bytes.size())));
     return text + path + "\n";
 }
+
+// A folder below the build folder, as the build's own sample lies, removed afterwards
+// with the folders kept aside beside it.
+class BuildSampleFolder {
+public:
+    BuildSampleFolder()
+    {
+        std::string pattern = std::string(PELLICOR_BIN_DIR) + "/../sample-test-XXXXXX";
+        if (::mkdtemp(pattern.data()))
+            path_ = fs::canonical(pattern).string();
+    }
+    ~BuildSampleFolder()
+    {
+        std::error_code ec;
+        if (path_.empty())
+            return;
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(path_).parent_path(), ec))
+            if (entry.path().string().rfind(path_, 0) == 0)
+                fs::remove_all(entry.path(), ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 constexpr const char* kStage = "data/vekm/Stage1.vekm_680";
 
@@ -108,7 +131,7 @@ TEST(SampleFolder, AnUneditedEarlierSampleIsWrittenAgainAroundTheUsersOwnFiles)
     const std::string picture = ReadText("bmp/Block.bmp"), stage = ReadText(kStage);
     const std::string older = picture.substr(0, picture.size() - 1);
     WriteText("bmp/Block.bmp", older);
-    WriteText(sample::kWrittenList, ListLine(older, "bmp/Block.bmp"));
+    WriteText(sample::kWrittenList, std::string(sample::kWrittenListHeader) + "\n" + ListLine(older, "bmp/Block.bmp"));
     fs::remove(kStage);
     WriteText("System.ini", "WindowMode=0\r\n");
     WriteText("data/vekm/Mine.vekm_680", "mine");
@@ -126,3 +149,95 @@ TEST(SampleFolder, AnUneditedEarlierSampleIsWrittenAgainAroundTheUsersOwnFiles)
     for (const fs::directory_entry& entry : fs::directory_iterator("."))
         EXPECT_EQ(entry.path().filename().string().rfind("~pellicor-", 0), std::string::npos) << entry.path();
 }
+
+// A file the sample wrote (its list names it) that the user deleted is an edit like any
+// other: the project stays as it is and the deletion is told.
+struct DeletedCase {
+    const char* name;
+    bool edit;  // bmp/Block.bmp changed as well
+    std::string told;
+};
+
+class SampleFileDeleted : public ::testing::TestWithParam<DeletedCase> {};
+
+TEST_P(SampleFileDeleted, KeepsTheProjectAndIsTold)
+{
+    TempDir dir;
+    std::string error;
+    ASSERT_TRUE(CopySampleGame(dir.Path() + "/game", error)) << error;
+    const std::string block = ReadText("game/bmp/Block.bmp");
+    const std::string list = std::string(sample::kWrittenListHeader) + "\n" + ListLine(block, "bmp/Block.bmp") +
+                             ListLine(ReadText(fs::path("game") / kStage), kStage);
+    WriteText(fs::path("game") / sample::kWrittenList, list);
+    fs::remove(fs::path("game") / kStage);
+    if (GetParam().edit)
+        WriteText("game/bmp/Block.bmp", "mine");
+
+    const ToolRun run = MakeSample("game");
+    EXPECT_EQ(run.code, 0) << run.errors;
+    EXPECT_EQ(run.output, "game: your edited project is kept as it is " + GetParam().told +
+                              "; write the sample into another folder to have it again\n");
+    EXPECT_FALSE(fs::exists(fs::path("game") / kStage));
+    EXPECT_EQ(ReadText("game/bmp/Block.bmp"), GetParam().edit ? "mine" : block);
+    EXPECT_EQ(ReadText(fs::path("game") / sample::kWrittenList), list);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SampleFileDeleted,
+    ::testing::Values(DeletedCase{"Alone", false, std::string("(") + kStage + " is deleted)"},
+                      DeletedCase{"BesideAnEdit", true,
+                                  std::string("(bmp/Block.bmp differs from the sample as written; ") + kStage +
+                                      " is deleted)"}),
+    [](const ::testing::TestParamInfo<DeletedCase>& info) { return info.param.name; });
+
+// The build's own sample as a version before the written list wrote it (no list, or one
+// in an earlier form): whether the user edited it cannot be known, so it is kept whole
+// under a new name, said, and the sample is written anew. A folder elsewhere is the
+// user's and stays (above).
+class EarlierBuildSample : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EarlierBuildSample, IsKeptAsideAndTheSampleWrittenAnew)
+{
+    TempDir dir;
+    BuildSampleFolder build;
+    ASSERT_FALSE(build.Path().empty());
+    const fs::path folder = build.Path();
+    std::string error;
+    ASSERT_TRUE(CopySampleGame(folder.string(), error)) << error;
+    std::string stage = ReadText(folder / kStage);
+    stage[100] = static_cast<char>(stage[100] ^ 1);
+    WriteText(folder / kStage, stage);
+    fs::create_directories(folder / "user_data");
+    WriteText(folder / "user_data/Save.dat", "the player's");
+    if (*GetParam())
+        WriteText(folder / sample::kWrittenList, GetParam());
+
+    const ToolRun run = MakeSample(folder.string());
+    EXPECT_EQ(run.code, 0) << run.errors;
+    const fs::path aside = folder.string() + "-earlier";
+    EXPECT_EQ(run.output, folder.string() + ": the sample an earlier version wrote there is kept whole in " +
+                              aside.string() + "; the sample is written anew\n");
+    EXPECT_EQ(ReadText(aside / kStage), stage);
+    EXPECT_EQ(ReadText(aside / "user_data/Save.dat"), "the player's");
+    EXPECT_EQ(ReadText(folder / kStage), ReadText(fs::path(PELLICOR_SAMPLE_GAME) / kStage));
+    EXPECT_FALSE(fs::exists(folder / "user_data/Save.dat"));
+    EXPECT_NE(ReadText(folder / sample::kWrittenList).find(ListLine(ReadText(folder / kStage), kStage)),
+              std::string::npos);
+    for (const fs::path& where : {folder, aside})
+        for (const fs::directory_entry& entry : fs::directory_iterator(where))
+            EXPECT_EQ(entry.path().filename().string().rfind("~pellicor-", 0), std::string::npos) << entry.path();
+
+    // Written now with the list, it is brought up to date from then on, not moved again.
+    if (*GetParam())
+        return;
+    const ToolRun again = MakeSample(folder.string());
+    EXPECT_EQ(again.code, 0) << again.errors;
+    EXPECT_EQ(again.output, "");
+    EXPECT_FALSE(fs::exists(folder.string() + "-earlier-2"));
+}
+
+// No list, and a list in the form of a build before the lists' hash was XXH3.
+INSTANTIATE_TEST_SUITE_P(Lists, EarlierBuildSample, ::testing::Values("", "cbf29ce484222325 bmp/Block.bmp\n"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             return std::string(*info.param ? "AnEarlierList" : "NoList");
+                         });

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <xxhash.h>
 
 namespace sample {
 namespace {
@@ -31,19 +33,21 @@ bool IsUserSetting(const std::string& path)
 
 uint64_t HashOf(const std::vector<uint8_t>& bytes)
 {
-    uint64_t hash = 0xCBF29CE484222325ull;
-    for (const uint8_t byte : bytes)
-        hash = (hash ^ byte) * 0x100000001B3ull;
-    return hash;
+    return XXH3_64bits(bytes.data(), bytes.size());
 }
 
-std::map<std::string, uint64_t> ReadWrittenList(const fs::path& folder)
+// The written list, or false where the folder has none in this form (a folder written
+// before the list, or by a build that kept it in another form).
+bool ReadWrittenList(const fs::path& folder, std::map<std::string, uint64_t>& list)
 {
-    std::map<std::string, uint64_t> list;
+    list.clear();
     std::vector<uint8_t> bytes;
     if (!ReadWholeFile((folder / kWrittenList).string(), bytes, kMaxWrittenList))
-        return list;
+        return false;
     std::istringstream lines(std::string(bytes.begin(), bytes.end()));
+    std::string first;
+    if (!std::getline(lines, first) || first != kWrittenListHeader)
+        return false;
     for (std::string line; std::getline(lines, line);) {
         const size_t space = line.find(' ');
         if (space != 16 || space + 1 >= line.size())
@@ -53,7 +57,37 @@ std::map<std::string, uint64_t> ReadWrittenList(const fs::path& folder)
         if (end == line.c_str() + space)
             list[line.substr(space + 1)] = hash;
     }
-    return list;
+    return true;
+}
+
+// The build folder: the one above this program's folder.
+fs::path BuildFolder()
+{
+    std::error_code ec;
+    return fs::weakly_canonical(fs::path(ProgramFolder()) / "pellicor-game", ec).parent_path().parent_path();
+}
+
+// True when `folder` lies below the build folder.
+bool InBuildFolder(const fs::path& folder)
+{
+    std::error_code ec;
+    const fs::path place = fs::weakly_canonical(fs::absolute(folder), ec);
+    const fs::path inside = place.lexically_relative(BuildFolder());
+    return !inside.empty() && *inside.begin() != ".." && inside != ".";
+}
+
+// A free name beside `folder` for keeping it aside: FOLDER-earlier, FOLDER-earlier-2, ...
+std::string AsideName(const std::string& folder)
+{
+    std::string base = folder;
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    base += "-earlier";
+    std::error_code ec;
+    std::string name = base;
+    for (int n = 2; fs::symlink_status(name, ec).type() != fs::file_type::not_found; ++n)
+        name = base + "-" + std::to_string(n);
+    return name;
 }
 
 // Runs `write` with the current folder at `folder`, and goes back.
@@ -75,27 +109,30 @@ bool InFolder(const std::string& folder, std::string& error, F&& write)
     return written && returned;
 }
 
-// A sample file already in the folder: false when the user changed it there (or put
-// something else in its place).
-bool AsWritten(const fs::path& target, const std::string& path, const std::vector<uint8_t>& fresh,
-               const std::map<std::string, uint64_t>& written)
+enum class Found { Written, Missing, Edited, Deleted };
+
+// What became of a sample file in the folder: still as the sample wrote it (now or at a
+// write the list records), missing (new to the sample), changed by the user (or something
+// else in its place), or deleted by the user after a write the list records.
+Found Compare(const fs::path& target, const std::string& path, const std::vector<uint8_t>& fresh,
+              const std::map<std::string, uint64_t>& written)
 {
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(target, ec);
+    const auto it = written.find(path);
     if (status.type() == fs::file_type::not_found)
-        return true;
+        return it == written.end() ? Found::Missing : Found::Deleted;
     std::vector<uint8_t> bytes;
     if (status.type() != fs::file_type::regular || !ReadWholeFile(target.string(), bytes, kMaxSampleFile))
-        return false;
-    if (bytes == fresh)
-        return true;
-    const auto it = written.find(path);
-    return it != written.end() && it->second == HashOf(bytes);
+        return Found::Edited;
+    if (bytes == fresh || (it != written.end() && it->second == HashOf(bytes)))
+        return Found::Written;
+    return Found::Edited;
 }
 
 bool WriteList(const fs::path& folder, const std::map<std::string, uint64_t>& list, std::string& error)
 {
-    std::string text;
+    std::string text = std::string(kWrittenListHeader) + "\n";
     for (const auto& [path, hash] : list) {
         char line[32];
         std::snprintf(line, sizeof line, "%016" PRIx64 " ", hash);
@@ -116,7 +153,7 @@ bool WriteSampleFolder(const std::string& folder, FolderWrite& result, std::stri
     result = {};
     std::error_code ec;
     fs::create_directories(folder, ec);
-    const std::string staging = CreateTemporaryFolder(folder);
+    std::string staging = CreateTemporaryFolder(folder);
     if (staging.empty()) {
         error = folder + ": cannot be written: " + std::strerror(errno);
         return false;
@@ -147,13 +184,38 @@ bool WriteSampleFolder(const std::string& folder, FolderWrite& result, std::stri
         return false;
     }
     const fs::path root = folder;
-    const std::map<std::string, uint64_t> written = ReadWrittenList(root);
-    for (const auto& [path, bytes] : files)
-        if (!IsUserSetting(path) && !AsWritten(root / path, path, bytes, written))
+    std::map<std::string, uint64_t> written;
+    const bool listed = ReadWrittenList(root, written);
+    for (const auto& [path, bytes] : files) {
+        if (IsUserSetting(path))
+            continue;
+        const Found found = Compare(root / path, path, bytes, written);
+        if (found == Found::Edited)
             result.edited.push_back(path);
-    if (!result.edited.empty()) {
-        result.kept = true;
-        return true;
+        else if (found == Found::Deleted)
+            result.deleted.push_back(path);
+    }
+    if (!result.edited.empty() || !result.deleted.empty()) {
+        if (listed || !InBuildFolder(root)) {
+            result.kept = true;
+            return true;
+        }
+        // The build's own sample as an earlier version wrote it, edited or not: kept whole
+        // under another name, and the sample written anew.
+        result.edited.clear();
+        const std::string aside = AsideName(folder);
+        const fs::path name = fs::path(staging).filename();
+        if (::rename(folder.c_str(), aside.c_str()) != 0) {
+            error = folder + ": cannot be moved to " + aside + ": " + std::strerror(errno);
+            return false;
+        }
+        result.movedTo = aside;
+        cleanup.path = staging = (fs::path(aside) / name).string();
+        if (::mkdir(folder.c_str(), 0777) != 0 || ::rename(staging.c_str(), (root / name).c_str()) != 0) {
+            error = folder + ": cannot be written: " + std::strerror(errno);
+            return false;
+        }
+        cleanup.path = staging = (root / name).string();
     }
 
     std::map<std::string, uint64_t> list;
@@ -189,11 +251,8 @@ bool LinkGameProgram(const std::string& folder, std::string& note)
     if (fs::is_symlink(fs::symlink_status(link, ec)))
         fs::remove(link, ec);
     const fs::path target = fs::weakly_canonical(game, ec);
-    const fs::path build = target.parent_path().parent_path();
     const fs::path place = fs::weakly_canonical(fs::absolute(folder), ec);
-    const fs::path inside = place.lexically_relative(build);
-    const bool below = !inside.empty() && *inside.begin() != "..";
-    fs::create_symlink(below ? target.lexically_relative(place) : target, link, ec);
+    fs::create_symlink(InBuildFolder(folder) ? target.lexically_relative(place) : target, link, ec);
     if (ec) {
         note = link.string() + ": " + ec.message();
         return false;
