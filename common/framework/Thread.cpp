@@ -19,7 +19,7 @@ struct cThread::Shared {
     std::deque<ThreadMessage> queue;
     int suspendCount = 0;
     bool terminate = false;
-    std::atomic<bool> ended{false};
+    std::atomic<bool> ended{false};  // set under the mutex, told by `wake`
 };
 
 namespace {
@@ -198,7 +198,11 @@ int cThread::Start(ThreadFunc function, void* argument)
         } catch (const ThreadTerminated&) {
         }
         t_current = nullptr;
-        shared->ended = true;
+        {
+            std::lock_guard lock(shared->mutex);
+            shared->ended = true;
+        }
+        shared->wake.notify_all();
     });
     if (!started)
         return 0;
@@ -246,12 +250,19 @@ int cThread::PostMessage(uint32_t message, uintptr_t wParam, intptr_t lParam)
     return 1;
 }
 
+void cThread::AwaitEnd() const
+{
+    if (!m_pShared)
+        return;
+    std::unique_lock lock(m_pShared->mutex);
+    m_pShared->wake.wait(lock, [&] { return m_pShared->ended.load(); });
+}
+
 void cThread::Wait()
 {
     if (!m_hThread.joinable())
         return;
-    while (!m_pShared->ended)
-        SleepMs(1);
+    AwaitEnd();
     m_hThread.join();
     m_pShared.reset();
 }

@@ -29,6 +29,8 @@ public:
     int Start(ThreadFunc function, void* argument);
     int Suspend();
     int Resume();
+    // Blocks until the thread's function has returned, without joining it.
+    void AwaitEnd() const;
     void Wait();
     void Exit();
 

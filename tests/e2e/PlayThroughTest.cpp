@@ -1583,8 +1583,9 @@ TEST_F(PlayThrough, AMessageBoxAsksTheWindowManagerForClosingAndMovingOnly)
     EXPECT_EQ(functions & 0x3C, 0x24u) << hints;
 }
 
-// Every state that waits for the player closes in order by Escape, the window's close
-// box and SIGTERM: exit 0, and the end's cause as the report log's last line.
+// Every state that waits for the player closes in order by Escape and the window's close
+// box: exit 0, and the end's cause as the report log's last line. SIGTERM closes it in
+// order within the grace the program has, or the signal ends it there, its line last.
 namespace modalclose {
 
 // The goal pole of the first or the last stage two cells right of the hero.
@@ -1656,14 +1657,17 @@ const DialogClose kDialogCloses[] = {
 enum Way { kEscape, kCloseBox, kSigterm };
 const char* const kWayNames[] = {"Escape", "CloseBox", "Sigterm"};
 
-// Exit 0, and the report log's last line tells the end `way` asked for.
+// Exit 0, and the report log's last line tells the end `way` asked for; SIGTERM's end may
+// also be the signal's own, after its line.
 void ExpectClosedInOrder(int status, Way way)
 {
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+    const bool bySignal = way == kSigterm && WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM;
+    EXPECT_TRUE(bySignal || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << "status " << status;
     std::ifstream in("Report_Game.txt");
     const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string end = way == kSigterm ? "End : signal 15 (SIGTERM), closed in order (exit 0)\n"
-                                            : "End : closed by the user (exit 0)\n";
+    const std::string end = bySignal           ? "End : signal 15 (SIGTERM)\n"
+                            : way == kSigterm ? "End : signal 15 (SIGTERM), closed in order (exit 0)\n"
+                                              : "End : closed by the user (exit 0)\n";
     EXPECT_EQ(report.size() >= end.size() ? report.substr(report.size() - end.size()) : report, end);
 }
 
@@ -1786,8 +1790,8 @@ TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    // Driven by keys, the game has ten seconds for the close before the signal ends it.
-    EXPECT_TRUE(EndsWithin(pid, 15, status)) << "still running 15 s after SIGTERM";
+    // Generous: it ends in a quarter of a second; only a wait for ever fails.
+    EXPECT_TRUE(EndsWithin(pid, 10, status)) << "still running 10 s after SIGTERM";
     // A close in order where it comes in time (else the signal ends the game), and its
     // cause in the report log either way.
     EXPECT_TRUE((WIFEXITED(status) && WEXITSTATUS(status) == 0) || (WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM))

@@ -2,6 +2,7 @@
 #include "framework/Timer.h"
 
 #include <atomic>
+#include <chrono>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
@@ -100,6 +101,28 @@ TEST(ThreadTest, WaitJoinsAThreadThatEndsByItself)
     EXPECT_FALSE(t.HasThread());
     ASSERT_EQ(t.Start(OneJob, &result), 1); // idle again: can start anew
     t.Wait();
+}
+
+unsigned SlowJob(void* p)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    static_cast<std::atomic<int>*>(p)->store(42);
+    return 0;
+}
+
+TEST(ThreadTest, AwaitEndReturnsOnceTheFunctionHasReturnedAndLeavesTheJoin)
+{
+    std::atomic<int> result{0};
+    cThread t;
+    ASSERT_EQ(t.Start(SlowJob, &result), 1);
+    t.AwaitEnd();
+    EXPECT_EQ(result.load(), 42);
+    EXPECT_TRUE(t.HasEnded());
+    EXPECT_TRUE(t.HasThread()) << "not joined";
+    t.AwaitEnd();  // an ended thread: at once
+    t.Wait();
+    EXPECT_FALSE(t.HasThread());
+    t.AwaitEnd();  // no thread: at once
 }
 
 // A thread the system will not make (a process limit) is reported, or its work is done on

@@ -197,8 +197,7 @@ void RunModalLoop(cThread& thread, unsigned (*loop)(void*), PlayScene& scene)
     while (!thread.PostMessage(WM_APP))
         std::this_thread::yield();
     // The thread is joined under the lock: a close meanwhile posts to it or finds it gone.
-    while (!thread.HasEnded())
-        SleepMs(1);
+    thread.AwaitEnd();
     bool closeWaits = false;
     {
         std::lock_guard lock(g_ModalLoops.mutex);

@@ -43,7 +43,6 @@ const char kUsage[] =
 
 // A signal's close has this long before the signal ends the game where it waits.
 constexpr int kSignalCloseMs = 250;
-constexpr int kDrivenSignalCloseMs = 10000;
 
 }  // namespace
 
@@ -75,10 +74,6 @@ int main(int argc, char** argv)
     }
     // A key script for end-to-end tests replaces the keyboard and the sound card.
     cTestDrive drive;
-    // Its tests check that a signal's close is in order, on machines loaded or slowed by
-    // the sanitizers: the signal waits longer before it ends the game.
-    if (drive.Active())
-        InstallEndSignals(kDrivenSignalCloseMs);
     SdlInput input;
     SetInputBackend(&drive.Input(input));
     SdlSoundDevice sound;

@@ -89,6 +89,12 @@ void cSdlDisplay::Close()
     }
 }
 
+void cSdlDisplay::Hide()
+{
+    if (m_pWindow)
+        SDL_HideWindow(m_pWindow);
+}
+
 bool cSdlDisplay::Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch)
 {
     return Show(pixels, width, height, pitch, true);

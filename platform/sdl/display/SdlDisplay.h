@@ -19,6 +19,8 @@ public:
 
     bool Open(int32_t width, int32_t height, bool fullScreen) override;
     void Close() override;
+    // Takes the window from the screen; Close releases it.
+    void Hide();
     bool IsOpen() const override { return m_pWindow != nullptr; }
     bool IsFullScreen() const override { return m_bFullScreen; }
     bool Present(const uint32_t* pixels, int32_t width, int32_t height, int32_t pitch) override;

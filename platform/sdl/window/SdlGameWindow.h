@@ -9,7 +9,9 @@ class cSdlGameWindow : public IGameWindowHost {
 public:
     bool Create(int32_t clientWidth, int32_t clientHeight) override;
     void Show(bool maximised) override;
-    void Destroy() override { m_Display.Close(); }
+    // The window leaves the screen at once; the renderer and the video system are released
+    // with this object, after the end's line: their release can take a good part of a second.
+    void Destroy() override { m_Display.Hide(); }
     void SetTitle(const std::string& sjisTitle) override;
     IDisplayDevice& Display() override { return m_Display; }
     int32_t DesktopBits() override { return m_Display.DesktopBits(); }
