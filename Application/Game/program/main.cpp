@@ -49,6 +49,7 @@ constexpr int kDrivenSignalCloseMs = 10000;
 
 int main(int argc, char** argv)
 {
+    CatchForeignExits(kForeignExitCause);
     int first = 1;
     if (const int answer = CheckStageArguments(argc, argv, kUsage, &first); answer >= 0)
         return answer;
