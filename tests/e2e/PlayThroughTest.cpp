@@ -1018,6 +1018,7 @@ void PrintTo(const DamagedUserFile& damaged, std::ostream* out)
 }
 
 // A ranking of version 680 with no tables.
+const std::vector<unsigned char> kDamagedOptions = {'d', 'a', 'm'};
 const std::vector<unsigned char> kDamagedRanking = {0xA8, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 const DamagedUserFile kDamagedUserFiles[] = {
@@ -1723,6 +1724,8 @@ const State kStates[] = {
          WriteBytes("user_data/story/Stage1.rkg", kDamagedRanking);
      },
      -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", -1},
+    // Damaged options are told by a box of the start, over the game's window.
+    {"DamagedOptionsBox", [] { WriteBytes("user_data/Option.dat", kDamagedOptions); }, -1, "", -1},
     {"ChallengeRanking", [] {}, -1, kToChallenge + "110 down C\n112 up C\n", 130},
     {"MapQuestion", [] {}, -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", 90},
     {"Message", [] { GoalBesideTheHero(2); }, 2, "50 down Right\n80 up Right\n", 140},
@@ -1751,6 +1754,7 @@ const DialogClose kDialogCloses[] = {
          EXPECT_EQ(report.find("vekm_"), std::string::npos) << report;
      }},
     {"DamagedRankingBox", true, [] { EXPECT_EQ(ReadBytes("user_data/story/Stage1.rkg"), kDamagedRanking); }},
+    {"DamagedOptionsBox", true, [] {}},
 };
 
 enum Way { kEscape, kCloseBox, kSigterm };
