@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <dlfcn.h>
 #include <mutex>
 #include <unistd.h>
 
@@ -225,12 +226,13 @@ std::string EndCause(int exitCode)
 
 namespace {
 std::atomic<const char*> g_foreignExitCause{nullptr};
+std::atomic<const char*> g_displayLossCause{nullptr};
 std::atomic<bool> g_endingNow{false};
 
-void EndForeignExit()
+[[noreturn]] int OnDisplayLost(void*)
 {
-    if (const char* cause = g_foreignExitCause.load())
-        EndNowAsFailure(cause);
+    const char* cause = g_displayLossCause.load();
+    EndNowAsFailure(cause ? cause : "the display's connection broke");
 }
 }  // namespace
 
@@ -240,6 +242,9 @@ void EndNowAsFailure(const char* cause)
     if (g_endingNow.exchange(true))
         for (;;)
             pause();
+    // Closed in order already: the line written stays the last, and its code the exit's.
+    if (const int exitCode = g_closedExitCode.load(); exitCode >= 0)
+        std::_Exit(exitCode);
     NoteFailure(cause);
     NoteFatalEnd();
     FinishSystemReport();  // the lines it holds back come first
@@ -249,14 +254,38 @@ void EndNowAsFailure(const char* cause)
 
 void CatchForeignExits(const char* cause)
 {
-    // Registered at each call, so that it comes before the exit handlers registered so far.
-    if (std::atexit(EndForeignExit) == 0)
-        g_foreignExitCause = cause;
+    g_foreignExitCause = cause;
 }
 
 void AllowExits()
 {
     g_foreignExitCause = nullptr;
+}
+
+void CatchDisplayLoss(const char* cause)
+{
+    g_displayLossCause = cause;
+    CatchForeignExits(cause);
+    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // the one the window system uses
+    if (!x11)
+        return;
+    using Handler = int (*)(void*);
+    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
+        set(OnDisplayLost);
+    dlclose(x11);
+}
+
+// Takes the C library's place for every caller but the C library itself (main's return):
+// the programs export it, so that the libraries they load call it too.
+extern "C" [[noreturn]] void exit(int status) noexcept
+{
+    if (const char* cause = g_foreignExitCause.load())
+        EndNowAsFailure(cause);
+    using Exit = void (*)(int);
+    static const auto libraryExit = reinterpret_cast<Exit>(dlsym(RTLD_NEXT, "exit"));
+    if (libraryExit)
+        libraryExit(status);
+    std::_Exit(status);
 }
 
 void WriteEndLine(int exitCode)

@@ -26,16 +26,24 @@ void NoteFailure(const std::string& message);
 void NoteFatalEnd();
 bool FatalEndNoted();
 
-// A library that ends the program with exit() while its windows are open (the window
-// system's connection broken) would have the static destructors tear down what is still
-// in use. From this call on, until AllowExits(), such an exit writes the end line with
-// `cause` and ends the program there with exit code 1. It runs before the destructors of
-// the statics made before the last call.
+// A library that ends the program with exit() (Xlib, the toolkit's platform plug-in, when
+// the window system's connection breaks) would have the exit handlers and the static
+// destructors tear down what is still in use. A program calls this in the first line of
+// its main and again as its cause changes: from then on, until AllowExits(), an exit()
+// called by anyone but main's return writes the end line with `cause` and ends the
+// program there with exit code 1, running no exit handler and no destructor.
 void CatchForeignExits(const char* cause);
+// The cause before a more precise one is known.
+inline constexpr const char* kForeignExitCause = "a library the program uses ended it with exit()";
 void AllowExits();
+// As CatchForeignExits(cause), and Xlib's broken connection, where Xlib is loaded, ends
+// the program at once with `cause` on whichever thread meets it. Called again once a
+// toolkit has put its own handler in place.
+void CatchDisplayLoss(const char* cause);
 // Any thread: writes the end line of a failure with `cause` and ends the program with
 // exit code 1 at once, running no exit handlers (for a library that cannot go on, such as
 // one whose display connection broke). A second thread that comes meanwhile waits for it.
+// A program whose end line is already written ends with that line's exit code.
 [[noreturn]] void EndNowAsFailure(const char* cause);
 
 // The end line for an exit with `exitCode`, once per program (later calls do nothing).

@@ -39,6 +39,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 #include <spawn.h>
 #include <sstream>
@@ -1060,6 +1061,7 @@ void PrintTo(const DamagedUserFile& damaged, std::ostream* out)
 }
 
 // A ranking of version 680 with no tables.
+const std::vector<unsigned char> kDamagedOptions = {'d', 'a', 'm'};
 const std::vector<unsigned char> kDamagedRanking = {0xA8, 0x02, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 const DamagedUserFile kDamagedUserFiles[] = {
@@ -1328,6 +1330,13 @@ public:
 
     // ":N", empty when the server did not start.
     const std::string& Name() const { return name_; }
+    // The server ends (as at a lost session), the window manager left to notice.
+    void EndServer()
+    {
+        if (server_ > 0 && kill(server_, SIGTERM) == 0)
+            waitpid(server_, nullptr, 0);
+        server_ = -1;
+    }
     // What a command run on the display printed.
     std::string Run(const std::string& command) const
     {
@@ -1429,6 +1438,28 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
     }
 }
 
+// The built editor in the current folder on a real X display (`extraEnv` added), its
+// standard error quiet; its process id, or 0.
+pid_t SpawnEditor(const std::string& home, const std::vector<std::string>& extraEnv)
+{
+    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "HOME=" + home,
+                                    "XDG_RUNTIME_DIR=" + home, "ASAN_OPTIONS=detect_leaks=0"};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
+    std::vector<char*> envp;
+    for (std::string& e : env)
+        envp.push_back(e.data());
+    envp.push_back(nullptr);
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const bool started = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&quiet);
+    return started ? pid : 0;
+}
+
 // The editor open on a display that goes away (the X server ends, as at a lost session):
 // the toolkit ends the program, which leaves the cause as its report log's last line and
 // exit 1, without a crash in tearing down the windows that were still open.
@@ -1442,25 +1473,13 @@ TEST_F(PlayThrough, TheEditorEndsWithItsCauseWhenItsDisplayGoes)
         const char* report;
         const char* cause;
     } p = {"pellicor-editor", "Report_Editor.txt",
-           "the toolkit ended the program while its windows were open (the display's connection broke)"};
+           "the window system ended the program (the display's connection broke)"};
     pid_t pid = 0;
     {
         const XDisplay x;
         ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-        const std::string program = std::string(PELLICOR_BIN_DIR) + "/" + p.program;
-        std::vector<std::string> env = {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy",
-                                        "HOME=" + dir_.Path(), "XDG_RUNTIME_DIR=" + dir_.Path(),
-                                        "ASAN_OPTIONS=detect_leaks=0"};
-        std::vector<char*> envp;
-        for (std::string& e : env)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-        posix_spawn_file_actions_t quiet;
-        posix_spawn_file_actions_init(&quiet);
-        posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
-        ASSERT_EQ(posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data()), 0) << p.program;
-        posix_spawn_file_actions_destroy(&quiet);
+        pid = SpawnEditor(dir_.Path(), {"DISPLAY=" + x.Name()});
+        ASSERT_NE(pid, 0) << p.program;
         // Its window shown, and the program running a while.
         EXPECT_TRUE(PollUntil([&] { return !x.Run("xdotool search --onlyvisible --name .").empty(); }, 60, 200))
             << p.program << ": no window";
@@ -1546,6 +1565,131 @@ TEST_P(DisplayGoes, TheGameEndsWithItsCause)
 INSTANTIATE_TEST_SUITE_P(States, DisplayGoes, ::testing::ValuesIn(kDisplayLosses),
                          [](const ::testing::TestParamInfo<DisplayLoss>& info) { return info.param.name; });
 
+// Either program whose display goes in its first seconds, under a box of its start, or is
+// never there: every end is exit 1 with its end line as the report log's last line, never
+// a crash, an abort or a silent run, and no project file is touched.
+enum class StartBox { kNone, kDamagedOptions, kNoSystemIni, kNoStageFile, kNoSystemData };
+
+struct StartLoss {
+    const char* name;
+    bool editor;
+    StartBox box;
+    bool manager;  // openbox on the display
+    int serverMs;  // how long the server lives once the program runs (or its box is up); -1: no server
+};
+
+void PrintTo(const StartLoss& loss, std::ostream* out) { *out << loss.name; }
+
+const StartLoss kStartLosses[] = {
+    {"Game100", false, StartBox::kNone, false, 100},
+    {"Game300", false, StartBox::kNone, false, 300},
+    {"Game600", false, StartBox::kNone, false, 600},
+    {"Game1000", false, StartBox::kNone, false, 1000},
+    {"Game3000", false, StartBox::kNone, false, 3000},
+    {"GameManaged100", false, StartBox::kNone, true, 100},
+    {"GameManaged300", false, StartBox::kNone, true, 300},
+    {"GameManaged600", false, StartBox::kNone, true, 600},
+    {"GameManaged1000", false, StartBox::kNone, true, 1000},
+    {"GameManaged3000", false, StartBox::kNone, true, 3000},
+    {"Editor100", true, StartBox::kNone, false, 100},
+    {"Editor300", true, StartBox::kNone, false, 300},
+    {"Editor600", true, StartBox::kNone, false, 600},
+    {"Editor1000", true, StartBox::kNone, false, 1000},
+    {"Editor3000", true, StartBox::kNone, false, 3000},
+    {"EditorManaged100", true, StartBox::kNone, true, 100},
+    {"EditorManaged300", true, StartBox::kNone, true, 300},
+    {"EditorManaged600", true, StartBox::kNone, true, 600},
+    {"EditorManaged1000", true, StartBox::kNone, true, 1000},
+    {"EditorManaged3000", true, StartBox::kNone, true, 3000},
+    {"GameDamagedOptionsBox", false, StartBox::kDamagedOptions, false, 300},
+    {"GameDamagedOptionsBoxManaged", false, StartBox::kDamagedOptions, true, 300},
+    {"GameNoSystemIniBox", false, StartBox::kNoSystemIni, false, 300},
+    {"GameNoSystemIniBoxManaged", false, StartBox::kNoSystemIni, true, 300},
+    {"GameNoStageFileBox", false, StartBox::kNoStageFile, false, 300},
+    {"GameNoStageFileBoxManaged", false, StartBox::kNoStageFile, true, 300},
+    {"EditorNoSystemDataBox", true, StartBox::kNoSystemData, false, 300},
+    {"EditorNoSystemDataBoxManaged", true, StartBox::kNoSystemData, true, 300},
+    {"GameNoServer", false, StartBox::kNone, false, -1},
+    {"EditorNoServer", true, StartBox::kNone, false, -1},
+};
+
+// The project's files but the logs, and their bytes.
+std::map<std::string, std::vector<unsigned char>> ProjectFiles()
+{
+    auto files = FilesUnder(".");
+    std::erase_if(files, [](const auto& file) {
+        const std::string name = std::filesystem::path(file.first).filename().string();
+        return name.rfind("Report_", 0) == 0 || name.rfind("EC_", 0) == 0;
+    });
+    return files;
+}
+
+class DisplayGoesAtTheStart : public PlayThrough, public ::testing::WithParamInterface<StartLoss> {};
+
+TEST_P(DisplayGoesAtTheStart, EveryEndIsToldWithExit1)
+{
+    const StartLoss& loss = GetParam();
+    for (const char* program : {"Xvfb", "xdotool", loss.manager ? "openbox" : "Xvfb"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    if (loss.box == StartBox::kDamagedOptions)
+        std::ofstream("user_data/Option.dat", std::ios::binary | std::ios::trunc) << "damaged";
+    if (loss.box == StartBox::kNoSystemIni)
+        std::filesystem::remove("System.ini");
+    if (loss.box == StartBox::kNoSystemData)
+        std::filesystem::remove("data/System.dat");
+    const auto files = ProjectFiles();
+    const std::string cwd = dir_.Path();
+    // No server: a display that none of the tests' servers takes.
+    std::optional<XDisplay> x;
+    if (loss.serverMs >= 0) {
+        x.emplace(loss.manager ? "openbox" : nullptr);
+        ASSERT_FALSE(x->Name().empty()) << "Xvfb did not start";
+    }
+    const std::vector<std::string> env = {"DISPLAY=" + (x ? x->Name() : std::string(":64999")),
+                                          "QT_QPA_PLATFORM=xcb", "SDL_VIDEODRIVER=", "ASAN_OPTIONS=detect_leaks=0"};
+    const pid_t pid = loss.editor ? SpawnEditor(cwd, env)
+                                  : SpawnGame(cwd, loss.box == StartBox::kNoStageFile ? "data/stage/Stage1.vekm_680" : "",
+                                              env);
+    ASSERT_NE(pid, 0);
+    if (x && loss.box != StartBox::kNone) {
+        // The box shown: a window of the toolkit's beside the game's, or the first.
+        const size_t windows = loss.box == StartBox::kNoSystemIni || loss.editor ? 1 : 2;
+        const std::string search = std::string("xdotool search --onlyvisible ") +
+                                   (loss.editor ? "--classname pellicor-editor" : "--class pellicor-game");
+        EXPECT_TRUE(PollUntil([&] {
+            std::istringstream shown(x->Run(search));
+            siginfo_t ended{};  // left to be reaped below
+            return (waitid(P_PID, pid, &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == pid) ||
+                   static_cast<size_t>(std::distance(std::istream_iterator<std::string>(shown),
+                                                     std::istream_iterator<std::string>())) >= windows;
+        }, 60, 50)) << "no box";
+    }
+    if (x) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(loss.serverMs));
+        x->EndServer();
+        x.reset();
+    }
+    int status = 0;
+    ASSERT_TRUE(EndsWithin(pid, 20, status)) << "still running 20 s after its display went";
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    std::ifstream in(loss.editor ? "Report_Editor.txt" : "Report_Game.txt");
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t last = report.rfind('\n', report.size() >= 2 ? report.size() - 2 : 0);
+    const std::string end = report.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_TRUE(end.rfind("End : failure: ", 0) == 0 && end.find("(exit 1)\n") != std::string::npos) << report;
+    if (loss.serverMs < 0)
+        EXPECT_NE(report.find("cannot be reached"), std::string::npos) << report;
+    const auto after = ProjectFiles();
+    for (const auto& [name, bytes] : files) {
+        const auto now = after.find(name);
+        EXPECT_TRUE(now != after.end() && now->second == bytes) << name << " changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DisplayGoesAtTheStart, ::testing::ValuesIn(kStartLosses),
+                         [](const ::testing::TestParamInfo<StartLoss>& info) { return info.param.name; });
+
 // A message box asks the window manager, through the standard hints every desktop reads,
 // for a title bar that closes and moves it only: a utility window without minimise or
 // maximise functions, which the window manager then does not offer.
@@ -1624,6 +1768,8 @@ const State kStates[] = {
          WriteBytes("user_data/story/Stage1.rkg", kDamagedRanking);
      },
      -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", -1},
+    // Damaged options are told by a box of the start, over the game's window.
+    {"DamagedOptionsBox", [] { WriteBytes("user_data/Option.dat", kDamagedOptions); }, -1, "", -1},
     {"ChallengeRanking", [] {}, -1, kToChallenge + "110 down C\n112 up C\n", 130},
     {"MapQuestion", [] {}, -1, "40 down Z\n42 up Z\n64 down Right\n66 up Right\n", 90},
     {"Message", [] { GoalBesideTheHero(2); }, 2, "50 down Right\n80 up Right\n", 140},
@@ -1652,6 +1798,7 @@ const DialogClose kDialogCloses[] = {
          EXPECT_EQ(report.find("vekm_"), std::string::npos) << report;
      }},
     {"DamagedRankingBox", true, [] { EXPECT_EQ(ReadBytes("user_data/story/Stage1.rkg"), kDamagedRanking); }},
+    {"DamagedOptionsBox", true, [] {}},
 };
 
 enum Way { kEscape, kCloseBox, kSigterm };

@@ -229,6 +229,45 @@ TEST_F(ProgramEnd, AnEndAtOnceFromTwoThreadsWritesOneLineAfterTheHeldReport)
     EXPECT_NE(log.find("HD Free : "), std::string::npos) << log;
 }
 
+// An exit() that is not main's return (a library whose display connection broke) ends
+// the program there with its cause, running no exit handler made meanwhile (no
+// destructor that would touch what is still in use); after the end line was written in
+// order, the exit is that line's. Allowed again, exit() is the C library's.
+TEST_F(ProgramEnd, AnExitFromALibraryEndsWithItsCauseAndNoExitHandler)
+{
+    const struct {
+        const char* what;
+        bool caught;
+        bool closedInOrder;
+        int exitCode;
+        const char* log;
+    } cases[] = {
+        {"caught", true, false, 1, "End : failure: the display went (exit 1)\n"},
+        {"after the end line", true, true, 0, "End : closed by the user (exit 0)\n"},
+        {"allowed", false, false, 3, "exit handler\n"},
+    };
+    for (const auto& c : cases) {
+        fs::resize_file("Report.txt", 0);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            CatchForeignExits("the display went");
+            std::atexit([] {
+                WriteLog("exit handler");
+                _exit(3);  // before the test program's own handlers
+            });
+            if (!c.caught)
+                AllowExits();
+            if (c.closedInOrder)
+                WriteEndLine(0);
+            std::exit(3);
+        }
+        ASSERT_GT(pid, 0);
+        const int status = WaitEnd(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << c.what << ": " << status;
+        EXPECT_EQ(FileText("Report.txt"), c.log) << c.what;
+    }
+}
+
 // The report log where the project's file cannot be written: the user's state folder,
 // else standard error, with a note that says why.
 TEST_F(ProgramEnd, AReportLogThatCannotBeWrittenGoesToTheStateFolderOrStandardError)

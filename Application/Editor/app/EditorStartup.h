@@ -11,6 +11,8 @@
 enum EditorExitCode : int { kEditorExitNormal = 0, kEditorExitStartupFailed = 1 };
 
 constexpr const char* kEditorReportLog = "Report_Editor.txt";
+// The cause the editor's end gives when the window system ends it.
+constexpr const char* kEditorDisplayLostCause = "the window system ended the program (the display's connection broke)";
 constexpr const char* kEditorECLog = "EC_Editor.txt";
 // The music and sound preview files opened at start.
 constexpr const char* kEditorOggFile = "bgm\\Free.ogg";

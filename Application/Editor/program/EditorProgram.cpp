@@ -1,9 +1,11 @@
 // pellicor-editor: the editor, on the project in the current folder.
+#include "framework/ProgramEnd.h"
 #include "framework/ToolArguments.h"
 #include "program/EditorShell.h"
 
 int main(int argc, char** argv)
 {
+    CatchForeignExits(kForeignExitCause);
     if (const int answer = CheckToolArguments(argc, argv, 0, 0,
                                               "usage: pellicor-editor\n"
                                               "Edits the game project in the current folder; pellicor-make-sample FOLDER\n"

@@ -17,6 +17,7 @@
 #include "util/EdUtil.h"
 #include "view/EditorImages.h"
 
+#include "DisplayTrial.h"
 #include "QtDialogs.h"
 #include "Translations.h"
 #include "WindowRegistry.h"
@@ -32,6 +33,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -113,8 +115,6 @@ public:
         audioDelay.setSingleShot(true);
         QObject::connect(&audioDelay, &QTimer::timeout, [this] { OpenAudioBeside(); });
         audioDelay.start(kAudioOpenDelayMs);
-        // The toolkit calls exit() when the display's connection breaks.
-        CatchForeignExits("the toolkit ended the program while its windows were open (the display's connection broke)");
         QTimer pace;
         pace.setInterval(1000 / 60);
         while (!windows_.frame.Quit()) {
@@ -130,7 +130,6 @@ public:
             if (bAppActive)
                 EditorIdle();
         }
-        AllowExits();
         return 0;
     }
 
@@ -206,22 +205,39 @@ int EditorProgramMain()
     return code;
 }
 
+namespace {
+
+// A start that cannot go on before the project is touched: the reason on standard error
+// and as the log's end line.
+int EndUnstarted(const char* reason)
+{
+    // Before the one-copy lock: the log may be a running copy's, so it is kept.
+    StartProgramReportLog(kEditorReportLog, "pellicor-editor", false);
+    std::fprintf(stderr, "pellicor-editor: %s\n", reason);
+    WriteLog("%s", reason);
+    NoteFailure(reason);
+    WriteEndLine(kEditorExitStartupFailed);
+    return kEditorExitStartupFailed;
+}
+
+} // namespace
+
 int RunEditorProgram(int argc, char** argv)
 {
     // The toolkit waits for ever for a thread the system refuses it (a process limit):
     // the editor starts only where its own threads and the toolkit's can all be had.
     constexpr int kStartThreads = 13;
-    if (!ThreadsCanStart(kStartThreads)) {
-        // Before the one-copy lock: the log may be a running copy's, so it is kept.
-        StartProgramReportLog(kEditorReportLog, "pellicor-editor", false);
-        const char* reason = "the system refuses new threads (a limit of processes): the editor cannot start";
-        std::fprintf(stderr, "pellicor-editor: %s\n", reason);
-        WriteLog("%s", reason);
-        NoteFailure(reason);
-        WriteEndLine(kEditorExitStartupFailed);
-        return kEditorExitStartupFailed;
-    }
+    if (!ThreadsCanStart(kStartThreads))
+        return EndUnstarted("the system refuses new threads (a limit of processes): the editor cannot start");
+    // The toolkit aborts where it finds no display.
+    std::optional<cDisplayTrial> display(std::in_place);
+    if (!display->Problem().empty())
+        return EndUnstarted((display->Problem() + ": the editor cannot start").c_str());
+    EndAtToolkitFailure();
     QApplication app(argc, argv);
+    display.reset();
+    // The toolkit and Xlib call exit() when the display's connection breaks.
+    CatchDisplayLoss(kEditorDisplayLostCause);
     QApplication::setApplicationName("Pellicor");
     std::thread caches;
     StartThreadOrRunHere(caches, LoadQtCaches);

@@ -613,7 +613,6 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
         NotifyEditorStart();
     Trace("H");
     auto endStart = [] {
-        AllowExits();
         g_bGameRunning = 0;
         UnInitGame();
         if (g_bStartedByEditor)
@@ -625,8 +624,6 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
         return g_bStartStopped ? 0 : kStartFailed;
     }
     g_bGameRunning = 1;
-    // The toolkit of the dialogs calls exit() when the display's connection breaks.
-    CatchForeignExits(kDisplayLostCause);
     Trace("I");
     if (!thGame.Start(GameLoop, nullptr)) {
         WriteLogAll("%s", kNoGameThread);
@@ -660,7 +657,6 @@ int RunGame(const std::string& commandLine, int32_t showCommand, IGameWindowHost
                                : g_bAppActive             ? MsUntilFrameDue(kEventPumpMs)
                                                           : 10);
     }
-    AllowExits();
     g_bGameRunning = 0;
     UnInitGame();
     WriteECLog("UnInitGame\x8C\xE3");  // "UnInitGame後"

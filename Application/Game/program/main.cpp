@@ -48,6 +48,7 @@ constexpr int kSignalCloseMs = 250;
 
 int main(int argc, char** argv)
 {
+    CatchForeignExits(kForeignExitCause);
     int first = 1;
     if (const int answer = CheckStageArguments(argc, argv, kUsage, &first); answer >= 0)
         return answer;

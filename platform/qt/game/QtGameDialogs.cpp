@@ -1,6 +1,7 @@
 #include "game/QtGameDialogs.h"
 
 #include "game/GameDialogs.h"
+#include "DisplayTrial.h"
 #include "QtDialogs.h"
 #include "Translations.h"
 #include "WindowRegistry.h"
@@ -18,16 +19,8 @@
 #include <QDialog>
 #include <QMessageBox>
 #include <QTimer>
-#include <xcb/xcb.h>
 
 #include <cstdlib>
-
-// Xlib's, declared here: its header's names clash with the game's.
-extern "C" {
-struct _XDisplay;
-using XIOErrorHandler = int (*)(_XDisplay*);
-XIOErrorHandler XSetIOErrorHandler(XIOErrorHandler handler);
-}
 
 namespace {
 
@@ -38,36 +31,6 @@ int g_nArgc = 1;
 char g_szName[] = "pellicor-game";
 char* g_pArgv[] = {g_szName, nullptr};
 QApplication* g_pApp = nullptr;
-
-// The toolkit ends the program when it cannot reach the X display it is given: try first.
-// The trial connection stays open until the toolkit holds its own: a server whose last
-// client leaves resets, and drops a connection that comes in meanwhile.
-class XDisplayTrial {
-public:
-    XDisplayTrial()
-    {
-        const char* platform = std::getenv("QT_QPA_PLATFORM");
-        if (platform && *platform && std::string(platform) != "xcb")
-            return;  // another platform reports for itself
-        if (!std::getenv("DISPLAY"))
-            return;  // Wayland
-        m_pConnection = xcb_connect(nullptr, nullptr);
-        m_bAnswers = xcb_connection_has_error(m_pConnection) == 0;
-    }
-    ~XDisplayTrial()
-    {
-        if (m_pConnection)
-            xcb_disconnect(m_pConnection);
-    }
-    XDisplayTrial(const XDisplayTrial&) = delete;
-    XDisplayTrial& operator=(const XDisplayTrial&) = delete;
-
-    bool Answers() const { return m_bAnswers; }
-
-private:
-    xcb_connection_t* m_pConnection = nullptr;
-    bool m_bAnswers = true;
-};
 
 // The dialog on top closed as its own close box or Esc would: a box by its escape button, a
 // dialog by its cancel; one with no way out but OK (the name entry) is ended unanswered.
@@ -88,14 +51,14 @@ void CloseTopDialog()
         dialog->done(QDialog::Rejected);
 }
 
-// Every dialog and box the game shows while it runs closes unanswered when its window is
+// Every dialog and box the game shows, from its start on, closes unanswered when its window is
 // to close meanwhile (its close box, Escape on it, an end signal); the game then closes.
 // The timer ticks only in a dialog's event loop: the game's window runs none of its own.
 void WatchForTheGamesClose()
 {
     auto* watch = new QTimer(qApp);
     QObject::connect(watch, &QTimer::timeout, [] {
-        if (QApplication::activeModalWidget() && g_bGameRunning && MainWindow.Exists() &&
+        if (QApplication::activeModalWidget() && MainWindow.Exists() &&
             MainWindow.CloseWantedDuringDialog())
             CloseTopDialog();
     });
@@ -116,23 +79,19 @@ bool cQtGameDialogs::EnsureToolkit()
 {
     if (qApp)
         return true;
-    const XDisplayTrial trial;
-    if (!DialogDisplayAvailable() || !trial.Answers()) {
+    const cDisplayTrial trial;
+    if (!DialogDisplayAvailable() || !trial.Problem().empty()) {
         WriteLog("dialogs: no display for the dialog toolkit");
         return false;
     }
-    // The toolkit puts its own handler of a broken display connection (which calls exit())
-    // in place of the one the game's window has: the game's stays.
-    const XIOErrorHandler displayLoss = XSetIOErrorHandler(nullptr);
-    XSetIOErrorHandler(displayLoss);
+    EndAtToolkitFailure();
     g_pApp = new QApplication(g_nArgc, g_pArgv);
-    XSetIOErrorHandler(displayLoss);
     m_bOwnApp = true;
+    // The toolkit puts its own handler of a broken display connection (which calls exit())
+    // in place of the game's: the game's comes back.
+    CatchDisplayLoss(kDisplayLostCause);
     InstallQtTranslations();
     WatchForTheGamesClose();
-    // The game's end at the toolkit's exit() comes before what the toolkit has registered.
-    if (g_bGameRunning)
-        CatchForeignExits(kDisplayLostCause);
     return true;
 }
 

@@ -1,32 +1,36 @@
 #include "sdl/display/SdlDisplay.h"
 
+#include "framework/Log.h"
 #include "framework/ProgramEnd.h"
 
 #include <SDL.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
+#include <string>
 
 namespace {
 
-[[noreturn]] int OnDisplayLost(void*)
-{
-    EndNowAsFailure(kDisplayLostCause);
-}
-
 // Xlib ends the program with exit() on whichever thread meets a broken display connection,
 // while the other threads still draw and wait: the game ends there instead, with its cause.
-void CatchDisplayLoss()
+void CatchX11DisplayLoss()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0)
-        return;
-    void* x11 = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);  // the one SDL uses
-    if (!x11)
-        return;
-    using Handler = int (*)(void*);
-    if (auto set = reinterpret_cast<Handler (*)(Handler)>(dlsym(x11, "XSetIOErrorHandler")))
-        set(OnDisplayLost);
-    dlclose(x11);
+    if (driver && std::strcmp(driver, "x11") == 0)
+        CatchDisplayLoss(kDisplayLostCause);
+}
+
+// SDL falls back to a driver that shows nothing where no display answers: unless that
+// driver was asked for, the window cannot be shown (a message, else empty).
+std::string UnseenDisplayProblem()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!driver || (asked && *asked) || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return {};
+    const char* display = std::getenv("DISPLAY");
+    return display && *display ? std::string("the display ") + display + " cannot be reached"
+                               : std::string("no display is set (DISPLAY is empty)");
 }
 
 }  // namespace
@@ -43,7 +47,13 @@ bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         m_bVideoStarted = true;
-        CatchDisplayLoss();
+        if (const std::string problem = UnseenDisplayProblem(); !problem.empty()) {
+            std::fprintf(stderr, "pellicor-game: %s: the window cannot be shown\n", problem.c_str());
+            WriteLog("display: %s: the window cannot be shown", problem.c_str());
+            Close();
+            return false;
+        }
+        CatchX11DisplayLoss();
     }
     m_nWidth = width;
     m_nHeight = height;
