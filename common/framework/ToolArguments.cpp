@@ -1,5 +1,9 @@
 #include "framework/ToolArguments.h"
 
+#include "framework/Path.h"
+#include "framework/ShiftJis.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -55,4 +59,17 @@ int CheckStageArguments(int argc, char** argv, const char* usage, int* first)
     if (argument[0] == '-' && ::stat(argument, &st) != 0)
         return Refuse(argv[0], argument, usage);
     return -1;
+}
+
+std::string StoredStageArgument(const std::string& argument)
+{
+    std::string stored;
+    if (StoredPathOfFile(argument, stored))
+        return stored;
+    // A name typed in UTF-8 ("data\vekm\はじまり.vekm", no version, or with either
+    // separator) is looked up in its Shift-JIS form.
+    const bool ascii = std::all_of(argument.begin(), argument.end(), [](char c) { return (c & 0x80) == 0; });
+    if (!ascii && Utf8ToSjis(argument, stored) && SjisToUtf8(stored) == argument)
+        return stored;
+    return argument;
 }

@@ -142,6 +142,29 @@ TEST_F(Program, AStageNamedInJapanesePlaysFromAShellPathAndFromItsStoredForm)
     }
 }
 
+// The other spellings of a Japanese stage name a user may type play the stage too: the
+// stored form typed in UTF-8, with or without the version, with either separator. "表"
+// ends in the byte of a backslash in Shift-JIS.
+const struct StageSpelling {
+    const char* name;
+    std::string stage;
+} kStageSpellings[] = {
+    {"StoredInUtf8", "data\\vekm\\\xE8\xA1\xA8\xE9\x9D\xA2.vekm"},
+    {"StoredInUtf8WithTheVersion", "data\\vekm\\\xE8\xA1\xA8\xE9\x9D\xA2.vekm_680"},
+    {"SlashesWithoutTheVersion", "data/vekm/\xE8\xA1\xA8\xE9\x9D\xA2.vekm"},
+};
+
+class JapaneseStageName : public Program, public ::testing::WithParamInterface<StageSpelling> {};
+
+TEST_P(JapaneseStageName, PlaysTheStage)
+{
+    std::filesystem::copy_file("data/vekm/Stage1.vekm_680", "data/vekm/\xE8\xA1\xA8\xE9\x9D\xA2.vekm_680");  // 表面
+    RunAndClose(GetParam().stage, 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, JapaneseStageName, ::testing::ValuesIn(kStageSpellings),
+                         [](const ::testing::TestParamInfo<StageSpelling>& info) { return info.param.name; });
+
 TEST_F(Program, ASecondCopyAsksAndWithoutAnAnswerLeavesTheFirstRunning)
 {
     GameProgram first(*this, "");
@@ -179,15 +202,34 @@ TEST_F(Program, ABrokenStageOnTheCommandLineIsShownInABoxAndFailsTheStart)
     EXPECT_NE(boxes[0].find("Cut.vekm"), std::string::npos) << boxes[0];
 }
 
-TEST_F(Program, AMissingStageOnTheCommandLineIsShownInABoxAndTheTitleFollows)
+// What is no stage on the command line (a missing file, a folder such as a project's) is
+// told in a box with its name as typed and why, and the game goes on at its title.
+const struct NoStage {
+    const char* name;
+    std::string argument;  // "{}": the project folder's full path
+    std::string reason;
+} kNoStages[] = {
+    {"AMissingFile", "data\\vekm\\Nothing.vekm", "ファイルまたはフォルダがありません"},
+    {"AMissingJapaneseName", "data/vekm/\xE3\x81\xAA\xE3\x81\x84.vekm", "ファイルまたはフォルダがありません"},  // ない
+    {"AFolder", "data", "通常のファイルではありません"},
+    {"TheProjectFolder", "{}", "通常のファイルではありません"},
+};
+
+class NoStageArgument : public Program, public ::testing::WithParamInterface<NoStage> {};
+
+TEST_P(NoStageArgument, IsShownInABoxAndTheTitleFollows)
 {
-    GameProgram game(*this, "data\\vekm\\Nothing.vekm", {HookVariable()});
+    const std::string argument = GetParam().argument == "{}" ? dir.Path() : GetParam().argument;
+    GameProgram game(*this, argument, {HookVariable()});
     ASSERT_TRUE(game.Started());
     EXPECT_TRUE(WaitForStartUp(*this));
     for (int i = 0; i < 3000 && BoxesIn(boxLog).empty(); ++i)
         SleepMs(10);
-    EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{"エラー\t「data\\vekm\\Nothing.vekm」の読み込みに失敗しました！"
-                                                        "\\nファイルまたはフォルダがありません"});
+    EXPECT_EQ(BoxesIn(boxLog), std::vector<std::string>{"エラー\t「" + argument + "」の読み込みに失敗しました！\\n" +
+                                                        GetParam().reason});
     EXPECT_TRUE(game.Running()) << "the game goes on at the title";
     EXPECT_TRUE(game.Close());
 }
+
+INSTANTIATE_TEST_SUITE_P(Arguments, NoStageArgument, ::testing::ValuesIn(kNoStages),
+                         [](const ::testing::TestParamInfo<NoStage>& info) { return info.param.name; });

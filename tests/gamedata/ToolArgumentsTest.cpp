@@ -126,3 +126,28 @@ TEST(ToolArguments, TheGamesStagePathIsNoOption)
 }
 
 } // namespace
+
+// The game's stage path in its stored form, whichever way a user types it: the file as the
+// file system names it, or the stored path typed in UTF-8 (no version, either separator);
+// "表" ends in the byte of '\' in Shift-JIS, so the folders split after conversion.
+TEST(ToolArguments, TheGamesStagePathIsTakenInItsStoredForm)
+{
+    TempDir dir;
+    fs::create_directories("data/vekm");
+    const std::string name = "\xE8\xA1\xA8\xE9\x9D\xA2";  // 表面
+    const std::string sjis = "\x95\x5C\x96\xCA";
+    std::ofstream("data/vekm/" + name + ".vekm_680") << "stage";
+    const struct {
+        std::string typed, stored;
+    } cases[] = {
+        {"data/vekm/" + name + ".vekm_680", "data\\vekm\\" + sjis + ".vekm_680"},
+        {"data\\vekm\\" + name + ".vekm", "data\\vekm\\" + sjis + ".vekm"},
+        {"data/vekm/" + name + ".vekm", "data/vekm/" + sjis + ".vekm"},
+        {"data\\vekm\\" + sjis + ".vekm", "data\\vekm\\" + sjis + ".vekm"},  // already stored
+        {"data\\vekm\\Stage1.vekm", "data\\vekm\\Stage1.vekm"},
+        {"data", "data"},
+        {"data/\xF0\x9F\x98\x80.vekm", "data/\xF0\x9F\x98\x80.vekm"},  // no Shift-JIS form: as typed
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(StoredStageArgument(c.typed), c.stored) << c.typed;
+}

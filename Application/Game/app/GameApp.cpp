@@ -355,8 +355,10 @@ bool StartCommandLineStage()
     if (stage.empty())
         return true;
     FindVersionedFile(stage, stage, ExtensionTable[EXT_STAGE]);
-    if (!PathExists(stage)) {
-        const std::string reason = FileErrorReason(LastFileError());
+    // A folder (a project's, say) or a device is no stage either.
+    const bool exists = PathExists(stage);
+    if (!exists || !IsRegularFile(ResolvePath(stage))) {
+        const std::string reason = FileErrorReason(exists ? kFileNotRegular : LastFileError());
         // the player sees why the title shows
         WriteLogAll("%s", WithReason(FormatString(kStageMissing, stage.c_str()), reason).c_str());
         stage.clear();

@@ -59,9 +59,9 @@ int main(int argc, char** argv)
             commandLine += ' ';
         commandLine += argv[i];
     }
-    // A stage as the file system names it (a shell's UTF-8 path) is taken in its stored form.
-    if (std::string stored; StoredPathOfFile(commandLine, stored))
-        commandLine = stored;
+    // A stage as the file system names it or as the project stores it, typed in a shell's
+    // UTF-8, is taken in its stored form.
+    commandLine = StoredStageArgument(commandLine);
     // The editor names its notice socket when it starts a test play.
     const int32_t showCommand = EditorSocketPath().empty() ? SW_SHOWNORMAL : SW_SHOW;
 
