@@ -47,7 +47,8 @@ install_missing() {
   fi
 }
 
-njobs() { nproc 2>/dev/null || echo 2; }
+# Build jobs: CMAKE_BUILD_PARALLEL_LEVEL where the caller set it, else one per core.
+njobs() { echo "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc 2>/dev/null || echo 2)}"; }
 
 # Without a sound device the programs cannot start their sound ("DS_Init失敗！"): on such a
 # machine run and edit play without sound. SDL_AUDIODRIVER set by the caller is kept.
@@ -75,19 +76,33 @@ case "${1:-}" in
     exec ../bin/pellicor-game "$@"
     ;;
   edit)
-    install_missing
-    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build build -j "$(njobs)" --target pellicor-editor pellicor-game pellicor-make-sample vox
     shift
-    bin="$PWD/build/bin"
+    project=""
     if [ $# -gt 0 ] && [[ "$1" != -* ]]; then
-      # A project of the user's; the editor's test play finds the game linked into it.
+      # A project of the user's, checked before anything is built or written into it.
       project="$1"
       shift
       [[ "$project" == /* ]] || project="$caller/$project"
       if [ ! -d "$project" ]; then
         echo "$project: no such folder (build/bin/pellicor-make-sample $project writes a game to start from)" >&2
         exit 1
+      fi
+      if [ ! -d "$project/data" ] && [ ! -d "$project/default" ]; then
+        echo "$project: no project here (no data folder, nor a default folder to make one from);" \
+             "build/bin/pellicor-make-sample $project writes a game to start from" >&2
+        exit 1
+      fi
+    fi
+    install_missing
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+    cmake --build build -j "$(njobs)" --target pellicor-editor pellicor-game pellicor-make-sample vox
+    bin="$PWD/build/bin"
+    if [ -n "$project" ]; then
+      # The editor's test play finds the game linked into the project; a link that leads
+      # nowhere (the build moved) is replaced.
+      if [ -L "$project/pellicor-game" ] && [ ! -e "$project/pellicor-game" ]; then
+        echo "$project/pellicor-game led nowhere: linked to $bin/pellicor-game"
+        ln -sfn "$bin/pellicor-game" "$project/pellicor-game"
       fi
       [ -e "$project/pellicor-game" ] || [ -L "$project/pellicor-game" ] || ln -s "$bin/pellicor-game" "$project/pellicor-game"
     else
@@ -106,7 +121,7 @@ case "${1:-}" in
     cmake --build build-test -j "$(njobs)"
     export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    ctest --test-dir build-test --output-on-failure -j "$(njobs)"
+    ctest --test-dir build-test --output-on-failure -j "${CTEST_PARALLEL_LEVEL:-$(njobs)}"
     ;;
   fuzz)
     PACKAGES+=(clang libclang-rt-14-dev)

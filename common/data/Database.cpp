@@ -1,7 +1,10 @@
 #include "data/Database.h"
 
+#include "framework/ChangedFiles.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
+#include "framework/Path.h"
+#include "framework/ShiftJis.h"
 
 const char* const DatabaseFileNames[kDbFileCount] = {
     "data\\database\\AnimeSet.dat",    "data\\database\\Anime.dat",       "data\\database\\Bmp_CharaExc.dat",
@@ -173,7 +176,24 @@ int cDatabase::SaveDatabases()
     m_SavedFiles.clear();
     m_UnsavedFiles.clear();
     m_UnsavedReasons.clear();
+    m_bKeptChangedSet = false;
     FixDatabaseEntries();
+    // The ten files refer to one another by index: where another program saved any of them
+    // since, one question replaces the whole set or keeps the whole set on disk.
+    std::vector<std::string> changed;
+    for (const char* fileName : DatabaseFileNames) {
+        std::string path = fileName;
+        MakeAbsolutePath(path);
+        if (FileChangedOnDisk(ResolvePath(path)))
+            changed.push_back(fileName);
+    }
+    if (!changed.empty() && !AskAboutChangedFileSet(Utf8ToSjis("データベース"), kDbFileCount, changed)) {
+        m_bKeptChangedSet = true;
+        m_UnsavedFiles.assign(DatabaseFileNames, DatabaseFileNames + kDbFileCount);
+        m_UnsavedReasons.assign(kDbFileCount, std::string());
+        return 0;
+    }
+    const ChangedFilesUnasked unasked;
     for (int i = 0; i < kDbFileCount; ++i) {
         DatabaseFile which = static_cast<DatabaseFile>(i);
         const char* fileName = DatabaseFileNames[i];

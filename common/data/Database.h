@@ -74,6 +74,9 @@ public:
     // The files the last SaveDatabases wrote and those it could not write.
     const std::vector<std::string>& SavedFiles() const { return m_SavedFiles; }
     const std::vector<std::string>& UnsavedFiles() const { return m_UnsavedFiles; }
+    // True when the last SaveDatabases wrote nothing since the user chose to keep the set
+    // another program had changed on disk.
+    bool KeptChangedSet() const { return m_bKeptChangedSet; }
     // Why each of those was not written, in words for a box ("" when not known).
     const std::vector<std::string>& UnsavedReasons() const { return m_UnsavedReasons; }
 
@@ -94,6 +97,7 @@ private:
     std::vector<std::string> m_SavedFiles;
     std::vector<std::string> m_UnsavedFiles;
     std::vector<std::string> m_UnsavedReasons;
+    bool m_bKeptChangedSet = false;
 };
 
 // The message of a save that left files unwritten (Shift-JIS): each file not written with

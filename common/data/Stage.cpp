@@ -8,6 +8,7 @@
 #include "framework/Log.h"
 #include "framework/MemoryHint.h"
 #include "framework/MessageBox.h"
+#include "framework/ShiftJis.h"
 
 #include <algorithm>
 #include <bit>
@@ -93,6 +94,13 @@ std::string StageSizeRefusal(int32_t width, int32_t height)
     if (width >= 1 && width <= kMaxStageCells && height >= 1 && height <= kMaxStageCells)
         return std::string();
     return FormatString("the stage size %d x %d is outside 1 to %d cells", width, height, kMaxStageCells);
+}
+
+// The same for a box (Shift-JIS).
+std::string StageSizeWords(int32_t width, int32_t height)
+{
+    return FormatString(Utf8ToSjis("ステージの大きさ %d x %d マスが 1 から %d マスの範囲を外れています").c_str(), width,
+                        height, kMaxStageCells);
 }
 
 // While a stage reads, writes or validates itself, the stage palette that kind-2
@@ -955,7 +963,7 @@ void cStage::LoadCells(DataFile& file)
     // anything is allocated.
     const std::string refusal = StageSizeRefusal(m_nWidth, m_nHeight);
     if (!refusal.empty()) {
-        file.Fail(refusal);
+        file.Fail(refusal, StageSizeWords(m_nWidth, m_nHeight));
         return;
     }
     if (m_form == StageForm::Game) {
@@ -1022,7 +1030,7 @@ void cStage::Save(DataFile& file)
     // What the loader would refuse is not written.
     const std::string refusal = StageSizeRefusal(m_nWidth, m_nHeight);
     if (!refusal.empty()) {
-        file.Fail(refusal);
+        file.Fail(refusal, StageSizeWords(m_nWidth, m_nHeight));
         return;
     }
     OwnStagePalette own(*this);

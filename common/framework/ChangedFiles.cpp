@@ -156,6 +156,27 @@ bool AskAboutChangedFile(const std::string& storedName)
                                MB_YESNO | MB_ICONWARNING) == IDYES;
 }
 
+bool AskAboutChangedFileSet(const std::string& setName, size_t setSize, const std::vector<std::string>& changed)
+{
+    if (!Checking() || t_unasked > 0)
+        return true;
+    std::string names;
+    for (const std::string& name : changed)
+        names += (names.empty() ? "" : Utf8ToSjis("、")) + name;
+    const std::string count = std::to_string(setSize);
+    const std::string text =
+        setName + Utf8ToSjis("のファイル（") + names +
+        Utf8ToSjis("）は、読み込んだ後（または前回の保存の後）にほかで変更されています。\n") + setName +
+        Utf8ToSjis("の " + count + " 個のファイルは互いを番号で参照するため、まとめて保存します。上書きしますか？\n\n"
+                   "はい：このエディターの内容で " + count + " 個のファイルをすべて上書きします\n"
+                   "いいえ：ディスク上のファイルをすべて残します（この保存は行いません）");
+    const bool replace =
+        MessageBoxes().Show(MessageBoxes().ActiveWindow(), text, Utf8ToSjis("上書きの確認"), MB_YESNO | MB_ICONWARNING) == IDYES;
+    WriteLog("%s: %s changed on disk since read or saved; %s", setName.c_str(), names.c_str(),
+             replace ? "the whole set replaced" : "the set on disk kept");
+    return replace;
+}
+
 struct FileHash::State {
     XXH3_state_t* piece = XXH3_createState();
     uint64_t added = 0;
@@ -239,6 +260,27 @@ void NoteFileWritten(const std::string& linuxPath, uint64_t hash)
     struct stat st{};
     if (Checking() && ::stat(linuxPath.c_str(), &st) == 0)
         Note(linuxPath, st, hash);
+}
+
+bool FileChangedOnDisk(const std::string& linuxPath)
+{
+    if (!Checking())
+        return false;
+    Noted noted;
+    {
+        std::lock_guard<std::mutex> hold(g_lock);
+        const auto found = g_noted.find(Key(linuxPath));
+        if (found == g_noted.end())
+            return false;
+        noted = found->second;
+    }
+    struct stat st{};
+    if (::stat(linuxPath.c_str(), &st) != 0 || StateOf(st) == noted.state)
+        return false;
+    if (st.st_size != noted.state.size)
+        return true;
+    const std::optional<uint64_t> onDisk = HashOfFile(linuxPath);
+    return !onDisk || *onDisk != noted.hash;
 }
 
 bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, uint64_t newSize, uint64_t newHash,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Saves over files that changed on disk. The data files a program reads and writes are
 // noted as they were then (device, inode, size, modification and change times and a hash
@@ -21,6 +22,15 @@ void SetChangedFileQuestion(ChangedFileQuestion question);
 
 // The editor's question: a yes/no box naming the file; yes replaces it.
 bool AskAboutChangedFile(const std::string& storedName);
+
+// Files saved as one set (they refer to one another) are asked about once: true when the
+// file at `linuxPath` was read or saved here and another program has since saved other
+// bytes there; false while nothing is checked.
+bool FileChangedOnDisk(const std::string& linuxPath);
+// The editor's question for such a set, named `setName`, of `setSize` files, of which
+// `changed` changed on disk: one yes/no box; yes replaces the whole set. True while nothing
+// is checked or while saves are unasked.
+bool AskAboutChangedFileSet(const std::string& setName, size_t setSize, const std::vector<std::string>& changed);
 
 // The hash the check keeps of a file's bytes, taken as they are read or written, in order.
 // Bytes already taken that are changed later in the file (a count patched in place) are

@@ -32,6 +32,9 @@ int g_lastErrorNumber = 0;
 std::string g_lastErrorFile;  // the name of the file whose save failed last
 // The error number that stands for a save the user chose not to make over a changed file.
 constexpr int kKeptChangedFile = ECANCELED;
+// The error number of a failure that its file gave words of its own (g_lastErrorWords).
+constexpr int kFailureInWords = -100;
+std::string g_lastErrorWords;
 
 // The buffer of the last file read or written, kept for the next one so that each file
 // does not take fresh memory (a write holds at most about kWriteChunk bytes at once);
@@ -94,12 +97,13 @@ DataFile::~DataFile()
 {
 }
 
-void DataFile::Fail(const std::string& reason)
+void DataFile::Fail(const std::string& reason, const std::string& words)
 {
     if (failed_)
         return;
     failed_ = true;
     error_ = FormatString("%s: %s", name_.c_str(), reason.c_str());
+    words_ = words;
 }
 
 namespace {
@@ -353,6 +357,10 @@ int CloseDataFile(DataFile* file)
     }
     g_lastError = ok ? std::string() : file->error_;
     g_lastErrorNumber = ok ? 0 : file->errorNumber_;
+    if (!ok && file->errorNumber_ == 0 && !file->words_.empty()) {
+        g_lastErrorNumber = kFailureInWords;
+        g_lastErrorWords = file->words_;
+    }
     g_lastErrorFile = ok ? std::string() : file->name_;
     if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())
         file->data_.swap(t_keptBuffer);
@@ -392,6 +400,8 @@ std::string FileErrorReason(int errorNumber)
 
 std::string LastDataFileReason()
 {
+    if (g_lastErrorNumber == kFailureInWords)
+        return g_lastErrorWords;
     return FileErrorReason(g_lastErrorNumber);
 }
 
@@ -405,6 +415,18 @@ std::string WithDataFileReason(const std::string& text)
     if (g_lastErrorNumber == kKeptChangedFile && !g_lastErrorFile.empty())
         return g_lastErrorFile + Utf8ToSjis(" は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
     return WithReason(text, LastDataFileReason());
+}
+
+int SaveFailureBoxTo(WindowRef owner, const std::string& text, uint32_t errorType)
+{
+    if (g_lastErrorNumber == kKeptChangedFile)
+        return KeptChangedFileBox(owner, text);
+    return MesBoxTo(owner, text.c_str(), kErrorTitle, errorType);
+}
+
+int KeptChangedFileBox(WindowRef owner, const std::string& text)
+{
+    return MessageBoxes().Show(owner, text, Utf8ToSjis("上書きの確認"), MB_OK | MB_ICONINFORMATION);
 }
 
 int FindVersionedFile(std::string& out, const std::string& path, const char* extension)

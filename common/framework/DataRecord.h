@@ -2,6 +2,7 @@
 #include "framework/ChangedFiles.h"
 #include "framework/CheckedVector.h"
 #include "framework/MemoryHint.h"
+#include "framework/MessageBox.h"
 #include "framework/TempFile.h"
 #include "framework/UninitializedVector.h"
 
@@ -133,7 +134,9 @@ public:
     }
     bool WriteString(std::string& text);
 
-    void Fail(const std::string& reason);
+    // The first failure counts: `reason` for the log, `words` (Shift-JIS) for the box where
+    // no system error says why.
+    void Fail(const std::string& reason, const std::string& words = std::string());
     bool Failed() const { return failed_; }
     const std::string& Error() const { return error_; }
     const std::string& Name() const { return name_; }
@@ -199,6 +202,7 @@ private:
     bool failed_ = false;
     std::string error_;
     int errorNumber_ = 0;     // the system's error number of a failed write
+    std::string words_;       // why, for a box, where the failure is the file's content
     uint8_t none_ = 0;  // what Take and Append give for no bytes
 };
 
@@ -225,6 +229,13 @@ std::string WithReason(const std::string& text, const std::string& reason);
 // save that the user turned down to keep a changed file on disk is no failure: its text
 // says that the file was not saved and the one on disk kept.
 std::string WithDataFileReason(const std::string& text);
+// Shows `text` (from WithDataFileReason) in the box of a save that did not happen: an
+// error box titled "エラー" of `errorType`, or, where the user turned the save down to keep
+// a file changed on disk, the notice of KeptChangedFileBox.
+int SaveFailureBoxTo(WindowRef owner, const std::string& text, uint32_t errorType = MB_OK);
+// The notice that a save the user turned down did not happen: titled "上書きの確認", as
+// the question was, with the information icon; no error.
+int KeptChangedFileBox(WindowRef owner, const std::string& text);
 
 int FindVersionedFile(char* out, const char* path, const char* extension);
 int FindVersionedFile(std::string& out, const std::string& path, const char* extension);

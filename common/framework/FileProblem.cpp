@@ -44,9 +44,10 @@ void TellFileProblem(const std::string& cause, const std::string& line, const st
         ErrMesBox(boxText.c_str());
 }
 
-void TellSaveFailed(const std::string& file, const std::string& line)
+void TellSaveFailed(const std::string& file, const std::string& line, const std::string& reason)
 {
-    TellFileProblem("save " + file, line, FormatString(kSaveFailedFormat, file.c_str(), line.c_str()));
+    TellFileProblem("save " + file, line,
+                    FormatString(kSaveFailedFormat, file.c_str(), (reason.empty() ? line : reason).c_str()));
 }
 
 void TellReadRefused(const std::string& cause, const std::string& file, const std::string& line)

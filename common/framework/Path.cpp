@@ -438,6 +438,20 @@ std::string ProjectLinuxPath(const std::string& storedPath)
     return std::string();
 }
 
+// `path` when it is a regular file (or not there); a pipe, device or socket that project
+// data names is left out, and the log says so the first time.
+std::string UnlessSpecialFile(const std::string& storedPath, const std::string& path)
+{
+    struct stat st{};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))
+        return path;
+    FileFailure(kFileNotRegular);
+    if (FirstRefusal(storedPath))
+        WriteLog("%s: left out, the file is %s, not a regular file", storedPath.c_str(),
+                 S_ISFIFO(st.st_mode) ? "a pipe" : S_ISSOCK(st.st_mode) ? "a socket" : "a device");
+    return std::string();
+}
+
 } // namespace
 
 bool LeadsOutsideProject(const std::string& storedPath)
@@ -466,7 +480,7 @@ bool LeadsOutsideProject(const std::string& storedPath)
 
 std::string ResolveProjectFile(const std::string& storedPath)
 {
-    std::string path = ProjectLinuxPath(storedPath);
+    std::string path = UnlessSpecialFile(storedPath, ProjectLinuxPath(storedPath));
     return !path.empty() && IsRegularFile(path) ? path : std::string();
 }
 
@@ -478,7 +492,7 @@ std::FILE* OpenProjectFile(const std::string& storedPath)
 
 bool ReadProjectFile(const std::string& storedPath, std::vector<uint8_t>& bytes, uint64_t maxBytes)
 {
-    const std::string path = ProjectLinuxPath(storedPath);
+    const std::string path = UnlessSpecialFile(storedPath, ProjectLinuxPath(storedPath));
     if (path.empty()) {
         bytes.clear();
         return false;

@@ -89,6 +89,9 @@ HWND cDialog::BuildWindow(HWND parent, bool dialog)
         window->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     else if (dialog && !m_bModeless && HasFixedSize(layout->style))
         ShowOnlyCloseButton(window);
+    // A dialog up in place of the hidden others is never minimised out of reach.
+    if (dialog && (m_nOpenFlags & 2))
+        ComeBackWhenMinimised(window);
     BuildControlsInsideScreen(window, *layout);
     AttachWidget(window);
     SendMessage(window, WM_INITDIALOG, 0, 0);

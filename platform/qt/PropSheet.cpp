@@ -1,4 +1,5 @@
 #include "PropSheet.h"
+#include "Window.h"
 
 #include "framework/MessageBox.h"
 
@@ -104,6 +105,8 @@ void cPropSheet::Create()
     m_hSheetWnd = window;
     for (cDialog* page : m_Pages)
         page->m_hSheetWnd = window;
+    // The editor's sheets and data windows stand for the others while they are up.
+    ComeBackWhenMinimised(window);
     window->show();
     FitOnScreen();
 }

@@ -26,6 +26,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -885,6 +886,21 @@ void ShowOnlyCloseButton(QWidget* window)
     // minimise nor maximise; the hints ask the same of those that read only them. One that
     // offers minimise all the same gets the window back at once.
     window->setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    ComeBackWhenMinimised(window);
+}
+
+void KeepAboveOwner(QWidget* window, QWidget* owner)
+{
+    if (!window || !owner || !window->isWindow())
+        return;
+    window->winId();  // the native windows the hint joins
+    owner->window()->winId();
+    if (QWindow* handle = window->windowHandle())
+        handle->setTransientParent(owner->window()->windowHandle());
+}
+
+void ComeBackWhenMinimised(QWidget* window)
+{
     const QObjectList& children = window->children();
     if (std::none_of(children.begin(), children.end(),
                      [](const QObject* child) { return dynamic_cast<const ComesBackWhenMinimised*>(child); }))

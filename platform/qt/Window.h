@@ -208,3 +208,9 @@ void BuildControlsInsideScreen(QWidget* window, const DialogTemplate& layout);
 // Leaves a top-level dialog only the close button in its title bar, as a utility window
 // with no minimise or maximise hints: a modal box is never minimised out of reach.
 void ShowOnlyCloseButton(QWidget* window);
+// A window minimised (by the window manager's button or keys) is shown again at once: one
+// that hides the editor's other windows while it is up would leave the screen empty.
+void ComeBackWhenMinimised(QWidget* window);
+// Keeps the top-level `window` above `owner`'s window, as a window manager keeps a window
+// that belongs to another, without the toolkit taking it over (its owner does not delete it).
+void KeepAboveOwner(QWidget* window, QWidget* owner);

@@ -235,6 +235,30 @@ TEST_F(GameProject, AStartThatFailsEndsWithItsMessage)
     }
 }
 
+// A game whose project folder was removed under it says so, not that a data folder could
+// not be made.
+TEST_F(GameProject, AStartInARemovedFolderSaysTheFolderIsGone)
+{
+    const std::string gone = dir.Path() + "/gone";
+    ASSERT_TRUE(std::filesystem::create_directory(gone));
+    // The report log, which cannot be made there, goes to a state folder of the test's.
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const std::string savedState = state ? state : "";
+    ::setenv("XDG_STATE_HOME", (dir.Path() + "/state").c_str(), 1);
+    ASSERT_EQ(::chdir(gone.c_str()), 0);
+    std::filesystem::remove(gone);
+    const int code = RunClosingAfter(1);
+    ASSERT_EQ(::chdir(dir.Path().c_str()), 0);
+    if (state)
+        ::setenv("XDG_STATE_HOME", savedState.c_str(), 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(code, 1);
+    EXPECT_TRUE(BoxShown("プロジェクトフォルダ「" + gone + "」は削除されています。"));
+    for (const auto& box : boxes.Boxes())
+        EXPECT_EQ(SjisToUtf8(box.text).find("「data」フォルダの作成"), std::string::npos);
+}
+
 // A failure after the start (a scene's bitmap that cannot be read) ends the game with
 // its message and a non-zero exit; a signal closes it in order; each end says why.
 TEST_F(GameProject, EveryEndOfARunningGameLeavesItsCause)

@@ -424,7 +424,7 @@ TEST_P(MenuScenes, AFailedOptionsSaveKeepsTheOldFileAndIsToldOnce)
     EXPECT_EQ(ReadBytes("user_data/Option.dat"), old);
     ASSERT_EQ(boxes.Boxes().size(), 1u);
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text),
-              "user_data\\Option.dat の保存に失敗しました！\nuser_data\\Option.dat: the file is read-only");
+              "user_data\\Option.dat の保存に失敗しました！\n読み取り専用です");
 }
 
 TEST(ScenesB, InstallMakesTheChallengeAndOptionsScenes)

@@ -1,6 +1,8 @@
 #include "data/Database.h"
 #include "data/DatabaseOnePass.h"
+#include "framework/ChangedFiles.h"
 #include "framework/CheckedVector.h"
+#include "framework/MessageBox.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
 #include "support/TempDir.h"
@@ -535,6 +537,70 @@ TEST_F(DatabaseTest, AFileThatCannotBeWrittenIsReportedAndTheOthersAreWritten)
     // No temporary file is left behind.
     for (const auto& entry : std::filesystem::directory_iterator(LinuxPath("data\\database")))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos);
+}
+
+// The ten files refer to one another by index: a save after another program changed some
+// of them asks once and writes the whole set, or keeps the whole set on disk.
+TEST_F(DatabaseTest, ASetChangedOnDiskIsAskedAboutOnceAndWrittenOrKeptWhole)
+{
+    struct Case {
+        bool changedOnDisk;
+        bool edited;  // this editor changed a list other than the one changed on disk
+        int answer;   // 0: no question expected
+    };
+    const Case cases[] = {
+        {false, true, 0}, {true, true, IDYES}, {true, true, IDNO}, {true, false, IDYES}, {true, false, IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.changedOnDisk) + "/" + std::to_string(c.edited) + "/" + std::to_string(c.answer));
+        // Another program's set (one animation renamed) is ready beside this editor's.
+        cDatabase theirs;
+        FillNonDefault(theirs);
+        theirs.m_Animes[1].m_strName = Sjis("歩く");
+        ASSERT_EQ(theirs.SaveDatabases(), 1);
+        const Bytes theirAnimes = ReadBytes(LinuxPath(DatabaseFileNames[kDbAnime]));
+        cDatabase mine;
+        FillNonDefault(mine);
+        ASSERT_EQ(mine.SaveDatabases(), 1);
+        const std::vector<Bytes> read = ReadDatabaseFiles();
+
+        ScriptedMessageBoxes boxes;
+        SetChangedFileQuestion(AskAboutChangedFile);
+        ASSERT_EQ(mine.LoadDatabases(), 1);
+        if (c.changedOnDisk) {
+            WriteBytes("Anime.tmp", theirAnimes);
+            std::filesystem::rename("Anime.tmp", LinuxPath(DatabaseFileNames[kDbAnime]));
+        }
+        std::vector<Bytes> onDisk = ReadDatabaseFiles();
+        if (c.edited)
+            mine.m_Sounds.resize(5);
+        if (c.answer)
+            boxes.Answer(c.answer);
+        const bool written = c.answer != IDNO;
+        EXPECT_EQ(mine.SaveDatabases(), written ? 1 : 0);
+        EXPECT_EQ(mine.KeptChangedSet(), !written);
+        ASSERT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u);
+        if (c.answer) {
+            EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+            EXPECT_NE(boxes.Boxes()[0].text.find(DatabaseFileNames[kDbAnime]), std::string::npos);
+            EXPECT_EQ(boxes.Boxes()[0].text.find(DatabaseFileNames[kDbSound]), std::string::npos) << "only what changed";
+        }
+        const std::vector<Bytes> after = ReadDatabaseFiles();
+        if (!written) {
+            EXPECT_EQ(after, onDisk) << "their set stays whole";
+        } else {
+            // This editor's whole set, its unedited animations among them, with its edit.
+            for (int i = 0; i < kDbFileCount; ++i) {
+                if (i != kDbSound || !c.edited) {
+                    EXPECT_EQ(after[static_cast<size_t>(i)], read[static_cast<size_t>(i)]) << DatabaseFileNames[i];
+                }
+            }
+            if (c.edited) {
+                EXPECT_NE(after[kDbSound], read[kDbSound]);
+            }
+        }
+        SetChangedFileQuestion({});
+    }
 }
 
 TEST_F(DatabaseTest, AnEmptyEffectListIsNotWrittenOverTheStoredFile)

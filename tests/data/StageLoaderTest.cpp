@@ -105,9 +105,20 @@ TEST_F(StageLoaderTest, AFailedLoadLeavesTheOpenStageAsItWas)
     fs::rename("data/vekm/good.vekm_680", deep + "/s.vekm_680");
     std::string deepStored = deep + "/s.vekm_680";
     std::replace(deepStored.begin(), deepStored.end(), '/', '\\');
+    // A stage whose size no editor makes (its width, the first field after the version).
+    SaveSmallStage("data/vekm/wide.vekm_680");
+    std::vector<unsigned char> wide = ReadBytes("data/vekm/wide.vekm_680");
+    const cStage small;
+    ASSERT_EQ(std::vector<unsigned char>(wide.begin() + 4, wide.begin() + 8),
+              (std::vector<unsigned char>{static_cast<unsigned char>(small.m_nWidth), 0, 0, 0}));
+    std::fill(wide.begin() + 4, wide.begin() + 7, 0xFF);
+    wide[7] = 0x7F;
+    WriteBytes("data/vekm/wide.vekm_680", wide);
     const std::pair<std::string, std::string> unread[] = {
         {".\\data\\vekm\\missing.vekm_680", "ファイルまたはフォルダがありません"},
         {deepStored, "パスが長すぎます"},
+        {".\\data\\vekm\\wide.vekm_680",
+         "ステージの大きさ 2147483647 x " + std::to_string(small.m_nHeight) + " マスが 1 から 512 マスの範囲を外れています"},
     };
     for (const auto& [path, reason] : unread) {
         boxes.Clear();

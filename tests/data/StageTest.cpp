@@ -474,6 +474,7 @@ TEST_F(StageTest, AStageThatCannotBeLoadedCannotBeMadeOrSaved)
     stage.m_nHeight = 300;
     EXPECT_EQ(stage.Save("big.vekm_680"), 0);
     EXPECT_NE(LastDataFileError().find("1000 x 300 is outside 1 to 512 cells"), std::string::npos);
+    EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ステージの大きさ 1000 x 300 マスが 1 から 512 マスの範囲を外れています");
     EXPECT_EQ(ReadBytes("big.vekm_680"), before);
     EXPECT_EQ(stage.Save("new.vekm_680"), 0);
     EXPECT_FALSE(std::filesystem::exists("new.vekm_680"));

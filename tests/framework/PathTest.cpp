@@ -282,6 +282,27 @@ TEST(PathTest, ProjectFilesAreRegularFilesInsideTheProject)
     ASSERT_EQ(::chdir(".."), 0);
 }
 
+// A sound or a piece of music that project data names and that is a pipe (or a device) is
+// left out at once, and the log says so once however often it is asked for.
+TEST(PathTest, ASpecialFileNamedByDataIsLeftOutAndToldOnce)
+{
+    TempDir dir;
+    ASSERT_EQ(CreateReportLog((dir.Path() + "/Report.txt").c_str()), 1);
+    std::filesystem::create_directories("wave");
+    ASSERT_EQ(::mkfifo("wave/pipe.wav", 0600), 0);
+    std::vector<uint8_t> bytes;
+    for (int ask = 0; ask < 2; ++ask) {
+        EXPECT_EQ(ResolveProjectFile("wave\\pipe.wav"), "");
+        EXPECT_FALSE(ReadProjectFile("wave\\pipe.wav", bytes, kMaxBmpFileBytes));
+        EXPECT_EQ(LastFileError(), kFileNotRegular);
+    }
+    std::ifstream in("Report.txt");
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string line = "wave\\pipe.wav: left out, the file is a pipe, not a regular file\n";
+    ASSERT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line, log.find(line) + 1), std::string::npos) << log;
+}
+
 // The inside-the-project rule holds for where a path leads, links followed: a link to a file
 // or a folder outside is refused as a path that leaves the project is, and says so in the log once.
 TEST(PathTest, LinksInTheProjectLeadOnlyToFilesInsideIt)

@@ -560,11 +560,14 @@ TEST(SdlSound, AFailedOpenSaysWhetherTheDeviceOrAThreadWasMissing)
     SdlSoundDevice device(mixer);
     EXPECT_FALSE(device.Open());
     EXPECT_EQ(device.LastError().rfind("the sound device cannot be opened: ", 0), 0u) << device.LastError();
+    // With what to do where there is no device; a thread refused is no such case.
+    EXPECT_TRUE(device.LastError().ends_with(kSilentPlayAdvice)) << device.LastError();
     RefuseThreadStarts(1);
     EXPECT_FALSE(device.Open());
     RefuseThreadStarts(0);
     EXPECT_EQ(device.LastError().rfind("no thread for the sound device: the system refuses new threads (", 0), 0u)
         << device.LastError();
+    EXPECT_EQ(device.LastError().find("SDL_AUDIODRIVER=dummy"), std::string::npos) << device.LastError();
     if (driver)
         ::setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
     else

@@ -59,7 +59,7 @@ EditConfigSaveResult SaveEditConfig(cEditConfig& config)
     const ChangedFilesUnasked unasked;
     if (config.Save(kEditConfigFile))
         return kEditConfigSaved;
-    TellSaveFailed(kEditConfigFile, LastDataFileError());
+    TellSaveFailed(kEditConfigFile, LastDataFileError(), LastDataFileReason());
     return kEditConfigNotSaved;
 }
 
@@ -121,7 +121,7 @@ int RunEditor(EditorProject& project, IEditorShell& shell)
 
     if (lock == cSingleInstance::Result::Taken) {
         MesBoxTo(nullptr, kAlreadyRunning, kAlreadyRunningTitle, MB_OK);
-        NoteFailure("another copy of the editor runs on this project");
+        NoteFailure("another copy of the editor runs for this user (one at a time, whatever its project)");
         return kEditorExitStartupFailed;
     }
     if (lock == cSingleInstance::Result::Unusable)

@@ -162,6 +162,8 @@ std::string GameProgramMissingHint(const cPrjOption& options)
     if (!IsExecutableFile(game) || !HasGameMarker(game))
         game = "pellicor-game";
     std::error_code error;
+    // A link already there (leading nowhere, or to no game) is replaced; a file is not.
+    const char* link = std::filesystem::is_symlink("pellicor-game", error) ? "ln -sf " : "ln -s ";
     return "プロジェクトフォルダ「" + std::filesystem::current_path(error).string() + "」に " + game +
-           " へのリンクを置くか（ln -s " + game + " pellicor-game）、プロジェクトオプションでゲームプログラムを選んでください。";
+           " へのリンクを置くか（" + link + game + " pellicor-game）、プロジェクトオプションでゲームプログラムを選んでください。";
 }

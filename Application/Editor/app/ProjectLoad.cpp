@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <system_error>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -30,6 +31,8 @@ const char* const kNoDataTitle = "\x83" "f\x83t\x83H\x83\x8B\x83g\x83" "f\x81[\x
 const char* const kLoadFailureFormat = "%s \x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I\n\x82\xB1\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xAA\x91\xB6\x8D\xDD\x82\xB5\x82\xC8\x82\xA2\x8F\xEA\x8D\x87\x82\xCD\x81udefault\x81v\x83t\x83H\x83\x8B\x83_\x82\xA9\x82\xE7\x81udata\x81v\x83t\x83H\x83\x8B\x83_\x82\xD6\x93\xAF\x96\xBC\x82\xCC\x83t\x83@\x83" "C\x83\x8B\x82\xF0\x83R\x83s\x81[\x82\xB5\x82\xC4\x89\xBA\x82\xB3\x82\xA2\x81" "B";
 // パレットの生成に失敗！\n%s が見つかりません！
 const char* const kPaletteMissingFormat = "\x83p\x83\x8C\x83" "b\x83g\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94s\x81I\n%s \x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81I";
+// パレットの生成に失敗！\n%s が読み込めません！
+const char* const kPaletteUnreadableFormat = "\x83p\x83\x8C\x83" "b\x83g\x82\xCC\x90\xB6\x90\xAC\x82\xC9\x8E\xB8\x94s\x81I\n%s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
 // %s が読み込めません！
 const char* const kCannotReadFormat = "%s \x82\xAA\x93\xC7\x82\xDD\x8D\x9E\x82\xDF\x82\xDC\x82\xB9\x82\xF1\x81I";
 // %s の読み込みに失敗！
@@ -71,6 +74,13 @@ bool NoProjectHere(const std::string& why)
     return false;
 }
 
+// The sample tool as the user can start it: beside this program, where it is there.
+std::string SampleToolPath()
+{
+    const std::string beside = ProgramFolder() + "/pellicor-make-sample";
+    return ::access(beside.c_str(), X_OK) == 0 ? beside : "pellicor-make-sample";
+}
+
 } // namespace
 
 bool CreateDefaultData(WindowRef owner)
@@ -78,8 +88,8 @@ bool CreateDefaultData(WindowRef owner)
     if (IsFolder("data"))
         return true;
     if (!IsFolder("default"))
-        return NoProjectHere("no project here (no data folder, nor a default folder to make one from);"
-                             " pellicor-make-sample FOLDER writes a game to start from");
+        return NoProjectHere("no project here (no data folder, nor a default folder to make one from); " +
+                             SampleToolPath() + " FOLDER writes a game to start from");
     if (MesBoxTo(owner, kNoDataQuestion, kNoDataTitle, MB_YESNO) != IDYES)
         return NoProjectHere("no project here: the data folder was not made from the default folder");
     std::string source = "default", target = "data";
@@ -242,7 +252,11 @@ bool LoadColourTable(const char* path, std::array<uint32_t, 256>& table)
     int error = 0;
     if (ReadBmpColourTable(path, table, &error))
         return true;
-    ErrMesBox(WithReason(FormatString(kPaletteMissingFormat, path), FileErrorReason(error)).c_str());
+    // Not found only when it is not there: a file there that cannot be read says so.
+    const bool missing = error == ENOENT || error == ENOTDIR;
+    ErrMesBox(WithReason(FormatString(missing ? kPaletteMissingFormat : kPaletteUnreadableFormat, path),
+                         FileErrorReason(error))
+                  .c_str());
     return false;
 }
 

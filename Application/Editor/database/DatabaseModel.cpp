@@ -6,6 +6,7 @@
 #include "framework/FormatString.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
+#include "framework/ShiftJis.h"
 #include "framework/TextField.h"
 
 #include <algorithm>
@@ -224,5 +225,7 @@ std::string SaveDatabaseFiles(cDatabase& database, const std::function<bool()>& 
         ErrMesBox(kDbCharaExcRebuildFailed);
     if (database.SaveDatabases())
         return std::string();
+    if (database.KeptChangedSet())
+        return Utf8ToSjis("データベースは保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
     return DatabaseSaveFailureText(database.UnsavedFiles(), database.SavedFiles(), database.UnsavedReasons());
 }

@@ -104,7 +104,10 @@ bool cSheetDatabase::SaveAll()
     std::string failure = SaveDatabaseFiles(m_Database, m_Services.rebuildCharaExc);
     if (failure.empty())
         return true;
-    ErrMesBoxToF(m_hSheetWnd, "%s", failure.c_str());
+    if (m_Database.KeptChangedSet())
+        KeptChangedFileBox(m_hSheetWnd, failure);
+    else
+        ErrMesBoxToF(m_hSheetWnd, "%s", failure.c_str());
     return false;
 }
 

@@ -108,6 +108,9 @@ void cPaletteWindows::Create(EditorContext& context)
             auto& window = m_Windows[palette][kind];
             window.reset(new cDlgPlt(context.registry, *m_pProject, p.config, *this, palette, kind));
             window->Create(0, 0);
+            // Where a small screen makes them overlap, the main window never covers a
+            // palette's cells and buttons.
+            KeepAboveOwner(window->m_hWnd, static_cast<QWidget*>(context.mainWindow));
             if (kind == kPaletteCharas && palette == kStagePalette) {
                 const QRect main = MainWindowRect();
                 m_pGroup.reset(new cDlgCharaGroup(
@@ -115,6 +118,7 @@ void cPaletteWindows::Create(EditorContext& context)
                     [this](uint32_t message, WPARAM wParam, LPARAM lParam) { SendToMain(message, wParam, lParam); },
                     main.left(), main.top()));
                 m_pGroup->Create(0, 0);
+                KeepAboveOwner(m_pGroup->m_hWnd, static_cast<QWidget*>(context.mainWindow));
             }
         }
     m_nShownLayer = -1;

@@ -664,7 +664,8 @@ LRESULT cMainWindow::DialogProc(HWND window, uint32_t message, WPARAM wParam, LP
             }
             if (!m_Project.options.Save(kPrjOptionFile)) {
                 WriteLog("%s", LastDataFileError().c_str());
-                ErrMesBox(WithDataFileReason(Utf8ToSjis(std::string(kPrjOptionFile) + " の保存に失敗しました！")).c_str());
+                SaveFailureBoxTo(MessageBoxes().ActiveWindow(),
+                                 WithDataFileReason(Utf8ToSjis(std::string(kPrjOptionFile) + " の保存に失敗しました！")));
             }
         }
         if (lpMainWindow == this)

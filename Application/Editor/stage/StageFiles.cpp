@@ -90,7 +90,7 @@ bool MoveFileTo(const std::string& from, const std::string& to)
 int FileFailed(const char* format, const std::string& path)
 {
     WriteLog("%s", LastDataFileError().c_str());
-    ErrMesBox(WithDataFileReason(FormatString(format, path.c_str())).c_str());
+    SaveFailureBoxTo(MessageBoxes().ActiveWindow(), WithDataFileReason(FormatString(format, path.c_str())));
     return 0;
 }
 
@@ -192,7 +192,7 @@ int cStageFiles::SaveInPlace()
     cReplacingFile copy;
     const bool opened = copy.Open(ResolvePath(backup));
     if (!opened && copy.ErrorNumber() == EXDEV)
-        TellSaveFailed(backup, backup + ": " + copy.Error());
+        TellSaveFailed(backup, backup + ": " + copy.Error(), FileErrorReason(kFileLinkOutsideProject));
     const bool backedUp = opened && copy.CopyFrom(ResolvePath(path)) && copy.Commit();
     std::error_code error;
     const int written = WriteStage(path);

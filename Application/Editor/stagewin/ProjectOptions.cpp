@@ -304,7 +304,7 @@ bool cSheetPrjOption::Apply()
     if (m_Project.options.Save(kPrjOptionFile))
         return true;
     const std::string text = WithDataFileReason(Utf8ToSjis(std::string(kPrjOptionFile) + " の保存に失敗しました！"));
-    MesBoxTo(m_hSheetWnd, text.c_str(), kErrorTitle, MB_OK);
+    SaveFailureBoxTo(m_hSheetWnd, text);
     return false;
 }
 

@@ -197,17 +197,19 @@ int32_t cCodeCheck::EvalPart(const std::string& text, const std::vector<size_t>&
             Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xC5\")\"\x82\xAA\x8C\xA9\x82\xC2\x82\xA9\x82\xE8\x82\xDC\x82\xB9\x82\xF1\x81\x49" /* 関数 %s で\")\"が見つかりません！ */, "rand"));
             return 0;
         }
+        rewritten.resize(start);
+        pos = at + 1;
         if (args.size() != 2) {
+            // The call is worth 0 and the level goes on, so that its other errors are told too.
             Error(FormatString("\x8A\xD6\x90\x94 %s \x82\xCC\x88\xF8\x90\x94\x82\xAA\x95\x73\x90\xB3\x82\xC5\x82\xB7\x81\x49" /* 関数 %s の引数が不正です！ */, "rand"));
-            return 0;
+            rewritten += '0';
+            continue;
         }
         const int64_t lo = std::min(args[0], args[1]);
         const int64_t hi = std::max(args[0], args[1]);
         const int64_t range = hi - lo + 1;
         const int64_t drawn = static_cast<int64_t>(hooks_.nextRandom ? hooks_.nextRandom() : 0);
-        rewritten.resize(start);
         rewritten += std::to_string(Wrap32(drawn % range + lo));
-        pos = at + 1;
     }
     return EvalFlatExpression(rewritten);
 }

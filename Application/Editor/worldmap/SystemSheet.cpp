@@ -397,7 +397,7 @@ bool cSheetSystem::Apply()
     // %s の保存に失敗しました！
     const std::string text = WithDataFileReason(FormatString(
         "%s \x82\xCC\x95\xDB\x91\xB6\x82\xC9\x8E\xB8\x94s\x82\xB5\x82\xDC\x82\xB5\x82\xBD\x81I", kSystemFile));
-    MesBoxTo(m_hSheetWnd, text.c_str(), kErrorTitle, MB_OK);
+    SaveFailureBoxTo(m_hSheetWnd, text);
     return false;
 }
 

@@ -324,8 +324,7 @@ bool SaveWorldMap(cWorldMap& map, int32_t& modified, WindowRef owner, const char
 {
     if (!map.Save(path)) {
         WriteLog("world map not saved: %s", path);
-        MessageBoxes().Show(owner, WithDataFileReason(FormatString(kWorldMapNotSaved, path)), kErrorTitle,
-                            MB_OK | MB_ICONERROR);
+        SaveFailureBoxTo(owner, WithDataFileReason(FormatString(kWorldMapNotSaved, path)), MB_OK | MB_ICONERROR);
         return false;
     }
     modified = 0;

@@ -72,6 +72,8 @@ const char kNoDataFolder[] =
     "\x81u" "data\x81v\x83t\x83H\x83\x8B\x83_\x82\xCC\x8D\xEC\x90\xAC\x82\xC9\x8E\xB8\x94s\x81" "c\n"
     "\x81u" "default\x81v\x83t\x83H\x83\x8B\x83_\x82\xC9\x96\xE2\x91\xE8\x82\xAA\x82\xA0\x82\xE9\x89\xC2\x94\\\x90\xAB"
     "\x82\xAA\x82\xA0\x82\xE8\x82\xDC\x82\xB7\x81" "B";
+// "プロジェクトフォルダ「%s」は削除されています。"
+const char kFolderRemoved[] = "\x83v\x83\x8D\x83W\x83" "F\x83N\x83g\x83t\x83H\x83\x8B\x83_\x81u%s\x81v\x82\xCD\x8D\xED\x8F\x9C\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xDC\x82\xB7\x81" "B";
 // "データベースの読み込みに失敗…"
 const char kNoDatabase[] =
     "\x83" "f\x81[\x83^\x83x\x81[\x83X\x82\xCC\x93\xC7\x82\xDD\x8D\x9E\x82\xDD\x82\xC9\x8E\xB8\x94s\x81" "c";
@@ -446,6 +448,11 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
     TheSceneManager.Reset();
 
     Note("data folder");
+    // A project folder removed under the program has no data to make or read.
+    if (const std::string removed = RemovedCurrentFolder(); !removed.empty()) {
+        WriteLogAll(kFolderRemoved, Utf8ToSjis(removed).c_str());
+        return false;
+    }
     if (!CreateDefaultData([](const std::string& text, const std::string& title) {
             return MesBox(text.c_str(), title.c_str(), MB_YESNO) == IDYES;
         })) {

@@ -233,6 +233,6 @@ void OptionScene::Exit()
     // The player made again knows no music: the title asks for its own.
     TheSceneManager.m_nLastBgm = 0;
     if (!OptionData.Save(PathTable[PATH_OPTION_FILE]))
-        TellSaveFailed(PathTable[PATH_OPTION_FILE], LastDataFileError());
+        TellSaveFailed(PathTable[PATH_OPTION_FILE], LastDataFileError(), LastDataFileReason());
     FinishMenuExit(SCENE_OPTIONS, true);
 }

@@ -185,6 +185,6 @@ int SaveRankingFile(RankingSet& set, int32_t subMode, const std::string& stageKe
         return 0;
     if (set.Save(path.c_str()))
         return 1;
-    TellSaveFailed(path, LastDataFileError());
+    TellSaveFailed(path, LastDataFileError(), LastDataFileReason());
     return 0;
 }

@@ -40,6 +40,20 @@ bool CopyTree(const fs::path& from, const fs::path& to)
 
 } // namespace
 
+std::string RemovedCurrentFolder()
+{
+    struct stat st{};
+    if (::stat(".", &st) == 0 && st.st_nlink > 0)
+        return std::string();
+    // The system still names the folder, marked " (deleted)".
+    std::error_code ec;
+    std::string name = fs::read_symlink("/proc/self/cwd", ec).string();
+    const std::string mark = " (deleted)";
+    if (name.size() > mark.size() && name.compare(name.size() - mark.size(), mark.size(), mark) == 0)
+        name.resize(name.size() - mark.size());
+    return name.empty() ? std::string(".") : name;
+}
+
 int CreateDefaultData(const YesNoQuestion& ask)
 {
     const std::string data = PathTable[PATH_DATA];

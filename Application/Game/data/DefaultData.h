@@ -12,6 +12,10 @@ using YesNoQuestion = std::function<bool(const std::string& text, const std::str
 // leaves no data folder at all. Returns 1 when the data folder exists afterwards.
 int CreateDefaultData(const YesNoQuestion& ask);
 
+// The current folder's name when it was removed (the program runs in a folder that is no
+// longer there), else "".
+std::string RemovedCurrentFolder();
+
 // The question's texts (Shift-JIS).
 extern const char* const kDefaultDataQuestion;
 extern const char* const kDefaultDataQuestionTitle;

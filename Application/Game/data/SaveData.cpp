@@ -373,7 +373,7 @@ int cSaveData::SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots)
     char path[kMaxPath];
     GetSlotPath(path, slot);
     if (!Save(path)) {
-        TellSaveFailed(path, LastDataFileError());
+        TellSaveFailed(path, LastDataFileError(), LastDataFileReason());
         return 0;
     }
     slots.CheckedAt(slot).SetFrom(*this);

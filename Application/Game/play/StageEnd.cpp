@@ -318,7 +318,7 @@ int32_t PlayScene::StageResult()
         if (SaveData.m_nWorld >= SaveData.m_nChallengeOpen)
             SaveData.m_nChallengeOpen = std::min(SaveData.m_nWorld + 1, SystemData.m_nChallengeWorlds);
         if (!SaveData.Save(PathTable[PATH_CHALLENGE_FILE]))
-            TellSaveFailed(PathTable[PATH_CHALLENGE_FILE], LastDataFileError());
+            TellSaveFailed(PathTable[PATH_CHALLENGE_FILE], LastDataFileError(), LastDataFileReason());
         SaveData.m_nPart = stageNumber;
         return kSceneChallenge;
     }

@@ -455,7 +455,7 @@ bool InitSoundTable(WindowRef window, const cSystemData& system, const cDatabase
         // The player sees why the game does not start: the device, or what it lacked.
         std::string reason = g_sound.installed ? g_sound.installed->LastError() : std::string();
         if (reason.empty())
-            reason = "no sound device";
+            reason = std::string("no sound device") + kSilentPlayAdvice;
         WriteLog("sound: %s", reason.c_str());
         ErrMesBox((std::string(failed) + "\n" + reason).c_str());
         NoteFailure(std::string(failed) + " " + reason);  // the end line keeps to one line

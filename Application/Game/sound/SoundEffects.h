@@ -25,6 +25,9 @@ public:
     virtual std::string LastError() const { return std::string(); }
 };
 
+// What a user without a sound device does, after the reason a device gave.
+constexpr const char* kSilentPlayAdvice = "; without a sound device, start with SDL_AUDIODRIVER=dummy to play silently";
+
 // The device DS_Init opens (not owned). Without one DS_Init fails as without a device.
 void SetSoundDevice(ISoundDevice* device);
 // Start-up: opens the device before any other thread reaches the platform's sound

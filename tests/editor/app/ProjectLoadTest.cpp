@@ -201,8 +201,10 @@ TEST_F(ProjectFolderTest, AMissingOrDamagedFileStopsTheLoadNamingIt)
         const bool paletteFile = std::string(c.file).find("plt") != std::string::npos;
         EXPECT_TRUE(Shown(paletteFile ? kPaletteFailed : kCopyHint)) << c.file;
         if (*c.reason) {
-            EXPECT_EQ(SjisToUtf8(boxes.Boxes().front().text), "パレットの生成に失敗！\n" +
-                                                                   std::string(c.message) + " が見つかりません！\n" + c.reason);
+            // Not found only when it is not there.
+            const char* const what = c.spoil == kRemoved ? " が見つかりません！\n" : " が読み込めません！\n";
+            EXPECT_EQ(SjisToUtf8(boxes.Boxes().front().text),
+                      "パレットの生成に失敗！\n" + std::string(c.message) + what + c.reason);
         }
         fs::remove(c.file);
     }
@@ -448,7 +450,10 @@ TEST_F(ProjectFolderTest, ASecondCopyStopsAtTheLock)
     std::ifstream in("Report_Editor.txt");
     const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(log.rfind(runningLog, 0), 0u) << log;
-    EXPECT_NE(log.find("End : failure: another copy of the editor runs on this project (exit 1)\n", runningLog.size()),
+    // The lock is the user's, whatever the project.
+    EXPECT_NE(log.find("End : failure: another copy of the editor runs for this user (one at a time, whatever its "
+                       "project) (exit 1)\n",
+                       runningLog.size()),
               std::string::npos)
         << log;
 }

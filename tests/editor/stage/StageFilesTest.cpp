@@ -136,9 +136,9 @@ TEST_F(StageFilesTest, ABackupLinkedOutOfTheProjectIsNotWrittenAndTheStageIsSave
     EXPECT_EQ(BlockIn("data\\vekm\\Stage1.vekm_680", 3, 3), 7);
     EXPECT_EQ(ReadBytes(outside + "/mine.txt"), (std::vector<unsigned char>{'m', 'i', 'n', 'e'}));
     ASSERT_EQ(boxes.Boxes().size(), 1u);
-    EXPECT_NE(boxes.Boxes()[0].text.find("data\\work\\Stage1.vekm_680: the file is a link that leads outside the project folder"),
-              std::string::npos)
-        << boxes.Boxes()[0].text;
+    // The reason in the user's words; the log keeps its own line.
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[0].text),
+              "data\\work\\Stage1.vekm_680 の保存に失敗しました！\nプロジェクトフォルダの外へ通じるリンクです");
 }
 
 // A disk that fills during the save (here a file size limit below the stage's size): the
@@ -408,6 +408,9 @@ TEST_F(StageFilesTest, ACommonPaletteChangedOnDiskIsNotOverwrittenInSilence)
     EXPECT_NE(boxes.Boxes()[0].text.find(kCommonPaletteFile), std::string::npos);
     EXPECT_EQ(SjisToUtf8(boxes.Boxes()[1].text),
               "data\\CommonPalette.vekc は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
+    // A notice under the question's title, not an error.
+    EXPECT_EQ(SjisToUtf8(boxes.Boxes()[1].caption), "上書きの確認");
+    EXPECT_EQ(boxes.Boxes()[1].type, MB_OK | MB_ICONINFORMATION);
 
     // A prompt that could lose work hears "stop" when the save did not happen.
     boxes.Clear();

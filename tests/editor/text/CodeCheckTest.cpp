@@ -212,6 +212,13 @@ TEST(CodeCheckTest, EachDistinctErrorShowsItsBoxUpToACountOfTheRest)
         {"v1 = (foo) + (foo)", {"定数 \"foo\" が認識できません！", "定数 \"foo\" が認識できません！"}},
         {"v1 = rand(rand(rand(1,2,3)))", {badArguments, badArguments, badArguments}},
         {"(rand(5)) + (rand(5))", {badArguments, badArguments}},
+        // A bad call is worth 0 and its level goes on to the errors after it.
+        {"rand(5) + (x)", {badArguments, "定数 \"x\" が認識できません！"}},
+        // Six errors ("z" is a status).
+        {"v1 = (foo) + rand(1) + (bar) + rand(1,2,3) + (x) + (y) + (z)",
+         boxes({"定数 \"foo\" が認識できません！", badArguments, "定数 \"bar\" が認識できません！", badArguments,
+                "定数 \"x\" が認識できません！"},
+               1)},
         {nested(3, ""), {badArguments, badArguments, badArguments}},
         {nested(kMaxCodeCheckBoxes, "5"), capped},
         // A runaway: the first boxes, then one that counts the others.

@@ -11,6 +11,7 @@
 #include "framework/TempFile.h"
 #include "support/GreyBmp.h"
 #include "support/TempDir.h"
+#include "support/XDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -133,6 +134,7 @@ protected:
         for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
             if (const char* value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
+        env.insert(env.end(), env_.begin(), env_.end());
         std::vector<char*> envp;
         for (std::string& e : env)
             envp.push_back(e.data());
@@ -338,6 +340,7 @@ protected:
 
     TempDir dir_;
     std::string platform_ = "offscreen";
+    std::vector<std::string> env_;  // more of the drive's environment
 };
 
 // ステージが変更された可能性があります。\n保存しますか？ (the box's text as the log writes it)
@@ -486,8 +489,8 @@ TEST_F(EditorScript, AFolderWithoutProjectOrTemplateEndsTheStartWithOne)
     EXPECT_EQ(p.log.empty() ? "" : p.log.back(), "exit\t1");
     // Why, on standard error and as the log's last line, with the way to a project.
     const std::string why = fs::current_path().string() +
-                            ": no project here (no data folder, nor a default folder to make one from);"
-                            " pellicor-make-sample FOLDER writes a game to start from";
+                            ": no project here (no data folder, nor a default folder to make one from); " +
+                            PELLICOR_BIN_DIR + "/pellicor-make-sample FOLDER writes a game to start from";
     EXPECT_NE(p.errors.find("pellicor-editor: " + why + "\n"), std::string::npos) << p.errors;
     const std::string report = ReadText("Report_Editor.txt");
     EXPECT_TRUE(report.ends_with("End : failure: " + why + " (exit 1)\n")) << report;
@@ -1290,9 +1293,10 @@ TEST_F(EditorScript, ASecondEditorIsAskedOnlyAboutFilesItChanged)
     EXPECT_EQ(p.Find(overwrite, asked + 1), -1) << p.log[static_cast<size_t>(p.Find(overwrite, asked + 1))];
     const int told = p.Find("box\t", asked + 1);
     ASSERT_GT(told, asked);
-    EXPECT_NE(p.log[static_cast<size_t>(told)].find(std::string("\t") + kFirstStage +
-                                                     " は保存しませんでした。\\nほかで変更されたディスク上のファイルを残しています。\t"),
-              std::string::npos)
+    EXPECT_EQ(p.log[static_cast<size_t>(told)].rfind(overwrite + kFirstStage +
+                                                      " は保存しませんでした。\\nほかで変更されたディスク上のファイルを残しています。\t",
+                                                      0),
+              0u)
         << p.log[static_cast<size_t>(told)];
     EXPECT_GE(p.Find(kSaveQuestion + "NO", told), 0) << "the stage is still unsaved at the close";
 
@@ -1638,21 +1642,33 @@ TEST_F(EditorScript, TheStageSettingsCloseWithoutAFlashAndAResizeShowsItsProgres
     EXPECT_GT(p.Find("window\topen\t132\tステージサイズの変更", closed), closed);
 }
 
-// With no game program, one press of F5 (both its accelerator and its key) gives one box.
+// With no game program, one press of F5 (both its accelerator and its key) gives one box;
+// its advice links the game, replacing a link that leads nowhere.
 TEST_F(EditorScript, F5WithoutAGameProgramShowsOneBox)
 {
     CopySample();
-    const Played p = Play("key 104 F5\n"
-                          "wait 200\n");
-    EXPECT_EQ(p.code, 0) << p.errors;
-    const int box = p.Find("box\t");
-    ASSERT_GE(box, 0);
-    EXPECT_NE(p.log[static_cast<size_t>(box)].find("\tゲームプログラムが見つかりません！\\nプロジェクトフォルダ「" +
-                                                   fs::current_path().string() + "」に "),
-              std::string::npos)
-        << p.log[static_cast<size_t>(box)];
-    EXPECT_NE(p.log[static_cast<size_t>(box)].find(" pellicor-game）、プロジェクトオプションで"), std::string::npos);
-    EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
+    const struct {
+        bool danglingLink;
+        const char* command;
+    } cases[] = {{false, "（ln -s "}, {true, "（ln -sf "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        if (c.danglingLink)
+            fs::create_symlink("/nonexistent/pellicor-game", "pellicor-game");
+        const Played p = Play("key 104 F5\n"
+                              "wait 200\n");
+        EXPECT_EQ(p.code, 0) << p.errors;
+        const int box = p.Find("box\t");
+        ASSERT_GE(box, 0);
+        const std::string& text = p.log[static_cast<size_t>(box)];
+        EXPECT_NE(text.find("\tゲームプログラムが見つかりません！\\nプロジェクトフォルダ「" + fs::current_path().string() +
+                            "」に "),
+                  std::string::npos)
+            << text;
+        EXPECT_NE(text.find(c.command), std::string::npos) << text;
+        EXPECT_NE(text.find(" pellicor-game）、プロジェクトオプションで"), std::string::npos);
+        EXPECT_EQ(p.Find("box\t", box + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find("box\t", box + 1), 0))];
+    }
 }
 
 // The boxes of an open or save that failed, and of a picture the start-up could not read,
@@ -2426,4 +2442,100 @@ TEST_F(EditorScript, EscapeClosesTheBitmapTool)
     Frame screen;
     for (const Frame& frame : FramesAfter(p, escape, screen))
         EXPECT_EQ(frame.window.rfind("frame\t188\t", 0), std::string::npos) << frame.window;
+}
+
+// A sheet or data window that hides the editor's other windows is shown again at once when
+// the window manager minimises it: the screen is never left empty.
+TEST_F(EditorScript, AMinimisedSheetComesBackUnderAWindowManager)
+{
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    CopySample();
+    const XDisplay x("openbox", "800x600x24");
+    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+    platform_ = "xcb";
+    env_ = {"DISPLAY=" + x.Name()};
+    const struct {
+        const char* title;
+        const char* open;
+        const char* close;
+    } sheets[] = {
+        {"ステージの設定", "command 40013\n", "close 144\n"},
+        {"データベース", "command 40063\n", "key 212 Escape\n"},
+        {"システムの設定", "command 40122\n", "key 248 Escape\n"},
+        {"プロジェクトオプション", "command 40062\n", "key 193 Escape\n"},
+    };
+    std::string script;
+    for (size_t i = 0; i < std::size(sheets); ++i)
+        script += std::string(sheets[i].open) + "wait-file minimised-" + std::to_string(i) + "\n" + sheets[i].close;
+    const pid_t pid = Start(script);
+    ASSERT_NE(pid, 0);
+    for (size_t i = 0; i < std::size(sheets); ++i) {
+        SCOPED_TRACE(sheets[i].title);
+        const std::string waiting = "wait-file minimised-" + std::to_string(i);
+        ASSERT_TRUE(PollUntil([&] { return ReadText("log.txt").find(waiting) != std::string::npos; }, 60, 50))
+            << ReadText("log.txt");
+        const std::string search = std::string("xdotool search --onlyvisible --name '^") + sheets[i].title + "$'";
+        std::string window;
+        PollUntil([&] { return !(window = x.Run(search)).empty(); }, 20, 50);
+        ASSERT_FALSE(window.empty()) << "the sheet is not on the screen";
+        window = window.substr(0, window.find('\n'));
+        // Minimised (the wait ends once the manager has hidden it, or after 5 s where it
+        // came back before the wait saw it), then shown again by the editor.
+        x.Run("timeout 5 xdotool windowminimize --sync " + window);
+        EXPECT_TRUE(PollUntil(
+            [&] {
+                return x.Run("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") == std::string::npos &&
+                       x.Run(search).find(window) != std::string::npos;
+            },
+            20, 100));
+        std::ofstream("minimised-" + std::to_string(i)) << "";
+    }
+    const Played p = Collect(pid);
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+}
+
+// Where the screen is too small for the main window and the palettes side by side, the
+// palettes stay above the main window, also once it is activated: it never covers their
+// first cells and tool buttons.
+TEST_F(EditorScript, ThePalettesStayAboveTheMainWindowOnASmallScreen)
+{
+    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    CopySample();
+    const XDisplay x("openbox", "800x600x24");
+    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+    platform_ = "xcb";
+    env_ = {"DISPLAY=" + x.Name()};
+    const pid_t pid = Start("wait-file activated\n");
+    ASSERT_NE(pid, 0);
+    ASSERT_TRUE(PollUntil([&] { return ReadText("log.txt").find("wait-file activated") != std::string::npos; }, 60, 50))
+        << ReadText("log.txt");
+    const auto first = [&](const std::string& pattern) {
+        std::string found;
+        PollUntil([&] { return !(found = x.Run("xdotool search --onlyvisible --name '" + pattern + "'")).empty(); },
+                  20, 50);
+        return found.substr(0, found.find('\n'));
+    };
+    const std::string main = first("^Pellicor");
+    const std::string palette = first("ブロックパレット$");
+    ASSERT_FALSE(main.empty());
+    ASSERT_FALSE(palette.empty());
+    x.Run("xdotool windowactivate --sync " + main);
+    // The window manager's stacking, bottom first, in decimal.
+    const std::string stacking = x.Run("xprop -root -notype _NET_CLIENT_LIST_STACKING");
+    std::vector<unsigned long> order;
+    for (size_t at = stacking.find("0x"); at != std::string::npos; at = stacking.find("0x", at + 2))
+        order.push_back(std::stoul(stacking.substr(at), nullptr, 16));
+    const auto place = [&](const std::string& id) {
+        return std::find(order.begin(), order.end(), std::stoul(id)) - order.begin();
+    };
+    std::ofstream("activated") << "";
+    EXPECT_LT(place(main), static_cast<long>(order.size())) << stacking;
+    EXPECT_GT(place(palette), place(main)) << stacking;
+    const Played p = Collect(pid);
+    EXPECT_EQ(p.code, 0) << p.errors;
 }
