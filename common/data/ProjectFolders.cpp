@@ -1,7 +1,11 @@
 #include "data/ProjectFolders.h"
 
+#include "framework/Log.h"
 #include "framework/Path.h"
 #include "framework/TempFile.h"
+
+#include <iterator>
+#include <string>
 
 const char* const kProjectFolders[24] = {
     "e_data",           "e_bmp",           "user_data",       "user_data\\story", "user_data\\challenge",
@@ -10,6 +14,15 @@ const char* const kProjectFolders[24] = {
     "bmp\\chara_sp",    "bmp\\effect",     "bmp\\picture",    "bmp\\sword",       "bmp\\convert",
     "bmp\\plt",         "bmp\\hbt",        "wave",            "bgm",
 };
+
+void MakeProjectFolders(size_t first)
+{
+    for (size_t i = first; i < std::size(kProjectFolders); ++i) {
+        std::string refused;
+        if (!MakeOwnFolder(ResolvePath(kProjectFolders[i]), &refused) && !refused.empty())
+            WriteLog("%s: not made, %s", kProjectFolders[i], refused.c_str());
+    }
+}
 
 void RemoveProjectLeftovers()
 {

@@ -58,7 +58,12 @@ StageFileEnd CheckEndAt(const std::string& linuxPath)
 
 StageFileEnd CheckStageFileEnd(const std::string& storedPath)
 {
-    return CheckEndAt(ResolvePath(storedPath));
+    return CheckStageFileEnd(FormsOf(storedPath));
+}
+
+StageFileEnd CheckStageFileEnd(const PathForms& path)
+{
+    return CheckEndAt(path.onDisk);
 }
 
 std::string StageBackupPath(const std::string& storedPath)
@@ -70,10 +75,15 @@ std::string StageBackupPath(const std::string& storedPath)
 
 StageRecovery RestoreStageFromBackup(const std::string& storedPath)
 {
-    if (LeadsOutsideProject(storedPath))
+    return RestoreStageFromBackup(FormsOf(storedPath));
+}
+
+StageRecovery RestoreStageFromBackup(const PathForms& path)
+{
+    if (LeadsOutsideProject(path))
         return StageRecovery::ReplaceFailed;
-    std::string target = ResolvePath(storedPath);
-    std::string backup = ResolvePath(StageBackupPath(storedPath));
+    const std::string& target = path.onDisk;
+    const std::string backup = ResolvePath(StageBackupPath(path.stored));
     if (CheckEndAt(backup) == StageFileEnd::Unopened)
         return StageRecovery::NoBackup;
     // The copy that will replace the stage is the one checked.
@@ -91,10 +101,16 @@ StageRecovery RestoreStageFromBackup(const std::string& storedPath)
 
 StageFileCheck CheckStageFileForEditor(const std::string& storedPath)
 {
+    return CheckStageFileForEditor(FormsOf(storedPath));
+}
+
+StageFileCheck CheckStageFileForEditor(const PathForms& path)
+{
+    const std::string& storedPath = path.stored;
     StageFileCheck check;
-    if (CheckStageFileEnd(storedPath) != StageFileEnd::Damaged)
+    if (CheckStageFileEnd(path) != StageFileEnd::Damaged)
         return check;
-    switch (RestoreStageFromBackup(storedPath)) {
+    switch (RestoreStageFromBackup(path)) {
     case StageRecovery::Restored:
         check.recovered = true;
         check.noticeText = FormatString(kRecoveredFormat, storedPath.c_str());

@@ -1,4 +1,6 @@
 #pragma once
+#include "framework/Path.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,9 @@ enum class StageFileEnd {
     Damaged,    // too short for a version and a marker, or another last value
 };
 
+// Each takes the stage's path in both its forms, or the stored path, resolved once on entry.
 StageFileEnd CheckStageFileEnd(const std::string& storedPath);
+StageFileEnd CheckStageFileEnd(const PathForms& path);
 
 // "data\work\" followed by the file name part of the path.
 std::string StageBackupPath(const std::string& storedPath);
@@ -33,6 +37,7 @@ enum class StageRecovery {
 // replaced in one step by a checked copy of the backup, never deleted before; the
 // backup is removed once it stands at the stage's path.
 StageRecovery RestoreStageFromBackup(const std::string& storedPath);
+StageRecovery RestoreStageFromBackup(const PathForms& path);
 
 // What the editor's check found, with the texts it shows.
 struct StageFileCheck {
@@ -46,6 +51,7 @@ struct StageFileCheck {
 // The editor's damage check: an intact, old or missing file passes; a damaged one is
 // restored from its backup and passes, or, with no usable backup, is kept and refused.
 StageFileCheck CheckStageFileForEditor(const std::string& storedPath);
+StageFileCheck CheckStageFileForEditor(const PathForms& path);
 
 // The game's check: a damaged file is refused with this text; no recovery.
 std::string StageDamagedText(const std::string& storedPath);

@@ -47,10 +47,15 @@ unsigned LoadStageFileThread(void* argument)
 
 int CheckStageFile(const std::string& path, StageForm form)
 {
+    return CheckStageFile(FormsOf(path), form);
+}
+
+int CheckStageFile(const PathForms& path, StageForm form)
+{
     if (form == StageForm::Game) {
         if (CheckStageFileEnd(path) != StageFileEnd::Damaged)
             return 1;
-        ErrMesBox(StageDamagedText(path).c_str());
+        ErrMesBox(StageDamagedText(path.stored).c_str());
         RequestFatalClose();
         return 0;
     }
@@ -74,7 +79,7 @@ int LoadStageFile(cStage& stage, cThread& thread, const std::string& path, int32
         MakeRelativePath(stored);
     stage.m_strLoadPath = stored;
 
-    if (!CheckStageFile(stored, form))
+    if (!CheckStageFile(FormsOf(stored), form))
         return 0;
 
     stage.m_bLoaded = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include "data/Stage.h"
+#include "framework/Path.h"
 #include "framework/Thread.h"
 
 #include <functional>
@@ -20,6 +21,7 @@ using StageLoadPump = std::function<bool()>;
 
 // The damage check before a load; 1 when the load may go on. It shows its own boxes.
 int CheckStageFile(const std::string& path, StageForm form);
+int CheckStageFile(const PathForms& path, StageForm form);
 
 // Loads `path` (with `findNewest`, the newest "vekm_NNN" version of it) into `stage` on
 // `thread`. On success `settings`, when given, takes the stage's settings part with its

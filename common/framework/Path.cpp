@@ -2,6 +2,7 @@
 
 #include "framework/Log.h"
 #include "framework/ShiftJis.h"
+#include "framework/TempFile.h"
 
 #include <algorithm>
 #include <cctype>
@@ -379,7 +380,11 @@ bool ResolvesInsideProject(const std::string& linuxPath)
            (std::strncmp(file.get(), root.get(), length) == 0 && (file.get()[length] == '/' || file.get()[length] == 0));
 }
 
-bool IsWrittenUnasked(const std::string& linuxPath)
+namespace {
+
+// The names of a Linux path below the project folder (the current folder), "." and ".."
+// taken as they read; false for a path that names a place outside it.
+bool NamesInProject(const std::string& linuxPath, std::vector<std::string>& names)
 {
     std::string path = linuxPath;
     if (IsAbsolute(path)) {
@@ -388,7 +393,7 @@ bool IsWrittenUnasked(const std::string& linuxPath)
             return false;
         path.erase(0, root.size());
     }
-    std::vector<std::string> names;
+    names.clear();
     for (size_t at = 0; at <= path.size();) {
         const size_t slash = std::min(path.find('/', at), path.size());
         const std::string name = path.substr(at, slash - at);
@@ -402,9 +407,73 @@ bool IsWrittenUnasked(const std::string& linuxPath)
         else
             names.pop_back();
     }
-    if (names.size() >= 2 && (EqualsNoCase(names[0], "user_data") || EqualsNoCase(names[0], "e_data")))
-        return true;
-    return names.size() >= 3 && EqualsNoCase(names[0], "data") && EqualsNoCase(names[1], "work");
+    return true;
+}
+
+// One of the project's fixed files: directly in "data/" or "data/database/".
+bool IsFixedFile(const std::vector<std::string>& names)
+{
+    return (names.size() == 2 && EqualsNoCase(names[0], "data")) ||
+           (names.size() == 3 && EqualsNoCase(names[0], "data") && EqualsNoCase(names[1], "database"));
+}
+
+thread_local int t_chosenByUser = 0;
+
+} // namespace
+
+LinkEnd FollowLinks(const std::string& linuxPath)
+{
+    constexpr int kMaxLinks = 40;  // as the system gives up
+    LinkEnd end;
+    std::string path = linuxPath.empty() ? std::string(".") : linuxPath;
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        end.exists = ::lstat(path.c_str(), &end.st) == 0;
+        if (!end.exists || !S_ISLNK(end.st.st_mode)) {
+            end.path = path;
+            return end;
+        }
+        end.linked = true;
+        std::string link(static_cast<size_t>(end.st.st_size > 0 ? end.st.st_size : 4095) + 1, '\0');
+        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
+        if (n <= 0 || static_cast<size_t>(n) >= link.size())
+            break;
+        link.resize(static_cast<size_t>(n));
+        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
+    }
+    end.path.clear();
+    end.exists = false;
+    return end;
+}
+
+std::string RefusedOwnWrite(const std::string& linuxPath, const LinkEnd& end, OwnPlace what, int* errorNumber)
+{
+    if (errorNumber)
+        *errorNumber = 0;
+    std::vector<std::string> names;
+    if (t_chosenByUser > 0 || !NamesInProject(linuxPath, names) || end.path.empty() || (end.exists && IsFixedFile(names)))
+        return std::string();
+    // Where it would be: the file the links end at, or the folder it would be made in.
+    const std::string place = end.exists ? end.path : FolderOf(end.path);
+    const bool file = what == OwnPlace::File;
+    std::string why;
+    if (!ResolvesInsideProject(place))
+        why = file ? "the file is a link that leads outside the project folder"
+                   : "the folder is a link that leads outside the project folder";
+    else if (end.linked && !end.exists)
+        why = file ? "the file is a symbolic link to no file" : "the folder is a symbolic link to no folder";
+    if (errorNumber && !why.empty())
+        *errorNumber = EXDEV;
+    return why;
+}
+
+ChosenByUser::ChosenByUser()
+{
+    ++t_chosenByUser;
+}
+
+ChosenByUser::~ChosenByUser()
+{
+    --t_chosenByUser;
 }
 
 namespace {
@@ -454,28 +523,23 @@ std::string UnlessSpecialFile(const std::string& storedPath, const std::string& 
 
 } // namespace
 
+PathForms FormsOf(const std::string& storedPath)
+{
+    return PathForms{storedPath, ResolvePath(storedPath)};
+}
+
 bool LeadsOutsideProject(const std::string& storedPath)
 {
-    if (!IsProjectPath(storedPath))
+    return IsProjectPath(storedPath) && LeadsOutsideProject(FormsOf(storedPath));
+}
+
+bool LeadsOutsideProject(const PathForms& path)
+{
+    if (!IsProjectPath(path.stored))
         return false;
-    std::string path = ResolvePath(storedPath);
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat st{};
-        if (::lstat(path.c_str(), &st) != 0)
-            break;  // not there yet: where it would be made decides
-        if (!S_ISLNK(st.st_mode))
-            return !ResolvesInsideProject(path);
-        std::string link(4096, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<size_t>(n) >= link.size())
-            return true;
-        link.resize(static_cast<size_t>(n));
-        const size_t slash = path.rfind('/');
-        path = link[0] == '/' || slash == std::string::npos ? link : path.substr(0, slash + 1) + link;
-    }
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash == 0 ? 1 : slash);
-    return !ResolvesInsideProject(folder);
+    const LinkEnd end = FollowLinks(path.onDisk);
+    // Not there yet: where it would be made decides.
+    return end.path.empty() || !ResolvesInsideProject(end.exists ? end.path : FolderOf(end.path));
 }
 
 std::string ResolveProjectFile(const std::string& storedPath)

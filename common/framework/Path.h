@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 // Paths are Shift-JIS byte strings with '\' separators, relative to the project folder
@@ -36,6 +37,15 @@ std::vector<std::string> SplitPath(const std::string& path);
 // Turns a stored path into the Linux path (UTF-8) that opens it. Components that do
 // not exist as written are matched case-insensitively against the folder's entries.
 std::string ResolvePath(const std::string& storedPath);
+
+// A path in its two forms, resolved once where it comes in and passed on whole: as the
+// project stores it (Shift-JIS, for texts and the rules of project paths) and as the file
+// system names it (UTF-8, for every open, walk and check).
+struct PathForms {
+    std::string stored;
+    std::string onDisk;
+};
+PathForms FormsOf(const std::string& storedPath);
 
 // The stored form of `linuxPath` (UTF-8, as a shell gives it) when it names an existing
 // regular file: Shift-JIS with '\' separators, from the current folder where it lies in it.
@@ -99,16 +109,42 @@ bool ReadWholeFile(const std::string& linuxPath, std::vector<uint8_t>& bytes, ui
 // data names (stages) are not saved through such a link; the project's own fixed files
 // (database, common palette, system data) may be links, to share them between projects.
 bool LeadsOutsideProject(const std::string& storedPath);
+bool LeadsOutsideProject(const PathForms& path);
 
 // True when the Linux path, symbolic links followed, lies in the project folder (the current
 // folder); also for a path that does not resolve, which fails where it is opened.
 bool ResolvesInsideProject(const std::string& linuxPath);
 
-// True for a Linux path of the files the programs write without the user choosing them:
-// those under "user_data/", "e_data/" and "data/work/" of the project (the current folder).
-// They are project content that may come from someone else, so they are never written
-// through a symbolic link that leads out of the project.
-bool IsWrittenUnasked(const std::string& linuxPath);
+// Where a Linux path leads: the chain of symbolic links at its end followed (the folders on
+// the way are followed by the system). Every question of where a link leads walks this.
+struct LinkEnd {
+    std::string path;     // where the chain ends; "" when it does not end (a loop, an unreadable link)
+    bool exists = false;  // something is there (then `st` is its lstat)
+    bool linked = false;  // the path itself is a symbolic link
+    struct stat st {};
+};
+LinkEnd FollowLinks(const std::string& linuxPath);
+
+// The gate of everything the programs write, create, copy, move or make a folder for on their
+// own, a path the user did not choose: such a place may come with a project from someone else.
+// Why the file (or folder) at `linuxPath`, whose links end at `end`, may not be made or written
+// there: a file or folder is never created through a symbolic link, dangling or not, and nothing
+// is written, moved or made whose final place lies outside the project folder (EXDEV in
+// `errorNumber`). "" when it may. Let through as before: a path that names a place outside the
+// project (the programs' own all lie in it), the fixed files of "data/" and "data/database/" that
+// exist (they may be links anywhere, to share them), and all while a ChosenByUser lives.
+enum class OwnPlace { File, Folder };
+std::string RefusedOwnWrite(const std::string& linuxPath, const LinkEnd& end, OwnPlace what = OwnPlace::File,
+                            int* errorNumber = nullptr);
+// While one lives, the writes of this thread go where the user chose (a file dialog's answer,
+// a name typed), links followed as before: the gate lets them through.
+class ChosenByUser {
+public:
+    ChosenByUser();
+    ~ChosenByUser();
+    ChosenByUser(const ChosenByUser&) = delete;
+    ChosenByUser& operator=(const ChosenByUser&) = delete;
+};
 
 // The Linux path of such a file, for readers that open it themselves; "" when refused.
 std::string ResolveProjectFile(const std::string& storedPath);

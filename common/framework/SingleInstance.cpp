@@ -75,12 +75,13 @@ cSingleInstance::Result cSingleInstance::Acquire()
         const int fd = ::open(m_strPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK, 0600);
         if (fd < 0)
             return Fail(m_strPath, std::strerror(errno));
-        // Nothing is written to a file before it is known to be this user's own plain file.
+        // Nothing is written to a file before it is known to be this user's own plain file,
+        // with no other name that a write would change.
         struct stat s;
         const bool own = ::fstat(fd, &s) == 0 && S_ISREG(s.st_mode) && s.st_uid == ::geteuid();
-        if (!own) {
+        if (!own || s.st_nlink > 1) {
             ::close(fd);
-            return Fail(m_strPath, "not a plain file of this user's own");
+            return Fail(m_strPath, own ? "it has another hard link" : "not a plain file of this user's own");
         }
         m_nFd = fd;
     }

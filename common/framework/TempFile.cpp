@@ -27,8 +27,6 @@ constexpr size_t kMaxHostChars = 32;
 // A temporary that no running program of this host made is removed only when it has not
 // changed for this long: far past any save.
 constexpr time_t kLeftoverAgeSeconds = 24 * 60 * 60;
-// Links followed before a save gives up, as the system does.
-constexpr int kMaxLinks = 40;
 
 std::vector<char> Pattern(const std::string& linuxFolder)
 {
@@ -100,24 +98,6 @@ bool IsLeftover(const std::string& folder, const char* entry)
     return ::lstat((folder + "/" + entry).c_str(), &st) == 0 && ::time(nullptr) - st.st_mtime > kLeftoverAgeSeconds;
 }
 
-// Where a save of `linuxPath` goes: the file that the chain of symbolic links ends at
-// (`linuxPath` itself when it is no link); "" when the chain does not end.
-std::string FinalTarget(std::string path, struct stat& st, bool& exists)
-{
-    for (int hops = 0; hops <= kMaxLinks; ++hops) {
-        exists = ::lstat(path.c_str(), &st) == 0;
-        if (!exists || !S_ISLNK(st.st_mode))
-            return path;
-        std::string link(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4095) + 1, '\0');
-        const ssize_t n = ::readlink(path.c_str(), link.data(), link.size());
-        if (n <= 0 || static_cast<size_t>(n) >= link.size())
-            return std::string();
-        link.resize(static_cast<size_t>(n));
-        path = link[0] == '/' ? link : FolderOf(path) + "/" + link;
-    }
-    return std::string();
-}
-
 // The leftovers directly in `folder`. With `linkedFolders`, the folders of the files that
 // its symbolic links end at are added there: a save through a link makes its temporary
 // beside the file it replaces.
@@ -134,12 +114,10 @@ std::vector<std::string> LeftoversIn(const std::string& folder, std::set<std::st
         }
         if (!linkedFolders || (e->d_type != DT_LNK && e->d_type != DT_UNKNOWN))
             continue;
-        struct stat st{};
-        bool exists = false;
-        const std::string target = FinalTarget(folder + "/" + e->d_name, st, exists);
-        if (!target.empty() && (!exists || S_ISREG(st.st_mode)) && FolderOf(target) != folder &&
-            ResolvesInsideProject(FolderOf(target)))
-            linkedFolders->insert(FolderOf(target));
+        const LinkEnd end = FollowLinks(folder + "/" + e->d_name);
+        if (!end.path.empty() && (!end.exists || S_ISREG(end.st.st_mode)) && FolderOf(end.path) != folder &&
+            ResolvesInsideProject(FolderOf(end.path)))
+            linkedFolders->insert(FolderOf(end.path));
     }
     ::closedir(dir);
     return leftovers;
@@ -288,7 +266,7 @@ cReplacingFile::~cReplacingFile()
     Abandon();
 }
 
-bool cReplacingFile::Fail(const char* reason, int errorNumber)
+bool cReplacingFile::Fail(const std::string& reason, int errorNumber)
 {
     if (error_.empty()) {
         error_ = reason;
@@ -303,16 +281,18 @@ bool cReplacingFile::Open(const std::string& linuxPath)
     Abandon();
     error_.clear();
     errorNumber_ = 0;
-    struct stat st{};
-    bool exists = false;
-    const std::string target = FinalTarget(linuxPath.empty() ? std::string(".") : linuxPath, st, exists);
+    const LinkEnd end = FollowLinks(linuxPath);
+    const std::string& target = end.path;
+    const bool exists = end.exists;
+    const struct stat& st = end.st;
     if (target.empty())
         return Fail("too many symbolic links", ELOOP);
     if (exists && !S_ISREG(st.st_mode))
         return Fail("not a regular file", 0);
-    // A file written without the user choosing it lies in the project, links followed.
-    if (IsWrittenUnasked(linuxPath) && !ResolvesInsideProject(FolderOf(target)))
-        return Fail("the file is a link that leads outside the project folder", EXDEV);
+    int refusal = 0;
+    const std::string refused = RefusedOwnWrite(linuxPath, end, OwnPlace::File, &refusal);
+    if (!refused.empty())
+        return Fail(refused, refusal);
     // A file nobody may write is refused even where the system would let the user replace it.
     if (exists && (st.st_mode & 0222) == 0)
         return Fail("the file is read-only", EROFS);
@@ -399,6 +379,32 @@ void cReplacingFile::Abandon()
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
+}
+
+bool MakeOwnFolder(const std::string& linuxPath, std::string* refused)
+{
+    const LinkEnd end = FollowLinks(linuxPath);
+    // A folder, or a link to one, is there: what is written in it passes the gate itself.
+    const bool there = end.exists && S_ISDIR(end.st.st_mode);
+    const std::string why = there ? std::string() : RefusedOwnWrite(linuxPath, end, OwnPlace::Folder);
+    if (refused)
+        *refused = why;
+    return why.empty() && (there || ::mkdir(linuxPath.c_str(), 0777) == 0);
+}
+
+bool MoveOwnFile(const std::string& from, const std::string& to, std::string* refused)
+{
+    const LinkEnd end = FollowLinks(to);
+    const std::string why = end.exists ? std::string() : RefusedOwnWrite(to, end);
+    if (refused)
+        *refused = why;
+    if (end.exists || !why.empty())
+        return false;
+    if (::rename(from.c_str(), to.c_str()) == 0)
+        return true;
+    // Another file system: copied, then the original removed.
+    cReplacingFile copy;
+    return copy.Open(to) && copy.CopyFrom(from) && copy.Commit() && ::unlink(from.c_str()) == 0;
 }
 
 bool ReplaceFileWith(const std::string& linuxPath, const void* bytes, size_t size, std::string* error)

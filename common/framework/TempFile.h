@@ -41,8 +41,8 @@ std::string SafeHostName(std::string raw);
 // the new one. A symbolic link stays a link: the file it ends at is replaced. The new file
 // keeps the old one's mode and extended attributes (its ACL with them), and its owner and
 // group where the system allows. A file that nobody may write (no write permission bit) or
-// that the user may not write is not replaced. A file that the programs write without the
-// user choosing it (IsWrittenUnasked) is not saved where links lead it out of the project.
+// that the user may not write is not replaced. A file that the programs write on their own
+// passes the gate (RefusedOwnWrite): never made through a link, nor saved outside the project.
 class cReplacingFile {
 public:
     cReplacingFile() = default;
@@ -68,7 +68,7 @@ public:
     // Why Open, Write or Commit failed: "the file is read-only", "write error", ...
     const std::string& Error() const { return error_; }
     // The system's error number of that failure (EROFS for a file without write permission,
-    // EXDEV for a file written unasked that links lead out of the project); 0 when none applies.
+    // EXDEV for a file of the programs' own that the gate refuses); 0 when none applies.
     int ErrorNumber() const { return errorNumber_; }
     // The file that is replaced, links followed.
     const std::string& Target() const { return target_; }
@@ -76,7 +76,7 @@ public:
     const std::string& Temporary() const { return temporary_; }
 
 private:
-    bool Fail(const char* reason, int errorNumber);
+    bool Fail(const std::string& reason, int errorNumber);
 
     int fd_ = -1;
     std::string target_;
@@ -85,6 +85,14 @@ private:
     int errorNumber_ = 0;
     bool existed_ = false;
 };
+
+// Makes the folder at `linuxPath` where it is missing, through the gate (RefusedOwnWrite): false
+// when not made, with the gate's reason in `refused` when it refused ("" otherwise).
+bool MakeOwnFolder(const std::string& linuxPath, std::string* refused = nullptr);
+// Moves the file `from` to `to` (Linux paths) through the gate, never over a file that is
+// there, copying where a rename cannot: false when not moved, with the gate's reason in
+// `refused` when it refused ("" otherwise).
+bool MoveOwnFile(const std::string& from, const std::string& to, std::string* refused = nullptr);
 
 // Saves `bytes` as the whole of `linuxPath` through cReplacingFile; on a failure false with
 // the reason in `error` when given.

@@ -123,8 +123,8 @@ TEST(SingleInstanceTest, AFolderOthersControlIsRefused)
     }
 }
 
-// Whatever lies in the lock's place that is not the user's own plain file is refused and
-// left as it was: a link's target keeps its bytes.
+// Whatever lies in the lock's place that is not the user's own plain file of one name is
+// refused and left as it was: a link's target, or the other name of a hard link, keeps its bytes.
 TEST(SingleInstanceTest, ALockFileOfTheWrongKindIsRefusedAndLeftAlone)
 {
     TempDir dir;
@@ -137,6 +137,7 @@ TEST(SingleInstanceTest, ALockFileOfTheWrongKindIsRefusedAndLeftAlone)
     } cases[] = {
         {"a link to a file", [&] { return std::ofstream(victim) << "keep me", symlink(victim.c_str(), path.c_str()) == 0; }},
         {"a link to nothing", [&] { return symlink((dir.Path() + "/made").c_str(), path.c_str()) == 0; }},
+        {"a hard link to a file", [&] { return std::ofstream(victim) << "keep me", link(victim.c_str(), path.c_str()) == 0; }},
         {"a folder", [&] { return mkdir(path.c_str(), 0700) == 0; }},
         {"a pipe", [&] { return mkfifo(path.c_str(), 0600) == 0; }},
         {"another user's file",

@@ -4,6 +4,7 @@
 #include "data/GameTables.h"
 #include "data/OptionData.h"
 #include "framework/DataRecord.h"
+#include "support/GateChecks.h"
 #include "support/SampleGame.h"
 #include "support/SpawnGame.h"
 #include "support/TempDir.h"
@@ -16,10 +17,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -98,7 +101,8 @@ const Scenario kScenarios[] = {
     {"auto-save over a hard link", kStoryAutoSave, {{kStory, false, false, true}}, {}, StoryBeforeTheThirdStage},
 };
 
-class PlantedLinks : public ::testing::TestWithParam<int> {
+// A copy of the sample game to play, and a folder outside it.
+class ProjectCopy : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -131,6 +135,8 @@ protected:
     TempDir dir_;
     const std::string outside_ = dir_.Path() + ".outside";
 };
+
+class PlantedLinks : public ProjectCopy, public ::testing::WithParamInterface<int> {};
 
 TEST_P(PlantedLinks, LeaveTheFilesTheyLeadToAsTheyWere)
 {
@@ -197,5 +203,79 @@ TEST_P(PlantedLinks, LeaveTheFilesTheyLeadToAsTheyWere)
 }
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PlantedLinks, ::testing::Range(0, static_cast<int>(std::size(kScenarios))));
+
+// What the game writes, creates or makes on its own, as traced (strace -f -e trace=file)
+// through its start, a story save, the options, a challenge clear with its ranking and the
+// close: each place, with the play that writes there. The report log opens without
+// following links at all (the table above); the replay is saved where the player chooses.
+struct OwnPlace {
+    const char* path;
+    bool folder;
+    std::string keys;
+    bool written = true;  // written in, or over, when the link leads to a file or folder that is there
+    std::function<void()> setup = [] {};
+};
+
+void RankableChallenge()
+{
+    ChallengeGoalBesideTheHero();
+    FixedRankingName();
+}
+
+const OwnPlace kOwnPlaces[] = {
+    {"user_data/Option.dat", false, kOptionsChange},
+    {"user_data/story/Story01.dat", false, kStorySave},
+    {"user_data/challenge/Challenge.dat", false, kChallengeRanking, true, RankableChallenge},
+    {"user_data/challenge/c01.rkg", false, kChallengeRanking, true, RankableChallenge},
+    {"user_data", true, kOptionsChange},
+    {"user_data/story", true, kStorySave},
+    {"user_data/challenge", true, kChallengeRanking, true, RankableChallenge},
+    {"user_data/free", true, "20 close\n", false},
+    {"user_data/vekr", true, "20 close\n", false},
+    {"data/work", true, "20 close\n", false},
+    {"data/vekm/old_ver", true, "20 close\n", false},
+};
+
+class OwnPlaces : public ProjectCopy, public ::testing::WithParamInterface<std::tuple<int, Plant>> {};
+
+TEST_P(OwnPlaces, LeaveEverythingOutsideTheProjectAsItWas)
+{
+    const auto [row, plant] = GetParam();
+    const OwnPlace& place = kOwnPlaces[row];
+    SCOPED_TRACE(place.path);
+    place.setup();
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string userText = "the user's own file\n";
+    std::ofstream(outside_ + "/mine.txt", std::ios::binary) << userText;
+    fs::create_directories(outside_ + "/folder");
+    std::ofstream(outside_ + "/folder/mine.txt", std::ios::binary) << userText;
+    const std::string name = fs::path(place.path).filename().string();
+    if (plant == Plant::ToFile)
+        std::ofstream(outside_ + "/" + name, std::ios::binary) << userText;
+    if (plant == Plant::ToFolder)
+        fs::create_directories(outside_ + "/" + name);
+    const std::string to = outside_ + (plant == Plant::ToNothing ? "/folder/" : "/") + name;
+    fs::remove_all(place.path);
+    fs::create_directories(fs::path(place.path).parent_path().empty() ? "." : fs::path(place.path).parent_path());
+    fs::create_symlink(to, place.path);
+    const auto before = SnapshotOf(outside_);
+    ASSERT_EQ(Run(place.keys), 0);
+    EXPECT_EQ(SnapshotOf(outside_), before);
+    EXPECT_TRUE(fs::is_symlink(place.path));
+    const std::string log = TextOf("Report_Game.txt");
+    const std::string end = "\nEnd : closed by the user (exit 0)\n";
+    EXPECT_EQ(log.rfind(end), log.size() - end.size()) << log;
+    // Each refusal told once, with its reason, in the log and where it is a save's in one box.
+    for (const auto& [line, times] : GateRefusals(log))
+        EXPECT_EQ(times, 1) << line;
+    for (const auto& [line, times] : GateRefusals(TextOf("boxes.txt")))
+        EXPECT_EQ(times, 1) << line;
+    if (plant == Plant::ToNothing || place.written) {
+        EXPECT_FALSE(GateRefusals(log).empty()) << log;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, OwnPlaces,
+                         ::testing::ValuesIn(PlantsFor(kOwnPlaces)));
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
@@ -415,31 +417,64 @@ TEST(PathTest, LogsOpenOnlyAsRegularFilesOfTheirOwn)
     EXPECT_EQ(ReadBytes("log.txt"), (std::vector<unsigned char>{'n', 'e', 'w'}));
 }
 
-// The files the programs write on their own lie under user_data, e_data and data/work.
-TEST(PathTest, FilesWrittenUnaskedAreThoseOfThePlayerAndTheEditorsSettings)
+// The gate of what the programs write, create or make on their own: nothing through a
+// symbolic link to no file, nothing whose place, links followed, lies outside the project.
+// The fixed files of data/ and data/database/ that exist, paths that name a place outside
+// the project, and what the user chose follow links as before.
+TEST(PathTest, TheGateOfTheProgramsOwnWrites)
 {
     TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string outside = dir.Path() + "/outside/";
+    fs::create_directories("outside/folder");
+    WriteBytes("outside/file.dat", {1});
+    for (const char* folder : {"project/user_data", "project/data/database", "project/data/vekm", "project/inside"})
+        fs::create_directories(folder);
+    WriteBytes("project/inside/file.dat", {1});
+    ASSERT_EQ(::chdir("project"), 0);
+    const std::pair<const char*, std::string> links[] = {
+        {"user_data/Out.dat", outside + "file.dat"},      {"user_data/Gone.dat", outside + "none.dat"},
+        {"user_data/Soon.dat", "../inside/none.dat"},     {"user_data/In.dat", "../inside/file.dat"},
+        {"user_data/linked", outside + "folder"},         {"user_data/away", outside + "nothing"},
+        {"user_data/ahead", "../inside/nothing"},         {"data/Shared.dat", outside + "file.dat"},
+        {"data/database/Gone.dat", outside + "none.dat"}, {"data/vekm/Out.vekm_680", outside + "file.dat"},
+    };
+    for (const auto& [link, to] : links)
+        fs::create_symlink(to, link);
+    const std::string out = "the file is a link that leads outside the project folder";
+    const std::string outFolder = "the folder is a link that leads outside the project folder";
     const struct {
         std::string path;
-        bool unasked;
+        OwnPlace what;
+        std::string refused;
     } cases[] = {
-        {"user_data/Option.dat", true},
-        {"user_data/story/Story01.dat", true},
-        {"./User_Data/vekr/a.vekr_680", true},
-        {"e_data/EditConfig.dat", true},
-        {"data/work/Stage1.vekm_680", true},
-        {"data/x/../work/Stage1.vekm_680", true},
-        {dir.Path() + "/user_data/Option.dat", true},
-        {"data/database/Database.dat", false},
-        {"data/vekm/Stage1.vekm_680", false},
-        {"data/work", false},
-        {"user_data", false},
-        {"Report_Game.txt", false},
-        {"../user_data/Option.dat", false},
-        {"/elsewhere/user_data/Option.dat", false},
+        {"user_data/Out.dat", OwnPlace::File, out},
+        {"user_data/Gone.dat", OwnPlace::File, out},
+        {"./user_data/../user_data/Gone.dat", OwnPlace::File, out},
+        {dir.Path() + "/project/user_data/Gone.dat", OwnPlace::File, out},
+        {"user_data/Soon.dat", OwnPlace::File, "the file is a symbolic link to no file"},
+        {"user_data/In.dat", OwnPlace::File, ""},
+        {"user_data/New.dat", OwnPlace::File, ""},
+        {"user_data/linked/New.dat", OwnPlace::File, out},
+        {"Report_Game.txt", OwnPlace::File, ""},
+        {"data/vekm/Out.vekm_680", OwnPlace::File, out},
+        {"data/Shared.dat", OwnPlace::File, ""},
+        {"data/database/Gone.dat", OwnPlace::File, out},
+        {"../outside/file.dat", OwnPlace::File, ""},
+        {outside + "file.dat", OwnPlace::File, ""},
+        {"user_data/linked/story", OwnPlace::Folder, outFolder},
+        {"user_data/away", OwnPlace::Folder, outFolder},
+        {"user_data/ahead", OwnPlace::Folder, "the folder is a symbolic link to no folder"},
+        {"user_data/story", OwnPlace::Folder, ""},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(IsWrittenUnasked(c.path), c.unasked) << c.path;
+    for (const auto& c : cases) {
+        int error = -1;
+        EXPECT_EQ(RefusedOwnWrite(c.path, FollowLinks(c.path), c.what, &error), c.refused) << c.path;
+        EXPECT_EQ(error, c.refused.empty() ? 0 : EXDEV) << c.path;
+        const ChosenByUser chosen;
+        EXPECT_EQ(RefusedOwnWrite(c.path, FollowLinks(c.path), c.what), "") << c.path;
+    }
+    ASSERT_EQ(::chdir(".."), 0);
 }
 
 TEST(PathTest, ListFilesMatchesTheExtension)

@@ -217,6 +217,63 @@ TEST(TempFileTest, FilesWrittenUnaskedAreNotSavedThroughLinksOutOfTheProject)
             EXPECT_EQ(entry.path().filename().string().rfind("~pellicor-", 0), std::string::npos) << entry.path();
 }
 
+// A folder the programs make, or a file they move, on their own stays in the project: never
+// made or moved through a link that leads out of it, nor through a link to nothing; the
+// refusal gives the gate's reason, and the folder outside gets nothing.
+TEST(TempFileTest, FoldersMadeAndFilesMovedOnTheirOwnStayInTheProject)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    const std::string outside = dir.Path() + "/outside";
+    fs::create_directories("outside");
+    fs::create_directories("project/data/vekm");
+    fs::create_directories("project/data/work");
+    ASSERT_EQ(::chdir("project"), 0);
+    fs::create_symlink(outside, "user_data");
+    fs::create_symlink(outside, "data/vekm/old_ver");
+    fs::create_symlink(outside + "/made", "e_data");
+    fs::create_symlink("../vekm/none.dat", "data/work/Soon.vekm_680");
+    fs::create_directories("data/vekm/kept");
+    const std::vector<unsigned char> old = {'o', 'l', 'd'};
+    WriteBytes("data/vekm/Old.vekm_640", old);
+    WriteBytes("data/vekm/kept/Old.vekm_640", {'k'});
+    const std::string outFolder = "the folder is a link that leads outside the project folder";
+    const std::string outFile = "the file is a link that leads outside the project folder";
+    const struct {
+        const char* folder;
+        bool made;
+        std::string refused;
+    } folders[] = {
+        {"user_data/story", false, outFolder}, {"e_data", false, outFolder}, {"user_data", true, ""}, {"bmp", true, ""},
+    };
+    for (const auto& c : folders) {
+        std::string refused = "-";
+        EXPECT_EQ(MakeOwnFolder(c.folder, &refused), c.made) << c.folder;
+        EXPECT_EQ(refused, c.refused) << c.folder;
+    }
+    EXPECT_TRUE(fs::is_directory("bmp"));
+    const struct {
+        const char* to;
+        std::string refused;  // "" with `moved` false: a file is there
+        bool moved;
+    } moves[] = {
+        {"data/vekm/old_ver/Old.vekm_640", outFile, false},
+        {"data/work/Soon.vekm_680", "the file is a symbolic link to no file", false},
+        {"data/vekm/kept/Old.vekm_640", "", false},
+        {"data/work/Old.vekm_640", "", true},
+    };
+    for (const auto& c : moves) {
+        std::string refused = "-";
+        EXPECT_EQ(MoveOwnFile("data/vekm/Old.vekm_640", c.to, &refused), c.moved) << c.to;
+        EXPECT_EQ(refused, c.refused) << c.to;
+        EXPECT_EQ(fs::exists("data/vekm/Old.vekm_640"), !c.moved) << c.to;
+    }
+    EXPECT_EQ(ReadBytes("data/work/Old.vekm_640"), old);
+    EXPECT_EQ(ReadBytes("data/vekm/kept/Old.vekm_640"), (std::vector<unsigned char>{'k'}));
+    EXPECT_FALSE(fs::exists("data/vekm/none.dat"));
+    EXPECT_TRUE(fs::is_empty(outside));
+}
+
 // The start's clear-up of leftovers never reaches out of the project: not through a
 // project folder that is a link, nor beside the file a link leads to.
 TEST(TempFileTest, LeftoversOutsideTheProjectStayWhateverTheLinks)

@@ -5,6 +5,7 @@
 #include "data/ValidationSetup.h"
 #include "framework/BmpLayout.h"
 #include "framework/DataRecord.h"
+#include "framework/FileProblem.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
@@ -55,10 +56,7 @@ const char* const ColorNames[11] = {
 
 void CreateProjectFolders()
 {
-    for (const char* folder : kProjectFolders) {
-        std::error_code error;
-        fs::create_directory(ResolvePath(folder), error);
-    }
+    MakeProjectFolders(0);
 }
 
 namespace {
@@ -227,12 +225,17 @@ void SupplyDefaultStageTemplate()
         return;
     std::string name = source;
     StripDirectory(name);
-    std::error_code error;
-    const fs::path target = ResolvePath("data\\vekm\\" + name);
-    // Saved as any file is: a disk that fills leaves no half template.
+    const std::string stored = "data\\vekm\\" + name;
+    const std::string target = ResolvePath(stored);
+    // Saved as any file is: a disk that fills leaves no half template. The place is the
+    // editor's own choice: a link planted there is not written through, and that is told.
     cReplacingFile copy;
-    if (!fs::exists(target, error) && copy.Open(target.string()) && copy.CopyFrom(ResolvePath(source)))
+    if (FollowLinks(target).exists)
+        return;
+    if (copy.Open(target) && copy.CopyFrom(ResolvePath(source)))
         copy.Commit();
+    else if (copy.ErrorNumber() == EXDEV)
+        TellSaveFailed(stored, stored + ": " + copy.Error());
 }
 
 namespace {

@@ -69,21 +69,13 @@ std::string FileNameOf(const std::string& path)
     return name;
 }
 
-// Moves a file as MoveFileEx with copying allowed does: never over an existing file.
-bool MoveFileTo(const std::string& from, const std::string& to)
+// Moves a file as MoveFileEx with copying allowed does: never over an existing file. The
+// place is the program's own choice: a refusal of the gate is told.
+void MoveFileTo(const std::string& from, const std::string& to)
 {
-    namespace fs = std::filesystem;
-    const fs::path source = ResolvePath(from), target = ResolvePath(to);
-    std::error_code error;
-    if (fs::exists(target, error))
-        return false;
-    fs::rename(source, target, error);
-    if (!error)
-        return true;
-    error.clear();
-    if (!fs::copy_file(source, target, error))
-        return false;
-    return fs::remove(source, error);
+    std::string refused;
+    if (!MoveOwnFile(ResolvePath(from), ResolvePath(to), &refused) && !refused.empty())
+        TellSaveFailed(to, to + ": " + refused);
 }
 
 // The box for a file that could not be read or written, with its reason; 0.
@@ -165,6 +157,7 @@ int cStageFiles::WriteStage(const std::string& path)
         ErrMesBox(WithReason(FormatString(kStageNotSaved, path.c_str()), reason).c_str());
         return 0;
     }
+    const ChosenByUser chosen;  // or named by the project: links are followed inside it
     return m_Stage.Save(path.c_str()) ? 1 : FileFailed(kStageNotSaved, path);
 }
 
@@ -270,6 +263,7 @@ int cStageFiles::SaveStagePalette()
     std::string chosen;
     if (!SaveFileDialog(m_Host.Owner(), chosen, kPaletteSaveFolder, kSaveTitle, kPaletteFilter, "vekp", 0))
         return 0;
+    const ChosenByUser byUser;
     return m_Stage.SavePaletteFile(chosen.c_str()) ? 1 : FileFailed(kPaletteNotSaved, chosen);
 }
 

@@ -166,6 +166,7 @@ int ConvertBitmap(const std::string& outputPath, const std::string& inputPath, c
     default:
         return fail(kLoadFailed, inputPath);
     }
+    const ChosenByUser chosen;  // the output folder of the user's settings
     if (!ReplaceFileWith(ResolvePath(outputPath), output.data(), output.size()))
         return fail(kOpenFailed, outputPath);
     return 1;

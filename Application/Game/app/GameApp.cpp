@@ -147,11 +147,6 @@ void Trace(const char* line)
     Note(line);
 }
 
-void CreateFolder(const char* storedPath)
-{
-    ::mkdir(ResolvePath(storedPath).c_str(), 0755);  // an existing folder or a failure is ignored
-}
-
 // The fonts as the device restore walks them.
 class GameFontList : public IDDFontList {
 public:
@@ -459,8 +454,7 @@ bool InitGame(const std::string& commandLine, int32_t showCommand)
         WriteLogAll("%s", kNoDataFolder);
         return false;
     }
-    for (size_t i = kEditorOnlyFolders; i < std::size(kProjectFolders); ++i)
-        CreateFolder(kProjectFolders[i]);
+    MakeProjectFolders(kEditorOnlyFolders);
     RemoveProjectLeftovers();
     Note("database");
     if (!LoadDatabaseStep())

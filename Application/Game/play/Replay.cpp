@@ -151,6 +151,7 @@ void cReplayData::Clear()
 int WriteReplayFile(cReplayData& replay, const char* path, cStage& runningStage, cStage& loadedStage,
                     cSaveData& startSave)
 {
+    const ChosenByUser chosen;  // the file dialog's answer
     DataFile* file = OpenDataFileForWrite(path);
     if (!file)
         return 0;

@@ -3,6 +3,7 @@
 #include "data/ProjectFolders.h"
 #include "data/EditorGlobals.h"
 #include "data/ValidationSetup.h"
+#include "framework/FileProblem.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
@@ -322,6 +323,68 @@ TEST_F(ProjectFolderTest, TheStageTemplateIsCopiedOnlyWhenDataHasNone)
     fs::remove("data/vekm/Default.vekm_500");
     SupplyDefaultStageTemplate();
     EXPECT_TRUE(fs::exists("data/vekm/Default.vekm_680"));
+}
+
+// The template copied into data/vekm at the start is the editor's own write: a link planted
+// in its place, to a file outside or to none, is not written through; the place outside gets
+// nothing and the refusal is told once with its reason.
+TEST_F(ProjectFolderTest, TheStageTemplateIsNotCopiedThroughALink)
+{
+    MakeData();
+    const std::string outside = dir.Path() + ".outside";
+    struct Removed {
+        std::string path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{outside};
+    fs::permissions("default/vekm/Default.vekm_680", fs::perms::owner_exec, fs::perm_options::add);
+    const std::pair<std::string, const char*> links[] = {
+        {outside + "/autostart/x.desktop", "the file is a link that leads outside the project folder"},
+        {outside + "/x.desktop", "the file is a link that leads outside the project folder"},
+        {"Soon.vekm_680", "the file is a symbolic link to no file"},
+    };
+    for (const auto& [to, reason] : links) {
+        SCOPED_TRACE(to);
+        fs::remove_all(outside);
+        fs::create_directories(outside + "/autostart");
+        fs::remove("data/vekm/Default.vekm_680");
+        fs::create_symlink(to, "data/vekm/Default.vekm_680");
+        ForgetToldFileProblems();
+        boxes.Clear();
+        SupplyDefaultStageTemplate();
+        SupplyDefaultStageTemplate();
+        EXPECT_TRUE(fs::is_empty(outside + "/autostart"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
+        EXPECT_FALSE(fs::exists("data/vekm/Soon.vekm_680"));
+        EXPECT_TRUE(fs::is_symlink("data/vekm/Default.vekm_680"));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find(std::string("data\\vekm\\Default.vekm_680: ") + reason), std::string::npos)
+            << boxes.Boxes()[0].text;
+    }
+}
+
+// The project's folders are made inside it only: with user_data a link to a folder outside,
+// its folders are not made there (the refusal goes to the log); the others are made.
+TEST_F(ProjectFolderTest, NoFolderIsMadeThroughALinkOutOfTheProject)
+{
+    const std::string outside = dir.Path() + ".outside";
+    struct Removed {
+        std::string path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{outside};
+    fs::create_directories(outside);
+    ASSERT_EQ(CreateReportLog((dir.Path() + "/Report.txt").c_str()), 1);
+    fs::create_symlink(outside, "user_data");
+    CreateProjectFolders();
+    EXPECT_TRUE(fs::is_empty(outside));
+    for (const char* folder : {"e_data", "data/vekm/old_ver", "bgm"})
+        EXPECT_TRUE(fs::is_directory(folder)) << folder;
+    std::ifstream in("Report.txt", std::ios::binary);
+    const std::string log((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* folder : {"story", "challenge", "free", "vekr"}) {
+        const std::string line =
+            std::string("user_data\\") + folder + ": not made, the folder is a link that leads outside the project folder";
+        EXPECT_NE(log.find(line), std::string::npos) << log;
+    }
 }
 
 TEST_F(ProjectFolderTest, TheLastStageReopensOrAnEmptyOneTakesItsPlace)

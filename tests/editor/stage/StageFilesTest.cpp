@@ -4,6 +4,7 @@
 #include "data/Stage.h"
 #include "framework/ChangedFiles.h"
 #include "framework/FileDialog.h"
+#include "framework/FileProblem.h"
 #include "framework/ShiftJis.h"
 #include "framework/MessageBox.h"
 #include "framework/Thread.h"
@@ -193,6 +194,51 @@ TEST_F(StageFilesTest, AnOlderVersionIsProposedInTheCurrentOneAndHandledByThePol
         EXPECT_EQ(BlockIn("data\\vekm\\Stage1.vekm_680", 1, 2), 5);
         EXPECT_EQ(fs::exists("data/vekm/Stage1.vekm_640"), c.oldStays) << c.policy;
         EXPECT_EQ(fs::exists("data/vekm/old_ver/Stage1.vekm_640"), c.oldRetired) << c.policy;
+    }
+}
+
+// The move of the old version is the editor's own: where old_ver is a link out of the
+// project, or the old file's place in it a link to nothing, the old file stays where it was,
+// nothing appears outside and the refusal is told once with its reason; the new one is saved.
+TEST_F(StageFilesTest, TheOldVersionIsNotMovedThroughALink)
+{
+    const std::string outside = dir.Path() + ".outside";
+    struct Removed {
+        std::string path;
+        ~Removed() { fs::remove_all(path); }
+    } removed{outside};
+    const struct {
+        const char* link;
+        std::string to;
+        const char* reason;
+    } cases[] = {
+        {"data/vekm/old_ver", outside, "the file is a link that leads outside the project folder"},
+        {"data/vekm/old_ver/Stage1.vekm_640", outside + "/Stage1.vekm_640", "the file is a link that leads outside the project folder"},
+        {"data/vekm/old_ver/Stage1.vekm_640", "../none.dat", "the file is a symbolic link to no file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::remove_all("data/vekm");
+        fs::remove_all(outside);
+        fs::create_directories("data/vekm/old_ver");
+        fs::create_directories(outside);
+        fs::remove(c.link);
+        fs::create_symlink(c.to, c.link);
+        ForgetToldFileProblems();
+        boxes.Clear();
+        SaveExisting("data\\vekm\\Stage1.vekm_640");
+        options.m_nOldVersionPolicy = cPrjOption::kOldVersionMove;
+        PaintBlock(1, 2, 5);
+        dialogs.Answer("data\\vekm\\Stage1.vekm_680");
+        EXPECT_EQ(files.SaveStage(1), 1);
+        EXPECT_EQ(BlockIn("data\\vekm\\Stage1.vekm_680", 1, 2), 5);
+        EXPECT_TRUE(fs::exists("data/vekm/Stage1.vekm_640"));
+        EXPECT_TRUE(fs::is_empty(outside));
+        EXPECT_FALSE(fs::exists("data/vekm/none.dat"));
+        ASSERT_EQ(boxes.Boxes().size(), 1u);
+        EXPECT_NE(boxes.Boxes()[0].text.find(std::string("data\\vekm\\old_ver\\Stage1.vekm_640: ") + c.reason),
+                  std::string::npos)
+            << boxes.Boxes()[0].text;
     }
 }
 

@@ -9,6 +9,7 @@
 #include "data/WorldMap.h"
 #include "framework/ShiftJis.h"
 #include "framework/TempFile.h"
+#include "support/GateChecks.h"
 #include "support/GreyBmp.h"
 #include "support/TempDir.h"
 #include "support/XDisplay.h"
@@ -30,6 +31,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 
 namespace {
 
@@ -1912,6 +1914,103 @@ TEST_F(EditorScript, LinksPlantedForItsLogAndSettingsLeaveTheFilesTheyLeadToAlon
                   symbolic);
     }
 }
+
+namespace {
+
+// What the editor writes, creates, copies, moves or makes on its own, as traced (strace -f
+// -e trace=file) through its start, a stage saved in place, an old version saved in the
+// current one, the world map, database and system saves, test play and the close: each place
+// with the drive that writes there. The report log opens without following links at all;
+// stages, palettes and converted pictures go where the user chose; the fixed files of data/ and
+// data/database/ that exist follow links by design.
+struct EditorOwnPlace {
+    const char* path;
+    bool folder;
+    const char* drive;  // "paint" (Stage1 painted and saved in place), "old" (an old version saved), or a script
+    bool written = true;  // written in, or over, when the link leads to a file or folder that is there
+};
+
+const EditorOwnPlace kEditorOwnPlaces[] = {
+    {"e_data/EditConfig.dat", false, "wait 100\n"},
+    {"data/vekm/Default.vekm_680", false, "wait 100\n", false},  // a template there is kept
+    {"data/work/Stage1.vekm_680", false, "paint"},
+    {"data/vekm/old_ver/Old.vekm_640", false, "old", false},  // never moved over a file
+    {"e_data", true, "wait 100\n"},
+    {"data/work", true, "paint"},
+    {"data/vekm/old_ver", true, "old"},
+    {"e_bmp", true, "wait 100\n", false},
+    {"user_data", true, "wait 100\n", false},
+    {"user_data/story", true, "wait 100\n", false},
+    {"user_data/vekr", true, "wait 100\n", false},
+};
+
+
+class EditorOwnPlaces : public EditorScript, public ::testing::WithParamInterface<std::tuple<int, Plant>> {};
+
+}  // namespace
+
+// A link planted where the editor writes on its own, to nothing yet (in a folder outside that
+// exists), to a file outside or to a folder outside, changes nothing outside the project; each
+// refusal is told once, with its reason.
+TEST_P(EditorOwnPlaces, LeaveEverythingOutsideTheProjectAsItWas)
+{
+    const auto [row, plant] = GetParam();
+    const EditorOwnPlace& place = kEditorOwnPlaces[row];
+    SCOPED_TRACE(place.path);
+    CopySample();
+    const std::string outside = dir_.Path() + ".outside";
+    const RemovedAtEnd removed{outside};
+    fs::create_directories(outside + "/folder");
+    std::ofstream(outside + "/folder/mine.txt", std::ios::binary) << "the user's own file\n";
+    fs::create_directories("default/vekm");
+    fs::copy_file(std::string(PELLICOR_DEFAULT_DIR) + "/vekm/Default.vekm_680", "default/vekm/Default.vekm_680");
+    std::string drive = place.drive;
+    if (drive == "paint" || drive == "old") {
+        cStage stage;
+        std::string path = "data/vekm/Stage1.vekm_680";
+        if (drive == "old") {
+            fs::copy_file(path, "data/vekm/Old.vekm_640");
+            path = "data/vekm/Old.vekm_640";
+        }
+        // An old version is saved in the current one under the name the dialog proposes.
+        drive = LoadAndPaint(stage, path) + (drive == "old" ? "answer-file data/vekm/Old.vekm_680\n" : "") +
+                "command 40077\nwait 100\n";
+    }
+    const std::string name = fs::path(place.path).filename().string();
+    if (plant == Plant::ToFile)
+        std::ofstream(outside + "/" + name, std::ios::binary) << "the user's own file\n";
+    if (plant == Plant::ToFolder)
+        fs::create_directories(outside + "/" + name);
+    fs::remove_all(place.path);
+    if (fs::path(place.path).has_parent_path())
+        fs::create_directories(fs::path(place.path).parent_path());
+    fs::create_symlink(outside + (plant == Plant::ToNothing ? "/folder/" : "/") + name, place.path);
+    const auto before = SnapshotOf(outside);
+    const Played p = Play(drive);
+    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_EQ(SnapshotOf(outside), before);
+    EXPECT_TRUE(fs::is_symlink(place.path));
+    const std::string log = ReadText("Report_Editor.txt");
+    EXPECT_NE(log.find("End : closed by the user (exit 0)"), std::string::npos) << log;
+    // Each refusal told once, with its reason, in the log and where it is a save's in one box.
+    for (const auto& [line, times] : GateRefusals(log))
+        EXPECT_EQ(times, 1) << line;
+    std::string boxes;
+    for (const std::string& line : p.log)
+        if (line.rfind("box\t", 0) == 0)
+            boxes += line + "\n";
+    for (const auto& [line, times] : GateRefusals(boxes))
+        EXPECT_EQ(times, 1) << line;
+    if (plant == Plant::ToNothing || place.written) {
+        EXPECT_FALSE(GateRefusals(log).empty()) << log;
+    }
+    if (std::string(place.drive) == "old") {
+        EXPECT_TRUE(fs::exists("data/vekm/Old.vekm_640")) << "the old version stays where it was";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorOwnPlaces,
+                         ::testing::ValuesIn(PlantsFor(kEditorOwnPlaces)));
 
 // An editor refused at its start for want of threads (a process limit) writes its lines after
 // those of the log there, which may be a running copy's: no path before the one-copy lock
