@@ -1319,10 +1319,14 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
         EXPECT_TRUE(shown) << "no window of the toolkit on the display";
     }
     if (waiting) {
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << status;
+        // The box closes as its cancel and the failed start ends in order, or the signal
+        // ends the wait where that takes longer than its grace.
         std::ifstream in("Report_Game.txt");
         const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        const std::string end = "\nEnd : signal 15 (SIGTERM)\n";
+        const std::string end = WIFSIGNALED(status) ? "\nEnd : signal 15 (SIGTERM)\n"
+                                                    : "\nEnd : signal 15 (SIGTERM), closed in order (exit " +
+                                                          std::to_string(WEXITSTATUS(status)) + ")\n";
+        EXPECT_TRUE(WIFEXITED(status) || WTERMSIG(status) == SIGTERM) << status;
         EXPECT_EQ(report.rfind(end), report.size() - end.size()) << report;
     }
 }

@@ -209,10 +209,15 @@ namespace {
 
 // A start that cannot go on before the project is touched: the reason on standard error
 // and as the log's end line.
-int EndUnstarted(const char* reason)
+void OpenUnstartedLog()
 {
     // Before the one-copy lock: the log may be a running copy's, so it is kept.
     StartProgramReportLog(kEditorReportLog, "pellicor-editor", false);
+}
+
+int EndUnstarted(const char* reason)
+{
+    OpenUnstartedLog();
     std::fprintf(stderr, "pellicor-editor: %s\n", reason);
     WriteLog("%s", reason);
     NoteFailure(reason);
@@ -233,8 +238,9 @@ int RunEditorProgram(int argc, char** argv)
     std::optional<cDisplayTrial> display(std::in_place);
     if (!display->Problem().empty())
         return EndUnstarted((display->Problem() + ": the editor cannot start").c_str());
-    EndAtToolkitFailure();
+    EndAtToolkitFailure(OpenUnstartedLog);
     QApplication app(argc, argv);
+    EndAtToolkitFailure();  // the log is the start's to open from here
     display.reset();
     // The toolkit and Xlib call exit() when the display's connection breaks.
     CatchDisplayLoss(kEditorDisplayLostCause);

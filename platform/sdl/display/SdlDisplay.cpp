@@ -4,10 +4,15 @@
 #include "framework/ProgramEnd.h"
 
 #include <SDL.h>
+#include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +37,76 @@ std::string UnseenDisplayProblem()
     return display && *display ? std::string("the display ") + display + " cannot be reached"
                                : std::string("no display is set (DISPLAY is empty)");
 }
+
+// The GL library reads replies that a broken display connection never gives, and
+// crashes: a crash while the window and its renderer are made, with the X server of
+// DISPLAY no longer taking connections, is the display's loss. Any other crash goes to the
+// handler before this one (the faulting instruction runs again).
+class DisplayCrashGuard {
+public:
+    DisplayCrashGuard()
+    {
+        const char* display = std::getenv("DISPLAY");
+        if (!display)
+            return;
+        if (std::strncmp(display, "unix:", 5) == 0)
+            display += 4;
+        if (display[0] != ':' || display[1] < '0' || display[1] > '9')
+            return;  // a server elsewhere: not told from here
+        std::string path = "/tmp/.X11-unix/X";
+        for (const char* digit = display + 1; *digit >= '0' && *digit <= '9'; ++digit)
+            path += *digit;
+        // The server's abstract socket, then its file.
+        for (int i = 0; i < 2; ++i) {
+            sockaddr_un& address = s_Addresses[i];
+            address = {};
+            address.sun_family = AF_UNIX;
+            path.copy(address.sun_path + (i == 0 ? 1 : 0), sizeof address.sun_path - 2);
+            s_Lengths[i] = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (i == 0 ? 1 : 0));
+        }
+        struct sigaction action{};
+        action.sa_sigaction = OnCrash;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        m_bArmed = sigaction(SIGSEGV, &action, &s_PreviousSegv) == 0 && sigaction(SIGBUS, &action, &s_PreviousBus) == 0;
+    }
+    ~DisplayCrashGuard()
+    {
+        if (!m_bArmed)
+            return;
+        sigaction(SIGSEGV, &s_PreviousSegv, nullptr);
+        sigaction(SIGBUS, &s_PreviousBus, nullptr);
+    }
+    DisplayCrashGuard(const DisplayCrashGuard&) = delete;
+    DisplayCrashGuard& operator=(const DisplayCrashGuard&) = delete;
+
+private:
+    static bool ServerAnswers()
+    {
+        for (int i = 0; i < 2; ++i) {
+            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            if (fd < 0)
+                return true;
+            const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&s_Addresses[i]), s_Lengths[i]) == 0;
+            close(fd);
+            if (answers)
+                return true;
+        }
+        return false;
+    }
+    static void OnCrash(int signal, siginfo_t*, void*)
+    {
+        if (!ServerAnswers())
+            EndNowAsFailure(kDisplayLostCause);
+        sigaction(signal, signal == SIGSEGV ? &s_PreviousSegv : &s_PreviousBus, nullptr);
+    }
+
+    static inline sockaddr_un s_Addresses[2]{};
+    static inline socklen_t s_Lengths[2]{};
+    static inline struct sigaction s_PreviousSegv{};
+    static inline struct sigaction s_PreviousBus{};
+    bool m_bArmed = false;
+};
 
 }  // namespace
 
@@ -64,6 +139,7 @@ bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
             SDL_SetWindowSize(m_pWindow, width, height);
         return true;
     }
+    const DisplayCrashGuard guard;
     uint32_t flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
     m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  flags);
