@@ -40,6 +40,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <spawn.h>
@@ -1618,6 +1619,72 @@ TEST_F(PlayThrough, AMessageBoxAsksTheWindowManagerForClosingAndMovingOnly)
     ASSERT_EQ(std::sscanf(hints.c_str() + motif, "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = %x, %x", &flags, &functions), 2);
     EXPECT_TRUE(flags & 0x1) << "the functions are given";
     EXPECT_EQ(functions & 0x3C, 0x24u) << hints;
+}
+
+// The game started in the same instant as the window manager (a session's start): a map
+// request made while the manager starts may never be answered. Each start shows the
+// game's window, or ends telling that it was not shown. The manager starts once the game
+// has begun its report log, shortly before it makes its window; the starts run side by
+// side, each in its own copy of the project on its own display.
+TEST_F(PlayThrough, TheWindowIsShownBesideAWindowManagerStartedInTheSameInstant)
+{
+    for (const char* program : {"Xvfb", "openbox", "xdotool"})
+        if (!Installed(program))
+            GTEST_SKIP() << "no " << program;
+    constexpr int kStarts = 4;
+    const std::string cwd = dir_.Path();
+    std::vector<std::unique_ptr<XDisplay>> displays;
+    std::vector<std::string> folders;
+    std::vector<pid_t> games;
+    for (int start = 0; start < kStarts; ++start) {
+        folders.push_back(cwd + "/start" + std::to_string(start));
+        std::filesystem::create_directory(folders.back());
+        for (const auto& entry : std::filesystem::directory_iterator(cwd))
+            if (entry.path().filename().string().rfind("start", 0) != 0)
+                std::filesystem::copy(entry.path(), folders.back() / entry.path().filename(),
+                                      std::filesystem::copy_options::recursive);
+        displays.push_back(std::make_unique<XDisplay>());
+        ASSERT_FALSE(displays.back()->Name().empty()) << "Xvfb did not start";
+    }
+    for (int start = 0; start < kStarts; ++start) {
+        ASSERT_EQ(chdir(folders[start].c_str()), 0);
+        games.push_back(SpawnGame(folders[start], "", {"DISPLAY=" + displays[start]->Name(), "SDL_VIDEODRIVER=x11",
+                                                       "QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"}));
+        ASSERT_EQ(chdir(cwd.c_str()), 0);
+        ASSERT_NE(games.back(), 0);
+    }
+    std::vector<bool> managed(kStarts), shown(kStarts), ended(kStarts);
+    PollUntil([&] {
+        bool all = true;
+        for (int start = 0; start < kStarts; ++start) {
+            if (!managed[start] && std::filesystem::exists(folders[start] + "/Report_Game.txt")) {
+                managed[start] = true;
+                displays[start]->StartManager("openbox", false);
+            }
+            all = all && managed[start];
+        }
+        if (!all)
+            return false;
+        for (int start = 0; start < kStarts; ++start) {
+            ended[start] = ended[start] || waitpid(games[start], nullptr, WNOHANG) == games[start];
+            shown[start] = shown[start] ||
+                           (!ended[start] &&
+                            !displays[start]->Run("xdotool search --onlyvisible --class pellicor-game").empty());
+            all = all && (shown[start] || ended[start]);
+        }
+        return all;
+    }, 60, 5);
+    for (int start = 0; start < kStarts; ++start) {
+        if (!ended[start]) {
+            kill(games[start], SIGKILL);
+            waitpid(games[start], nullptr, 0);
+        }
+        std::ifstream in(folders[start] + "/Report_Game.txt");
+        const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const bool told = report.find("window: the window manager did not show") != std::string::npos;
+        EXPECT_TRUE(shown[start] || (ended[start] && told)) << "start " << start << ": neither shown nor told\n"
+                                                            << report;
+    }
 }
 
 // Every state that waits for the player closes in order by Escape and the window's close

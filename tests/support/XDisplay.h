@@ -44,26 +44,30 @@ public:
         if (number.empty())
             return;
         name_ = ":" + number;
-        if (windowManager) {
-            // The manager says it is ready by running its start-up command, once it has
-            // taken over the screen and manages what is mapped from then on: a window
-            // mapped earlier, while it still starts, may never be shown (and the toolkit
-            // then waits for it for good).
-            const std::string ready = std::filesystem::temp_directory_path() /
-                                      ("pellicor-wm-ready-" + std::to_string(getpid()) + "-" + number);
-            std::filesystem::remove(ready);
-            const std::string startup = "touch " + ready;
-            manager_ = fork();
-            if (manager_ == 0) {
-                setenv("DISPLAY", name_.c_str(), 1);
-                execlp(windowManager, windowManager, "--startup", startup.c_str(), static_cast<char*>(nullptr));
-                _exit(127);
-            }
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-            while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            std::filesystem::remove(ready);
+        if (windowManager)
+            StartManager(windowManager, true);
+    }
+    // Starts the window manager; with `waitReady`, returns once it manages the screen.
+    void StartManager(const char* windowManager, bool waitReady)
+    {
+        // The manager says it is ready by running its start-up command, once it has
+        // taken over the screen and manages what is mapped from then on: a window
+        // mapped earlier, while it still starts, may never be shown (and the toolkit
+        // then waits for it for good).
+        const std::string ready = std::filesystem::temp_directory_path() /
+                                  ("pellicor-wm-ready-" + std::to_string(getpid()) + "-" + name_.substr(1));
+        std::filesystem::remove(ready);
+        const std::string startup = waitReady ? "touch " + ready : "true";
+        manager_ = fork();
+        if (manager_ == 0) {
+            setenv("DISPLAY", name_.c_str(), 1);
+            execlp(windowManager, windowManager, "--startup", startup.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
         }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(waitReady ? 20 : 0);
+        while (!std::filesystem::exists(ready) && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        std::filesystem::remove(ready);
     }
     ~XDisplay()
     {

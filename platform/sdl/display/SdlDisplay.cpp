@@ -2,6 +2,7 @@
 
 #include "framework/Log.h"
 #include "framework/ProgramEnd.h"
+#include "sdl/display/X11WindowShow.h"
 
 #include <SDL.h>
 #include <csignal>
@@ -15,6 +16,9 @@
 #include <unistd.h>
 
 namespace {
+
+// How long a window manager has to show the game's window.
+constexpr int kWindowShowMs = 10000;
 
 // Xlib ends the program with exit() on whichever thread meets a broken display connection,
 // while the other threads still draw and wait: the game ends there instead, with its cause.
@@ -140,11 +144,24 @@ bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
         return true;
     }
     const DisplayCrashGuard guard;
-    uint32_t flags = fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0;
+    // On X the window is shown here, so that a show nobody answers is told, not waited on.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool x11 = driver && std::strcmp(driver, "x11") == 0;
+    uint32_t flags = (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) | (x11 ? SDL_WINDOW_HIDDEN : 0);
     m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                  flags);
     if (!m_pWindow)
         return false;
+    if (x11) {
+        if (ShowX11Window(m_pWindow, kWindowShowMs) == X11ShowResult::NeverShown) {
+            const char* const note = "the window manager did not show the game's window within 10 s";
+            WriteLog("window: %s", note);
+            std::fprintf(stderr, "pellicor-game: %s\n", note);
+            Close();
+            return false;
+        }
+        SDL_ShowWindow(m_pWindow);
+    }
     m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, 0);
     if (!m_pRenderer)
         m_pRenderer = SDL_CreateRenderer(m_pWindow, -1, SDL_RENDERER_SOFTWARE);
