@@ -26,7 +26,7 @@ PACKAGES=(
 )
 
 # What only the tests use.
-TEST_PACKAGES=(xvfb xdotool openbox x11-utils)
+TEST_PACKAGES=(xvfb xdotool openbox x11-utils strace)
 
 # What only the benchmarks compare against.
 BENCH_PACKAGES=(libpixman-1-dev fluidsynth)

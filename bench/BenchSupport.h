@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -43,6 +44,48 @@ inline void Row(const std::string& work, double ms, const std::string& anchor, d
     double ratio = anchorMs > 0 ? ms / anchorMs : 0;
     std::printf("| %s | %.3f ms | %s %.3f ms | %.2fx | %s |\n", work.c_str(), ms, anchor.c_str(), anchorMs, ratio,
                 goal.c_str());
+    std::fflush(stdout);
+}
+
+// A program timed against its anchor in pairs run in turns (program, anchor, program, ...),
+// so that a change of the machine's load falls on both alike: the medians of each and the
+// median of the pairs' ratios, with the lowest and highest ratio.
+struct PairedTimes {
+    double ms = 0, anchorMs = 0;
+    double ratio = 0, lowestRatio = 0, highestRatio = 0;
+};
+
+// `pairs` pairs of runs after a warm-up of each; `program` and `anchor` give the time of a
+// run in ms, negative when it failed. None when a run failed.
+template <class Program, class Anchor>
+std::optional<PairedTimes> TimeInPairs(int pairs, Program&& program, Anchor&& anchor)
+{
+    if (program() < 0 || anchor() < 0)
+        return std::nullopt;
+    std::vector<double> times, anchorTimes, ratios;
+    for (int i = 0; i < pairs; ++i) {
+        const double ms = program();
+        const double anchorMs = anchor();
+        if (ms < 0 || anchorMs <= 0)
+            return std::nullopt;
+        times.push_back(ms);
+        anchorTimes.push_back(anchorMs);
+        ratios.push_back(ms / anchorMs);
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    const auto [lowest, highest] = std::minmax_element(ratios.begin(), ratios.end());
+    return PairedTimes{median(times), median(anchorTimes), median(ratios), *lowest, *highest};
+}
+
+// The row of TimeInPairs: the ratio is the median of the pairs', their spread beside it.
+inline void PairedRow(const std::string& work, const PairedTimes& times, const std::string& anchor,
+                      const std::string& goal)
+{
+    std::printf("| %s | %.3f ms | %s %.3f ms | %.2fx (pairs %.2f-%.2fx) | %s |\n", work.c_str(), times.ms,
+                anchor.c_str(), times.anchorMs, times.ratio, times.lowestRatio, times.highestRatio, goal.c_str());
     std::fflush(stdout);
 }
 

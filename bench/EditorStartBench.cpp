@@ -1,6 +1,6 @@
 // The editor on the sample game (through its script driver, which logs each window as it
 // is shown) from its start until its main window is shown, against a Qt program that
-// shows one main window.
+// shows one main window, the two run in turns.
 #include "BenchSupport.h"
 
 #include <fstream>
@@ -31,25 +31,24 @@ int main()
     std::ofstream(script) << "# start and close\n";
     const std::vector<std::string> env = {"QT_QPA_PLATFORM=offscreen", "SDL_VIDEODRIVER=dummy",
                                           "SDL_AUDIODRIVER=dummy", "XDG_RUNTIME_DIR=" + dir.Path()};
-    bool failed = false;
-    const double editor = bench::MedianMs(5, [&] {
-        std::filesystem::remove(log);
-        failed = bench::MsUntil({bin + "/pellicor-editor-script", script, log}, sample, env,
-                                [&] { return FileHolds(log, "window\topen\t104"); }) < 0 ||
-                 failed;
-    });
-    const double anchor = bench::MedianMs(5, [&] {
-        const std::string shown = dir.Path() + "/shown";
-        std::filesystem::remove(shown);
-        failed = bench::MsUntil({bin + "/editor-start-anchor", shown}, "", env,
-                                [&] { return std::filesystem::exists(shown); }) < 0 ||
-                 failed;
-    });
-    if (failed) {
+    const std::optional<bench::PairedTimes> start = bench::TimeInPairs(
+        9,
+        [&] {
+            std::filesystem::remove(log);
+            return bench::MsUntil({bin + "/pellicor-editor-script", script, log}, sample, env,
+                                  [&] { return FileHolds(log, "window\topen\t104"); });
+        },
+        [&] {
+            const std::string shown = dir.Path() + "/shown";
+            std::filesystem::remove(shown);
+            return bench::MsUntil({bin + "/editor-start-anchor", shown}, "", env,
+                                  [&] { return std::filesystem::exists(shown); });
+        });
+    if (!start) {
         std::fprintf(stderr, "bench-editor-start: a program did not run to its end\n");
         return 1;
     }
-    bench::Row("start the editor on the sample to its main window shown", editor, "a minimal Qt main window", anchor,
-               "<= 3x");
+    bench::PairedRow("start the editor on the sample to its main window shown", *start, "a minimal Qt main window",
+                     "<= 3x");
     return 0;
 }

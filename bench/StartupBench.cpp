@@ -1,10 +1,10 @@
 // The game on the sample game, under the dummy video driver, against the least SDL
 // programs: from its start to its first presented frame (its test drive writes that
-// frame), against a program that shows one frame and ends; and the processor time it
-// takes while it stands on its title screen, against a loop presenting 60 frames a
-// second. The music is off in both (the sound font and its synthesis are no part of
-// either figure); then the idle title with the sample's music, as shipped, and the
-// game's peak memory to its title with the music off and on.
+// frame), against a program that shows one frame and ends, the two run in turns; and the
+// processor time it takes while it stands on its title screen, against a loop presenting
+// 60 frames a second. The music is off in both (the sound font and its synthesis are no
+// part of either figure); then the idle title with the sample's music, as shipped, and
+// the game's peak memory to its title with the music off and on.
 #include "BenchSupport.h"
 
 #include "data/GameTables.h"
@@ -60,23 +60,23 @@ int main()
     driven.push_back("PELLICOR_TEST_SCRIPT=" + script);
     driven.push_back("PELLICOR_TEST_OUTPUT=" + dir.Path());
 
-    bool failed = false;
-    const double game = bench::MedianMs(5, [&] {
-        const std::string first = dir.Path() + "/first.ppm";
-        std::filesystem::remove(first);
-        failed = bench::MsUntil({bin + "/pellicor-game"}, sample, driven, [&] { return std::filesystem::exists(first); }) < 0 ||
-                 failed;
-    });
-    const double anchor =
-        bench::MedianMs(5, [&] { failed = bench::RunProgramMs({bin + "/startup-anchor"}, "", quiet) < 0 || failed; });
+    const std::optional<bench::PairedTimes> start = bench::TimeInPairs(
+        9,
+        [&] {
+            const std::string first = dir.Path() + "/first.ppm";
+            std::filesystem::remove(first);
+            return bench::MsUntil({bin + "/pellicor-game"}, sample, driven,
+                                  [&] { return std::filesystem::exists(first); });
+        },
+        [&] { return bench::RunProgramMs({bin + "/startup-anchor"}, "", quiet); });
     const double idle = IdleCpuPercent({bin + "/pellicor-game"}, sample, quiet, 2, 4);
     const double loop = IdleCpuPercent({bin + "/startup-anchor", "--loop"}, "", quiet, 1, 4);
-    if (failed || idle < 0 || loop < 0) {
+    if (!start || idle < 0 || loop < 0) {
         std::fprintf(stderr, "bench-startup: a program did not run to its end\n");
         return 1;
     }
-    bench::Row("start the game on the sample to its first presented frame", game, "a minimal SDL program", anchor,
-               "<= 2x");
+    bench::PairedRow("start the game on the sample to its first presented frame", *start, "a minimal SDL program",
+                     "<= 2x");
     auto idleRow = [&](const char* music, double percent) {
         std::printf("| the game idle on its title screen (%s) | %.1f%% of a core | an SDL loop presenting 60 frames a "
                     "second %.1f%% | %.2fx | <= 1.5x |\n",

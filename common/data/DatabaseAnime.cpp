@@ -1,5 +1,5 @@
 #include "data/DatabaseAnime.h"
-#include "data/DatabaseOnePass.h"
+#include "data/StoredDatabaseRecords.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -72,44 +72,10 @@ void FillFrame(cEdAnimeFrame& frame, const uint8_t* from)
     std::memcpy(&frame.m_bCommand, from + 8, 4);
 }
 
-// The layout of today's records (versions from 55 on): the field count 3, the three
-// fields (5 bytes), the string count 1 and the name; `withFrames`: then the frames, each
-// its three numbers and no string. Any other layout takes the checked reading.
-bool LoadStoredAnime(cEdAnime& anime, DataFile& file, bool withFrames)
-{
-    StoredRecordReader in(file);
-    if (nFileVersion < 55 || !in.Fields(3, 5))
-        return false;
-    in.Field(anime.m_wSampleNo);
-    in.Field(anime.m_bySampleKind);
-    in.Field(anime.m_wSampleStart);
-    if (!in.Strings(1))
-        return false;
-    in.String(anime.m_strName);
-    if (withFrames && !in.FieldOnlyList(anime.m_Frames, 3, FillFrame))
-        return false;
-    return in.Finish(anime);
-}
-
 // A frame is its three numbers and no string in every version.
 bool LoadStoredFrames(InlineVector<cEdAnimeFrame, 1>& frames, DataFile& file)
 {
     return LoadFieldOnlyRecords(frames, file, 3, FillFrame);
-}
-
-// Versions from 128 on: the flight shift and the four animations of today's sets.
-bool LoadStoredSet(cEdAnimeSet& set, DataFile& file)
-{
-    StoredRecordReader in(file);
-    if (nFileVersion < 128 || !in.Fields(3, 12))
-        return false;
-    in.Field(set.m_nInvincibleShift);
-    in.Field(set.m_nBlockShift);
-    in.Field(set.m_nFlyShift);
-    if (!in.Strings(1))
-        return false;
-    in.String(set.m_strName);
-    return in.Finish(set);
 }
 
 // An animation and its frames; `defaultName`, when given, is the name it holds before a
@@ -129,14 +95,38 @@ void LoadAnime(cEdAnime& anime, DataFile& file, const char* defaultName)
 
 } // namespace
 
-bool LoadInOnePass(cEdAnime& anime, DataFile& file)
+// The layout of today's records (versions from 55 on): the field count 3, the three
+// fields (5 bytes), the string count 1 and the name; `withFrames`: then the frames, each
+// its three numbers and no string. Any other layout takes the checked reading.
+bool LoadStoredAnime(cEdAnime& anime, DataFile& file, bool withFrames)
 {
-    return LoadStoredAnime(anime, file, true);
+    StoredRecordReader in(file);
+    if (nFileVersion < 55 || !in.Fields(3, 5))
+        return false;
+    in.Field(anime.m_wSampleNo);
+    in.Field(anime.m_bySampleKind);
+    in.Field(anime.m_wSampleStart);
+    if (!in.Strings(1))
+        return false;
+    in.String(anime.m_strName);
+    if (withFrames && !in.FieldOnlyList(anime.m_Frames, 3, FillFrame))
+        return false;
+    return in.Finish(anime);
 }
 
-bool LoadInOnePass(cEdAnimeSet& set, DataFile& file)
+// Versions from 128 on: the flight shift and the four animations of today's sets.
+bool LoadStoredSet(cEdAnimeSet& set, DataFile& file)
 {
-    return LoadStoredSet(set, file);
+    StoredRecordReader in(file);
+    if (nFileVersion < 128 || !in.Fields(3, 12))
+        return false;
+    in.Field(set.m_nInvincibleShift);
+    in.Field(set.m_nBlockShift);
+    in.Field(set.m_nFlyShift);
+    if (!in.Strings(1))
+        return false;
+    in.String(set.m_strName);
+    return in.Finish(set);
 }
 
 void cEdAnime::Load(DataFile& file)

@@ -1,5 +1,5 @@
 #include "data/DatabaseChara.h"
-#include "data/DatabaseOnePass.h"
+#include "data/StoredDatabaseRecords.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -42,6 +42,27 @@ void cEdBmpCharaExc::Reset()
 
 namespace {
 
+void FillPosition(cEdSwordPos& pos, const uint8_t* from)
+{
+    int32_t* const to[] = {&pos.m_nOffsetX, &pos.m_nOffsetY, &pos.m_bMirrorX,  &pos.m_bMirrorY,
+                           &pos.m_nDirection, &pos.m_nSrcX, &pos.m_nSrcY, &pos.m_nSrcWidth,
+                           &pos.m_nSrcHeight, &pos.m_nTime};
+    for (int32_t* field : to) {
+        std::memcpy(field, from, 4);
+        from += 4;
+    }
+}
+
+// A position of versions from 138 on: ten numbers and no string.
+bool LoadStoredPositions(InlineVector<cEdSwordPos, 1>& positions, DataFile& file)
+{
+    if (nFileVersion < 138)
+        return false;
+    return LoadFieldOnlyRecords(positions, file, 10, FillPosition);
+}
+
+} // namespace
+
 // The layout of versions from 172 on; older records take the checked reading.
 bool LoadStoredBmp(cEdBmpCharaExc& bmp, DataFile& file)
 {
@@ -56,17 +77,6 @@ bool LoadStoredBmp(cEdBmpCharaExc& bmp, DataFile& file)
     in.String(bmp.m_strName);
     in.String(bmp.m_strFileName);
     return in.Finish(bmp);
-}
-
-void FillPosition(cEdSwordPos& pos, const uint8_t* from)
-{
-    int32_t* const to[] = {&pos.m_nOffsetX, &pos.m_nOffsetY, &pos.m_bMirrorX,  &pos.m_bMirrorY,
-                           &pos.m_nDirection, &pos.m_nSrcX, &pos.m_nSrcY, &pos.m_nSrcWidth,
-                           &pos.m_nSrcHeight, &pos.m_nTime};
-    for (int32_t* field : to) {
-        std::memcpy(field, from, 4);
-        from += 4;
-    }
 }
 
 // Versions from 153 on, where the flag is kept; `withPositions`: then the positions, each
@@ -85,26 +95,6 @@ bool LoadStoredSword(cEdSwordType& sword, DataFile& file, bool withPositions)
     if (withPositions && !in.FieldOnlyList(sword.m_Positions, 10, FillPosition))
         return false;
     return in.Finish(sword);
-}
-
-// A position of versions from 138 on: ten numbers and no string.
-bool LoadStoredPositions(InlineVector<cEdSwordPos, 1>& positions, DataFile& file)
-{
-    if (nFileVersion < 138)
-        return false;
-    return LoadFieldOnlyRecords(positions, file, 10, FillPosition);
-}
-
-} // namespace
-
-bool LoadInOnePass(cEdBmpCharaExc& bmp, DataFile& file)
-{
-    return LoadStoredBmp(bmp, file);
-}
-
-bool LoadInOnePass(cEdSwordType& sword, DataFile& file)
-{
-    return LoadStoredSword(sword, file, true);
 }
 
 void cEdBmpCharaExc::Load(DataFile& file)

@@ -1,5 +1,5 @@
 #include "data/DatabaseEffect.h"
-#include "data/DatabaseOnePass.h"
+#include "data/StoredDatabaseRecords.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -12,6 +12,14 @@ void FillFrame(cEdEffectFrame& frame, const uint8_t* from)
     std::memcpy(&frame.m_nFrame, from, 4);
     std::memcpy(&frame.m_nTime, from + 4, 4);
 }
+
+// A frame is its two numbers and no string in every version.
+bool LoadStoredFrames(CheckedVector<cEdEffectFrame>& frames, DataFile& file)
+{
+    return LoadFieldOnlyRecords(frames, file, 2, FillFrame);
+}
+
+} // namespace
 
 // Versions from 153 on, where the flag is kept; older records take the checked reading.
 // `withFrames`: then the frames, each two numbers and no string.
@@ -33,12 +41,6 @@ bool LoadStoredEffect(cEdEffect& effect, DataFile& file, bool withFrames)
     return in.Finish(effect);
 }
 
-// A frame is its two numbers and no string in every version.
-bool LoadStoredFrames(CheckedVector<cEdEffectFrame>& frames, DataFile& file)
-{
-    return LoadFieldOnlyRecords(frames, file, 2, FillFrame);
-}
-
 // The kind and the field of its five parameters, versions after 510; older records take the
 // checked reading and the defaults of the parameters they lack.
 bool LoadStoredKindEffect(cEdKindEffect& effect, DataFile& file)
@@ -53,18 +55,6 @@ bool LoadStoredKindEffect(cEdKindEffect& effect, DataFile& file)
         return false;
     in.String(effect.m_strName);
     return in.Finish(effect);
-}
-
-} // namespace
-
-bool LoadInOnePass(cEdEffect& effect, DataFile& file)
-{
-    return LoadStoredEffect(effect, file, true);
-}
-
-bool LoadInOnePass(cEdKindEffect& effect, DataFile& file)
-{
-    return LoadStoredKindEffect(effect, file);
 }
 
 // ---------------------------------------------------------------- cEdEffectFrame

@@ -1,5 +1,5 @@
 #include "data/DatabaseMedia.h"
-#include "data/DatabaseOnePass.h"
+#include "data/StoredDatabaseRecords.h"
 
 #include "framework/StoredRecordReader.h"
 
@@ -11,8 +11,6 @@ void cEdFileEntry::RegisterFields(int32_t version)
     AddString(&m_strName);
     AddString(&m_strFileName);
 }
-
-namespace {
 
 // Versions from 153 on, where the flag is kept; older entries take the checked reading.
 bool LoadStoredEntry(cEdFileEntry& entry, DataFile& file)
@@ -26,13 +24,6 @@ bool LoadStoredEntry(cEdFileEntry& entry, DataFile& file)
     in.String(entry.m_strName);
     in.String(entry.m_strFileName);
     return in.Finish(entry);
-}
-
-} // namespace
-
-bool LoadInOnePass(cEdFileEntry& entry, DataFile& file)
-{
-    return LoadStoredEntry(entry, file);
 }
 
 void cEdFileEntry::Load(DataFile& file)

@@ -255,11 +255,10 @@ void NoteFileRead(const std::string& linuxPath, int fd, uint64_t hash)
         Note(linuxPath, st, hash);
 }
 
-void NoteFileWritten(const std::string& linuxPath, uint64_t hash)
+void NoteFileWritten(const std::string& linuxPath, const struct stat& written, uint64_t hash)
 {
-    struct stat st{};
-    if (Checking() && ::stat(linuxPath.c_str(), &st) == 0)
-        Note(linuxPath, st, hash);
+    if (Checking())
+        Note(linuxPath, written, hash);
 }
 
 bool FileChangedOnDisk(const std::string& linuxPath)

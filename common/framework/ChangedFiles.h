@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+struct stat;
+
 // Saves over files that changed on disk. The data files a program reads and writes are
 // noted as they were then (device, inode, size, modification and change times and a hash
 // of their bytes); a save over one that is no longer so, whose bytes are neither those
@@ -72,5 +74,5 @@ void NoteFileRead(const std::string& linuxPath, int fd, uint64_t hash);
 // last wrote: the changed file on disk is kept, since this save has nothing of its own to lose.
 bool MayReplaceFile(const std::string& linuxPath, const std::string& storedName, uint64_t newSize, uint64_t newHash,
                     bool* unedited = nullptr);
-// After the replace.
-void NoteFileWritten(const std::string& linuxPath, uint64_t hash);
+// After the replace, with the state of the file written (cReplacingFile::Committed()).
+void NoteFileWritten(const std::string& linuxPath, const struct stat& written, uint64_t hash);

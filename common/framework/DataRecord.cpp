@@ -351,8 +351,8 @@ int CloseDataFile(DataFile* file)
             file->Fail(file->out_.Error());
             ok = false;
         }
-        if (ok && replace && hash)
-            NoteFileWritten(file->out_.Target(), *hash);
+        if (ok && replace && hash && file->out_.Committed())
+            NoteFileWritten(file->out_.Target(), *file->out_.Committed(), *hash);
         file->fd_ = -1;
     }
     g_lastError = ok ? std::string() : file->error_;

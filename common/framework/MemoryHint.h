@@ -21,6 +21,12 @@ void PrefaultForWriting(void* start, size_t bytes);
 // `bytes` rounded up to whole huge pages.
 size_t WholeHugePages(size_t bytes);
 
+// True for a block worth a huge-page mapping of its own: half a huge page or more.
+constexpr bool TakesHugePages(size_t bytes)
+{
+    return bytes >= kHugePageBytes / 2;
+}
+
 // A zeroed mapping of WholeHugePages(bytes), starting on a huge page and advised for
 // them; null when it cannot be mapped. Freed with UnmapHugePages and the same bytes.
 void* MapHugePages(size_t bytes);
@@ -75,7 +81,7 @@ private:
         (void)count;
         return false;
 #else
-        return count >= kHugePageBytes / 2 / sizeof(T) && count <= SIZE_MAX / sizeof(T);
+        return count <= SIZE_MAX / sizeof(T) && TakesHugePages(count * sizeof(T));
 #endif
     }
 };

@@ -351,16 +351,29 @@ bool cReplacingFile::CopyFrom(const std::string& linuxPath)
 
 bool cReplacingFile::Commit()
 {
+    committed_ = false;
     if (fd_ < 0)
         return Fail("write error", EBADF);
     const bool synced = ::fsync(fd_) == 0;
     const int syncError = errno;
+    // A second descriptor outlives the rename: the state after it is this file's own (the
+    // rename changes its change time), whatever the path names by then.
+    const int kept = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
     const bool closed = ::close(fd_) == 0;
     fd_ = -1;
-    if (!synced || !closed)
-        return Fail("write error", synced ? errno : syncError);
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0)
-        return Fail("cannot replace the file", errno);
+    if (!synced || !closed) {
+        const int error = synced ? errno : syncError;
+        if (kept >= 0)
+            ::close(kept);
+        return Fail("write error", error);
+    }
+    const bool renamed = ::rename(temporary_.c_str(), target_.c_str()) == 0;
+    const int renameError = errno;
+    committed_ = renamed && kept >= 0 && ::fstat(kept, &committedState_) == 0;
+    if (kept >= 0)
+        ::close(kept);
+    if (!renamed)
+        return Fail("cannot replace the file", renameError);
     temporary_.clear();
     // The rename itself reaches the disk: a power loss after the save does not bring the old file back.
     const int folder = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

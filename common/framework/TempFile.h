@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <sys/stat.h>
 
 // Temporary files and folders of a save, made beside what they replace. Their names,
 // "~pellicor-HOST-PID-XXXXXX", have no extension, so no file filter or project reader takes
@@ -62,6 +63,9 @@ public:
     bool CopyFrom(const std::string& linuxPath);
     // Syncs the temporary, renames it over the file and syncs the folder.
     bool Commit();
+    // After a commit: the saved file's state, taken through its own descriptor once renamed
+    // (whatever the path has named since); null when it could not be taken.
+    const struct stat* Committed() const { return committed_ ? &committedState_ : nullptr; }
     // Closes and removes the temporary.
     void Abandon();
 
@@ -84,6 +88,8 @@ private:
     std::string error_;
     int errorNumber_ = 0;
     bool existed_ = false;
+    bool committed_ = false;
+    struct stat committedState_{};
 };
 
 // Makes the folder at `linuxPath` where it is missing, through the gate (RefusedOwnWrite): false

@@ -1,5 +1,5 @@
 #include "data/Database.h"
-#include "data/DatabaseOnePass.h"
+#include "data/StoredDatabaseRecords.h"
 #include "framework/ChangedFiles.h"
 #include "framework/CheckedVector.h"
 #include "framework/MessageBox.h"
@@ -397,6 +397,15 @@ TEST_F(DatabaseTest, TheGameProgramReadsStringsWithoutCarriageReturns)
     ASSERT_EQ(loaded.LoadDatabases(), 1);
     EXPECT_EQ(loaded.m_Animes[1].m_strName, Sjis("走る\n"));
 }
+
+// Each record's one-pass reader, with the list nested in it.
+bool LoadInOnePass(cEdAnime& anime, DataFile& file) { return LoadStoredAnime(anime, file, true); }
+bool LoadInOnePass(cEdAnimeSet& set, DataFile& file) { return LoadStoredSet(set, file); }
+bool LoadInOnePass(cEdBmpCharaExc& bmp, DataFile& file) { return LoadStoredBmp(bmp, file); }
+bool LoadInOnePass(cEdSwordType& sword, DataFile& file) { return LoadStoredSword(sword, file, true); }
+bool LoadInOnePass(cEdEffect& effect, DataFile& file) { return LoadStoredEffect(effect, file, true); }
+bool LoadInOnePass(cEdKindEffect& effect, DataFile& file) { return LoadStoredKindEffect(effect, file); }
+bool LoadInOnePass(cEdFileEntry& entry, DataFile& file) { return LoadStoredEntry(entry, file); }
 
 // Every record of a list file, taken by its one-pass reader (a set's animations after its
 // block); false at the first it refuses.

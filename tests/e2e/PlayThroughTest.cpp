@@ -142,16 +142,22 @@ protected:
     }
 
     // Runs pellicor-game in the current folder with `script` (and `stage` on its command
-    // line when given) until it ends; its exit code, or -1 when it had to be stopped.
+    // line when given) until it ends, under `wrapper` when given; its exit code, or -1 when
+    // it had to be stopped.
     int Run(const std::string& script, const std::string& stage = std::string(),
-            const std::vector<std::string>& extraEnv = {})
+            const std::vector<std::string>& extraEnv = {}, const std::vector<std::string>& wrapper = {})
     {
         std::ofstream("keys.txt") << script;
         const std::string cwd = std::filesystem::current_path().string();
         std::vector<std::string> env = {"PELLICOR_TEST_SCRIPT=keys.txt", "PELLICOR_TEST_OUTPUT=" + cwd,
                                         "ASAN_OPTIONS=detect_leaks=1"};
+        // An entry of `extraEnv` replaces one of the same name.
+        for (const std::string& extra : extraEnv)
+            std::erase_if(env, [&](const std::string& entry) {
+                return entry.compare(0, entry.find('='), extra, 0, extra.find('=')) == 0;
+            });
         env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-        const pid_t pid = SpawnGame(cwd, stage, env);
+        const pid_t pid = SpawnGame(cwd, stage, env, wrapper);
         return pid == 0 ? -1 : WaitForGame(pid);
     }
 
@@ -209,14 +215,25 @@ TEST_F(PlayThrough, TheSoundFontIsReadOnlyWithTheMusicOn)
 {
     if (!std::filesystem::exists(PELLICOR_SOUNDFONT))
         GTEST_SKIP() << PELLICOR_SOUNDFONT << " is not installed";
-    auto opens = [&] { return OpensDuring(PELLICOR_SOUNDFONT, [&] { ASSERT_EQ(Run("5 close\n"), 0); }); };
-    // Other tests running beside this one open the same font: with the music off, one
-    // run of a few without an open shows that the game never reads it.
+    if (std::system("strace -qq -o /dev/null true >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "strace cannot run here";
+    // The opens of the font by the game's own process and its threads, whatever other
+    // programs beside it do (LeakSanitizer does not run under a tracer).
+    auto opens = [&] {
+        const std::string log = (std::filesystem::current_path() / "opens.txt").string();
+        std::filesystem::remove(log);
+        EXPECT_EQ(Run("5 close\n", "", {"ASAN_OPTIONS=detect_leaks=0"},
+                      {"strace", "-f", "-qq", "--seccomp-bpf", "-P", PELLICOR_SOUNDFONT, "-e", "trace=open,openat,openat2",
+                       "-o", log}),
+                  0);
+        std::ifstream in(log);
+        int count = 0;
+        for (std::string line; std::getline(in, line);)
+            count += line.find(PELLICOR_SOUNDFONT) != std::string::npos;
+        return count;
+    };
     SetMusic(false);
-    int quiet = 0;
-    for (int run = 0; run < 12 && quiet == 0; ++run)
-        quiet += opens() == 0;
-    EXPECT_EQ(quiet, 1) << "the font was read with the music off";
+    EXPECT_EQ(opens(), 0) << "the font was read with the music off";
     SetMusic(true);
     EXPECT_GT(opens(), 0) << "the font was not read with the music on";
 }

@@ -362,3 +362,34 @@ TEST(TempFileTest, ASaveKeepsTheFilesExtendedAttributesAndAcl)
         EXPECT_EQ(Attribute("shared.dat", "system.posix_acl_access"), acl);
     }
 }
+
+// The state a commit gives is the saved file's as it stands once renamed into place (the
+// rename changes its change time), and stays that file's when another program replaces the
+// path afterwards; a commit that did not happen gives none.
+TEST(TempFileTest, TheCommittedStateIsTheSavedFilesOwn)
+{
+    TempDir dir;
+    const std::vector<uint8_t> bytes = {1, 2, 3, 4};
+    cReplacingFile file;
+    ASSERT_TRUE(file.Open("saved.dat"));
+    ASSERT_TRUE(file.Write(bytes.data(), bytes.size()));
+    EXPECT_EQ(file.Committed(), nullptr);
+    ASSERT_TRUE(file.Commit());
+    ASSERT_NE(file.Committed(), nullptr);
+    const struct stat committed = *file.Committed();
+    struct stat onDisk{};
+    ASSERT_EQ(::stat("saved.dat", &onDisk), 0);
+    EXPECT_EQ(committed.st_ino, onDisk.st_ino);
+    EXPECT_EQ(committed.st_size, 4);
+    EXPECT_EQ(committed.st_mtim.tv_sec, onDisk.st_mtim.tv_sec);
+    EXPECT_EQ(committed.st_mtim.tv_nsec, onDisk.st_mtim.tv_nsec);
+    EXPECT_EQ(committed.st_ctim.tv_sec, onDisk.st_ctim.tv_sec);
+    EXPECT_EQ(committed.st_ctim.tv_nsec, onDisk.st_ctim.tv_nsec);
+
+    ASSERT_TRUE(ReplaceFileWith("saved.dat", bytes.data(), 2));
+    EXPECT_EQ(file.Committed()->st_ino, committed.st_ino);
+
+    cReplacingFile unmade;
+    EXPECT_FALSE(unmade.Commit());
+    EXPECT_EQ(unmade.Committed(), nullptr);
+}

@@ -10,9 +10,11 @@
 
 // Starts the built pellicor-game headless in the current folder (the project), with
 // `stage` on its command line when it is not empty, its user folders in `home` and
-// `extraEnv` added to its environment (an entry there replaces one of the same name). The
+// `extraEnv` added to its environment (an entry there replaces one of the same name);
+// under `wrapper` (a program and its arguments, found on the PATH) when given. The
 // process id, or 0 when it did not start.
-inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::vector<std::string> extraEnv)
+inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::vector<std::string> extraEnv,
+                       const std::vector<std::string>& wrapper = {})
 {
     const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
     const std::vector<std::string> base = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
@@ -33,12 +35,15 @@ inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::v
     for (std::string& e : env)
         envp.push_back(e.data());
     envp.push_back(nullptr);
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    std::vector<char*> argv;
+    for (const std::string& arg : wrapper)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(const_cast<char*>(program.c_str()));
     if (!stage.empty())
         argv.push_back(const_cast<char*>(stage.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
 }
 
 // Waits for a started game to end; its exit code, or -1 when it ended by a signal or had

@@ -85,7 +85,7 @@ class Campaign:
         libs = os.path.join(os.path.dirname(self.bin), "lib")
         subprocess.run(["c++", "-std=c++20", "-O2", "-I" + os.path.join(REPO, "common"),
                         os.path.join(HERE, "BigStage.cpp"), "-o", tool,
-                        os.path.join(libs, "libpellicor_data.a"), os.path.join(libs, "libpellicor_framework.a")],
+                        os.path.join(libs, "libpellicor_data.a"), os.path.join(libs, "libpellicor_framework.a"), "-lxxhash"],
                        check=True)
         shutil.rmtree(self.base, ignore_errors=True)
         shutil.copytree(os.path.join(os.path.dirname(self.bin), "tests", "sample-game"), self.base, symlinks=True)

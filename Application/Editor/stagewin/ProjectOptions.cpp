@@ -144,10 +144,6 @@ void RegisterProjectOptionTemplates()
     RegisterDialogTemplate(inherit);
 }
 
-namespace {
-
-} // namespace
-
 // ---------------------------------------------------------------- general
 
 cPagePrjGeneral::cPagePrjGeneral(cWindowRegistry* registry, cSheetPrjOption* sheet)

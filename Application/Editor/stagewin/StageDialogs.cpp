@@ -88,10 +88,6 @@ void RegisterStageDialogTemplates()
     });
 }
 
-namespace {
-
-} // namespace
-
 ControlTemplate DlgControl(uint16_t id, CtrlType type, int x, int y, int w, int h, const char* text, uint32_t style)
 {
     return ControlTemplate{id, type, x, y, w, h, text, WS_VISIBLE | style};

@@ -234,12 +234,6 @@ void CopyBackBufferAndPresent()
 
 }  // namespace
 
-void PresentBackBufferByCopy()
-{
-    std::lock_guard lock(g_PresentMutex);
-    CopyBackBufferAndPresent();
-}
-
 void PresentLastFrameAgain()
 {
     std::lock_guard lock(g_PresentMutex);

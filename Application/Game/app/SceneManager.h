@@ -110,8 +110,6 @@ extern int32_t g_bBltPresent;  // DirectDraw full screen: present by copy instea
 // Thread function of thGame: one scene-manager frame per turn.
 unsigned GameLoop(void* parameter);
 
-// DirectDraw: copies the back buffer onto the primary surface and shows it.
-void PresentBackBufferByCopy();
 // DirectDraw, window thread: shows the primary surface (the last frame shown) again.
 void PresentLastFrameAgain();
 

@@ -161,7 +161,7 @@ cSoftImage::cSoftImage(int32_t width, int32_t height, D3DFORMAT format, bool hug
     m_nPitch = m_nWidth * (m_nBits / 8);
     const size_t bytes = std::max<size_t>(static_cast<size_t>(m_nPitch) * static_cast<size_t>(m_nHeight), 1);
 #ifndef __SANITIZE_ADDRESS__
-    if (hugePages && bytes >= kHugePageBytes / 2)
+    if (hugePages && TakesHugePages(bytes))
         if (void* pixels = MapHugePages(bytes))
             m_pData = std::unique_ptr<uint8_t, FreeBytes>(static_cast<uint8_t*>(pixels), FreeBytes{WholeHugePages(bytes)});
 #else

@@ -15,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
@@ -47,37 +48,40 @@ void SetItemText(HWND dialog, uint16_t id, const char* text)
     SetWindowTextSjis(control, text);
 }
 
-// The right edge a control may reach: the inside of the group box it stands in, else
-// the dialog's, and short of a control that stands to its right on the same line.
-int RightLimit(HWND dialog, const QWidget* child)
+// The innermost group box a control stands in (its top left corner inside it); null when none.
+const QWidget* GroupBoxAround(HWND dialog, const QWidget* child)
 {
-    int limit = dialog->width() - 4;
+    const QWidget* box = nullptr;
+    for (const QWidget* other : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (other != child && qobject_cast<const QGroupBox*>(other) &&
+            other->geometry().contains(child->geometry().topLeft()) && (!box || box->geometry().contains(other->geometry())))
+            box = other;
+    return box;
+}
+
+// The right edge a control may reach: the inside of its group box `box`, else the
+// dialog's, and short of a control that stands to its right on the same line.
+int RightLimit(HWND dialog, const QWidget* child, const QWidget* box)
+{
+    int limit = std::min(dialog->width(), box ? box->geometry().right() : INT_MAX) - 4;
     const QRect own = child->geometry();
     for (const QWidget* other : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         const QRect rect = other->geometry();
-        if (other == child)
-            continue;
-        if (qobject_cast<const QGroupBox*>(other)) {
-            if (rect.contains(own.topLeft()))
-                limit = std::min(limit, rect.right() - 4);
-        } else if (rect.left() > own.left() && rect.top() <= own.bottom() && rect.bottom() >= own.top()) {
+        if (other != child && !qobject_cast<const QGroupBox*>(other) && rect.left() > own.left() &&
+            rect.top() <= own.bottom() && rect.bottom() >= own.top())
             limit = std::min(limit, rect.left() - 4);
-        }
     }
     return limit;
 }
 
 // A wrapped text as tall as its lines, moved up where it would reach past the bottom of
-// its group box or the dialog.
-void ShowAllLines(HWND dialog, QLabel* label)
+// its group box `box` or the dialog.
+void ShowAllLines(HWND dialog, QLabel* label, const QWidget* box)
 {
     const int needed = label->heightForWidth(label->width());
     if (needed <= label->height())
         return;
-    int bottom = dialog->height() - 4;
-    for (const QWidget* other : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        if (qobject_cast<const QGroupBox*>(other) && other->geometry().contains(label->geometry().topLeft()))
-            bottom = std::min(bottom, other->geometry().bottom() - 3);
+    const int bottom = std::min(dialog->height() - 4, box ? box->geometry().bottom() - 3 : INT_MAX);
     const int top = std::max(0, std::min(label->y(), bottom - needed));
     label->setGeometry(label->x(), top, label->width(), needed);
 }
@@ -98,7 +102,8 @@ void FitGameDialog(HWND dialog)
         }
         if (!label && !qobject_cast<QAbstractButton*>(child))
             continue;
-        const int room = RightLimit(dialog, child) - child->x();
+        const QWidget* box = GroupBoxAround(dialog, child);
+        const int room = RightLimit(dialog, child, box) - child->x();
         const int wanted = child->sizeHint().width();
         if (wanted > child->width())
             child->resize(std::min(wanted, room), child->height());
@@ -107,7 +112,7 @@ void FitGameDialog(HWND dialog)
             label->resize(room, std::max(child->height(), label->heightForWidth(room)));
         }
         if (label && label->wordWrap())
-            ShowAllLines(dialog, label);
+            ShowAllLines(dialog, label, box);
     }
 }
 

@@ -16,8 +16,6 @@ namespace {
 std::mutex g_Mutex;
 std::unordered_map<void*, size_t> g_Blocks;  // the mapped blocks, by their asked size
 
-bool Large(size_t bytes) { return bytes >= kHugePageBytes / 2; }
-
 // A mapping starts on a huge page; a block elsewhere is the C library's.
 bool MaybeMapped(void* block) { return (reinterpret_cast<uintptr_t>(block) & (kHugePageBytes - 1)) == 0; }
 
@@ -48,7 +46,7 @@ size_t MappedBytes(void* block, bool forget)
 
 void* SDLCALL Allocate(size_t bytes)
 {
-    void* block = Large(bytes) ? Map(bytes) : nullptr;
+    void* block = TakesHugePages(bytes) ? Map(bytes) : nullptr;
     return block ? block : std::malloc(bytes);
 }
 
@@ -56,7 +54,7 @@ void* SDLCALL AllocateZeroed(size_t count, size_t size)
 {
     if (size != 0 && count > SIZE_MAX / size)
         return nullptr;
-    void* block = Large(count * size) ? Map(count * size) : nullptr;  // a fresh mapping reads as zeros
+    void* block = TakesHugePages(count * size) ? Map(count * size) : nullptr;  // a fresh mapping reads as zeros
     return block ? block : std::calloc(count, size);
 }
 
