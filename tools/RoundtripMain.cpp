@@ -92,6 +92,8 @@ int main(int argc, char** argv)
     const std::string in = Utf8ToSjis(inPath.string());
     const std::string out = Utf8ToSjis(outPath.string());
     const std::string name = inPath.filename().string();
+    // OUT is the user's choice: it is written where its links lead, as a file dialog's answer is.
+    const ChosenByUser chosen;
     for (const RoundtripKind& kind : RoundtripKinds()) {
         if (!kind.matches(name))
             continue;

@@ -204,9 +204,10 @@ TEST_P(PlantedLinks, LeaveTheFilesTheyLeadToAsTheyWere)
 
 INSTANTIATE_TEST_SUITE_P(Scenarios, PlantedLinks, ::testing::Range(0, static_cast<int>(std::size(kScenarios))));
 
-// What the game writes, creates or makes on its own, as traced (strace -f -e trace=file)
-// through its start, a story save, the options, a challenge clear with its ranking and the
-// close: each place, with the play that writes there. The report log opens without
+// What the game writes, creates or makes on its own, as a trace (strace -f -e trace=file) of
+// its start and close and its save calls (a story save, the options, a challenge clear with its
+// ranking) list them: each place, with the play that writes there. Its lock lies in the user's
+// runtime folder (a test of its own). The report log opens without
 // following links at all (the table above); the replay is saved where the player chooses.
 struct OwnPlace {
     const char* path;

@@ -624,6 +624,7 @@ TEST_F(DataRecordTest, AWriteRefusedPartWayFailsTheSave)
 TEST_F(DataRecordTest, ASaveKeepsTheFilesModeOwnerAndLinks)
 {
     const std::vector<unsigned char> old = {1, 2, 3};
+    const ChosenByUser chosen;  // a file of the user's choice, a link to no file yet among them
     for (const SaveTarget& target : MakeSaveTargets(old)) {
         Sample record;
         EXPECT_EQ(record.Save(target.name.c_str()), target.saved ? 1 : 0) << target.name;

@@ -1917,10 +1917,10 @@ TEST_F(EditorScript, LinksPlantedForItsLogAndSettingsLeaveTheFilesTheyLeadToAlon
 
 namespace {
 
-// What the editor writes, creates, copies, moves or makes on its own, as traced (strace -f
-// -e trace=file) through its start, a stage saved in place, an old version saved in the
-// current one, the world map, database and system saves, test play and the close: each place
-// with the drive that writes there. The report log opens without following links at all;
+// What the editor writes, creates, copies, moves or makes on its own, as a trace (strace -f
+// -e trace=file) of its start, a stage saved in place, the world map, database and system saves
+// and the close lists them, with the template copy and the old version's move: each place with
+// the drive that writes there. The report log opens without following links at all;
 // stages, palettes and converted pictures go where the user chose; the fixed files of data/ and
 // data/database/ that exist follow links by design.
 struct EditorOwnPlace {
