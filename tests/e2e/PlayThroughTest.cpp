@@ -1914,7 +1914,7 @@ TEST_F(PlayThrough, SigtermClosesTheGameAsItsWindowCloseDoes)
            std::chrono::steady_clock::now() - started < std::chrono::seconds(60))
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(kill(pid, SIGTERM), 0);
-    // Generous: it ends in a quarter of a second; only a wait for ever fails.
+    // Generous: it ends in half a second; only a wait for ever fails.
     EXPECT_TRUE(EndsWithin(pid, 10, status)) << "still running 10 s after SIGTERM";
     // A close in order where it comes in time (else the signal ends the game), and its
     // cause in the report log either way.

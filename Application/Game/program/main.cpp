@@ -41,8 +41,9 @@ const char kUsage[] =
     "Plays the game project in the current folder; with STAGEFILE, test-plays that stage\n"
     "(a path from the project folder, \"--\" before one that starts with '-').\n";
 
-// A signal's close has this long before the signal ends the game where it waits.
-constexpr int kSignalCloseMs = 250;
+// A signal's close has this long before the signal ends the game where it waits: what a
+// close in order from a dialog takes on a loaded machine, with a margin.
+constexpr int kSignalCloseMs = 450;
 
 }  // namespace
 
