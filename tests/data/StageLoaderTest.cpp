@@ -105,14 +105,19 @@ TEST_F(StageLoaderTest, AFailedLoadLeavesTheOpenStageAsItWas)
     fs::rename("data/vekm/good.vekm_680", deep + "/s.vekm_680");
     std::string deepStored = deep + "/s.vekm_680";
     std::replace(deepStored.begin(), deepStored.end(), '/', '\\');
-    // A stage whose size no editor makes (its width, the first field after the version).
+    // A stage whose size no editor makes: its width (followed by the pitch, its exponent and
+    // the height) made the largest number.
     SaveSmallStage("data/vekm/wide.vekm_680");
     std::vector<unsigned char> wide = ReadBytes("data/vekm/wide.vekm_680");
     const cStage small;
-    ASSERT_EQ(std::vector<unsigned char>(wide.begin() + 4, wide.begin() + 8),
-              (std::vector<unsigned char>{static_cast<unsigned char>(small.m_nWidth), 0, 0, 0}));
-    std::fill(wide.begin() + 4, wide.begin() + 7, 0xFF);
-    wide[7] = 0x7F;
+    std::vector<unsigned char> size;
+    for (const int32_t field : {small.m_nWidth, small.m_nPitch, small.m_nPitchShift, small.m_nHeight})
+        for (int i = 0; i < 4; ++i)
+            size.push_back(static_cast<unsigned char>(static_cast<uint32_t>(field) >> (8 * i)));
+    const auto width = std::search(wide.begin(), wide.end(), size.begin(), size.end());
+    ASSERT_NE(width, wide.end());
+    std::fill(width, width + 3, 0xFF);
+    width[3] = 0x7F;
     WriteBytes("data/vekm/wide.vekm_680", wide);
     const std::pair<std::string, std::string> unread[] = {
         {".\\data\\vekm\\missing.vekm_680", "ファイルまたはフォルダがありません"},

@@ -6,25 +6,26 @@
 #include <string>
 #include <sys/wait.h>
 #include <thread>
+#include <utility>
 #include <vector>
 
-// Starts the built pellicor-game headless in the current folder (the project), with
-// `stage` on its command line when it is not empty, its user folders in `home` and
+// Starts the built program `name` headless in the current folder (the project), with
+// `argument` on its command line when it is not empty, its user folders in `home` and
 // `extraEnv` added to its environment (an entry there replaces one of the same name);
 // under `wrapper` (a program and its arguments, found on the PATH) when given. The
 // process id, or 0 when it did not start.
-inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::vector<std::string> extraEnv,
-                       const std::vector<std::string>& wrapper = {})
+inline pid_t SpawnProgram(const std::string& name, const std::string& home, const std::string& argument,
+                          std::vector<std::string> extraEnv, const std::vector<std::string>& wrapper = {})
 {
-    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-game";
+    const std::string program = std::string(PELLICOR_BIN_DIR) + "/" + name;
     const std::vector<std::string> base = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
                                            "XDG_RUNTIME_DIR=" + home, "HOME=" + home, "UBSAN_OPTIONS=halt_on_error=1"};
     std::vector<std::string> env;
     for (const std::string& entry : base) {
-        const std::string name = entry.substr(0, entry.find('=') + 1);
+        const std::string key = entry.substr(0, entry.find('=') + 1);
         bool replaced = false;
         for (const std::string& extra : extraEnv)
-            replaced = replaced || extra.compare(0, name.size(), name) == 0;
+            replaced = replaced || extra.compare(0, key.size(), key) == 0;
         if (!replaced)
             env.push_back(entry);
     }
@@ -39,11 +40,18 @@ inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::v
     for (const std::string& arg : wrapper)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(const_cast<char*>(program.c_str()));
-    if (!stage.empty())
-        argv.push_back(const_cast<char*>(stage.c_str()));
+    if (!argument.empty())
+        argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
     pid_t pid = 0;
     return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+}
+
+// The game program so, with `stage` as its argument.
+inline pid_t SpawnGame(const std::string& home, const std::string& stage, std::vector<std::string> extraEnv,
+                       const std::vector<std::string>& wrapper = {})
+{
+    return SpawnProgram("pellicor-game", home, stage, std::move(extraEnv), wrapper);
 }
 
 // Waits for a started game to end; its exit code, or -1 when it ended by a signal or had

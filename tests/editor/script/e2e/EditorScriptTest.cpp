@@ -11,6 +11,7 @@
 #include "framework/TempFile.h"
 #include "support/GateChecks.h"
 #include "support/GreyBmp.h"
+#include "support/SpawnGame.h"
 #include "support/TempDir.h"
 #include "support/XDisplay.h"
 
@@ -133,8 +134,11 @@ protected:
         const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor-script";
         std::vector<std::string> env = {"QT_QPA_PLATFORM=" + platform_, "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy",
                                         "XDG_RUNTIME_DIR=" + runtime, "HOME=" + dir_.Path()};
+        const auto given = [this](const std::string& name) {
+            return std::any_of(env_.begin(), env_.end(), [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
+        };
         for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
-            if (const char* value = std::getenv(name))
+            if (const char* value = std::getenv(name); value && !given(name))
                 env.push_back(std::string(name) + "=" + value);
         env.insert(env.end(), env_.begin(), env_.end());
         std::vector<char*> envp;
@@ -1292,7 +1296,8 @@ TEST_F(EditorScript, ASecondEditorIsAskedOnlyAboutFilesItChanged)
     const int asked = p.Find(overwrite);
     ASSERT_GE(asked, 0);
     EXPECT_EQ(p.log[static_cast<size_t>(asked)].rfind(overwrite + kFirstStage + " は、", 0), 0u) << p.log[static_cast<size_t>(asked)];
-    EXPECT_EQ(p.Find(overwrite, asked + 1), -1) << p.log[static_cast<size_t>(p.Find(overwrite, asked + 1))];
+    const std::string question = overwrite + kFirstStage + " は、";
+    EXPECT_EQ(p.Find(question, asked + 1), -1) << p.log[static_cast<size_t>(std::max(p.Find(question, asked + 1), 0))];
     const int told = p.Find("box\t", asked + 1);
     ASSERT_GT(told, asked);
     EXPECT_EQ(p.log[static_cast<size_t>(told)].rfind(overwrite + kFirstStage +
@@ -2543,58 +2548,90 @@ TEST_F(EditorScript, EscapeClosesTheBitmapTool)
         EXPECT_EQ(frame.window.rfind("frame\t188\t", 0), std::string::npos) << frame.window;
 }
 
-// A sheet or data window that hides the editor's other windows is shown again at once when
-// the window manager minimises it: the screen is never left empty.
-TEST_F(EditorScript, AMinimisedSheetComesBackUnderAWindowManager)
+// The real editor on an X display of a test's (the drive is offscreen only), in the project
+// folder; its process id, or 0.
+pid_t StartEditorOn(const XDisplay& x, const std::string& folder)
 {
+    // A UTF-8 locale, as a user's: the window titles are then Japanese for the window manager
+    // too. The X libraries keep what they allocate until the end.
+    return SpawnProgram("pellicor-editor", folder, "",
+                        {"DISPLAY=" + x.Name(), "QT_QPA_PLATFORM=xcb", "LANG=C.UTF-8", "ASAN_OPTIONS=detect_leaks=0"});
+}
+
+// The search for shown windows whose titles match `pattern` (a regular expression, UTF-8).
+std::string SearchByTitle(const std::string& pattern)
+{
+    return "LC_ALL=C.UTF-8 xdotool search --onlyvisible --name '" + pattern + "'";
+}
+
+// The first shown window whose title matches `pattern` (a regular expression), waited for;
+// "" when none comes.
+std::string ShownWindow(const XDisplay& x, const std::string& pattern)
+{
+    std::string found;
+    PollUntil([&] { return !(found = x.Run(SearchByTitle(pattern))).empty(); }, 30, 50);
+    return found.substr(0, found.find('\n'));
+}
+
+// SIGTERM ends the editor at once; true when it ended.
+bool EndEditor(pid_t pid)
+{
+    ::kill(pid, SIGTERM);
+    return PollUntil([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, 20, 50);
+}
+
+// A sheet or data window that hides the editor's other windows is shown again at once when
+// the window manager minimises it: the screen is never left empty. Each sheet is opened
+// through its menu, as a user opens it.
+struct MinimisedSheet {
+    const char* name;
+    const char* title;
+    const char* keys;
+};
+
+const MinimisedSheet kMinimisedSheets[] = {
+    {"stage_settings", "ステージの設定", "alt+s e"},
+    {"database", "データベース", "alt+p d"},
+    {"system", "システムの設定", "alt+p s"},
+    {"project_options", "プロジェクトオプション", "alt+p o"},
+};
+
+class EditorMinimisedSheet : public EditorScript, public ::testing::WithParamInterface<MinimisedSheet> {};
+
+TEST_P(EditorMinimisedSheet, ComesBackUnderAWindowManager)
+{
+    const MinimisedSheet sheet = GetParam();
     for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
         if (!Installed(program))
             GTEST_SKIP() << "no " << program;
     CopySample();
+    ::chmod(dir_.Path().c_str(), 0700);
     const XDisplay x("openbox", "800x600x24");
     ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-    platform_ = "xcb";
-    env_ = {"DISPLAY=" + x.Name()};
-    const struct {
-        const char* title;
-        const char* open;
-        const char* close;
-    } sheets[] = {
-        {"ステージの設定", "command 40013\n", "close 144\n"},
-        {"データベース", "command 40063\n", "key 212 Escape\n"},
-        {"システムの設定", "command 40122\n", "key 248 Escape\n"},
-        {"プロジェクトオプション", "command 40062\n", "key 193 Escape\n"},
-    };
-    std::string script;
-    for (size_t i = 0; i < std::size(sheets); ++i)
-        script += std::string(sheets[i].open) + "wait-file minimised-" + std::to_string(i) + "\n" + sheets[i].close;
-    const pid_t pid = Start(script);
+    const pid_t pid = StartEditorOn(x, dir_.Path());
     ASSERT_NE(pid, 0);
-    for (size_t i = 0; i < std::size(sheets); ++i) {
-        SCOPED_TRACE(sheets[i].title);
-        const std::string waiting = "wait-file minimised-" + std::to_string(i);
-        ASSERT_TRUE(PollUntil([&] { return ReadText("log.txt").find(waiting) != std::string::npos; }, 60, 50))
-            << ReadText("log.txt");
-        const std::string search = std::string("xdotool search --onlyvisible --name '^") + sheets[i].title + "$'";
-        std::string window;
-        PollUntil([&] { return !(window = x.Run(search)).empty(); }, 20, 50);
-        ASSERT_FALSE(window.empty()) << "the sheet is not on the screen";
-        window = window.substr(0, window.find('\n'));
-        // Minimised (the wait ends once the manager has hidden it, or after 5 s where it
-        // came back before the wait saw it), then shown again by the editor.
-        x.Run("timeout 5 xdotool windowminimize --sync " + window);
-        EXPECT_TRUE(PollUntil(
-            [&] {
-                return x.Run("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") == std::string::npos &&
-                       x.Run(search).find(window) != std::string::npos;
-            },
-            20, 100));
-        std::ofstream("minimised-" + std::to_string(i)) << "";
-    }
-    const Played p = Collect(pid);
-    EXPECT_EQ(p.code, 0) << p.errors;
-    EXPECT_EQ(p.Find("error"), -1) << p.log[static_cast<size_t>(std::max(p.Find("error"), 0))];
+    const std::string main = ShownWindow(x, "^Pellicor");
+    ASSERT_FALSE(main.empty());
+    x.Run("xdotool windowactivate --sync " + main + " key --delay 200 " + sheet.keys);
+    const std::string window = ShownWindow(x, std::string("^") + sheet.title + "$");
+    ASSERT_FALSE(window.empty()) << "the sheet is not on the screen";
+    // Minimised (the wait ends once the manager has hidden it, or after 2 s where it came
+    // back before the wait saw it), then shown again by the editor.
+    x.Run("timeout 2 xdotool windowminimize --sync " + window);
+    EXPECT_TRUE(PollUntil(
+        [&] {
+            return x.Run("xprop -id " + window + " _NET_WM_STATE").find("_NET_WM_STATE_HIDDEN") == std::string::npos &&
+                   x.Run(SearchByTitle("^" + std::string(sheet.title) + "$")).find(window) != std::string::npos;
+        },
+        20, 100));
+    x.Run("xdotool windowactivate --sync " + window + " key Escape");
+    EXPECT_TRUE(PollUntil([&] { return !x.Run(SearchByTitle("ブロックパレット$")).empty(); }, 20, 50))
+        << "the other windows are back";
+    EXPECT_TRUE(EndEditor(pid));
 }
+
+INSTANTIATE_TEST_SUITE_P(Sheets, EditorMinimisedSheet, ::testing::ValuesIn(kMinimisedSheets),
+                         [](const ::testing::TestParamInfo<MinimisedSheet>& info) { return info.param.name; });
 
 // Where the screen is too small for the main window and the palettes side by side, the
 // palettes stay above the main window, also once it is activated: it never covers their
@@ -2605,26 +2642,17 @@ TEST_F(EditorScript, ThePalettesStayAboveTheMainWindowOnASmallScreen)
         if (!Installed(program))
             GTEST_SKIP() << "no " << program;
     CopySample();
+    ::chmod(dir_.Path().c_str(), 0700);
     const XDisplay x("openbox", "800x600x24");
     ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-    platform_ = "xcb";
-    env_ = {"DISPLAY=" + x.Name()};
-    const pid_t pid = Start("wait-file activated\n");
+    const pid_t pid = StartEditorOn(x, dir_.Path());
     ASSERT_NE(pid, 0);
-    ASSERT_TRUE(PollUntil([&] { return ReadText("log.txt").find("wait-file activated") != std::string::npos; }, 60, 50))
-        << ReadText("log.txt");
-    const auto first = [&](const std::string& pattern) {
-        std::string found;
-        PollUntil([&] { return !(found = x.Run("xdotool search --onlyvisible --name '" + pattern + "'")).empty(); },
-                  20, 50);
-        return found.substr(0, found.find('\n'));
-    };
-    const std::string main = first("^Pellicor");
-    const std::string palette = first("ブロックパレット$");
+    const std::string main = ShownWindow(x, "^Pellicor");
+    const std::string palette = ShownWindow(x, "ブロックパレット$");
     ASSERT_FALSE(main.empty());
     ASSERT_FALSE(palette.empty());
     x.Run("xdotool windowactivate --sync " + main);
-    // The window manager's stacking, bottom first, in decimal.
+    // The window manager's stacking, bottom first.
     const std::string stacking = x.Run("xprop -root -notype _NET_CLIENT_LIST_STACKING");
     std::vector<unsigned long> order;
     for (size_t at = stacking.find("0x"); at != std::string::npos; at = stacking.find("0x", at + 2))
@@ -2632,9 +2660,7 @@ TEST_F(EditorScript, ThePalettesStayAboveTheMainWindowOnASmallScreen)
     const auto place = [&](const std::string& id) {
         return std::find(order.begin(), order.end(), std::stoul(id)) - order.begin();
     };
-    std::ofstream("activated") << "";
     EXPECT_LT(place(main), static_cast<long>(order.size())) << stacking;
     EXPECT_GT(place(palette), place(main)) << stacking;
-    const Played p = Collect(pid);
-    EXPECT_EQ(p.code, 0) << p.errors;
+    EXPECT_TRUE(EndEditor(pid));
 }
