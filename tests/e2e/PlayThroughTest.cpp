@@ -1589,8 +1589,9 @@ TEST_P(DisplayGoesAtTheStart, EveryEndIsToldWithExit1)
     const size_t last = report.rfind('\n', report.size() >= 2 ? report.size() - 2 : 0);
     const std::string end = report.substr(last == std::string::npos ? 0 : last + 1);
     EXPECT_TRUE(end.rfind("End : failure: ", 0) == 0 && end.find("(exit 1)\n") != std::string::npos) << report;
-    if (loss.serverMs < 0)
+    if (loss.serverMs < 0) {
         EXPECT_NE(report.find("cannot be reached"), std::string::npos) << report;
+    }
     const auto after = ProjectFiles();
     for (const auto& [name, bytes] : files) {
         const auto now = after.find(name);
