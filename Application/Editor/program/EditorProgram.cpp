@@ -9,7 +9,8 @@ int main(int argc, char** argv)
     if (const int answer = CheckToolArguments(argc, argv, 0, 0,
                                               "usage: pellicor-editor\n"
                                               "Edits the game project in the current folder; pellicor-make-sample FOLDER\n"
-                                              "writes a game project to start from.\n");
+                                              "(beside this program, build/bin/ in a build) writes a game\n"
+                                              "project to start from.\n");
         answer >= 0)
         return answer;
     return RunEditorProgram(argc, argv);
