@@ -402,6 +402,9 @@ std::string LastDataFileReason()
 {
     if (g_lastErrorNumber == kFailureInWords)
         return g_lastErrorWords;
+    // A place refused by the gate for the programs' own writes: its line says which link.
+    if (g_lastErrorNumber == EXDEV)
+        return g_lastError;
     return FileErrorReason(g_lastErrorNumber);
 }
 

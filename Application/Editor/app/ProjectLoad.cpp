@@ -235,7 +235,7 @@ void SupplyDefaultStageTemplate()
     if (copy.Open(target) && copy.CopyFrom(ResolvePath(source)))
         copy.Commit();
     else if (copy.ErrorNumber() == EXDEV)
-        TellSaveFailed(stored, stored + ": " + copy.Error());
+        TellSaveFailed(stored, stored + ": " + copy.Error(), "");
 }
 
 namespace {

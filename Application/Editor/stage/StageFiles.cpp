@@ -75,7 +75,7 @@ void MoveFileTo(const std::string& from, const std::string& to)
 {
     std::string refused;
     if (!MoveOwnFile(ResolvePath(from), ResolvePath(to), &refused) && !refused.empty())
-        TellSaveFailed(to, to + ": " + refused);
+        TellSaveFailed(to, to + ": " + refused, "");
 }
 
 // The box for a file that could not be read or written, with its reason; 0.
