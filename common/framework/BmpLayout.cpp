@@ -17,14 +17,19 @@ uint16_t U16(const uint8_t* p)
 
 BmpCheck CheckBmpLayout(const uint8_t* b, size_t size, BmpLayout& layout)
 {
-    if (size < 18 || b[0] != 'B' || b[1] != 'M')
+    return CheckBmpHeaders(b, size, size, layout);
+}
+
+BmpCheck CheckBmpHeaders(const uint8_t* b, size_t headBytes, uint64_t size, BmpLayout& layout)
+{
+    if (headBytes < 18 || b[0] != 'B' || b[1] != 'M')
         return BmpCheck::Damaged;
     uint32_t offset = U32(b + 10);
     uint32_t headerSize = U32(b + 14);
     bool core = headerSize == 12;
     if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 && headerSize != 124)
         return headerSize == 16 || headerSize == 64 ? BmpCheck::Unsupported : BmpCheck::Damaged;
-    if (size < 14 + static_cast<size_t>(headerSize))
+    if (headBytes < 14 + static_cast<size_t>(headerSize))
         return BmpCheck::Damaged;
     int64_t width, height;
     uint16_t planes, bits;

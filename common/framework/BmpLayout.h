@@ -22,3 +22,7 @@ enum class BmpCheck { Ok, Unsupported, Damaged };
 constexpr uint64_t kMaxBmpFileBytes = uint64_t{1} << 28;
 
 BmpCheck CheckBmpLayout(const uint8_t* bytes, size_t size, BmpLayout& layout);
+// The same from the file's first `headBytes` bytes (all of it, or at least the headers'
+// kBmpHeadBytes) and its size.
+constexpr size_t kBmpHeadBytes = 14 + 124;
+BmpCheck CheckBmpHeaders(const uint8_t* head, size_t headBytes, uint64_t fileSize, BmpLayout& layout);

@@ -554,6 +554,22 @@ std::FILE* OpenProjectFile(const std::string& storedPath)
     return path.empty() ? nullptr : OpenRegularStream(path);
 }
 
+int OpenProjectFileSized(const std::string& storedPath, uint64_t maxBytes, uint64_t& size)
+{
+    const std::string path = UnlessSpecialFile(storedPath, ProjectLinuxPath(storedPath));
+    const int fd = path.empty() ? -1 : OpenRegularFile(path);
+    if (fd < 0)
+        return -1;
+    struct stat st{};
+    if (::fstat(fd, &st) != 0 || static_cast<uint64_t>(st.st_size) > maxBytes) {
+        ::close(fd);
+        FileFailure(EFBIG);
+        return -1;
+    }
+    size = static_cast<uint64_t>(st.st_size);
+    return fd;
+}
+
 bool ReadProjectFile(const std::string& storedPath, std::vector<uint8_t>& bytes, uint64_t maxBytes)
 {
     const std::string path = UnlessSpecialFile(storedPath, ProjectLinuxPath(storedPath));

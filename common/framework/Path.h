@@ -150,5 +150,8 @@ public:
 std::string ResolveProjectFile(const std::string& storedPath);
 // The file opened to read ("rb"); null when refused or not opened.
 std::FILE* OpenProjectFile(const std::string& storedPath);
+// The file opened to read, of at most `maxBytes` bytes, for a reader that takes its parts
+// where they go: the descriptor and the size, or -1 (LastFileError() says why).
+int OpenProjectFileSized(const std::string& storedPath, uint64_t maxBytes, uint64_t& size);
 // The whole file, of at most `maxBytes` bytes.
 bool ReadProjectFile(const std::string& storedPath, std::vector<uint8_t>& bytes, uint64_t maxBytes);

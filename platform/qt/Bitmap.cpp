@@ -9,6 +9,10 @@
 
 #include <QPainter>
 
+#include <climits>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -26,11 +30,32 @@ const char* const kUnsupported =  // の読み込みに失敗しました！\n25
     "\x82\xC4\x82\xA2\x82\xDC\x82\xB9\x82\xF1\x81""B";
 
 
-constexpr size_t kKeptFileBytes = 4u << 20;
-
-uint32_t U32(const uint8_t* b)
+// Reads from `offset` on into `parts` in turn until they are full or the file ends: the
+// bytes read, or -1 (errno says why).
+ssize_t ReadAt(int fd, std::vector<iovec> parts, uint64_t offset)
 {
-    return b[0] | b[1] << 8 | b[2] << 16 | static_cast<uint32_t>(b[3]) << 24;
+    size_t total = 0;
+    for (size_t first = 0; first < parts.size();) {
+        const int count = static_cast<int>(std::min<size_t>(parts.size() - first, IOV_MAX));
+        const ssize_t got = ::preadv(fd, parts.data() + first, count, static_cast<off_t>(offset + total));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return -1;
+        if (got == 0)
+            break;
+        total += static_cast<size_t>(got);
+        for (size_t left = static_cast<size_t>(got); left > 0 && first < parts.size();) {
+            iovec& part = parts[first];
+            const size_t step = std::min(left, part.iov_len);
+            part.iov_base = static_cast<uint8_t*>(part.iov_base) + step;
+            part.iov_len -= step;
+            left -= step;
+            if (part.iov_len == 0)
+                ++first;
+        }
+    }
+    return static_cast<ssize_t>(total);
 }
 
 QVector<QRgb> PictureTable()
@@ -261,6 +286,7 @@ bool cBitmap::Allocate(int width, int height, int bitsPerPixel, int withMask)
     image_ = std::move(image);
     mask_ = std::move(mask);
     maskPending_ = false;
+    mirrorWidth_ = mirrorHeight_ = 0;
     width_ = width;
     height_ = height;
     bits_ = bitsPerPixel;
@@ -272,7 +298,32 @@ void cBitmap::Release()
     image_ = QImage();
     mask_ = QImage();
     maskPending_ = false;
+    mirrorWidth_ = mirrorHeight_ = 0;
     width_ = height_ = bits_ = 0;
+}
+
+void cBitmap::ShareMirrored(const cBitmap& source, int cellWidth, int cellHeight)
+{
+    source.SettleMirror();
+    image_ = source.image_;
+    mask_ = source.mask_;
+    maskPending_ = source.maskPending_;
+    maskTransIndex_ = source.maskTransIndex_;
+    maskIndex_ = source.maskIndex_;
+    width_ = source.width_;
+    height_ = source.height_;
+    bits_ = source.bits_;
+    mirrorWidth_ = std::max(cellWidth, 0);
+    mirrorHeight_ = std::max(cellHeight, 0);
+}
+
+void cBitmap::ApplyMirror() const
+{
+    // The picture and a mask made from it: each pixel of the mask follows its own.
+    Mirror(image_, bits_, mirrorWidth_, mirrorHeight_);
+    if (!mask_.isNull())
+        Mirror(mask_, bits_, mirrorWidth_, mirrorHeight_);
+    mirrorWidth_ = mirrorHeight_ = 0;
 }
 
 int cBitmap::Load(const char* path, int bitsPerPixel, int withMask, int cellWidth, int cellHeight)
@@ -315,21 +366,18 @@ bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault, int& err
         fault = kCannotRead;
         return false;
     }
-    // The file's bytes go into the buffer of the last picture read on this thread, so that
-    // each picture does not take fresh memory; a large one is not kept.
-    thread_local std::vector<uint8_t> t_bytes;
-    const bool opened = ReadProjectFile(name, t_bytes, kMaxBmpFileBytes);
-    const bool read = opened && ReadPixels(t_bytes, request.withMask, fault);
-    if (t_bytes.capacity() > kKeptFileBytes)
-        std::vector<uint8_t>().swap(t_bytes);
-    if (!read) {
-        if (!opened) {
-            fault = kCannotRead;
-            error = LastFileError();
-        }
+    uint64_t size = 0;
+    const int fd = OpenProjectFileSized(name, kMaxBmpFileBytes, size);
+    if (fd < 0) {
+        fault = kCannotRead;
+        error = LastFileError();
         return false;
     }
-    Mirror(request.cellWidth, request.cellHeight);
+    const bool read = ReadPixels(fd, size, request.withMask, fault, error);
+    ::close(fd);
+    if (!read)
+        return false;
+    Mirror(image_, bits_, request.cellWidth, request.cellHeight);
     maskTransIndex_ = g_palette.transIndex;
     maskIndex_ = g_palette.maskIndex;
     if (request.withMask) {
@@ -351,28 +399,20 @@ bool cBitmap::Decode(const BmpLoadRequest& request, const char*& fault, int& err
     return true;
 }
 
-bool cBitmap::ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const char*& fault)
+bool cBitmap::ReadPixels(int fd, uint64_t size, int withMask, const char*& fault, int& error)
 {
+    uint8_t head[kBmpHeadBytes];
+    const ssize_t got = ReadAt(fd, {iovec{head, static_cast<size_t>(std::min<uint64_t>(size, sizeof head))}}, 0);
     BmpLayout layout;
-    switch (CheckBmpLayout(bytes.data(), bytes.size(), layout)) {
+    switch (got < 0 ? BmpCheck::Damaged : CheckBmpHeaders(head, static_cast<size_t>(got), size, layout)) {
     case BmpCheck::Ok: break;
     case BmpCheck::Unsupported: fault = kUnsupported; return false;
-    case BmpCheck::Damaged: fault = kCannotRead; return false;
+    case BmpCheck::Damaged:
+        fault = kCannotRead;
+        error = got < 0 ? errno : 0;
+        return false;
     }
     int bytesPerPixel = BytesPerPixel(layout.bitsPerPixel);
-    if (layout.bitsPerPixel == 8 && layout.colours != 0) {
-        // An index beyond the file's own table means a damaged file.
-        for (int i = 0; i < layout.height; ++i) {
-            const uint8_t* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
-            uint8_t highest = 0;
-            for (int x = 0; x < layout.width; ++x)
-                highest = std::max(highest, row[x]);
-            if (highest >= layout.colours) {
-                fault = kCannotRead;
-                return false;
-            }
-        }
-    }
     // An 8-bit picture's mask is made later (BuildMask).
     withMask = withMask && layout.bitsPerPixel != 8;
     if (!Allocate(layout.width, layout.height, layout.bitsPerPixel, withMask)) {
@@ -380,16 +420,37 @@ bool cBitmap::ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const 
             fault = kCannotRead;
         return false;
     }
+    // The rows go from the file straight into the picture's, whose lines are as long.
+    const size_t rowBytes = static_cast<size_t>(layout.width) * static_cast<size_t>(bytesPerPixel);
+    std::vector<iovec> rows(static_cast<size_t>(layout.height));
     for (int i = 0; i < layout.height; ++i) {
-        const uint8_t* row = bytes.data() + layout.pixelOffset + static_cast<size_t>(i) * layout.stride;
-        int y = layout.topDown ? i : layout.height - 1 - i;
+        const int y = layout.topDown ? i : layout.height - 1 - i;
+        rows[static_cast<size_t>(i)] = {image_.scanLine(y), i + 1 < layout.height ? size_t{layout.stride} : rowBytes};
+    }
+    const size_t wanted = static_cast<size_t>(layout.stride) * static_cast<size_t>(layout.height - 1) + rowBytes;
+    const ssize_t read = ReadAt(fd, std::move(rows), layout.pixelOffset);
+    if (read < 0 || static_cast<size_t>(read) != wanted) {
+        fault = kCannotRead;
+        error = read < 0 ? errno : 0;
+        Release();
+        return false;
+    }
+    for (int y = 0; y < layout.height; ++y) {
         uchar* line = image_.scanLine(y);
-        if (bytesPerPixel == 4) {
+        if (layout.bitsPerPixel == 8 && layout.colours != 0 && layout.colours < 256) {
+            // An index beyond the file's own table means a damaged file.
+            uint8_t highest = 0;
+            for (int x = 0; x < layout.width; ++x)
+                highest = std::max(highest, line[x]);
+            if (highest >= layout.colours) {
+                fault = kCannotRead;
+                Release();
+                return false;
+            }
+        } else if (bytesPerPixel == 4) {
             auto* pixels = reinterpret_cast<QRgb*>(line);
             for (int x = 0; x < layout.width; ++x)
-                pixels[x] = 0xFF000000u | (U32(row + 4 * x) & 0xFFFFFF);
-        } else {
-            std::memcpy(line, row, static_cast<size_t>(layout.width) * static_cast<size_t>(bytesPerPixel));
+                pixels[x] = 0xFF000000u | (pixels[x] & 0xFFFFFF);
         }
         FillRowTail(image_, y, bytesPerPixel);
         if (withMask)
@@ -398,27 +459,28 @@ bool cBitmap::ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const 
     return true;
 }
 
-void cBitmap::Mirror(int cellWidth, int cellHeight)
+void cBitmap::Mirror(QImage& image, int bits, int cellWidth, int cellHeight)
 {
-    if (cellWidth <= 0 && cellHeight <= 0)
+    if ((cellWidth <= 0 && cellHeight <= 0) || image.isNull())
         return;
-    int cw = cellWidth > 0 ? cellWidth : width_;
-    int ch = cellHeight > 0 ? cellHeight : height_;
+    const int width = image.width(), height = image.height();
+    int cw = cellWidth > 0 ? cellWidth : width;
+    int ch = cellHeight > 0 ? cellHeight : height;
     bool flipX = cellWidth > 0;
     bool flipY = cellHeight > 0;
     // Each whole cell is turned over in place: its rows swapped top for bottom, the
     // pixels of each row end for end.
-    const size_t pixel = static_cast<size_t>(BytesPerPixel(bits_));
+    const size_t pixel = static_cast<size_t>(BytesPerPixel(bits));
     const size_t span = static_cast<size_t>(cw) * pixel;
-    for (int top = 0; top + ch <= height_; top += ch)
-        for (int left = 0; left + cw <= width_; left += cw) {
+    for (int top = 0; top + ch <= height; top += ch)
+        for (int left = 0; left + cw <= width; left += cw) {
             const size_t offset = static_cast<size_t>(left) * pixel;
             for (int y = 0; flipY && y < ch / 2; ++y) {
-                uchar* upper = image_.scanLine(top + y) + offset;
-                std::swap_ranges(upper, upper + span, image_.scanLine(top + ch - 1 - y) + offset);
+                uchar* upper = image.scanLine(top + y) + offset;
+                std::swap_ranges(upper, upper + span, image.scanLine(top + ch - 1 - y) + offset);
             }
             for (int y = 0; flipX && y < ch; ++y) {
-                uchar* row = image_.scanLine(top + y) + offset;
+                uchar* row = image.scanLine(top + y) + offset;
                 if (pixel == 1) {
                     std::reverse(row, row + span);
                     continue;
@@ -462,6 +524,7 @@ void cBitmap::BuildMask() const
 
 uint32_t cBitmap::Pixel(int x, int y) const
 {
+    SettleMirror();
     if (image_.isNull() || x < 0 || y < 0 || x >= width_ || y >= height_)
         return 0;
     return RawAt(image_, x, y);
@@ -486,6 +549,7 @@ void cBitmap::StretchBlt(int x, int y, int width, int height, const cBitmap& sou
     if (image_.isNull() || source.image_.isNull() || width <= 0 || height <= 0 || sw <= 0 || sh <= 0)
         return;
     SettleMask();
+    source.SettleMirror();
     const bool rows = width == sw && height == sh && &source != this && image_.format() == source.image_.format();
     // An 8-bit source's mask still to be made is read from its indices, as it would be made.
     const bool indexMask = !withoutMask && rows && source.bits_ == 8 && source.maskPending_ && source.mask_.isNull();

@@ -68,6 +68,9 @@ public:
     // Safe on a worker thread while the global palette stays as it is.
     int TryLoadBmp(const BmpLoadRequest& request);
     void Release();
+    // This picture as `source` turned over cell by cell (as a load with these cells turns
+    // it): until its first use it shares the source's pixels, and is turned over then.
+    void ShareMirrored(const cBitmap& source, int cellWidth, int cellHeight);
 
     void Blt(int x, int y, int width, int height, const cBitmap& source, int sx, int sy, int withoutMask = 0);
     void StretchBlt(int x, int y, int width, int height, const cBitmap& source, int sx, int sy, int sw, int sh,
@@ -94,7 +97,11 @@ public:
         return image_.isNull() ? nullptr : image_.bits();
     }
     int Pitch() const { return static_cast<int>(image_.bytesPerLine()); }
-    const QImage& Image() const { return image_; }
+    const QImage& Image() const
+    {
+        SettleMirror();
+        return image_;
+    }
     const QImage* Mask() const
     {
         SettleMask();
@@ -120,20 +127,30 @@ private:
     // The picture read; on a failure the box's format, or none, in `fault`, and for a file
     // not read the LastFileError() code in `error`.
     bool Decode(const BmpLoadRequest& request, const char*& fault, int& error);
-    bool ReadPixels(const std::vector<uint8_t>& bytes, int withMask, const char*& fault);
-    void Mirror(int cellWidth, int cellHeight);
+    bool ReadPixels(int fd, uint64_t size, int withMask, const char*& fault, int& error);
+    static void Mirror(QImage& image, int bits, int cellWidth, int cellHeight);
+    // Turns over a picture shared by ShareMirrored, and its mask, before their first use.
+    void SettleMirror() const
+    {
+        if (mirrorWidth_ > 0 || mirrorHeight_ > 0)
+            ApplyMirror();
+    }
+    void ApplyMirror() const;
     void BuildMask() const;
     // Makes the mask of an 8-bit picture read with one, which waits for its first use;
     // before the picture changes too, so that the mask is that of the picture as read.
     void SettleMask() const
     {
+        SettleMirror();
         if (maskPending_)
             BuildMask();
     }
 
-    QImage image_;
+    mutable QImage image_;
     mutable QImage mask_;
     mutable bool maskPending_ = false;
+    mutable int mirrorWidth_ = 0;  // the cells ShareMirrored is still to turn over
+    mutable int mirrorHeight_ = 0;
     uint8_t maskTransIndex_ = 0;  // the palette's indices when the picture was read
     uint8_t maskIndex_ = 0;
     int width_ = 0;

@@ -380,6 +380,32 @@ TEST_F(BitmapTest, LoadTurnsEachWholeCellOver)
     }
 }
 
+// A picture turned over from another one read is the picture a load with those cells
+// reads, mask and transparent pixels included, and stays so when its source changes.
+TEST_F(BitmapTest, ASharedMirrorIsTheMirroredLoad)
+{
+    struct Case {
+        int bits, cellWidth, cellHeight;
+    };
+    const Case cases[] = {{8, 2, 0}, {8, 3, 2}, {24, 3, 0}, {24, 3, 2}, {32, 2, 3}};
+    SetTransColor24(0x000000);
+    for (const Case& c : cases) {
+        // Some pixels of the transparent colour (index 0, black), the others distinct.
+        WriteBytes("cells.bmp", MakeBmp(7, 5, c.bits, [&](int x, int y) {
+                       const uint32_t n = (x + y) % 4 ? static_cast<uint32_t>(1 + x + 7 * y) : 0;
+                       return c.bits == 8 ? n : n * 0x010203u;
+                   }));
+        cBitmap plain, shared, loaded;
+        ASSERT_EQ(plain.Load("cells.bmp", c.bits, 1, 0, 0), 1);
+        ASSERT_EQ(loaded.Load("cells.bmp", c.bits, 1, c.cellWidth, c.cellHeight), 1);
+        shared.ShareMirrored(plain, c.cellWidth, c.cellHeight);
+        plain.Fill(Rgb(9, 9, 9));
+        ASSERT_TRUE(shared.Mask() && loaded.Mask()) << c.bits;
+        EXPECT_EQ(shared.Image(), loaded.Image()) << c.bits << " bits, cells " << c.cellWidth << "x" << c.cellHeight;
+        EXPECT_EQ(*shared.Mask(), *loaded.Mask()) << c.bits << " bits, cells " << c.cellWidth << "x" << c.cellHeight;
+    }
+}
+
 // A masked picture of each depth copied unscaled onto one of the same depth, partly off
 // either edge: where the source is transparent the target keeps its pixel, elsewhere it
 // takes the source's; what lies outside either picture is left alone.

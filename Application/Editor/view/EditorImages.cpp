@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -127,11 +128,25 @@ std::vector<bool> cEditorImages::TryLoadSlots(const std::vector<std::pair<int32_
     for (const auto& [slot, desc] : pictures)
         if (slot >= 0 && slot < kEditorBitmapCount)
             m_Drawables[static_cast<size_t>(slot)] = Drawn();
+    // A picture that another of the list turned over (its file read the same way but for
+    // the mirroring) takes that one's pixels, turned over when it is first drawn.
+    constexpr size_t kOwnRead = SIZE_MAX;
+    std::vector<size_t> mirrorOf(pictures.size(), kOwnRead);
+    for (size_t i = 0; i < pictures.size(); ++i)
+        for (size_t j = 0; j < pictures.size() && pictures[i].second.mirrorWidth > 0; ++j) {
+            const BitmapLoadDesc &mirrored = pictures[i].second, &plain = pictures[j].second;
+            if (plain.mirrorWidth == 0 && plain.file == mirrored.file && plain.file != "E" &&
+                plain.depth == mirrored.depth && plain.mask == mirrored.mask && pictures[j].first >= 0 &&
+                pictures[j].first < kEditorBitmapCount && pictures[j].first != pictures[i].first) {
+                mirrorOf[i] = j;
+                break;
+            }
+        }
     std::atomic<size_t> next{0};
     auto work = [&] {
         for (size_t i; (i = next++) < pictures.size();) {
             const auto& [slot, desc] = pictures[i];
-            if (slot < 0 || slot >= kEditorBitmapCount)
+            if (slot < 0 || slot >= kEditorBitmapCount || mirrorOf[i] != kOwnRead)
                 continue;
             cBitmap& bitmap = Slot(slot);
             bitmap.Release();
@@ -149,6 +164,19 @@ std::vector<bool> cEditorImages::TryLoadSlots(const std::vector<std::pair<int32_
     work();
     for (std::thread& worker : workers)
         worker.join();
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (mirrorOf[i] == kOwnRead)
+            continue;
+        const auto& [slot, desc] = pictures[i];
+        cBitmap& bitmap = Slot(slot);
+        if (done[mirrorOf[i]]) {
+            bitmap.ShareMirrored(Slot(pictures[mirrorOf[i]].first), desc.mirrorWidth, 0);
+            done[i] = true;
+        } else {
+            bitmap.Release();
+            done[i] = bitmap.TryLoadBmp(RequestOf(desc)) != 0;
+        }
+    }
     return std::vector<bool>(done.begin(), done.end());
 }
 
