@@ -428,7 +428,9 @@ bool cBitmap::ReadPixels(int fd, uint64_t size, int withMask, const char*& fault
         rows[static_cast<size_t>(i)] = {image_.scanLine(y), i + 1 < layout.height ? size_t{layout.stride} : rowBytes};
     }
     const size_t wanted = static_cast<size_t>(layout.stride) * static_cast<size_t>(layout.height - 1) + rowBytes;
-    const ssize_t read = ReadAt(fd, std::move(rows), layout.pixelOffset);
+    const ssize_t read = static_cast<size_t>(image_.bytesPerLine()) < layout.stride
+                             ? 0
+                             : ReadAt(fd, std::move(rows), layout.pixelOffset);
     if (read < 0 || static_cast<size_t>(read) != wanted) {
         fault = kCannotRead;
         error = read < 0 ? errno : 0;
