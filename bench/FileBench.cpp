@@ -14,6 +14,7 @@
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "framework/DataRecord.h"
+#include "framework/MemoryHint.h"
 
 #include <algorithm>
 #include <cmath>
@@ -324,7 +325,7 @@ std::optional<bench::PairedTimes> LoadAgainstFread(const char* name, StageForm f
 }
 
 // LoadAgainstFread in a new process with huge pages off (the process's own setting, as a
-// system set to never has them), which also starts with none of this one's memory.
+// system set to never has them), which starts with none of the blocks this one kept.
 std::optional<bench::PairedTimes> LoadAgainstFreadWithoutHugePages(const char* name, StageForm form)
 {
     int out[2];
@@ -334,6 +335,8 @@ std::optional<bench::PairedTimes> LoadAgainstFreadWithoutHugePages(const char* n
     const pid_t pid = fork();
     if (pid == 0) {
         close(out[0]);
+        // The blocks this process kept are in huge pages, and shared with it.
+        ReleaseKeptHugePages();
         std::vector<char> buffer;
         const auto times = prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0 ? LoadAgainstFread(name, form, buffer)
                                                                        : std::nullopt;
@@ -430,11 +433,14 @@ void RepeatsAfterDistinctCellsRow()
 void EditorMemoryRow(const char* name, size_t fileBytes)
 {
     const double before = bench::HeapBytes();
+    const double keptBefore = static_cast<double>(KeptHugePageBytes());
     cStage loaded(StageForm::Editor);
     if (loaded.Load(name) != 1)
         std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
     bench::BytesRow("the editor's resident private memory of that stage", bench::HeapBytes() - before, "the file",
                     static_cast<double>(fileBytes), "<= 3x");
+    std::printf("  of which blocks kept for the next load: %.3f MB\n",
+                (static_cast<double>(KeptHugePageBytes()) - keptBefore) / 1e6);
 }
 
 // An undo step on `stage` (its time with the edit, the undo's time and the memory the
