@@ -253,6 +253,13 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    // Each editor starts from the sample's settings, not from the stage the one before left open.
+    const std::string config = "e_data/EditConfig.dat";
+    std::string settings;
+    {
+        std::ifstream in(config, std::ios::binary);
+        settings.assign(std::istreambuf_iterator<char>(in), {});
+    }
     bool failed = false;
     for (const Stage& stage : kStages) {
         if (argc > 1 && std::string(argv[1]) != stage.mode)
@@ -264,6 +271,7 @@ int main(int argc, char** argv)
         for (const bool hugePagesOff : {false, true}) {
             if (hugePagesOff && !stage.hugePages)
                 continue;
+            std::ofstream(config, std::ios::binary | std::ios::trunc) << settings;
             std::fflush(stdout);
             const pid_t pid = fork();
             if (pid == 0) {
