@@ -9,6 +9,7 @@
 #include <cstring>
 #include <malloc.h>
 #include <string>
+#include <sys/prctl.h>
 
 namespace bench {
 
@@ -87,7 +88,8 @@ inline double HeapBytes()
     return bytes;
 }
 
-// Whether the system backs the huge-page advice with huge pages, for the rows that depend on it.
+// Whether the huge-page advice is backed with huge pages (the system's setting and this
+// process's), for the rows that depend on it.
 inline const char* HugePagesState()
 {
     std::FILE* file = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r");
@@ -95,7 +97,8 @@ inline const char* HugePagesState()
     const bool read = file && std::fgets(line, sizeof line, file);
     if (file)
         std::fclose(file);
-    return read && !std::strstr(line, "[never]") ? "huge pages on" : "huge pages off";
+    const bool on = read && !std::strstr(line, "[never]") && prctl(PR_GET_THP_DISABLE, 0, 0, 0, 0) == 0;
+    return on ? "huge pages on" : "huge pages off";
 }
 
 // Reads the file into `buffer`, which keeps its memory from run to run.

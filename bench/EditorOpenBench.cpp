@@ -1,12 +1,14 @@
 // The editor opening a large stage as a user does: the menu's open command with the file
 // dialog answered, from the command until the editor is idle again with the stage view
-// painted; against a warm fread of the same file into a buffer kept from run to run. The
+// painted; against a warm fread of the same file into a buffer kept from run to run, taken
+// before each open (a stage whose time depends on huge pages also with them off). The
 // editor's resident private memory after the open against the file's size, and the resident peak of opening
 // the stage again while it is open against the peak of its first open.
 #include "BenchStages.h"
 #include "BenchSupport.h"
 
 #include "QtDialogs.h"
+#include "framework/MemoryHint.h"
 #include "program/EditorShell.h"
 #include "program/MainWindow.h"
 
@@ -19,6 +21,7 @@
 #include <QWidget>
 
 #include <fstream>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -59,8 +62,10 @@ void ResetResidentPeak()
 struct Open {
     double ms = -1;
     double heapAfter = 0;  // the heap after it, less the heap before
+    double keptAfter = 0;  // of that, the blocks kept for the next load
     double peak = 0;       // the resident peak during it, less the resident memory before
     double cpuMs = 0;      // the process's processor time, all threads, from the command to the stage shown
+    double freadMs = 0;    // a warm fread of the file just before
 };
 
 // Drives the editor from its event loop: opens the stage kOpens times, each open while
@@ -133,10 +138,14 @@ private:
             QTimer::singleShot(50, this, [this] { Next(); });
             return;
         }
+        const double freadStart = bench::NowMs();
+        bench::ReadInto(path_.c_str(), freadBuffer_);
+        freadMs_ = bench::NowMs() - freadStart;
         malloc_trim(0);
         if (opens_.empty())
             residentBefore_ = StatusBytes("VmRSS");
         heapBefore_ = bench::HeapBytes();
+        keptBefore_ = static_cast<double>(KeptHugePageBytes());
         ResetResidentPeak();
         painted_ = false;
         start_ = bench::NowMs();
@@ -154,8 +163,10 @@ private:
         Open open;
         open.ms = bench::NowMs() - start_;
         open.cpuMs = CpuMs() - cpuStart_;
+        open.freadMs = freadMs_;
         open.peak = StatusBytes("VmHWM") - residentBefore_;
         open.heapAfter = bench::HeapBytes() - heapBefore_;
+        open.keptAfter = static_cast<double>(KeptHugePageBytes()) - keptBefore_;
         opens_.push_back(open);
         triggered_ = returned_ = painted_ = false;
         QTimer::singleShot(0, this, [this] { Next(); });
@@ -163,6 +174,8 @@ private:
 
     std::string path_;
     std::vector<Open> opens_;
+    std::vector<char> freadBuffer_;
+    double freadMs_ = 0;
     static double CpuMs()
     {
         timespec now{};
@@ -170,7 +183,7 @@ private:
         return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
     }
 
-    double start_ = 0, cpuStart_ = 0, heapBefore_ = 0, residentBefore_ = 0;
+    double start_ = 0, cpuStart_ = 0, heapBefore_ = 0, keptBefore_ = 0, residentBefore_ = 0;
     QPointer<QObject> oldSurface_;
     int waits_ = 0;
     bool painted_ = false, triggered_ = false, returned_ = false, failed_ = false;
@@ -189,10 +202,7 @@ void StartDriver()
 bool StageRows(const Stage& stage, int argc, char** argv)
 {
     const std::string path = std::string("data/vekm/") + stage.file;
-    std::vector<char> buffer;
-    const double fread = bench::MedianMs(5, [&] { bench::ReadInto(path.c_str(), buffer); });
-    const double fileBytes = static_cast<double>(buffer.size());
-    std::vector<char>().swap(buffer);
+    const double fileBytes = static_cast<double>(std::filesystem::file_size(path));
 
     OpenDriver driver(path);
     g_driver = &driver;
@@ -204,21 +214,25 @@ bool StageRows(const Stage& stage, int argc, char** argv)
     }
     // The first open, from the stage the editor starts with, is the warm-up of the time.
     const Open& first = driver.Opens().front();
-    std::vector<double> times, cpu;
+    std::vector<double> times, cpu, freads;
     double peak = 0;
     for (size_t i = 1; i < driver.Opens().size(); ++i) {
         times.push_back(driver.Opens()[i].ms);
         cpu.push_back(driver.Opens()[i].cpuMs);
+        freads.push_back(driver.Opens()[i].freadMs);
         peak = std::max(peak, driver.Opens()[i].peak);
     }
     std::sort(times.begin(), times.end());
     std::sort(cpu.begin(), cpu.end());
+    std::sort(freads.begin(), freads.end());
     char work[200];
     std::snprintf(work, sizeof work, "the editor opens a 512x512 stage, %s (%.1f MB%s%s), menu to stage shown",
                   stage.what, fileBytes / 1e6, stage.hugePages ? ", " : "", stage.hugePages ? bench::HugePagesState() : "");
-    bench::Row(work, times[times.size() / 2], "warm fread, reused buffer", fread, stage.goal);
+    bench::Row(work, times[times.size() / 2], "warm fread before each open, reused buffer", freads[freads.size() / 2],
+               stage.goal);
     std::printf("  its processor time, all threads: %.1f ms (median of %zu)\n", cpu[cpu.size() / 2], cpu.size());
     bench::BytesRow("the editor's resident private memory after its first open", first.heapAfter, "the file", fileBytes, "<= 1x");
+    std::printf("  of which blocks kept for the next load: %.3f MB\n", first.keptAfter / 1e6);
     bench::BytesRow("the resident peak of opening it again while it is open", peak, "the peak of its first open",
                     first.peak, "< 1.5x");
     return true;
@@ -239,22 +253,38 @@ int main(int argc, char** argv)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("XDG_RUNTIME_DIR", dir.Path().c_str(), 1);
+    // Each editor starts from the sample's settings, not from the stage the one before left open.
+    const std::string config = "e_data/EditConfig.dat";
+    std::string settings;
+    {
+        std::ifstream in(config, std::ios::binary);
+        settings.assign(std::istreambuf_iterator<char>(in), {});
+    }
     bool failed = false;
     for (const Stage& stage : kStages) {
         if (argc > 1 && std::string(argv[1]) != stage.mode)
             continue;
         if (!stage.write((std::string("data/vekm/") + stage.file).c_str()))
             return 1;
-        // Each stage in an editor of its own, whose peak starts from its start.
-        std::fflush(stdout);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            char* editorArgs[] = {argv[0], nullptr};
-            const bool ran = StageRows(stage, 1, editorArgs);
+        // Each stage in an editor of its own, whose peak starts from its start; a stage
+        // whose time depends on huge pages once more in an editor that has them off.
+        for (const bool hugePagesOff : {false, true}) {
+            if (hugePagesOff && !stage.hugePages)
+                continue;
+            std::ofstream(config, std::ios::binary | std::ios::trunc) << settings;
             std::fflush(stdout);
-            _exit(ran ? 0 : 1);
+            const pid_t pid = fork();
+            if (pid == 0) {
+                // The blocks this process kept would be the editor's, shared with this one.
+                ReleaseKeptHugePages();
+                char* editorArgs[] = {argv[0], nullptr};
+                const bool ran = (!hugePagesOff || prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0) &&
+                                 StageRows(stage, 1, editorArgs);
+                std::fflush(stdout);
+                _exit(ran ? 0 : 1);
+            }
+            failed = pid < 0 || !bench::EndedWell(pid) || failed;
         }
-        failed = pid < 0 || !bench::EndedWell(pid) || failed;
     }
     return failed ? 1 : 0;
 }

@@ -2,7 +2,8 @@
 // forms), against reading the same bytes with fread and writing them with fwrite,
 // fsync and rename; the editor's memory of that stage against the file's bytes; undo
 // steps on it against a frame of 16 ms. Then stages whose cells all differ and with all
-// three layers full, and databases of 100 to 20,000 distinct entries a list with how
+// three layers full, against a warm fread taken between the loads, with huge pages and
+// without, and databases of 100 to 20,000 distinct entries a list with how
 // their load grows, against a warm fread into a buffer kept from run to run; the template database as a start loads it, against
 // reading its files, each in a new process.
 #include "BenchStages.h"
@@ -13,12 +14,15 @@
 #include "data/Stage.h"
 #include "data/StageGrid.h"
 #include "framework/DataRecord.h"
+#include "framework/MemoryHint.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <memory>
+#include <optional>
+#include <sys/prctl.h>
 #include <tuple>
 #include <unistd.h>
 
@@ -297,23 +301,78 @@ void DatabaseRow()
     bench::BytesRow("the database's resident private memory of those files", bench::HeapBytes() - before, "the files", files, "-");
 }
 
-// The loads of the stage in `name` in both forms, against a warm fread of its file into a
-// buffer kept from run to run.
+// The loads of `name` in `form` against a warm fread of its file into a buffer kept from
+// run to run, taken in turns (fread, load, fread, ...) so that each fread finds the caches
+// as a load left them.
+std::optional<bench::PairedTimes> LoadAgainstFread(const char* name, StageForm form, std::vector<char>& buffer)
+{
+    return bench::TimeInPairs(
+        5,
+        [&] {
+            const double start = bench::NowMs();
+            cStage loaded(form);
+            if (loaded.Load(name) != 1) {
+                std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+                return -1.0;
+            }
+            return bench::NowMs() - start;
+        },
+        [&] {
+            const double start = bench::NowMs();
+            bench::ReadInto(name, buffer);
+            return bench::NowMs() - start;
+        });
+}
+
+// LoadAgainstFread in a new process with huge pages off (the process's own setting, as a
+// system set to never has them), which starts with none of the blocks this one kept.
+std::optional<bench::PairedTimes> LoadAgainstFreadWithoutHugePages(const char* name, StageForm form)
+{
+    int out[2];
+    if (pipe(out) != 0)
+        return std::nullopt;
+    std::fflush(stdout);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(out[0]);
+        // The blocks this process kept are in huge pages, and shared with it.
+        ReleaseKeptHugePages();
+        std::vector<char> buffer;
+        const auto times = prctl(PR_SET_THP_DISABLE, 1, 0, 0, 0) == 0 ? LoadAgainstFread(name, form, buffer)
+                                                                       : std::nullopt;
+        const bool sent = times && write(out[1], &*times, sizeof *times) == sizeof *times;
+        _exit(sent ? 0 : 1);
+    }
+    close(out[1]);
+    bench::PairedTimes times;
+    const bool got = pid > 0 && read(out[0], &times, sizeof times) == sizeof times;
+    close(out[0]);
+    if (pid < 0 || !bench::EndedWell(pid) || !got)
+        return std::nullopt;
+    return times;
+}
+
+// The loads of the stage in `name` in both forms against a warm fread of its file taken
+// between the loads, with huge pages as the system gives them and, beside that, with none.
 void StageLoadRows(const char* name, const char* what, const char* gameGoal, const char* editorGoal)
 {
     std::vector<char> buffer;
-    const double fread = bench::MedianMs(5, [&] { bench::ReadInto(name, buffer); });
+    bench::ReadInto(name, buffer);
+    const double fileBytes = static_cast<double>(buffer.size());
     for (const auto& [form, formName, goal] : {std::tuple{StageForm::Game, "game", gameGoal},
                                                std::tuple{StageForm::Editor, "editor", editorGoal}}) {
-        const double load = bench::MedianMs(3, [&, form = form] {
-            cStage loaded(form);
-            if (loaded.Load(name) != 1)
-                std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-        });
-        char work[160];
-        std::snprintf(work, sizeof work, "load a 512x512 stage, %s (%.1f MB), %s form", what,
-                      static_cast<double>(buffer.size()) / 1e6, formName);
-        bench::Row(work, load, "warm fread, reused buffer", fread, goal);
+        const auto on = LoadAgainstFread(name, form, buffer);
+        const auto off = LoadAgainstFreadWithoutHugePages(name, form);
+        if (!on || !off) {
+            std::fprintf(stderr, "bench-files: a load of %s failed\n", name);
+            return;
+        }
+        char work[200];
+        std::snprintf(work, sizeof work, "load a 512x512 stage, %s (%.1f MB), %s form, %s", what, fileBytes / 1e6,
+                      formName, bench::HugePagesState());
+        bench::PairedRow(work, *on, "warm fread between loads, reused buffer", goal);
+        std::snprintf(work, sizeof work, "the same load with huge pages off in the process");
+        bench::PairedRow(work, *off, "warm fread between loads, reused buffer", goal);
     }
 }
 
@@ -322,8 +381,7 @@ void DistinctStageRows()
 {
     const char* name = "distinct.vekm_680";
     if (bench::WriteDistinctStage(name))
-        StageLoadRows(name, (std::string("every cell a block unlike the others, ") + bench::HugePagesState()).c_str(),
-                      "<= 5x", "<= 10x");
+        StageLoadRows(name, "every cell a block unlike the others", "<= 5x", "<= 10x");
 }
 
 // A block, a character and an item in every cell.
@@ -375,11 +433,14 @@ void RepeatsAfterDistinctCellsRow()
 void EditorMemoryRow(const char* name, size_t fileBytes)
 {
     const double before = bench::HeapBytes();
+    const double keptBefore = static_cast<double>(KeptHugePageBytes());
     cStage loaded(StageForm::Editor);
     if (loaded.Load(name) != 1)
         std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
     bench::BytesRow("the editor's resident private memory of that stage", bench::HeapBytes() - before, "the file",
                     static_cast<double>(fileBytes), "<= 3x");
+    std::printf("  of which blocks kept for the next load: %.3f MB\n",
+                (static_cast<double>(KeptHugePageBytes()) - keptBefore) / 1e6);
 }
 
 // An undo step on `stage` (its time with the edit, the undo's time and the memory the

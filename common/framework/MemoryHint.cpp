@@ -1,6 +1,7 @@
 #include "framework/MemoryHint.h"
 
 #include <cstdint>
+#include <mutex>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -81,4 +82,99 @@ void UnmapHugePages(void* start, size_t bytes)
     if (!start)
         return;
     ::munmap(start, WholeHugePages(bytes));
+}
+
+namespace {
+
+struct KeptBlock {
+    void* start;
+    size_t bytes;  // whole huge pages
+};
+
+// The kept blocks, oldest first.
+struct KeptBlocks {
+    static constexpr size_t kMostBlocks = 256;
+    std::mutex lock;
+    KeptBlock blocks[kMostBlocks];
+    size_t count = 0;
+    size_t bytes = 0;
+
+    void Remove(size_t i)
+    {
+        bytes -= blocks[i].bytes;
+        for (size_t j = i + 1; j < count; ++j)
+            blocks[j - 1] = blocks[j];
+        --count;
+    }
+};
+
+KeptBlocks& Kept()
+{
+    static KeptBlocks kept;
+    return kept;
+}
+
+} // namespace
+
+void* TakeHugePages(size_t bytes)
+{
+    const size_t wanted = WholeHugePages(bytes);
+    if (wanted == 0)
+        return nullptr;
+    KeptBlocks& kept = Kept();
+    {
+        std::lock_guard<std::mutex> hold(kept.lock);
+        size_t best = kept.count;
+        for (size_t i = 0; i < kept.count; ++i)
+            if (kept.blocks[i].bytes >= wanted && (best == kept.count || kept.blocks[i].bytes < kept.blocks[best].bytes))
+                best = i;
+        if (best < kept.count) {
+            KeptBlock block = kept.blocks[best];
+            if (block.bytes == wanted) {
+                kept.Remove(best);
+            } else {
+                // The rest stays kept, in the block's place.
+                kept.blocks[best] = {static_cast<char*>(block.start) + wanted, block.bytes - wanted};
+                kept.bytes -= wanted;
+            }
+            return block.start;
+        }
+    }
+    return MapHugePages(bytes);
+}
+
+void KeepHugePages(void* start, size_t bytes)
+{
+    const size_t whole = WholeHugePages(bytes);
+    if (!start || whole == 0)
+        return;
+    if (whole > kMostKeptBytes) {
+        UnmapHugePages(start, bytes);
+        return;
+    }
+    KeptBlocks& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    while (kept.count > 0 && (kept.count == KeptBlocks::kMostBlocks || kept.bytes + whole > kMostKeptBytes)) {
+        UnmapHugePages(kept.blocks[0].start, kept.blocks[0].bytes);
+        kept.Remove(0);
+    }
+    kept.blocks[kept.count++] = {start, whole};
+    kept.bytes += whole;
+}
+
+size_t KeptHugePageBytes()
+{
+    KeptBlocks& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    return kept.bytes;
+}
+
+void ReleaseKeptHugePages()
+{
+    KeptBlocks& kept = Kept();
+    std::lock_guard<std::mutex> hold(kept.lock);
+    while (kept.count > 0) {
+        UnmapHugePages(kept.blocks[kept.count - 1].start, kept.blocks[kept.count - 1].bytes);
+        kept.Remove(kept.count - 1);
+    }
 }

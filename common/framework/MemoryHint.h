@@ -32,10 +32,23 @@ constexpr bool TakesHugePages(size_t bytes)
 void* MapHugePages(size_t bytes);
 void UnmapHugePages(void* start, size_t bytes);
 
+// Large blocks kept from one use to the next, so that a program that loads a large file
+// again and again does not map, fault in (zero) and unmap its memory each time. A block
+// given back with KeepHugePages stays mapped and resident, up to kMostKeptBytes in all,
+// the newest kept; TakeHugePages gives the smallest kept block that holds `bytes` (the
+// rest of it staying kept), else a new MapHugePages block. What a kept block holds is
+// undefined. Both are safe from any thread.
+constexpr size_t kMostKeptBytes = size_t{256} << 20;
+void* TakeHugePages(size_t bytes);
+void KeepHugePages(void* start, size_t bytes);
+// The bytes kept now.
+size_t KeptHugePageBytes();
+// Unmaps every kept block.
+void ReleaseKeptHugePages();
+
 // An allocator for containers filled soon after they are made: a block of half a huge
-// page or more is a huge-page mapping of its own (filling it takes a fault per 2 MB, not
-// one per 4 KB, and freeing it gives it back whole); a smaller block comes from the heap,
-// its pages made present at once.
+// page or more is a huge-page mapping of its own, kept when freed for the next one
+// (TakeHugePages); a smaller block comes from the heap, its pages made present at once.
 // Under AddressSanitizer every block is the heap's, so that a write past its end is caught.
 template <typename T>
 struct HugePageAllocator : std::allocator<T> {
@@ -57,14 +70,14 @@ struct HugePageAllocator : std::allocator<T> {
             PrefaultForWriting(block, count * sizeof(T));
             return block;
         }
-        if (void* block = MapHugePages(count * sizeof(T)))
+        if (void* block = TakeHugePages(count * sizeof(T)))
             return static_cast<T*>(block);
         throw std::bad_alloc();
     }
     void deallocate(T* block, size_t count)
     {
         if (Mapped(count))
-            UnmapHugePages(block, count * sizeof(T));
+            KeepHugePages(block, count * sizeof(T));
         else
             std::allocator<T>::deallocate(block, count);
     }

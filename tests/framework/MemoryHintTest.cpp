@@ -53,8 +53,8 @@ bool Mapped(const void* start, size_t bytes)
 }
 
 // A container on the huge-page allocator keeps what it holds as it grows across the
-// size where its blocks become mappings of their own, which go whole when freed (under
-// AddressSanitizer every block is the heap's).
+// size where its blocks become mappings of their own, which are kept when freed and go
+// whole when the kept blocks are let go (under AddressSanitizer every block is the heap's).
 TEST(MemoryHintTest, HugePageAllocatorBlocksHoldTheirEntries)
 {
     [[maybe_unused]] const void* mapping = nullptr;
@@ -75,6 +75,35 @@ TEST(MemoryHintTest, HugePageAllocatorBlocksHoldTheirEntries)
 #endif
     }
 #ifndef __SANITIZE_ADDRESS__
+    EXPECT_TRUE(Mapped(mapping, mappingBytes));
+#endif
+    ReleaseKeptHugePages();
+#ifndef __SANITIZE_ADDRESS__
     EXPECT_FALSE(Mapped(mapping, mappingBytes));
 #endif
+}
+
+// A kept block serves the next block it holds, the rest of it staying kept for another;
+// a block larger than all that is kept goes at once.
+TEST(MemoryHintTest, KeptBlocksServeTheNextBlocks)
+{
+    ReleaseKeptHugePages();
+    auto* first = static_cast<unsigned char*>(TakeHugePages(3 * kHugePageBytes));
+    ASSERT_NE(first, nullptr);
+    KeepHugePages(first, 3 * kHugePageBytes);
+    void* small = TakeHugePages(kHugePageBytes / 2);
+    void* rest = TakeHugePages(2 * kHugePageBytes);
+    EXPECT_EQ(small, first);
+    EXPECT_EQ(rest, first + kHugePageBytes);
+    EXPECT_TRUE(Mapped(first, 3 * kHugePageBytes));
+    KeepHugePages(small, kHugePageBytes / 2);
+    KeepHugePages(rest, 2 * kHugePageBytes);
+    ReleaseKeptHugePages();
+    EXPECT_FALSE(Mapped(first, 3 * kHugePageBytes));
+
+    const size_t huge = kMostKeptBytes + kHugePageBytes;
+    void* large = TakeHugePages(huge);
+    ASSERT_NE(large, nullptr);
+    KeepHugePages(large, huge);
+    EXPECT_FALSE(Mapped(large, kHugePageBytes));
 }
