@@ -12,6 +12,11 @@
 // the line is written and the signal ends it wherever it waits (a box, a long load). A
 // program whose end line is written by then ends with that line's exit code.
 void InstallEndSignals(int graceMs);
+// Put once into a program's sources: from before its static objects are made (a long
+// while in some builds) until its main installs them again, a signal ends it at once with
+// its end line, on standard error while there is no log.
+#define PELLICOR_END_SIGNALS_FROM_THE_START \
+    [[gnu::constructor(101)]] static void InstallEndSignalsFromTheStart() { InstallEndSignals(0); }
 // Back to the signals' own actions (tests).
 void RemoveEndSignals();
 // The signal that asked the program to end; 0 when none did.

@@ -1487,12 +1487,9 @@ struct StartLoss {
     StartBox box;
     bool manager;  // openbox on the display
     int serverMs;  // how long the server lives once the program runs (or its box is up); -1: no server
-    const char* open = nullptr;  // why the row is skipped: a fault not yet mended
 };
 
 void PrintTo(const StartLoss& loss, std::ostream* out) { *out << loss.name; }
-
-const char kHangsAtTimes[] = "the program hangs mid-exit in about 1 run of 5 when its display goes at this moment: not yet mended";
 
 const StartLoss kStartLosses[] = {
     {"Game100", false, StartBox::kNone, false, 100},
@@ -1500,20 +1497,20 @@ const StartLoss kStartLosses[] = {
     {"Game600", false, StartBox::kNone, false, 600},
     {"Game1000", false, StartBox::kNone, false, 1000},
     {"Game3000", false, StartBox::kNone, false, 3000},
-    {"GameManaged100", false, StartBox::kNone, true, 100, kHangsAtTimes},
+    {"GameManaged100", false, StartBox::kNone, true, 100},
     {"GameManaged300", false, StartBox::kNone, true, 300},
-    {"GameManaged600", false, StartBox::kNone, true, 600, kHangsAtTimes},
-    {"GameManaged1000", false, StartBox::kNone, true, 1000, kHangsAtTimes},
+    {"GameManaged600", false, StartBox::kNone, true, 600},
+    {"GameManaged1000", false, StartBox::kNone, true, 1000},
     {"GameManaged3000", false, StartBox::kNone, true, 3000},
     {"Editor100", true, StartBox::kNone, false, 100},
     {"Editor300", true, StartBox::kNone, false, 300},
     {"Editor600", true, StartBox::kNone, false, 600},
-    {"Editor1000", true, StartBox::kNone, false, 1000, kHangsAtTimes},
+    {"Editor1000", true, StartBox::kNone, false, 1000},
     {"Editor3000", true, StartBox::kNone, false, 3000},
     {"EditorManaged100", true, StartBox::kNone, true, 100},
-    {"EditorManaged300", true, StartBox::kNone, true, 300, kHangsAtTimes},
+    {"EditorManaged300", true, StartBox::kNone, true, 300},
     {"EditorManaged600", true, StartBox::kNone, true, 600},
-    {"EditorManaged1000", true, StartBox::kNone, true, 1000, kHangsAtTimes},
+    {"EditorManaged1000", true, StartBox::kNone, true, 1000},
     {"EditorManaged3000", true, StartBox::kNone, true, 3000},
     {"GameDamagedOptionsBox", false, StartBox::kDamagedOptions, false, 300},
     {"GameDamagedOptionsBoxManaged", false, StartBox::kDamagedOptions, true, 300},
@@ -1543,8 +1540,6 @@ class DisplayGoesAtTheStart : public PlayThrough, public ::testing::WithParamInt
 TEST_P(DisplayGoesAtTheStart, EveryEndIsToldWithExit1)
 {
     const StartLoss& loss = GetParam();
-    if (loss.open)
-        GTEST_SKIP() << loss.open;
     for (const char* program : {"Xvfb", "xdotool", loss.manager ? "openbox" : "Xvfb"})
         if (!Installed(program))
             GTEST_SKIP() << "no " << program;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -17,34 +18,15 @@ class XDisplay {
 public:
     explicit XDisplay(const char* windowManager = nullptr, const char* screen = "800x600x24")
     {
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return;
-        server_ = fork();
-        if (server_ == 0) {
-            close(pipeFds[0]);
-            const std::string fd = std::to_string(pipeFds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten", "tcp",
-                   static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(pipeFds[1]);
-        // The server writes the number and its newline apart, and ends when the newline
-        // finds the pipe closed: read up to the newline.
-        std::string number;
-        char c = 0;
-        ssize_t got = 0;
-        while ((got = read(pipeFds[0], &c, 1)) != 0 && c != '\n') {
-            if (got > 0)
-                number += c;
-            else if (errno != EINTR)
-                break;
-        }
-        close(pipeFds[0]);
-        if (number.empty())
-            return;
-        name_ = ":" + number;
-        if (windowManager)
+        // A number drawn from a wide range, not the lowest free one: a program that starts
+        // slowly and reaches for a display the test has ended must not find another
+        // test's server there.
+        std::random_device seed;
+        std::mt19937 draw(seed() ^ static_cast<unsigned>(getpid()));
+        std::uniform_int_distribution<int> numbers(1000, 29999);
+        for (int attempt = 0; attempt < 20 && name_.empty(); ++attempt)
+            StartServer(numbers(draw), screen);
+        if (!name_.empty() && windowManager)
             StartManager(windowManager, true);
     }
     // Starts the window manager; with `waitReady`, returns once it manages the screen.
@@ -103,6 +85,45 @@ public:
     }
 
 private:
+    // Xvfb on display `number`; ends at once where another server has it.
+    void StartServer(int number, const char* screen)
+    {
+        int pipeFds[2];
+        if (pipe(pipeFds) != 0)
+            return;
+        const std::string display = ":" + std::to_string(number);
+        server_ = fork();
+        if (server_ == 0) {
+            close(pipeFds[0]);
+            const std::string fd = std::to_string(pipeFds[1]);
+            execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", screen, "-nolisten",
+                   "tcp", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(pipeFds[1]);
+        // The server writes the number and its newline apart once it takes connections,
+        // and ends when the newline finds the pipe closed: read up to the newline.
+        std::string written;
+        char c = 0;
+        ssize_t got = 0;
+        while ((got = read(pipeFds[0], &c, 1)) != 0 && c != '\n') {
+            if (got > 0)
+                written += c;
+            else if (errno != EINTR)
+                break;
+        }
+        close(pipeFds[0]);
+        if (written == display.substr(1)) {
+            name_ = display;
+            return;
+        }
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+        server_ = -1;
+    }
+
     pid_t server_ = -1;
     pid_t manager_ = -1;
     std::string name_;

@@ -3,6 +3,8 @@
 #include "framework/ToolArguments.h"
 #include "program/EditorShell.h"
 
+PELLICOR_END_SIGNALS_FROM_THE_START
+
 int main(int argc, char** argv)
 {
     CatchForeignExits(kForeignExitCause);

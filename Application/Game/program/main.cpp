@@ -33,6 +33,7 @@
 
 // The editor starts only a program with this mark for a test play.
 PELLICOR_GAME_MARKER;
+PELLICOR_END_SIGNALS_FROM_THE_START
 
 namespace {
 

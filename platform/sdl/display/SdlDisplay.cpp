@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -43,9 +44,11 @@ std::string UnseenDisplayProblem()
 }
 
 // The GL library reads replies that a broken display connection never gives, and
-// crashes: a crash while the window and its renderer are made, with the X server of
-// DISPLAY no longer taking connections, is the display's loss. Any other crash goes to the
-// handler before this one (the faulting instruction runs again).
+// crashes: a crash while the window and its renderer are made, with a connection to the X
+// server of DISPLAY hung up or that server no longer taking connections, is the display's
+// loss. (A server that is ending may still take connections a while, and another may
+// take its number.) Any other crash goes to the handler before this one (the faulting
+// instruction runs again).
 class DisplayCrashGuard {
 public:
     DisplayCrashGuard()
@@ -60,6 +63,10 @@ public:
         std::string path = "/tmp/.X11-unix/X";
         for (const char* digit = display + 1; *digit >= '0' && *digit <= '9'; ++digit)
             path += *digit;
+        if (path.size() >= sizeof s_Path)
+            return;
+        path.copy(s_Path, path.size());
+        s_Path[path.size()] = '\0';
         // The server's abstract socket, then its file.
         for (int i = 0; i < 2; ++i) {
             sockaddr_un& address = s_Addresses[i];
@@ -98,13 +105,36 @@ private:
         }
         return false;
     }
+    // A socket of this process connected to the server, which the server has closed.
+    static bool ConnectionHungUp()
+    {
+        const size_t pathLength = std::strlen(s_Path);
+        for (int fd = 0; fd < 1024; ++fd) {
+            sockaddr_un peer{};
+            socklen_t length = sizeof peer;
+            if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sun_family != AF_UNIX ||
+                length <= offsetof(sockaddr_un, sun_path))
+                continue;
+            // An abstract name (a leading zero byte) or a file's path.
+            const size_t named = length - offsetof(sockaddr_un, sun_path);
+            const char* name = peer.sun_path[0] == '\0' ? peer.sun_path + 1 : peer.sun_path;
+            const size_t nameLength = peer.sun_path[0] == '\0' ? named - 1 : strnlen(peer.sun_path, named);
+            if (nameLength != pathLength || std::memcmp(name, s_Path, pathLength) != 0)
+                continue;
+            pollfd state{fd, POLLRDHUP, 0};
+            if (poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
+                return true;
+        }
+        return false;
+    }
     static void OnCrash(int signal, siginfo_t*, void*)
     {
-        if (!ServerAnswers())
+        if (ConnectionHungUp() || !ServerAnswers())
             EndNowAsFailure(kDisplayLostCause);
         sigaction(signal, signal == SIGSEGV ? &s_PreviousSegv : &s_PreviousBus, nullptr);
     }
 
+    static inline char s_Path[sizeof(sockaddr_un::sun_path) - 1]{};
     static inline sockaddr_un s_Addresses[2]{};
     static inline socklen_t s_Lengths[2]{};
     static inline struct sigaction s_PreviousSegv{};
