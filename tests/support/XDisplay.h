@@ -75,7 +75,9 @@ public:
     std::string Run(const std::string& command) const
     {
         std::string output;
-        if (FILE* pipe = popen(("DISPLAY=" + name_ + " " + command + " 2>/dev/null").c_str(), "r")) {
+        // Bounded: a window that never answers (xdotool's --sync) fails its test instead of hanging it.
+        const std::string bounded = command.rfind("timeout ", 0) == 0 ? command : "timeout 30 " + command;
+        if (FILE* pipe = popen(("DISPLAY=" + name_ + " " + bounded + " 2>/dev/null").c_str(), "r")) {
             char buffer[512];
             for (size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
                 output.append(buffer, got);
