@@ -76,7 +76,7 @@ public:
     {
         std::string output;
         // Bounded: a window that never answers (xdotool's --sync) fails its test instead of hanging it.
-        const std::string bounded = command.rfind("timeout ", 0) == 0 ? command : "timeout 30 " + command;
+        const std::string bounded = command.rfind("timeout ", 0) == 0 ? command : "timeout 30 env " + command;
         if (FILE* pipe = popen(("DISPLAY=" + name_ + " " + bounded + " 2>/dev/null").c_str(), "r")) {
             char buffer[512];
             for (size_t got = 0; (got = fread(buffer, 1, sizeof buffer, pipe)) > 0;)
