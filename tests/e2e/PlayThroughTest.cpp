@@ -1356,6 +1356,8 @@ pid_t SpawnEditor(const std::string& home, const std::vector<std::string>& extra
     const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
     std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "HOME=" + home,
                                     "XDG_RUNTIME_DIR=" + home, "ASAN_OPTIONS=detect_leaks=0"};
+    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
+        env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (std::string& e : env)

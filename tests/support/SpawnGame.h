@@ -30,8 +30,9 @@ inline pid_t SpawnProgram(const std::string& name, const std::string& home, cons
             env.push_back(entry);
     }
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    if (const char* path = std::getenv("PATH"))
-        env.push_back(std::string("PATH=") + path);
+    for (const char* name : {"PATH", "DBUS_SESSION_BUS_ADDRESS"})
+        if (const char* value = std::getenv(name))
+            env.push_back(std::string(name) + "=" + value);
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());

@@ -137,7 +137,7 @@ protected:
         const auto given = [this](const std::string& name) {
             return std::any_of(env_.begin(), env_.end(), [&](const std::string& e) { return e.rfind(name + "=", 0) == 0; });
         };
-        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"})
+        for (const char* name : {"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS", "DBUS_SESSION_BUS_ADDRESS"})
             if (const char* value = std::getenv(name); value && !given(name))
                 env.push_back(std::string(name) + "=" + value);
         env.insert(env.end(), env_.begin(), env_.end());
@@ -2612,6 +2612,9 @@ TEST_P(EditorMinimisedSheet, ComesBackUnderAWindowManager)
     ASSERT_NE(pid, 0);
     const std::string main = ShownWindow(x, "^Pellicor");
     ASSERT_FALSE(main.empty());
+    // The start is over once its last windows, the palettes, are up: keys typed before
+    // that can land in a palette as the window manager gives it the focus.
+    ASSERT_FALSE(ShownWindow(x, "ブロックパレット$").empty());
     x.Run("xdotool windowactivate --sync " + main + " key --delay 200 " + sheet.keys);
     const std::string window = ShownWindow(x, std::string("^") + sheet.title + "$");
     ASSERT_FALSE(window.empty()) << "the sheet is not on the screen";
