@@ -149,6 +149,10 @@ void SetHandler(int signal, void (*handler)(int))
 
 }  // namespace
 
+namespace {
+void IgnoreSignal(int) {}
+}  // namespace
+
 void InstallEndSignals(int graceMs)
 {
     g_graceMs = graceMs;
@@ -163,12 +167,15 @@ void InstallEndSignals(int graceMs)
     for (const SignalName& s : kSignals)
         if (!s.crash || kCatchCrashes)
             SetHandler(s.number, OnEndSignal);
+    // A handler, not SIG_IGN, which the programs started from here would inherit.
+    SetHandler(SIGPIPE, IgnoreSignal);
 }
 
 void RemoveEndSignals()
 {
     for (const SignalName& s : kSignals)
         SetHandler(s.number, SIG_DFL);
+    SetHandler(SIGPIPE, SIG_DFL);
     if (g_timerMade) {
         timer_delete(g_timer);
         g_timerMade = false;
@@ -228,6 +235,7 @@ namespace {
 std::atomic<const char*> g_foreignExitCause{nullptr};
 std::atomic<const char*> g_displayLossCause{nullptr};
 std::atomic<bool> g_endingNow{false};
+std::atomic<void (*)()> g_beforeEndingAtOnce{nullptr};
 
 [[noreturn]] int OnDisplayLost(void*)
 {
@@ -245,11 +253,18 @@ void EndNowAsFailure(const char* cause)
     // Closed in order already: the line written stays the last, and its code the exit's.
     if (const int exitCode = g_closedExitCode.load(); exitCode >= 0)
         std::_Exit(exitCode);
+    if (void (*hook)() = g_beforeEndingAtOnce.load())
+        hook();
     NoteFailure(cause);
     NoteFatalEnd();
     FinishSystemReport();  // the lines it holds back come first
     WriteEndLine(1);
     std::_Exit(1);
+}
+
+void BeforeEndingAtOnce(void (*hook)())
+{
+    g_beforeEndingAtOnce = hook;
 }
 
 void CatchForeignExits(const char* cause)

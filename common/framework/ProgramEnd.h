@@ -6,7 +6,8 @@
 // message.
 
 // Handles SIGTERM, SIGINT and SIGHUP, and the crash signals (not in sanitizer builds,
-// whose own reports come first). With `graceMs` 0 a signal writes its line and ends the
+// whose own reports come first). SIGPIPE ends nothing: a write to a connection the other
+// end has closed (a display's server gone) fails, and the failure is told. With `graceMs` 0 a signal writes its line and ends the
 // program at once by its own action. Otherwise the program is asked to close in order
 // (EndSignal() answers the signal) and has `graceMs` for it: then, or at a second signal,
 // the line is written and the signal ends it wherever it waits (a box, a long load). A
@@ -50,6 +51,9 @@ void CatchDisplayLoss(const char* cause);
 // one whose display connection broke). A second thread that comes meanwhile waits for it.
 // A program whose end line is already written ends with that line's exit code.
 [[noreturn]] void EndNowAsFailure(const char* cause);
+// Until called again with nullptr, an end at once runs `hook` before its end line (a
+// program that has no log yet opens it).
+void BeforeEndingAtOnce(void (*hook)());
 
 // The end line for an exit with `exitCode`, once per program (later calls do nothing).
 void WriteEndLine(int exitCode);

@@ -1350,7 +1350,9 @@ TEST_F(PlayThrough, AMessageBoxOnAnXDisplayIsTheToolkitsAndSigtermEndsItsWait)
 }
 
 // The built editor in the current folder on a real X display (`extraEnv` added), its
-// standard error quiet; its process id, or 0.
+// standard error kept in kEditorStandardError there; its process id, or 0.
+constexpr const char* kEditorStandardError = "editor-stderr.txt";
+
 pid_t SpawnEditor(const std::string& home, const std::vector<std::string>& extraEnv)
 {
     const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
@@ -1366,7 +1368,7 @@ pid_t SpawnEditor(const std::string& home, const std::vector<std::string>& extra
     char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
     posix_spawn_file_actions_t quiet;
     posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, kEditorStandardError, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const bool started = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data()) == 0;
     posix_spawn_file_actions_destroy(&quiet);
@@ -1585,11 +1587,16 @@ TEST_P(DisplayGoesAtTheStart, EveryEndIsToldWithExit1)
     }
     int status = 0;
     ASSERT_TRUE(EndsWithin(pid, 20, status)) << "still running 20 s after its display went";
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
     std::ifstream in(loss.editor ? "Report_Editor.txt" : "Report_Game.txt");
-    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const size_t last = report.rfind('\n', report.size() >= 2 ? report.size() - 2 : 0);
-    const std::string end = report.substr(last == std::string::npos ? 0 : last + 1);
+    std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (loss.editor) {
+        std::ifstream told(kEditorStandardError);
+        report += "(standard error:)\n" + std::string(std::istreambuf_iterator<char>(told), {});
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << report;
+    const std::string logged = report.substr(0, report.find("(standard error:)\n"));
+    const size_t last = logged.rfind('\n', logged.size() >= 2 ? logged.size() - 2 : 0);
+    const std::string end = logged.substr(last == std::string::npos ? 0 : last + 1);
     EXPECT_TRUE(end.rfind("End : failure: ", 0) == 0 && end.find("(exit 1)\n") != std::string::npos) << report;
     if (loss.serverMs < 0) {
         EXPECT_NE(report.find("cannot be reached"), std::string::npos) << report;

@@ -1,5 +1,6 @@
 // Every end of a program leaves its cause in the report log, also an end by a signal
 // while the program waits where it cannot close in order.
+#include "framework/DisplayCrashGuard.h"
 #include "framework/Log.h"
 #include "framework/Path.h"
 #include "framework/ProgramEnd.h"
@@ -7,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -265,6 +271,87 @@ TEST_F(ProgramEnd, AnExitFromALibraryEndsWithItsCauseAndNoExitHandler)
         const int status = WaitEnd(pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode) << c.what << ": " << status;
         EXPECT_EQ(FileText("Report.txt"), c.log) << c.what;
+    }
+}
+
+// A write to a connection whose other end has gone (a display's server ended) fails with
+// EPIPE, for the program to tell, instead of ending the program by SIGPIPE untold.
+TEST_F(ProgramEnd, AWriteToAClosedConnectionFailsInsteadOfEndingTheProgram)
+{
+    const pid_t pid = fork();
+    if (pid == 0) {
+        InstallEndSignals(0);
+        int ends[2];
+        if (pipe(ends) != 0)
+            _exit(90);
+        ::close(ends[0]);
+        _exit(write(ends[1], "x", 1) == -1 && errno == EPIPE ? 0 : 91);
+    }
+    ASSERT_GT(pid, 0);
+    const int status = WaitEnd(pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+// A crash while a display guard is up is the display's loss where the X server of DISPLAY
+// no longer takes connections or has hung up the program's: it ends with the guard's cause
+// (what the program asked to run before an end at once comes first). While the server
+// answers, the crash stays a crash.
+TEST_F(ProgramEnd, ACrashUnderADisplayGuardIsTheDisplaysLossOnlyWhereTheServerIsGone)
+{
+    enum class Server { kNone, kAnswers, kHungUp };
+    const struct {
+        const char* what;
+        Server server;
+        bool lost;
+    } cases[] = {
+        {"no server", Server::kNone, true},
+        {"the server answers", Server::kAnswers, false},
+        {"the server hung up the program's connection", Server::kHungUp, true},
+    };
+    for (const auto& c : cases) {
+        fs::resize_file("Report.txt", 0);
+        // A number no test's X server takes; the server, where there is one, its abstract socket.
+        const std::string number = std::to_string(30000 + getpid() % 10000);
+        const std::string path = "/tmp/.X11-unix/X" + number;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        path.copy(address.sun_path + 1, path.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + path.size());
+        int server = -1;
+        if (c.server != Server::kNone) {
+            server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            ASSERT_EQ(bind(server, reinterpret_cast<const sockaddr*>(&address), length), 0) << c.what;
+            ASSERT_EQ(listen(server, 4), 0);
+        }
+        const pid_t pid = fork();
+        if (pid == 0) {
+            setenv("DISPLAY", (":" + number).c_str(), 1);
+            if (c.server == Server::kHungUp) {
+                const int connection = socket(AF_UNIX, SOCK_STREAM, 0);
+                if (connect(connection, reinterpret_cast<const sockaddr*>(&address), length) != 0)
+                    _exit(90);
+                char byte = 0;
+                if (read(connection, &byte, 1) != 0)  // until the server closes it
+                    _exit(91);
+            }
+            BeforeEndingAtOnce([] { WriteLog("before the end"); });
+            const DisplayCrashGuard guard("the display went");
+            *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 1;
+            _exit(92);
+        }
+        ASSERT_GT(pid, 0);
+        if (c.server == Server::kHungUp)
+            ::close(accept(server, nullptr, nullptr));
+        const int status = WaitEnd(pid);
+        if (server >= 0)
+            ::close(server);
+        if (c.lost) {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.what << ": " << status;
+            EXPECT_EQ(FileText("Report.txt"), "before the end\nEnd : failure: the display went (exit 1)\n") << c.what;
+        } else {
+            EXPECT_TRUE(WIFSIGNALED(status)) << c.what << ": " << status;
+            EXPECT_EQ(FileText("Report.txt").find("End : "), std::string::npos) << c.what;
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include "Translations.h"
 #include "WindowRegistry.h"
 #include "data/EditorGlobals.h"
+#include "framework/DisplayCrashGuard.h"
 #include "framework/Log.h"
 #include "framework/ProgramEnd.h"
 #include "framework/Thread.h"
@@ -239,7 +240,14 @@ int RunEditorProgram(int argc, char** argv)
     if (!display->Problem().empty())
         return EndUnstarted((display->Problem() + ": the editor cannot start").c_str());
     EndAtToolkitFailure(OpenUnstartedLog);
+    // A display that goes while the toolkit connects: Xlib's exit() or a crash in the
+    // toolkit's reading of the screens, told with its cause in the log.
+    BeforeEndingAtOnce(OpenUnstartedLog);
+    CatchForeignExits(kEditorDisplayLostCause);
+    std::optional<DisplayCrashGuard> crashGuard(std::in_place, kEditorDisplayLostCause);
     QApplication app(argc, argv);
+    crashGuard.reset();
+    BeforeEndingAtOnce(nullptr);
     EndAtToolkitFailure();  // the log is the start's to open from here
     display.reset();
     // The toolkit and Xlib call exit() when the display's connection breaks.

@@ -1,19 +1,16 @@
 #include "sdl/display/SdlDisplay.h"
 
+#include "framework/DisplayCrashGuard.h"
 #include "framework/Log.h"
 #include "framework/ProgramEnd.h"
 #include "sdl/display/X11WindowShow.h"
 
 #include <SDL.h>
 #include <csignal>
-#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
 #include <string>
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -42,105 +39,6 @@ std::string UnseenDisplayProblem()
     return display && *display ? std::string("the display ") + display + " cannot be reached"
                                : std::string("no display is set (DISPLAY is empty)");
 }
-
-// The GL library reads replies that a broken display connection never gives, and
-// crashes: a crash while the window and its renderer are made, with a connection to the X
-// server of DISPLAY hung up or that server no longer taking connections, is the display's
-// loss. (A server that is ending may still take connections a while, and another may
-// take its number.) Any other crash goes to the handler before this one (the faulting
-// instruction runs again).
-class DisplayCrashGuard {
-public:
-    DisplayCrashGuard()
-    {
-        const char* display = std::getenv("DISPLAY");
-        if (!display)
-            return;
-        if (std::strncmp(display, "unix:", 5) == 0)
-            display += 4;
-        if (display[0] != ':' || display[1] < '0' || display[1] > '9')
-            return;  // a server elsewhere: not told from here
-        std::string path = "/tmp/.X11-unix/X";
-        for (const char* digit = display + 1; *digit >= '0' && *digit <= '9'; ++digit)
-            path += *digit;
-        if (path.size() >= sizeof s_Path)
-            return;
-        path.copy(s_Path, path.size());
-        s_Path[path.size()] = '\0';
-        // The server's abstract socket, then its file.
-        for (int i = 0; i < 2; ++i) {
-            sockaddr_un& address = s_Addresses[i];
-            address = {};
-            address.sun_family = AF_UNIX;
-            path.copy(address.sun_path + (i == 0 ? 1 : 0), sizeof address.sun_path - 2);
-            s_Lengths[i] = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + path.size() + (i == 0 ? 1 : 0));
-        }
-        struct sigaction action{};
-        action.sa_sigaction = OnCrash;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        m_bArmed = sigaction(SIGSEGV, &action, &s_PreviousSegv) == 0 && sigaction(SIGBUS, &action, &s_PreviousBus) == 0;
-    }
-    ~DisplayCrashGuard()
-    {
-        if (!m_bArmed)
-            return;
-        sigaction(SIGSEGV, &s_PreviousSegv, nullptr);
-        sigaction(SIGBUS, &s_PreviousBus, nullptr);
-    }
-    DisplayCrashGuard(const DisplayCrashGuard&) = delete;
-    DisplayCrashGuard& operator=(const DisplayCrashGuard&) = delete;
-
-private:
-    static bool ServerAnswers()
-    {
-        for (int i = 0; i < 2; ++i) {
-            const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            if (fd < 0)
-                return true;
-            const bool answers = connect(fd, reinterpret_cast<const sockaddr*>(&s_Addresses[i]), s_Lengths[i]) == 0;
-            close(fd);
-            if (answers)
-                return true;
-        }
-        return false;
-    }
-    // A socket of this process connected to the server, which the server has closed.
-    static bool ConnectionHungUp()
-    {
-        const size_t pathLength = std::strlen(s_Path);
-        for (int fd = 0; fd < 1024; ++fd) {
-            sockaddr_un peer{};
-            socklen_t length = sizeof peer;
-            if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &length) != 0 || peer.sun_family != AF_UNIX ||
-                length <= offsetof(sockaddr_un, sun_path))
-                continue;
-            // An abstract name (a leading zero byte) or a file's path.
-            const size_t named = length - offsetof(sockaddr_un, sun_path);
-            const char* name = peer.sun_path[0] == '\0' ? peer.sun_path + 1 : peer.sun_path;
-            const size_t nameLength = peer.sun_path[0] == '\0' ? named - 1 : strnlen(peer.sun_path, named);
-            if (nameLength != pathLength || std::memcmp(name, s_Path, pathLength) != 0)
-                continue;
-            pollfd state{fd, POLLRDHUP, 0};
-            if (poll(&state, 1, 0) == 1 && (state.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0)
-                return true;
-        }
-        return false;
-    }
-    static void OnCrash(int signal, siginfo_t*, void*)
-    {
-        if (ConnectionHungUp() || !ServerAnswers())
-            EndNowAsFailure(kDisplayLostCause);
-        sigaction(signal, signal == SIGSEGV ? &s_PreviousSegv : &s_PreviousBus, nullptr);
-    }
-
-    static inline char s_Path[sizeof(sockaddr_un::sun_path) - 1]{};
-    static inline sockaddr_un s_Addresses[2]{};
-    static inline socklen_t s_Lengths[2]{};
-    static inline struct sigaction s_PreviousSegv{};
-    static inline struct sigaction s_PreviousBus{};
-    bool m_bArmed = false;
-};
 
 }  // namespace
 
@@ -173,7 +71,8 @@ bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
             SDL_SetWindowSize(m_pWindow, width, height);
         return true;
     }
-    const DisplayCrashGuard guard;
+    // The GL library reads replies that a broken display connection never gives, and crashes.
+    const DisplayCrashGuard guard(kDisplayLostCause);
     // On X the window is shown here, so that a show nobody answers is told, not waited on.
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
