@@ -336,7 +336,8 @@ TEST_F(ProgramEnd, ACrashUnderADisplayGuardIsTheDisplaysLossOnlyWhereTheServerIs
             }
             BeforeEndingAtOnce([] { WriteLog("before the end"); });
             const DisplayCrashGuard guard("the display went");
-            *reinterpret_cast<volatile int*>(std::uintptr_t{16}) = 1;
+            volatile std::uintptr_t unmapped = 16;  // read at run time: no null check, no warning
+            *reinterpret_cast<volatile int*>(unmapped) = 1;
             _exit(92);
         }
         ASSERT_GT(pid, 0);
