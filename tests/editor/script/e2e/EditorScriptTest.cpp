@@ -24,6 +24,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <fstream>
 #include <spawn.h>
@@ -2580,6 +2581,46 @@ bool EndEditor(pid_t pid)
     return PollUntil([&] { return ::waitpid(pid, nullptr, WNOHANG) == pid; }, 20, 50);
 }
 
+// The real editor in a copy of the sample on an 800 x 600 display of its own under openbox,
+// its start over (the main window and the palettes, its last windows, up); ended with the
+// test, also where a check failed.
+class EditorOnSmallScreen : public EditorScript {
+protected:
+    void SetUp() override
+    {
+        EditorScript::SetUp();
+        for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
+            if (!Installed(program))
+                GTEST_SKIP() << "no " << program;
+        CopySample();
+        ::chmod(dir_.Path().c_str(), 0700);
+        x_.emplace("openbox", "800x600x24");
+        ASSERT_FALSE(x_->Name().empty()) << "Xvfb did not start";
+        pid_ = StartEditorOn(*x_, dir_.Path());
+        ASSERT_NE(pid_, 0);
+        main_ = ShownWindow(*x_, "^Pellicor");
+        ASSERT_FALSE(main_.empty());
+        // Keys typed before the palettes are up can land in one as the window manager
+        // gives it the focus.
+        palette_ = ShownWindow(*x_, "ブロックパレット$");
+        ASSERT_FALSE(palette_.empty());
+    }
+    void TearDown() override
+    {
+        if (pid_ > 0 && ::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        x_.reset();
+        EditorScript::TearDown();
+    }
+
+    std::optional<XDisplay> x_;
+    pid_t pid_ = 0;
+    std::string main_;
+    std::string palette_;
+};
+
 // A sheet or data window that hides the editor's other windows is shown again at once when
 // the window manager minimises it: the screen is never left empty. Each sheet is opened
 // through its menu, as a user opens it.
@@ -2596,26 +2637,13 @@ const MinimisedSheet kMinimisedSheets[] = {
     {"project_options", "プロジェクトオプション", "alt+p o"},
 };
 
-class EditorMinimisedSheet : public EditorScript, public ::testing::WithParamInterface<MinimisedSheet> {};
+class EditorMinimisedSheet : public EditorOnSmallScreen, public ::testing::WithParamInterface<MinimisedSheet> {};
 
 TEST_P(EditorMinimisedSheet, ComesBackUnderAWindowManager)
 {
     const MinimisedSheet sheet = GetParam();
-    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
-        if (!Installed(program))
-            GTEST_SKIP() << "no " << program;
-    CopySample();
-    ::chmod(dir_.Path().c_str(), 0700);
-    const XDisplay x("openbox", "800x600x24");
-    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-    const pid_t pid = StartEditorOn(x, dir_.Path());
-    ASSERT_NE(pid, 0);
-    const std::string main = ShownWindow(x, "^Pellicor");
-    ASSERT_FALSE(main.empty());
-    // The start is over once its last windows, the palettes, are up: keys typed before
-    // that can land in a palette as the window manager gives it the focus.
-    ASSERT_FALSE(ShownWindow(x, "ブロックパレット$").empty());
-    x.Run("xdotool windowactivate --sync " + main + " key --delay 200 " + sheet.keys);
+    const XDisplay& x = *x_;
+    x.Run("xdotool windowactivate --sync " + main_ + " key --delay 200 " + sheet.keys);
     const std::string window = ShownWindow(x, std::string("^") + sheet.title + "$");
     ASSERT_FALSE(window.empty()) << "the sheet is not on the screen";
     // Minimised (the wait ends once the manager has hidden it, or after 2 s where it came
@@ -2630,7 +2658,7 @@ TEST_P(EditorMinimisedSheet, ComesBackUnderAWindowManager)
     x.Run("xdotool windowactivate --sync " + window + " key Escape");
     EXPECT_TRUE(PollUntil([&] { return !x.Run(SearchByTitle("ブロックパレット$")).empty(); }, 20, 50))
         << "the other windows are back";
-    EXPECT_TRUE(EndEditor(pid));
+    EXPECT_TRUE(EndEditor(pid_));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sheets, EditorMinimisedSheet, ::testing::ValuesIn(kMinimisedSheets),
@@ -2639,21 +2667,11 @@ INSTANTIATE_TEST_SUITE_P(Sheets, EditorMinimisedSheet, ::testing::ValuesIn(kMini
 // Where the screen is too small for the main window and the palettes side by side, the
 // palettes stay above the main window, also once it is activated: it never covers their
 // first cells and tool buttons.
-TEST_F(EditorScript, ThePalettesStayAboveTheMainWindowOnASmallScreen)
+TEST_F(EditorOnSmallScreen, ThePalettesStayAboveTheMainWindow)
 {
-    for (const char* program : {"Xvfb", "openbox", "xdotool", "xprop"})
-        if (!Installed(program))
-            GTEST_SKIP() << "no " << program;
-    CopySample();
-    ::chmod(dir_.Path().c_str(), 0700);
-    const XDisplay x("openbox", "800x600x24");
-    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
-    const pid_t pid = StartEditorOn(x, dir_.Path());
-    ASSERT_NE(pid, 0);
-    const std::string main = ShownWindow(x, "^Pellicor");
-    const std::string palette = ShownWindow(x, "ブロックパレット$");
-    ASSERT_FALSE(main.empty());
-    ASSERT_FALSE(palette.empty());
+    const XDisplay& x = *x_;
+    const std::string& main = main_;
+    const std::string& palette = palette_;
     x.Run("xdotool windowactivate --sync " + main);
     // The window manager's stacking, bottom first.
     const std::string stacking = x.Run("xprop -root -notype _NET_CLIENT_LIST_STACKING");
@@ -2665,5 +2683,5 @@ TEST_F(EditorScript, ThePalettesStayAboveTheMainWindowOnASmallScreen)
     };
     EXPECT_LT(place(main), static_cast<long>(order.size())) << stacking;
     EXPECT_GT(place(palette), place(main)) << stacking;
-    EXPECT_TRUE(EndEditor(pid));
+    EXPECT_TRUE(EndEditor(pid_));
 }
