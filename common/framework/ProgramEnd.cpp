@@ -147,10 +147,8 @@ void SetHandler(int signal, void (*handler)(int))
     sigaction(signal, &action, nullptr);
 }
 
-}  // namespace
-
-namespace {
 void IgnoreSignal(int) {}
+
 }  // namespace
 
 void InstallEndSignals(int graceMs)

@@ -7,11 +7,12 @@
 
 // Handles SIGTERM, SIGINT and SIGHUP, and the crash signals (not in sanitizer builds,
 // whose own reports come first). SIGPIPE ends nothing: a write to a connection the other
-// end has closed (a display's server gone) fails, and the failure is told. With `graceMs` 0 a signal writes its line and ends the
-// program at once by its own action. Otherwise the program is asked to close in order
-// (EndSignal() answers the signal) and has `graceMs` for it: then, or at a second signal,
-// the line is written and the signal ends it wherever it waits (a box, a long load). A
-// program whose end line is written by then ends with that line's exit code.
+// end has closed (a display's server gone) fails, and the failure is told. With
+// `graceMs` 0 a signal writes its line and ends the program at once by its own action.
+// Otherwise the program is asked to close in order (EndSignal() answers the signal) and
+// has `graceMs` for it: then, or at a second signal, the line is written and the signal
+// ends it wherever it waits (a box, a long load). A program whose end line is written by
+// then ends with that line's exit code.
 void InstallEndSignals(int graceMs);
 // Put once into a program's sources: from before its static objects are made (a long
 // while in some builds) until its main installs them again, a signal ends it at once with

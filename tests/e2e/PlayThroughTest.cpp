@@ -1588,16 +1588,17 @@ TEST_P(DisplayGoesAtTheStart, EveryEndIsToldWithExit1)
     int status = 0;
     ASSERT_TRUE(EndsWithin(pid, 20, status)) << "still running 20 s after its display went";
     std::ifstream in(loss.editor ? "Report_Editor.txt" : "Report_Game.txt");
-    std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // What the editor said on standard error, shown beside its log where a check fails.
+    std::string told;
     if (loss.editor) {
-        std::ifstream told(kEditorStandardError);
-        report += "(standard error:)\n" + std::string(std::istreambuf_iterator<char>(told), {});
+        std::ifstream err(kEditorStandardError);
+        told = "(standard error:)\n" + std::string(std::istreambuf_iterator<char>(err), {});
     }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << report;
-    const std::string logged = report.substr(0, report.find("(standard error:)\n"));
-    const size_t last = logged.rfind('\n', logged.size() >= 2 ? logged.size() - 2 : 0);
-    const std::string end = logged.substr(last == std::string::npos ? 0 : last + 1);
-    EXPECT_TRUE(end.rfind("End : failure: ", 0) == 0 && end.find("(exit 1)\n") != std::string::npos) << report;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status << "\n" << report << told;
+    const size_t last = report.rfind('\n', report.size() >= 2 ? report.size() - 2 : 0);
+    const std::string end = report.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_TRUE(end.rfind("End : failure: ", 0) == 0 && end.find("(exit 1)\n") != std::string::npos) << report << told;
     if (loss.serverMs < 0) {
         EXPECT_NE(report.find("cannot be reached"), std::string::npos) << report;
     }
