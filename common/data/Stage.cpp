@@ -228,7 +228,7 @@ public:
     {
         cells = std::min(cells, kMostCells);
         m_cells.reserve(cells);
-        Rebuild(std::bit_ceil(2 * (cells + 1)));
+        Rebuild(std::bit_ceil(2 * std::max<size_t>(cells, 1)));
     }
 
     ReadCell& operator[](uint32_t i) { return m_cells[i]; }
@@ -393,7 +393,9 @@ public:
                 if (!Looking())
                     break;
                 const size_t key = KeyBytes(cell, room);
-                found = key ? m_seen.Find(HashBytes(cell, key), cell, room) : ReadCell::kNone;
+                const uint64_t hash = key ? HashBytes(cell, key) : 0;
+                found = key ? m_seen.Find(hash, cell, room) : ReadCell::kNone;
+                m_lookedUp = {cell, key, hash};
                 if (found == ReadCell::kNone) {
                     if (m_seen.Full())
                         ++m_missed;
@@ -432,9 +434,11 @@ public:
         const bool looking = Looking();
         if (m_missed > kMostMisses)
             ++m_passed;
-        const size_t key = at && looking ? KeyBytes(at, left) : 0;
+        // The cell TakeRepeats last looked up and did not find is mostly this one.
+        const bool lookedUp = at && at == m_lookedUp.at;
+        const size_t key = !at || !looking ? 0 : lookedUp ? m_lookedUp.key : KeyBytes(at, left);
         const size_t block = key ? m_probe.StoredBlockBytes(at, left) : 0;
-        const uint64_t hash = block ? HashBytes(at, key) : 0;
+        const uint64_t hash = !block ? 0 : lookedUp ? m_lookedUp.hash : HashBytes(at, key);
         if (block)
             m_seen.Prefetch(hash);
         const uint64_t start = file.Position();
@@ -496,6 +500,11 @@ private:
                                              // (the first repeat after a cell read anew is one)
     uint32_t m_passed = 0;                   // cells read anew while they went unlooked
     T m_probe;                               // measures stored record blocks
+    struct LookedUp {
+        const uint8_t* at = nullptr;
+        size_t key = 0;
+        uint64_t hash = 0;
+    } m_lookedUp;                            // the last cell looked up, its key and hash
 };
 
 template <typename T>
