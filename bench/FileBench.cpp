@@ -412,19 +412,28 @@ void RepeatsAfterDistinctCellsRow()
                 block.m_strName = "floor";
         });
     };
-    auto heldBytes = [](const char* name) {
+    // The resident private memory the stage holds, and the blocks the load kept for the
+    // next one, which the files' sizes decide rather than the sharing.
+    auto heldBytes = [](const char* name, double& kept) {
+        // Blocks kept from the loads before would hold the stage without a new page.
+        ReleaseKeptHugePages();
         const double before = bench::HeapBytes();
         cStage loaded(StageForm::Editor);
         if (loaded.Load(name) != 1)
             std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-        return bench::HeapBytes() - before;
+        kept = static_cast<double>(KeptHugePageBytes());
+        return bench::HeapBytes() - before - kept;
     };
     if (!write("floor.vekm_680", true) || !write("alone.vekm_680", false))
         return;
-    const double alone = heldBytes("alone.vekm_680");
+    double aloneKept = 0, floorKept = 0;
+    const double alone = heldBytes("alone.vekm_680", aloneKept);
+    const double floor = heldBytes("floor.vekm_680", floorKept);
     bench::BytesRow("the editor's resident private memory of a 512x512 stage, 66,048 blocks unlike each other, then one floor "
-                    "in the other 196,096 cells",
-                    heldBytes("floor.vekm_680"), "the 66,048 blocks alone", alone, "<= 1.5x");
+                    "in the other 196,096 cells, less the blocks kept for the next load",
+                    floor, "the 66,048 blocks alone, the same way", alone, "<= 1.5x");
+    std::printf("  the blocks kept for the next load: %.3f MB with the floor, %.3f MB without\n", floorKept / 1e6,
+                aloneKept / 1e6);
 }
 
 }  // namespace
@@ -432,6 +441,8 @@ void RepeatsAfterDistinctCellsRow()
 // The editor's memory of the stage in `name`, against the file's bytes.
 void EditorMemoryRow(const char* name, size_t fileBytes)
 {
+    // Blocks kept from the loads before would hold the stage without a new page.
+    ReleaseKeptHugePages();
     const double before = bench::HeapBytes();
     const double keptBefore = static_cast<double>(KeptHugePageBytes());
     cStage loaded(StageForm::Editor);
