@@ -22,6 +22,12 @@
 // the cells alone.
 template <typename T>
 struct SharedCell {
+    // Made from its record alone: as an aggregate, the whole entry was cleared first.
+    template <typename Value>
+    explicit SharedCell(Value&& record) : value(std::forward<Value>(record))
+    {
+    }
+
     T value;
     uint32_t refs = 0;
     uint32_t cellRefs = 0;
