@@ -26,7 +26,7 @@ public:
         if (other.OnHeap()) {
             CopyIn(other.data(), other.size());
         } else {
-            std::memcpy(inline_, other.inline_, N);
+            std::memcpy(bytes_, other.bytes_, kBytes);
             size_ = other.size_;
         }
     }
@@ -55,8 +55,8 @@ public:
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    uint8_t* data() { return OnHeap() ? heap_ : inline_; }
-    const uint8_t* data() const { return OnHeap() ? heap_ : inline_; }
+    uint8_t* data() { return OnHeap() ? Heap() : bytes_; }
+    const uint8_t* data() const { return OnHeap() ? Heap() : bytes_; }
     uint8_t* begin() { return data(); }
     uint8_t* end() { return data() + size_; }
     const uint8_t* begin() const { return data(); }
@@ -109,17 +109,41 @@ public:
     }
 
 private:
-    bool OnHeap() const { return capacity_ > N; }
+    // Inside, the ticks fill the bytes; on the heap, the bytes hold the block's address and
+    // its capacity. Either way the object takes no more than its ticks and their count.
+    static constexpr size_t kBytes = (std::max<size_t>(N, sizeof(uint8_t*) + sizeof(uint32_t)) + 3) / 4 * 4;
+
+    bool OnHeap() const { return onHeap_; }
+    uint8_t* Heap() const
+    {
+        uint8_t* heap;
+        std::memcpy(&heap, bytes_, sizeof heap);
+        return heap;
+    }
+    uint32_t Capacity() const
+    {
+        if (!onHeap_)
+            return N;
+        uint32_t capacity;
+        std::memcpy(&capacity, bytes_ + sizeof(uint8_t*), sizeof capacity);
+        return capacity;
+    }
+    void SetHeap(uint8_t* heap, uint32_t capacity)
+    {
+        std::memcpy(bytes_, &heap, sizeof heap);
+        std::memcpy(bytes_ + sizeof heap, &capacity, sizeof capacity);
+        onHeap_ = true;
+    }
     void Reserve(size_t count)
     {
-        if (count <= capacity_)
+        const size_t held = Capacity();
+        if (count <= held)
             return;
-        size_t capacity = std::max<size_t>(count, 2u * capacity_);
+        size_t capacity = std::max<size_t>(count, 2u * held);
         auto* grown = new uint8_t[capacity];
         std::memcpy(grown, data(), size_);
         Free();
-        heap_ = grown;
-        capacity_ = static_cast<uint32_t>(capacity);
+        SetHeap(grown, static_cast<uint32_t>(capacity));
     }
     void CopyIn(const uint8_t* from, size_t count)
     {
@@ -131,25 +155,19 @@ private:
     void Take(InheritTicks& other)
     {
         size_ = other.size_;
-        capacity_ = other.capacity_;
-        if (other.OnHeap())
-            heap_ = other.heap_;
-        else
-            std::memcpy(inline_, other.inline_, N);
-        other.capacity_ = N;
+        onHeap_ = other.onHeap_;
+        std::memcpy(bytes_, other.bytes_, kBytes);
+        other.onHeap_ = false;
         other.size_ = 0;
     }
     void Free()
     {
         if (OnHeap())
-            delete[] heap_;
-        capacity_ = N;
+            delete[] Heap();
+        onHeap_ = false;
     }
 
-    union {
-        uint8_t inline_[N] = {};
-        uint8_t* heap_;
-    };
-    uint32_t size_ = 0;
-    uint32_t capacity_ = N;
+    uint8_t bytes_[kBytes] = {};
+    uint32_t size_ : 31 = 0;
+    uint32_t onHeap_ : 1 = 0;
 };
