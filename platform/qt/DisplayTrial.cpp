@@ -37,7 +37,6 @@ cDisplayTrial::~cDisplayTrial()
 namespace {
 
 QtMessageHandler g_previousHandler = nullptr;
-void (*g_beforeEnd)() = nullptr;
 
 void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
@@ -50,16 +49,13 @@ void OnToolkitMessage(QtMsgType type, const QMessageLogContext& context, const Q
     const cDisplayTrial trial;
     cause = !trial.Problem().empty() ? trial.Problem()
                                      : "the toolkit failed: " + message.section(QLatin1Char('\n'), 0, 0).toStdString();
-    if (g_beforeEnd)
-        g_beforeEnd();
     EndNowAsFailure(cause.c_str());
 }
 
 }  // namespace
 
-void EndAtToolkitFailure(void (*beforeEnd)())
+void EndAtToolkitFailure()
 {
-    g_beforeEnd = beforeEnd;
     if (!g_previousHandler)
         g_previousHandler = qInstallMessageHandler(OnToolkitMessage);
 }

@@ -26,5 +26,5 @@ private:
 // From this call on, a fatal error of the toolkit (its platform cannot start: the display
 // went between the trial and the toolkit's own connection) ends the program with its
 // cause and exit 1, where the toolkit would abort: the display's problem where it has one.
-// `beforeEnd` (where not null) runs first: it opens the report log where none is open yet.
-void EndAtToolkitFailure(void (*beforeEnd)() = nullptr);
+// What the program asked to run before an end at once (BeforeEndingAtOnce) runs first.
+void EndAtToolkitFailure();

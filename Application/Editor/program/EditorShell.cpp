@@ -239,16 +239,16 @@ int RunEditorProgram(int argc, char** argv)
     std::optional<cDisplayTrial> display(std::in_place);
     if (!display->Problem().empty())
         return EndUnstarted((display->Problem() + ": the editor cannot start").c_str());
-    EndAtToolkitFailure(OpenUnstartedLog);
-    // A display that goes while the toolkit connects: Xlib's exit() or a crash in the
-    // toolkit's reading of the screens, told with its cause in the log.
+    // A display that goes while the toolkit connects (a fatal error of the toolkit, Xlib's
+    // exit() or a crash in the toolkit's reading of the screens) is told with its cause in
+    // the log, which the end opens; from then on the log is the start's to open.
+    EndAtToolkitFailure();
     BeforeEndingAtOnce(OpenUnstartedLog);
     CatchForeignExits(kEditorDisplayLostCause);
     std::optional<DisplayCrashGuard> crashGuard(std::in_place, kEditorDisplayLostCause);
     QApplication app(argc, argv);
     crashGuard.reset();
     BeforeEndingAtOnce(nullptr);
-    EndAtToolkitFailure();  // the log is the start's to open from here
     display.reset();
     // The toolkit and Xlib call exit() when the display's connection breaks.
     CatchDisplayLoss(kEditorDisplayLostCause);
