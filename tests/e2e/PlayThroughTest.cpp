@@ -43,7 +43,6 @@
 #include <memory>
 #include <optional>
 #include <set>
-#include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <thread>
@@ -1355,24 +1354,9 @@ constexpr const char* kEditorStandardError = "editor-stderr.txt";
 
 pid_t SpawnEditor(const std::string& home, const std::vector<std::string>& extraEnv)
 {
-    const std::string program = std::string(PELLICOR_BIN_DIR) + "/pellicor-editor";
-    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "SDL_AUDIODRIVER=dummy", "HOME=" + home,
-                                    "XDG_RUNTIME_DIR=" + home, "ASAN_OPTIONS=detect_leaks=0"};
-    if (const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS"))
-        env.push_back(std::string("DBUS_SESSION_BUS_ADDRESS=") + bus);
+    std::vector<std::string> env = {"QT_QPA_PLATFORM=xcb", "ASAN_OPTIONS=detect_leaks=0"};
     env.insert(env.end(), extraEnv.begin(), extraEnv.end());
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    posix_spawn_file_actions_t quiet;
-    posix_spawn_file_actions_init(&quiet);
-    posix_spawn_file_actions_addopen(&quiet, 2, kEditorStandardError, O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid = 0;
-    const bool started = posix_spawn(&pid, program.c_str(), &quiet, nullptr, argv, envp.data()) == 0;
-    posix_spawn_file_actions_destroy(&quiet);
-    return started ? pid : 0;
+    return SpawnProgram("pellicor-editor", home, "", std::move(env), {}, kEditorStandardError);
 }
 
 // The editor open on a display that goes away (the X server ends, as at a lost session):

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fcntl.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -12,10 +13,12 @@
 // Starts the built program `name` headless in the current folder (the project), with
 // `argument` on its command line when it is not empty, its user folders in `home` and
 // `extraEnv` added to its environment (an entry there replaces one of the same name);
-// under `wrapper` (a program and its arguments, found on the PATH) when given. The
-// process id, or 0 when it did not start.
+// under `wrapper` (a program and its arguments, found on the PATH) when given; its
+// standard error written to the file `standardError` when given. The process id, or 0
+// when it did not start.
 inline pid_t SpawnProgram(const std::string& name, const std::string& home, const std::string& argument,
-                          std::vector<std::string> extraEnv, const std::vector<std::string>& wrapper = {})
+                          std::vector<std::string> extraEnv, const std::vector<std::string>& wrapper = {},
+                          const char* standardError = nullptr)
 {
     const std::string program = std::string(PELLICOR_BIN_DIR) + "/" + name;
     const std::vector<std::string> base = {"SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy", "QT_QPA_PLATFORM=offscreen",
@@ -44,8 +47,14 @@ inline pid_t SpawnProgram(const std::string& name, const std::string& home, cons
     if (!argument.empty())
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (standardError)
+        posix_spawn_file_actions_addopen(&files, 2, standardError, O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
-    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) == 0 ? pid : 0;
+    const bool started = posix_spawnp(&pid, argv[0], &files, nullptr, argv.data(), envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&files);
+    return started ? pid : 0;
 }
 
 // The game program so, with `stage` as its argument.
