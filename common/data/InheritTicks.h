@@ -110,7 +110,8 @@ public:
 
 private:
     // Inside, the ticks fill the bytes; on the heap, the bytes hold the block's address and
-    // its capacity. Either way the object takes no more than its ticks and their count.
+    // its capacity. The object is these bytes (N, at least the address and capacity's 12)
+    // and the count, whose top bit says which.
     static constexpr size_t kBytes = (std::max<size_t>(N, sizeof(uint8_t*) + sizeof(uint32_t)) + 3) / 4 * 4;
 
     bool OnHeap() const { return onHeap_; }
