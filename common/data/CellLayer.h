@@ -62,6 +62,23 @@ public:
         if (--(*this)[handle].refs == 0)
             Free(handle);
     }
+    // One more cell holds the record.
+    void HoldForCell(uint32_t handle)
+    {
+        SharedCell<T>& entry = (*this)[handle];
+        ++entry.refs;
+        if (entry.cellRefs++ == 0)
+            ++m_cellHeld;
+    }
+    // One cell less holds it.
+    void DropForCell(uint32_t handle)
+    {
+        if (--(*this)[handle].cellRefs == 0)
+            --m_cellHeld;
+        Drop(handle);
+    }
+    // The records that cells hold.
+    size_t CellHeldCount() const { return m_cellHeld; }
     uint64_t Bytes() const { return m_entries.Bytes() + m_free.capacity() * sizeof(uint32_t); }
 
 private:
@@ -73,6 +90,7 @@ private:
 
     ChunkedList<SharedCell<T>> m_entries;
     std::vector<uint32_t> m_free;
+    size_t m_cellHeld = 0;
 };
 
 // What an undo step keeps of one layer: each cell it changed, with the record it held
@@ -357,7 +375,7 @@ public:
             return;
         }
         // A cell that held nothing, as loaded cells mostly are: no record to let go.
-        CountCellHolder(handle);
+        m_pool->HoldForCell(handle);
         m_slots[index] = handle;
     }
 
@@ -436,6 +454,8 @@ public:
     }
     // False while no cell has held a record: every cell reads as the empty record.
     bool HoldsAny() const { return !m_slots.empty(); }
+    // The records the cells hold, each once: the records ForEachHeldRecord visits.
+    size_t HeldRecordCount() const { return m_pool ? m_pool->CellHeldCount() : 0; }
     size_t HeldCount() const
     {
         return m_slots.size() - static_cast<size_t>(std::count(m_slots.begin(), m_slots.end(), 0u));
@@ -515,13 +535,6 @@ private:
             m_pool = std::make_shared<CellPool<T>>();
         return *m_pool;
     }
-    // One more cell holds the record `handle`.
-    void CountCellHolder(uint32_t handle)
-    {
-        SharedCell<T>& entry = (*m_pool)[handle];
-        ++entry.refs;
-        ++entry.cellRefs;
-    }
     // The cell holds `handle` (0: nothing) instead of what it held.
     void Hold(size_t index, uint32_t handle)
     {
@@ -534,11 +547,9 @@ private:
         if (slot == handle)
             return;
         if (handle)
-            CountCellHolder(handle);
-        if (slot) {
-            --(*m_pool)[slot].cellRefs;
-            m_pool->Drop(slot);
-        }
+            m_pool->HoldForCell(handle);
+        if (slot)
+            m_pool->DropForCell(slot);
         slot = handle;
     }
     // The cell's record made its own (from the empty record when it has none).

@@ -139,9 +139,7 @@ uint64_t EntryBytes(const CellLayer<T>&)
 template <typename T>
 uint64_t HeldRecordBytes(const CellLayer<T>& cells)
 {
-    uint64_t records = 0;
-    cells.ForEachHeldRecord([&records](const T&) { ++records; });
-    return records * sizeof(SharedCell<T>);
+    return cells.HeldRecordCount() * sizeof(SharedCell<T>);
 }
 
 template <typename T>

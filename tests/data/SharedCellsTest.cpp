@@ -17,12 +17,13 @@ cEdBlock Named(int16_t graphic, const char* name)
     return block;
 }
 
-// The records the cells hold, each once.
+// The records the cells hold, each once; the layer's own count of them agrees.
 template <typename T>
 size_t RecordCount(const CellLayer<T>& cells)
 {
     size_t count = 0;
     cells.ForEachHeldRecord([&count](const T&) { ++count; });
+    EXPECT_EQ(cells.HeldRecordCount(), count);
     return count;
 }
 
@@ -164,6 +165,7 @@ TEST(SharedCells, AStepTakenBeforeTheLayerWasRebuiltStillRestores)
         EXPECT_EQ(Names(cells), (std::vector<std::string>{"door", "roof", "floor", "floor"})) << resized;
         cells.Restore(*changes);
         EXPECT_EQ(Names(cells), (std::vector<std::string>{"floor", "floor", "floor", "floor"})) << resized;
+        EXPECT_GE(RecordCount(cells), 1u) << resized;
     }
 }
 
