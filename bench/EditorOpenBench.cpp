@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <fstream>
 #include <sys/prctl.h>
 
@@ -76,9 +77,14 @@ public:
 
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        // The open rebuilds the main window: the new one's stage view.
-        if (event->type() == QEvent::Paint && triggered_ && object != oldSurface_.data() &&
-            object->objectName() == QString::number(kStageSurfaceId))
+        // The open rebuilds the main window: the new one's stage view. The palette windows
+        // hold controls of the same number, and the old view paints during the load.
+        if (event->type() != QEvent::Paint || !triggered_ || object->objectName() != QString::number(kStageSurfaceId))
+            return false;
+        const auto* widget = qobject_cast<QWidget*>(object);
+        if (widget && widget->window()->objectName() == QString::number(kMainWindowDialog) &&
+            std::none_of(oldSurfaces_.begin(), oldSurfaces_.end(),
+                         [object](const QPointer<QObject>& old) { return old.data() == object; }))
             painted_ = true;
         return false;
     }
@@ -119,11 +125,12 @@ private:
             return;
         }
         QAction* open = nullptr;
+        oldSurfaces_.clear();
         for (QWidget* widget : QApplication::topLevelWidgets()) {
             for (QAction* action : widget->findChildren<QAction*>(QString::number(kCmdOpenStage)))
                 open = action;
-            if (QWidget* surface = widget->findChild<QWidget*>(QString::number(kStageSurfaceId)))
-                oldSurface_ = surface;
+            for (QWidget* surface : widget->findChildren<QWidget*>(QString::number(kStageSurfaceId)))
+                oldSurfaces_.emplace_back(surface);
         }
         if (!open) {
             // The main window may not be built yet.
@@ -184,7 +191,7 @@ private:
     }
 
     double start_ = 0, cpuStart_ = 0, heapBefore_ = 0, keptBefore_ = 0, residentBefore_ = 0;
-    QPointer<QObject> oldSurface_;
+    std::vector<QPointer<QObject>> oldSurfaces_;
     int waits_ = 0;
     bool painted_ = false, triggered_ = false, returned_ = false, failed_ = false;
 };
