@@ -30,6 +30,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <iterator>
 
 int32_t cWindow::ToolbarRowHeight = 28;
 int32_t cWindow::StatusBarHeight = 20;
@@ -251,8 +252,25 @@ QIcon StandardToolIcon(int index)
         QStyle::SP_BrowserReload,        // replace
         QStyle::SP_DriveHDIcon,          // print
     };
-    int count = static_cast<int>(sizeof kStandard / sizeof kStandard[0]);
-    return QApplication::style()->standardIcon(kStandard[index >= 0 && index < count ? index : 0]);
+    constexpr int kCount = static_cast<int>(sizeof kStandard / sizeof kStandard[0]);
+    // The style reads its icon files each time it is asked, and every main window asks
+    // again: each icon is asked once a style, and let go with the application.
+    static QIcon cache[kCount];
+    static const QStyle* cachedFor = nullptr;
+    const QStyle* style = QApplication::style();
+    if (style != cachedFor) {
+        if (!cachedFor)
+            qAddPostRoutine([] {
+                std::fill(std::begin(cache), std::end(cache), QIcon());
+                cachedFor = nullptr;
+            });
+        std::fill(std::begin(cache), std::end(cache), QIcon());
+        cachedFor = style;
+    }
+    const int at = index >= 0 && index < kCount ? index : 0;
+    if (cache[at].isNull())
+        cache[at] = style->standardIcon(kStandard[at]);
+    return cache[at];
 }
 
 }  // namespace
