@@ -7,7 +7,6 @@
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
 #include "framework/Path.h"
-#include "framework/Timer.h"
 
 namespace {
 
@@ -100,9 +99,8 @@ int LoadStageFile(cStage& stage, cThread& thread, const std::string& path, int32
             thread.Exit();
             return 0;
         }
-        if (thread.HasEnded())
+        if (thread.AwaitEndFor(1))
             break;
-        SleepMs(1);
     }
     thread.Exit();
 

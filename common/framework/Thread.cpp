@@ -258,6 +258,14 @@ void cThread::AwaitEnd() const
     m_pShared->wake.wait(lock, [&] { return m_pShared->ended.load(); });
 }
 
+bool cThread::AwaitEndFor(uint32_t ms) const
+{
+    if (!m_pShared)
+        return true;
+    std::unique_lock lock(m_pShared->mutex);
+    return m_pShared->wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return m_pShared->ended.load(); });
+}
+
 void cThread::Wait()
 {
     if (!m_hThread.joinable())

@@ -31,6 +31,8 @@ public:
     int Resume();
     // Blocks until the thread's function has returned, without joining it.
     void AwaitEnd() const;
+    // As AwaitEnd for at most `ms` milliseconds: true once the function has returned.
+    bool AwaitEndFor(uint32_t ms) const;
     void Wait();
     void Exit();
 

@@ -115,14 +115,17 @@ TEST(ThreadTest, AwaitEndReturnsOnceTheFunctionHasReturnedAndLeavesTheJoin)
     std::atomic<int> result{0};
     cThread t;
     ASSERT_EQ(t.Start(SlowJob, &result), 1);
+    EXPECT_FALSE(t.AwaitEndFor(1)) << "the job takes 30 ms";
     t.AwaitEnd();
     EXPECT_EQ(result.load(), 42);
     EXPECT_TRUE(t.HasEnded());
     EXPECT_TRUE(t.HasThread()) << "not joined";
     t.AwaitEnd();  // an ended thread: at once
+    EXPECT_TRUE(t.AwaitEndFor(0));
     t.Wait();
     EXPECT_FALSE(t.HasThread());
     t.AwaitEnd();  // no thread: at once
+    EXPECT_TRUE(t.AwaitEndFor(0));
 }
 
 // A thread the system will not make (a process limit) is reported, or its work is done on
