@@ -46,14 +46,21 @@ public:
     template <typename Value>
     uint32_t Add(Value&& value)
     {
+        return AddEntry(std::forward<Value>(value)).first;
+    }
+    // The same with its entry.
+    template <typename Value>
+    std::pair<uint32_t, SharedCell<T>*> AddEntry(Value&& value)
+    {
         if (!m_free.empty()) {
             const uint32_t handle = m_free.back();
             m_free.pop_back();
-            (*this)[handle].value = std::forward<Value>(value);
-            return handle;
+            SharedCell<T>& entry = (*this)[handle];
+            entry.value = std::forward<Value>(value);
+            return {handle, &entry};
         }
-        m_entries.emplace_back(std::forward<Value>(value));
-        return static_cast<uint32_t>(m_entries.size());
+        SharedCell<T>& entry = m_entries.emplace_back(std::forward<Value>(value));
+        return {static_cast<uint32_t>(m_entries.size()), &entry};
     }
     void Hold(uint32_t handle) { ++(*this)[handle].refs; }
     // A record no longer held is emptied and its place reused.
@@ -63,9 +70,9 @@ public:
             Free(handle);
     }
     // One more cell holds the record.
-    void HoldForCell(uint32_t handle)
+    void HoldForCell(uint32_t handle) { HoldForCell((*this)[handle]); }
+    void HoldForCell(SharedCell<T>& entry)
     {
-        SharedCell<T>& entry = (*this)[handle];
         ++entry.refs;
         if (entry.cellRefs++ == 0)
             ++m_cellHeld;
@@ -349,9 +356,16 @@ public:
     // record through Share.
     std::pair<uint32_t, T*> Put(size_t index, const T& value)
     {
-        Hold(index, Pool().Add(value));
-        const uint32_t handle = SlotOf(index);
-        return {handle, &(*m_pool)[handle].value};
+        // As Hold(index, Pool().Add(value)), with the new entry at hand.
+        const auto [handle, entry] = Pool().AddEntry(value);
+        if (m_slots.empty())
+            m_slots.assign(m_count, 0);
+        uint32_t& slot = m_slots[index];
+        m_pool->HoldForCell(*entry);
+        if (slot)
+            m_pool->DropForCell(slot);
+        slot = handle;
+        return {handle, &entry->value};
     }
     // For a loader about to Put over a cell that may hold a record: that record stays in
     // the pool (more cells may still Share it) until its handle, returned, is given to
