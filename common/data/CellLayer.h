@@ -356,15 +356,8 @@ public:
     // record through Share.
     std::pair<uint32_t, T*> Put(size_t index, const T& value)
     {
-        // As Hold(index, Pool().Add(value)), with the new entry at hand.
         const auto [handle, entry] = Pool().AddEntry(value);
-        if (m_slots.empty())
-            m_slots.assign(m_count, 0);
-        uint32_t& slot = m_slots[index];
-        m_pool->HoldForCell(*entry);
-        if (slot)
-            m_pool->DropForCell(slot);
-        slot = handle;
+        Hold(index, handle, entry);
         return {handle, &entry->value};
     }
     // For a loader about to Put over a cell that may hold a record: that record stays in
@@ -549,8 +542,9 @@ private:
             m_pool = std::make_shared<CellPool<T>>();
         return *m_pool;
     }
-    // The cell holds `handle` (0: nothing) instead of what it held.
-    void Hold(size_t index, uint32_t handle)
+    // The cell holds `handle` (0: nothing) instead of what it held; `entry`, where given,
+    // is the handle's entry, not looked up again.
+    void Hold(size_t index, uint32_t handle, SharedCell<T>* entry = nullptr)
     {
         if (m_slots.empty()) {
             if (!handle)
@@ -560,7 +554,9 @@ private:
         uint32_t& slot = m_slots[index];
         if (slot == handle)
             return;
-        if (handle)
+        if (entry)
+            m_pool->HoldForCell(*entry);
+        else if (handle)
             m_pool->HoldForCell(handle);
         if (slot)
             m_pool->DropForCell(slot);
