@@ -392,6 +392,23 @@ void ThreeLayerStageRows()
         StageLoadRows(name, "a block, a character and an item in every cell", "<= 5x", "<= 5x");
 }
 
+// What an editor-form load of `name` adds to the resident private memory, and of that the
+// blocks it kept for the next load. It starts with none kept: blocks kept from the loads
+// before would hold the stage without a new page.
+struct LoadMemory {
+    double bytes = 0;
+    double kept = 0;
+};
+LoadMemory EditorLoadMemory(const char* name)
+{
+    ReleaseKeptHugePages();
+    const double before = bench::HeapBytes();
+    cStage loaded(StageForm::Editor);
+    if (loaded.Load(name) != 1)
+        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
+    return {bench::HeapBytes() - before, static_cast<double>(KeptHugePageBytes())};
+}
+
 // Cells that repeat an earlier one share its record also after more distinct cells than
 // the reader keeps in its table: a block layer whose first 66,048 cells all differ and
 // whose other 196,096 cells are one floor, held in the editor against its distinct cells
@@ -412,28 +429,16 @@ void RepeatsAfterDistinctCellsRow()
                 block.m_strName = "floor";
         });
     };
-    // The resident private memory the stage holds, and the blocks the load kept for the
-    // next one, which the files' sizes decide rather than the sharing.
-    auto heldBytes = [](const char* name, double& kept) {
-        // Blocks kept from the loads before would hold the stage without a new page.
-        ReleaseKeptHugePages();
-        const double before = bench::HeapBytes();
-        cStage loaded(StageForm::Editor);
-        if (loaded.Load(name) != 1)
-            std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-        kept = static_cast<double>(KeptHugePageBytes());
-        return bench::HeapBytes() - before - kept;
-    };
     if (!write("floor.vekm_680", true) || !write("alone.vekm_680", false))
         return;
-    double aloneKept = 0, floorKept = 0;
-    const double alone = heldBytes("alone.vekm_680", aloneKept);
-    const double floor = heldBytes("floor.vekm_680", floorKept);
+    // The stage's own memory: the kept blocks are the files' sizes', not the sharing's.
+    const LoadMemory alone = EditorLoadMemory("alone.vekm_680");
+    const LoadMemory floor = EditorLoadMemory("floor.vekm_680");
     bench::BytesRow("the editor's resident private memory of a 512x512 stage, 66,048 blocks unlike each other, then one floor "
                     "in the other 196,096 cells, less the blocks kept for the next load",
-                    floor, "the 66,048 blocks alone, the same way", alone, "<= 1.5x");
-    std::printf("  the blocks kept for the next load: %.3f MB with the floor, %.3f MB without\n", floorKept / 1e6,
-                aloneKept / 1e6);
+                    floor.bytes - floor.kept, "the 66,048 blocks alone, the same way", alone.bytes - alone.kept, "<= 1.5x");
+    std::printf("  the blocks kept for the next load: %.3f MB with the floor, %.3f MB without\n", floor.kept / 1e6,
+                alone.kept / 1e6);
 }
 
 }  // namespace
@@ -441,17 +446,10 @@ void RepeatsAfterDistinctCellsRow()
 // The editor's memory of the stage in `name`, against the file's bytes.
 void EditorMemoryRow(const char* name, size_t fileBytes)
 {
-    // Blocks kept from the loads before would hold the stage without a new page.
-    ReleaseKeptHugePages();
-    const double before = bench::HeapBytes();
-    const double keptBefore = static_cast<double>(KeptHugePageBytes());
-    cStage loaded(StageForm::Editor);
-    if (loaded.Load(name) != 1)
-        std::fprintf(stderr, "load failed: %s\n", LastDataFileError().c_str());
-    bench::BytesRow("the editor's resident private memory of that stage", bench::HeapBytes() - before, "the file",
+    const LoadMemory held = EditorLoadMemory(name);
+    bench::BytesRow("the editor's resident private memory of that stage", held.bytes, "the file",
                     static_cast<double>(fileBytes), "<= 3x");
-    std::printf("  of which blocks kept for the next load: %.3f MB\n",
-                (static_cast<double>(KeptHugePageBytes()) - keptBefore) / 1e6);
+    std::printf("  of which blocks kept for the next load: %.3f MB\n", held.kept / 1e6);
 }
 
 // An undo step on `stage` (its time with the edit, the undo's time and the memory the
