@@ -6,12 +6,15 @@
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
 #include "framework/TempFile.h"
+#include "framework/Thread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -241,6 +244,51 @@ bool DataFile::NestedTooDeep()
     return false;
 }
 
+namespace {
+
+// Reads up to `size` bytes of `fp` into `data` in pieces, each hashed as soon as it is
+// read, while it is still in the cache: a file of several pieces is hashed on a thread of
+// its own while the next piece is read. The bytes read.
+size_t ReadHashing(FILE* fp, uint8_t* data, size_t size, FileHash& hash)
+{
+    constexpr size_t kPiece = size_t{1} << 20;
+    constexpr size_t kEnd = size_t{1} << (sizeof(size_t) * 8 - 1);  // with the bytes read: no more come
+    std::atomic<size_t> progress{0};
+    std::thread hasher;
+    const bool apart = size >= 4 * kPiece && TryStartThread(hasher, [&] {
+        size_t hashed = 0;
+        for (size_t seen = progress.load(std::memory_order_acquire);; seen = progress.load(std::memory_order_acquire)) {
+            const size_t read = seen & ~kEnd;
+            if (read > hashed) {
+                hash.Add(data + hashed, read - hashed);
+                hashed = read;
+            } else if (seen & kEnd) {
+                return;
+            } else {
+                progress.wait(seen, std::memory_order_acquire);
+            }
+        }
+    });
+    size_t got = 0;
+    for (size_t n = kPiece; n == kPiece && got < size; got += n) {
+        n = std::fread(data + got, 1, std::min(kPiece, size - got), fp);
+        if (!apart) {
+            hash.Add(data + got, n);
+        } else {
+            progress.store(got + n, std::memory_order_release);
+            progress.notify_one();
+        }
+    }
+    if (apart) {
+        progress.store(got | kEnd, std::memory_order_release);
+        progress.notify_one();
+        hasher.join();
+    }
+    return got;
+}
+
+} // namespace
+
 DataFile* OpenDataFileForRead(const char* fileName)
 {
     std::string name = fileName && *fileName ? fileName : "err";
@@ -271,13 +319,8 @@ DataFile* OpenDataFileForRead(const char* fileName)
     file->data_.resize(static_cast<size_t>(st.st_size));
     size_t got = 0;
     if (CheckingChangedFiles()) {
-        // Each piece hashed as soon as it is read, while it is still in the cache.
-        constexpr size_t kPiece = size_t{1} << 20;
         FileHash hash;
-        for (size_t n = kPiece; n == kPiece && got < file->data_.size(); got += n) {
-            n = std::fread(file->data_.data() + got, 1, std::min(kPiece, file->data_.size() - got), fp);
-            hash.Add(file->data_.data() + got, n);
-        }
+        got = ReadHashing(fp, file->data_.data(), file->data_.size(), hash);
         if (const std::optional<uint64_t> bytes = hash.Finish(-1))
             NoteFileRead(linuxPath, ::fileno(fp), *bytes);
     } else if (!file->data_.empty()) {

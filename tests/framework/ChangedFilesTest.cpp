@@ -2,6 +2,7 @@
 #include "framework/DataRecord.h"
 #include "framework/MessageBox.h"
 #include "framework/ShiftJis.h"
+#include "framework/Thread.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -135,10 +136,15 @@ TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays
         {Meanwhile::RewrittenAtSameSizeAndTime, IDYES, true},
         {Meanwhile::RewrittenAtSameSizeAndTime, IDNO, false, true},
     };
-    // Small files, and files hashed in more than one piece.
-    for (const size_t padWords : {size_t{0}, size_t{3} << 17}) {
+    // Small files, files hashed in more than one piece, and files large enough to be
+    // hashed on a thread of their own while they are read (and, for a file replaced by
+    // one alike, which only the hash tells, with no thread to be had).
+    const size_t severalPieces = size_t{3} << 17, ownThread = (size_t{1} << 20) + 256;
+    const std::pair<size_t, bool> sizes[] = {{0, false}, {severalPieces, false}, {ownThread, false}, {ownThread, true}};
+    for (const auto& [padWords, noThreads] : sizes) {
+        RefuseThreadStarts(noThreads ? 1 << 20 : 0);
         for (const Case& c : cases) {
-            if (padWords && !c.large)
+            if ((padWords && !c.large) || (noThreads && c.meanwhile != Meanwhile::ReplacedAlike))
                 continue;
             g_padWords = padWords;
             SetUp();
@@ -148,7 +154,7 @@ TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays
             if (c.answer)
                 boxes.Answer(c.answer);
             const std::string label = std::to_string(static_cast<int>(c.meanwhile)) + "/" +
-                                      std::to_string(c.answer) + "/" + std::to_string(padWords);
+                                      std::to_string(c.answer) + "/" + std::to_string(padWords) + (noThreads ? "/no threads" : "");
             EXPECT_EQ(mine.Save("a.dat"), c.written ? 1 : 0) << label;
             EXPECT_EQ(ReadBytes("a.dat"), c.written ? SavedBytes(2) : before) << label;
             ASSERT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u) << label;
@@ -172,6 +178,7 @@ TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays
             EXPECT_TRUE(boxes.Boxes().empty()) << label;
         }
     }
+    RefuseThreadStarts(0);
 }
 
 TEST_F(ChangedFilesTest, AReadAgainTakesTheNewFileAndWithoutAQuestionNothingIsChecked)
