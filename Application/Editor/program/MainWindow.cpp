@@ -394,10 +394,8 @@ void cMainWindow::OnPaint()
     // The window's own paint has nothing to draw: the surface covers the view.
     if (!m_bInitialised || !m_pSurface || Painter())
         return;
-    const QSize size(std::max(m_View.m_nViewWidth, 1), std::max(m_View.m_nViewHeight, 1));
-    if (m_Back.size() != size)
-        m_Back = QImage(size, QImage::Format_RGB32);
-    PaintStageView(m_Back, m_View, m_Project.state, m_Project.stage, IsShiftDown());
+    // Drawn when the surface paints: the changes until then make one picture.
+    m_bBackStale = true;
     m_pSurface->update();
     const QString text = SjisToQString(CursorCellText(m_View.m_nCursorColumn, m_View.m_nCursorRow));
     if (auto* status = qobject_cast<QStatusBar*>(m_hStatusBar); status && status->currentMessage() != text)
@@ -406,6 +404,13 @@ void cMainWindow::OnPaint()
 
 void cMainWindow::PaintSurface(QWidget* surface)
 {
+    if (m_bBackStale && m_bInitialised) {
+        const QSize size(std::max(m_View.m_nViewWidth, 1), std::max(m_View.m_nViewHeight, 1));
+        if (m_Back.size() != size)
+            m_Back = QImage(size, QImage::Format_RGB32);
+        PaintStageView(m_Back, m_View, m_Project.state, m_Project.stage, IsShiftDown());
+        m_bBackStale = false;
+    }
     QPainter painter(surface);
     if (m_Back.isNull())
         painter.fillRect(surface->rect(), Qt::black);

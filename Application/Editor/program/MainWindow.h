@@ -142,6 +142,7 @@ private:
     QWidget* m_pSurface = nullptr;
     QMenuBar* m_pMenuBar = nullptr;
     QImage m_Back;
+    bool m_bBackStale = false;  // the view changed since m_Back was drawn
     int32_t m_bInitialised = 0;
     // F5 comes as accelerator 40165 and as a key: one press, one test play.
     bool m_bF5Accelerated = false;

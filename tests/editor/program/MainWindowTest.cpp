@@ -111,6 +111,31 @@ TEST_F(MainWindowTest, MenuToolbarAndSurfaceCarryTheirIds)
     EXPECT_EQ(buttons, 10);
 }
 
+// The view shows the stage as it is when the view paints, however many repaints were
+// asked for since it last painted.
+TEST_F(MainWindowTest, TheStageViewShowsTheStageAsItIsWhenItPaints)
+{
+    QWidget* surface = lpMainWindow->m_hWnd->findChild<QWidget*>(QString::number(kStageSurfaceId));
+    ASSERT_NE(surface, nullptr);
+    const auto blank = [surface] {
+        const QImage image = surface->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFF) != 0)
+                    return false;
+        return !image.isNull();
+    };
+    lpMainWindow->Repaint();
+    EXPECT_FALSE(blank());  // the grid of an open stage
+    globals.stageEditState.m_bStageOpen = 0;
+    lpMainWindow->Repaint();
+    lpMainWindow->Repaint();
+    EXPECT_TRUE(blank());
+    globals.stageEditState.m_bStageOpen = 1;
+    lpMainWindow->Repaint();
+    EXPECT_FALSE(blank());
+}
+
 TEST_F(MainWindowTest, UndoAndRedoCommandsFollowTheCountsAndRestoreCells)
 {
     cStage& stage = globals.stage;
