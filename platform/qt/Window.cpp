@@ -17,6 +17,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOption>
 #include <QResizeEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -31,6 +33,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 int32_t cWindow::ToolbarRowHeight = 28;
 int32_t cWindow::StatusBarHeight = 20;
@@ -253,27 +256,36 @@ QIcon StandardToolIcon(int index)
         QStyle::SP_DriveHDIcon,          // print
     };
     constexpr int kCount = static_cast<int>(sizeof kStandard / sizeof kStandard[0]);
-    // The style reads its icon files each time it is asked, and every main window asks
-    // again: each icon is asked once a style, and let go with the application.
-    static QIcon cache[kCount];
-    static const QStyle* cachedFor = nullptr;
-    const QStyle* style = QApplication::style();
-    if (style != cachedFor) {
-        if (!cachedFor)
-            qAddPostRoutine([] {
-                std::fill(std::begin(cache), std::end(cache), QIcon());
-                cachedFor = nullptr;
-            });
-        std::fill(std::begin(cache), std::end(cache), QIcon());
-        cachedFor = style;
-    }
-    const int at = index >= 0 && index < kCount ? index : 0;
-    if (cache[at].isNull())
-        cache[at] = style->standardIcon(kStandard[at]);
-    return cache[at];
+    return QApplication::style()->standardIcon(kStandard[index >= 0 && index < kCount ? index : 0]);
 }
 
+// The application's style, but for its standard icons: the style reads an icon's files
+// each time it is asked, and every window built asks again (a menu bar and a toolbar for
+// their extension buttons, a toolbar for its buttons). Each icon is read once, for each
+// direction of layout.
+class IconCachingStyle : public QProxyStyle {
+public:
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        const Qt::LayoutDirection direction = option ? option->direction
+                                              : widget ? widget->layoutDirection()
+                                                       : QGuiApplication::layoutDirection();
+        QIcon& cached = m_icons[{icon, direction}];
+        if (cached.isNull())
+            cached = QProxyStyle::standardIcon(icon, option, widget);
+        return cached;
+    }
+
+private:
+    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> m_icons;
+};
+
 }  // namespace
+
+void UseIconCachingStyle()
+{
+    QApplication::setStyle(new IconCachingStyle);
+}
 
 HWND CreateHostWindow(HWND parent, bool dialog)
 {

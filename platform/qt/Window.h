@@ -187,6 +187,8 @@ protected:
 
 // The widget of a window object: its events arrive as messages.
 HWND CreateHostWindow(HWND parent, bool dialog);
+// Makes the application's style keep the standard icons it reads; after the application is made.
+void UseIconCachingStyle();
 
 // The title bar and borders of a top-level window; until the window system has framed it,
 // those of a framed window on screen, else those of the system metrics.

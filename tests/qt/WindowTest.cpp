@@ -13,12 +13,15 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleFactory>
+#include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 
 namespace {
@@ -849,4 +852,27 @@ TEST_F(QtWindows, ModalBoxesAndFixedDialogsOfferNeitherMinimiseNorMaximise)
     EXPECT_TRUE(closeOnly(box)) << std::hex << box.toInt();
     EXPECT_TRUE(minimised);
     EXPECT_TRUE(back);
+}
+
+// The editor's style keeps each standard icon it read, for each direction of layout: what
+// it gives is what the style it stands for gives, asked in either order.
+TEST(IconCachingStyle, GivesTheStylesOwnIconForEachDirection)
+{
+    TestApp();
+    const std::unique_ptr<QStyle> plain(QStyleFactory::create(QApplication::style()->name()));
+    ASSERT_NE(plain, nullptr);
+    UseIconCachingStyle();
+    QWidget leftToRight, rightToLeft;
+    rightToLeft.setLayoutDirection(Qt::RightToLeft);
+    for (const QStyle::StandardPixmap icon :
+         {QStyle::SP_ToolBarHorizontalExtensionButton, QStyle::SP_ArrowBack, QStyle::SP_FileIcon})
+        for (int round = 0; round < 2; ++round)
+            for (QWidget* widget : {&rightToLeft, &leftToRight}) {
+                QStyleOption option;
+                option.initFrom(widget);
+                const QImage got = QApplication::style()->standardIcon(icon, &option, widget).pixmap(16).toImage();
+                const QImage want = plain->standardIcon(icon, &option, widget).pixmap(16).toImage();
+                EXPECT_FALSE(want.isNull()) << icon;
+                EXPECT_EQ(got, want) << icon << " " << widget->layoutDirection() << " round " << round;
+            }
 }

@@ -253,6 +253,7 @@ int RunEditorProgram(int argc, char** argv)
     // The toolkit and Xlib call exit() when the display's connection breaks.
     CatchDisplayLoss(kEditorDisplayLostCause);
     QApplication::setApplicationName("Pellicor");
+    UseIconCachingStyle();
     std::thread caches;
     StartThreadOrRunHere(caches, LoadQtCaches);
     InstallQtTranslations();
