@@ -118,7 +118,8 @@ void cEdBlock::RegisterFields(int32_t)
 void cEdBlock::Load(DataFile& file)
 {
     DataRecord::Load(file);
-    LoadDefinitionBody(*this, file, NothingMore, NothingMore);
+    if (!LoadPlainDefinitionBody(*this, file))
+        LoadDefinitionBody(*this, file, NothingMore, NothingMore);
     if (!file.Failed())
         FinishDefinitionLoad(*this);
 }

@@ -35,6 +35,33 @@ void LoadDefinitionBody(T& def, DataFile& file, AfterPosition&& afterPosition, A
     afterConditions();
 }
 
+// The body of a definition with nothing after its position or conditions, as it is mostly
+// stored: the position, the ticks and an empty condition list, read in one step. False,
+// with nothing read, for any other body, which LoadDefinitionBody then reads.
+template <typename T>
+bool LoadPlainDefinitionBody(T& def, DataFile& file)
+{
+    size_t left = 0;
+    const uint8_t* at = file.Unread(left);
+    if (!at || left < 12 || !file.CanNest())
+        return false;
+    int32_t ticks = 0, conditions = 0;
+    std::memcpy(&ticks, at + 4, 4);
+    if (ticks < 0 || static_cast<size_t>(ticks) > left - 12)
+        return false;
+    std::memcpy(&conditions, at + 8 + ticks, 4);
+    if (conditions != 0)
+        return false;
+    std::memcpy(&def.m_wCol, at, 2);
+    std::memcpy(&def.m_wRow, at + 2, 2);
+    def.m_bbInherit.resize(static_cast<size_t>(ticks));
+    if (ticks > 0)
+        std::memcpy(def.m_bbInherit.data(), at + 8, static_cast<size_t>(ticks));
+    def.m_conditions.clear();
+    file.Consume(12 + static_cast<size_t>(ticks));
+    return true;
+}
+
 template <typename T, typename AfterPosition, typename AfterConditions>
 void SaveDefinitionBody(T& def, DataFile& file, AfterPosition&& afterPosition, AfterConditions&& afterConditions)
 {

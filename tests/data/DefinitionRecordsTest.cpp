@@ -451,4 +451,18 @@ TEST_F(DefinitionTest, FullDefinitionsRoundTripAndEveryShortenedFileFailsCleanly
     check(block);
     check(chara);
     check(item);
+    // Blocks as they are mostly stored, with no conditions: their ticks inside the
+    // object, none, and more than it holds (a foreign file's).
+    for (const size_t ticks : {size_t{cEdBlock::kInheritGroupCount}, size_t{0}, size_t{14}}) {
+        cEdBlock plain = FullBlock();
+        plain.m_conditions.clear();
+        plain.m_bbInherit.resize(ticks, 1);
+        plain.m_wCol = 3;
+        plain.m_wRow = 9;
+        check(plain);
+        cEdBlock loaded;
+        ASSERT_EQ(loaded.Load("full.dat"), 1);
+        EXPECT_EQ(loaded.m_wCol, 3);
+        EXPECT_EQ(loaded.m_wRow, 9);
+    }
 }
