@@ -40,6 +40,17 @@ std::string UnseenDisplayProblem()
                                : std::string("no display is set (DISPLAY is empty)");
 }
 
+// The renderer SDL tries first is its OpenGL one (a hint may name another).
+bool RendererUsesOpenGl()
+{
+    const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+    if (asked && *asked)
+        return SDL_strcasecmp(asked, "opengl") == 0;
+    SDL_RendererInfo info{};
+    return SDL_GetNumRenderDrivers() > 0 && SDL_GetRenderDriverInfo(0, &info) == 0 && info.name &&
+           std::strcmp(info.name, "opengl") == 0;
+}
+
 }  // namespace
 
 cSdlDisplay::cSdlDisplay(std::string title) : m_strTitle(std::move(title)) {}
@@ -77,8 +88,15 @@ bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool x11 = driver && std::strcmp(driver, "x11") == 0;
     uint32_t flags = (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) | (x11 ? SDL_WINDOW_HIDDEN : 0);
-    m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                 flags);
+    // SDL's OpenGL renderer makes a window not made for OpenGL anew, and shows the new one
+    // waiting on the window manager without a bound: the window shown below is made for
+    // it from the start.
+    if (x11 && RendererUsesOpenGl())
+        m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                     flags | SDL_WINDOW_OPENGL);
+    if (!m_pWindow)
+        m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, flags);
     if (!m_pWindow)
         return false;
     if (x11) {
