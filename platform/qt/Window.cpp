@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
+#include <QStyleFactory>
 #include <QStyleOption>
 #include <QResizeEvent>
 #include <QPushButton>
@@ -265,6 +266,8 @@ QIcon StandardToolIcon(int index)
 // direction of layout.
 class IconCachingStyle : public QProxyStyle {
 public:
+    explicit IconCachingStyle(QStyle* base) : QProxyStyle(base) {}
+
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
     {
         const Qt::LayoutDirection direction = option ? option->direction
@@ -284,7 +287,8 @@ private:
 
 void UseIconCachingStyle()
 {
-    QApplication::setStyle(new IconCachingStyle);
+    // A style of the kind in use (the user may have named one), not the desktop's default.
+    QApplication::setStyle(new IconCachingStyle(QStyleFactory::create(QApplication::style()->name())));
 }
 
 HWND CreateHostWindow(HWND parent, bool dialog)

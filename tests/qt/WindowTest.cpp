@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QProxyStyle>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTimer>
@@ -875,4 +876,17 @@ TEST(IconCachingStyle, GivesTheStylesOwnIconForEachDirection)
                 EXPECT_FALSE(want.isNull()) << icon;
                 EXPECT_EQ(got, want) << icon << " " << widget->layoutDirection() << " round " << round;
             }
+}
+
+// The editor's style stands for a style of the kind in use, which the user may have named.
+TEST(IconCachingStyle, StandsForTheKindOfStyleInUse)
+{
+    TestApp();
+    for (const QString kind : {"windows", "fusion"}) {
+        ASSERT_NE(QApplication::setStyle(kind), nullptr) << kind.toStdString();
+        UseIconCachingStyle();
+        const auto* proxy = qobject_cast<QProxyStyle*>(QApplication::style());
+        ASSERT_NE(proxy, nullptr);
+        EXPECT_EQ(proxy->baseStyle()->name().toStdString(), kind.toStdString());
+    }
 }
