@@ -91,12 +91,14 @@ bool cSdlDisplay::Open(int32_t width, int32_t height, bool fullScreen)
     // SDL's OpenGL renderer makes a window not made for OpenGL anew, and shows the new one
     // waiting on the window manager without a bound: the window shown below is made for
     // it from the start.
+    const auto create = [&](uint32_t more) {
+        return SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                flags | more);
+    };
     if (x11 && RendererUsesOpenGl())
-        m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                     flags | SDL_WINDOW_OPENGL);
+        m_pWindow = create(SDL_WINDOW_OPENGL);
     if (!m_pWindow)
-        m_pWindow = SDL_CreateWindow(m_strTitle.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                                     height, flags);
+        m_pWindow = create(0);
     if (!m_pWindow)
         return false;
     if (x11) {
