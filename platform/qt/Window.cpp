@@ -33,7 +33,6 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
-#include <iterator>
 #include <map>
 
 int32_t cWindow::ToolbarRowHeight = 28;
@@ -256,8 +255,8 @@ QIcon StandardToolIcon(int index)
         QStyle::SP_BrowserReload,        // replace
         QStyle::SP_DriveHDIcon,          // print
     };
-    constexpr int kCount = static_cast<int>(sizeof kStandard / sizeof kStandard[0]);
-    return QApplication::style()->standardIcon(kStandard[index >= 0 && index < kCount ? index : 0]);
+    int count = static_cast<int>(sizeof kStandard / sizeof kStandard[0]);
+    return QApplication::style()->standardIcon(kStandard[index >= 0 && index < count ? index : 0]);
 }
 
 // The application's style, but for its standard icons: the style reads an icon's files
