@@ -1699,6 +1699,51 @@ TEST_F(PlayThrough, TheWindowIsShownBesideAWindowManagerStartedInTheSameInstant)
     }
 }
 
+// A window manager that missed a window's first map request (as one starting in the same
+// instant can) still shows the window: the programs ask again while it is not mapped. The
+// game's box before its window and the editor's windows, each on a display of its own.
+TEST_F(PlayThrough, WindowsAreShownByAWindowManagerThatMissedTheirFirstMap)
+{
+    if (!Installed("Xvfb") || !Installed("xdotool"))
+        GTEST_SKIP() << "no Xvfb or xdotool";
+    const std::string manager = PELLICOR_BIN_DIR "/pellicor-test-slow-wm";
+    const XDisplay gameX(manager.c_str()), editorX(manager.c_str());
+    ASSERT_FALSE(gameX.Name().empty() || editorX.Name().empty()) << "Xvfb did not start";
+    const pid_t game = SpawnWithABox(dir_.Path(), gameX);
+    const pid_t editor = SpawnEditor(dir_.Path(), {"DISPLAY=" + editorX.Name()});
+    ASSERT_NE(game, 0);
+    ASSERT_NE(editor, 0);
+    bool boxShown = false, editorShown = false;
+    PollUntil([&] {
+        boxShown = boxShown || !gameX.Run("xdotool search --onlyvisible --class pellicor-game").empty();
+        editorShown = editorShown || !editorX.Run("xdotool search --onlyvisible --name .").empty();
+        return boxShown && editorShown;
+    }, 60, 200);
+    for (const pid_t pid : {game, editor}) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    EXPECT_TRUE(boxShown) << "the game's box was never shown";
+    EXPECT_TRUE(editorShown) << "the editor's window was never shown";
+}
+
+// A window that no window manager shows is given up on at the end of its bound: a box of
+// the toolkit, watched as the programs watch theirs with a bound of half a second, is
+// closed unanswered beside a manager that maps nothing.
+TEST_F(PlayThrough, AWindowNoManagerShowsIsGivenUpOnAtItsBound)
+{
+    if (!Installed("Xvfb"))
+        GTEST_SKIP() << "no Xvfb";
+    const XDisplay x(PELLICOR_BIN_DIR "/pellicor-test-deaf-wm");
+    ASSERT_FALSE(x.Name().empty()) << "Xvfb did not start";
+    const auto start = std::chrono::steady_clock::now();
+    const std::string said = x.Run("QT_QPA_PLATFORM=xcb ASAN_OPTIONS=detect_leaks=0 XDG_RUNTIME_DIR=" + dir_.Path() +
+                                   " " PELLICOR_BIN_DIR "/pellicor-test-show-probe 500; echo exit $?");
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(said, "never shown\nexit 3\n");
+    EXPECT_LT(seconds, 20) << "the box was waited on";
+}
+
 // Every state that waits for the player closes in order by Escape and the window's close
 // box: exit 0, and the end's cause as the report log's last line. SIGTERM closes it in
 // order within the grace the program has, or the signal ends it there, its line last.

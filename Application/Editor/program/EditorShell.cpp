@@ -21,6 +21,7 @@
 #include "QtDialogs.h"
 #include "Translations.h"
 #include "WindowRegistry.h"
+#include "WindowShow.h"
 #include "data/EditorGlobals.h"
 #include "framework/DisplayCrashGuard.h"
 #include "framework/Log.h"
@@ -38,6 +39,9 @@
 #include <thread>
 
 namespace {
+
+// How long a window may stay unshown before that is told.
+constexpr int kWindowShowMs = 10000;
 
 struct EditorWindowObjects {
     cWindowRegistry registry;
@@ -254,6 +258,12 @@ int RunEditorProgram(int argc, char** argv)
     CatchDisplayLoss(kEditorDisplayLostCause);
     QApplication::setApplicationName("Pellicor");
     UseIconCachingStyle();
+    // A window that a window manager starting in the same instant missed is asked for again.
+    WatchWindowShows(kWindowShowMs, [](QWidget*) {
+        const char* const note = "the window manager did not show a window of the editor within 10 s";
+        WriteLog("window: %s", note);
+        std::fprintf(stderr, "pellicor-editor: %s\n", note);
+    });
     std::thread caches;
     StartThreadOrRunHere(caches, LoadQtCaches);
     InstallQtTranslations();

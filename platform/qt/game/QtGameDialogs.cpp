@@ -5,6 +5,7 @@
 #include "QtDialogs.h"
 #include "Translations.h"
 #include "WindowRegistry.h"
+#include "WindowShow.h"
 #include "app/GameApp.h"
 #include "globals/GameGlobals.h"
 #include "app/GameWindow.h"
@@ -20,6 +21,7 @@
 #include <QMessageBox>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -32,11 +34,13 @@ char g_szName[] = "pellicor-game";
 char* g_pArgv[] = {g_szName, nullptr};
 QApplication* g_pApp = nullptr;
 
-// The dialog on top closed as its own close box or Esc would: a box by its escape button, a
-// dialog by its cancel; one with no way out but OK (the name entry) is ended unanswered.
-void CloseTopDialog()
+// How long a dialog's window may stay unshown before it is closed unanswered.
+constexpr int kDialogShowMs = 10000;
+
+// A dialog closed as its own close box or Esc would: a box by its escape button, a dialog
+// by its cancel; one with no way out but OK (the name entry) is ended unanswered.
+void CloseDialog(QWidget* top)
 {
-    QWidget* top = QApplication::activeModalWidget();
     auto* dialog = qobject_cast<QDialog*>(top);
     if (!dialog) {
         if (top)
@@ -60,9 +64,20 @@ void WatchForTheGamesClose()
     QObject::connect(watch, &QTimer::timeout, [] {
         if (QApplication::activeModalWidget() && MainWindow.Exists() &&
             MainWindow.CloseWantedDuringDialog())
-            CloseTopDialog();
+            CloseDialog(QApplication::activeModalWidget());
     });
     watch->start(kDialogWatchMs);
+}
+
+// A dialog that no window manager shows is told and closed unanswered, not waited on.
+void CloseDialogsNeverShown()
+{
+    WatchWindowShows(kDialogShowMs, [](QWidget* window) {
+        const char* const note = "the window manager did not show a dialog within 10 s; it is closed unanswered";
+        WriteLog("dialogs: %s", note);
+        std::fprintf(stderr, "pellicor-game: %s\n", note);
+        CloseDialog(window);
+    });
 }
 
 }  // namespace
@@ -92,6 +107,7 @@ bool cQtGameDialogs::EnsureToolkit()
     CatchDisplayLoss(kDisplayLostCause);
     InstallQtTranslations();
     WatchForTheGamesClose();
+    CloseDialogsNeverShown();
     return true;
 }
 
