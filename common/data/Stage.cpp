@@ -376,14 +376,35 @@ public:
     template <typename Take>
     int32_t TakeRepeats(DataFile& file, int32_t most, Take&& take)
     {
-        size_t left = 0;
-        const uint8_t* const start = file.Unread(left);
-        if (!start)
-            return 0;
-        const uint8_t* const end = start + left;
-        const uint8_t* at = start;
         int32_t taken = 0;
+        for (bool more = true; more;) {
+            size_t left = 0;
+            const uint8_t* const start = file.Unread(left);
+            if (!start)
+                return taken;
+            const uint8_t* const end = start + left;
+            // While the file is still being read, a cell is looked at only where all of its
+            // bytes are in (up to kInView of them); after that the window moves on.
+            const uint8_t* const stop = file.AllRead() || left < kInView ? end : end - kInView;
+            const uint8_t* at = start;
+            more = false;
+            TakeRepeatsIn(at, end, stop, more, most, taken, take);
+            file.Consume(static_cast<size_t>(at - start));
+        }
+        return taken;
+    }
+
+    // TakeRepeats over the bytes from `at` to `end`, for the cells that start before
+    // `stop`: `more` when it stopped there, `at` after the cells taken.
+    template <typename Take>
+    [[gnu::always_inline]] void TakeRepeatsIn(const uint8_t*& at, const uint8_t* end, const uint8_t* stop, bool& more,
+                                              int32_t most, int32_t& taken, Take&& take)
+    {
         while (taken < most && end - at >= 4) {
+            if (at >= stop) {
+                more = true;
+                break;
+            }
             const uint8_t* const cell = at + 4;
             const size_t room = static_cast<size_t>(end - cell);
             // Stages repeat runs and patterns of cells: first the cell that followed the
@@ -419,8 +440,6 @@ public:
             m_previous = found;
             at = cell + read.bytes;
         }
-        file.Consume(static_cast<size_t>(at - start));
-        return taken;
     }
 
     // The cell at the file's position (after its cell index), which TakeRepeats did not
@@ -458,6 +477,10 @@ public:
     }
 
 private:
+    // Cells up to this size are always seen whole while the file is read: the reading of
+    // a stage whose file is still coming in shares the same records as any other.
+    static constexpr size_t kInView = DataFile::kReadWindow / 4;
+
     // Once the table is full, a lookup that misses costs a cell read anew the time to look,
     // and a cell added replaces one that might have been found. Cells are looked up and
     // added while lookups find cells; after kMostMisses misses in a row only one cell in

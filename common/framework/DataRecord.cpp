@@ -96,8 +96,135 @@ void SetDataVersion(int32_t version, int32_t stripCR)
 
 // ---------------------------------------------------------------- DataFile
 
+// The reading of a large file on a thread of its own, while the thread that opened it
+// parses what is in: the bytes read so far (kEnd added once no more come), hashed as they
+// come on a second thread while changed files are checked.
+struct DataFile::Reader {
+    static constexpr uint64_t kEnd = uint64_t{1} << 63;
+    static constexpr size_t kPiece = size_t{1} << 20;
+
+    FILE* fp = nullptr;
+    std::string linuxPath;
+    std::unique_ptr<FileHash> hash;  // while changed files are checked
+    bool hashApart = false;          // hashed on `hasher`, else on `reader`
+    bool held = false;               // reads only what the parse waits for (HoldReadAhead)
+    std::atomic<uint64_t> progress{0};
+    std::atomic<uint64_t> wanted{0};  // while held: the bytes the parse waits for
+    std::thread reader;
+    std::thread hasher;
+
+    ~Reader()
+    {
+        Release();
+        End(0);
+        if (reader.joinable())
+            reader.join();
+        if (hasher.joinable())
+            hasher.join();
+        if (fp)
+            std::fclose(fp);
+    }
+    // A held reader reads on to the end.
+    void Release()
+    {
+        wanted.store(UINT64_MAX, std::memory_order_release);
+        wanted.notify_all();
+    }
+    void End(uint64_t got)
+    {
+        progress.store(got | kEnd, std::memory_order_release);
+        progress.notify_all();
+    }
+    void Read(uint8_t* data, size_t size)
+    {
+        size_t got = 0;
+        for (size_t n = kPiece; n == kPiece && got < size; got += n) {
+            if (held && got > 0)
+                for (uint64_t asked = wanted.load(std::memory_order_acquire); asked <= got;
+                     asked = wanted.load(std::memory_order_acquire))
+                    wanted.wait(asked, std::memory_order_acquire);
+            n = std::fread(data + got, 1, std::min(kPiece, size - got), fp);
+            if (hash && !hashApart)
+                hash->Add(data + got, n);
+            progress.store(got + n, std::memory_order_release);
+            progress.notify_all();
+        }
+        End(got);
+    }
+    void Hash(const uint8_t* data)
+    {
+        uint64_t hashed = 0;
+        for (uint64_t seen = progress.load(std::memory_order_acquire);; seen = progress.load(std::memory_order_acquire)) {
+            const uint64_t read = seen & ~kEnd;
+            if (read > hashed) {
+                hash->Add(data + hashed, read - hashed);
+                hashed = read;
+            } else if (seen & kEnd) {
+                return;
+            } else {
+                progress.wait(seen, std::memory_order_acquire);
+            }
+        }
+    }
+    // Waits until `want` bytes are in or no more come; the progress then.
+    uint64_t Await(uint64_t want)
+    {
+        if (held && wanted.load(std::memory_order_relaxed) < want) {
+            wanted.store(want, std::memory_order_release);
+            wanted.notify_all();
+        }
+        uint64_t seen = progress.load(std::memory_order_acquire);
+        // The reader adds a piece in a fraction of a millisecond: a short wait mostly
+        // ends before a sleep would.
+        for (int spin = 0; (seen & ~kEnd) < want && !(seen & kEnd); ++spin) {
+            if (spin < 64)
+                std::this_thread::yield();
+            else
+                progress.wait(seen, std::memory_order_acquire);
+            seen = progress.load(std::memory_order_acquire);
+        }
+        return seen;
+    }
+};
+
 DataFile::~DataFile()
 {
+    FinishReading();
+}
+
+bool DataFile::MoreRead(uint64_t bytes)
+{
+    if (reading_) {
+        const uint64_t want = bytes >= Reader::kEnd - position_ ? Reader::kEnd - 1 : position_ + bytes;
+        const uint64_t seen = reader_->Await(want);
+        size_ = seen & ~Reader::kEnd;
+        reading_ = (seen & Reader::kEnd) == 0;
+    }
+    return size_ - position_ >= bytes;
+}
+
+const uint8_t* DataFile::TakeSlowly(size_t bytes)
+{
+    if (!failed_ && mode_ == Mode::Read && reading_ && MoreRead(bytes))
+        return Take(bytes);
+    ReadFailed(bytes);
+    return nullptr;
+}
+
+void DataFile::FinishReading()
+{
+    if (!reader_)
+        return;
+    Reader& reader = *reader_;
+    reader.Release();
+    reader.reader.join();
+    if (reader.hasher.joinable())
+        reader.hasher.join();
+    if (reader.hash)
+        if (const std::optional<uint64_t> bytes = reader.hash->Finish(-1))
+            NoteFileRead(reader.linuxPath, ::fileno(reader.fp), *bytes);
+    reader_.reset();
+    reading_ = false;
 }
 
 void DataFile::Fail(const std::string& reason, const std::string& words)
@@ -186,6 +313,8 @@ int32_t DataFile::ReadCountOrFail(size_t minElementBytes)
                           static_cast<unsigned long long>(position_ - 4)));
         return 0;
     }
+    if (reading_ && minElementBytes > 0)
+        MoreRead(static_cast<uint64_t>(count) * minElementBytes);
     if (minElementBytes > 0 && static_cast<uint64_t>(count) * minElementBytes > Remaining()) {
         Fail(FormatString("count %d at offset %llu is more than the file holds", count,
                           static_cast<unsigned long long>(position_ - 4)));
@@ -199,6 +328,8 @@ bool DataFile::ReadStringChecked(std::string& text)
     int32_t length = 0;
     if (!ReadInt32(length))
         return false;
+    if (reading_ && length > 1)
+        MoreRead(static_cast<uint64_t>(length));
     if (length < 1 || (length > 1 && static_cast<uint64_t>(length) > Remaining())) {
         Fail(FormatString("bad string length %d at offset %llu", length,
                           static_cast<unsigned long long>(position_ - 4)));
@@ -289,6 +420,37 @@ size_t ReadHashing(FILE* fp, uint8_t* data, size_t size, FileHash& hash)
 
 } // namespace
 
+namespace {
+std::atomic<size_t> g_readApartBytes{kReadApartBytes};
+std::atomic<bool> g_holdReadAhead{false};
+}  // namespace
+
+void ReadApartForTests(size_t fromBytes, bool held)
+{
+    g_readApartBytes.store(fromBytes ? fromBytes : kReadApartBytes, std::memory_order_relaxed);
+    g_holdReadAhead.store(held, std::memory_order_relaxed);
+}
+
+bool DataFile::StartReading(FILE* fp, const std::string& linuxPath)
+{
+    auto reader = std::make_unique<Reader>();
+    Reader& r = *reader;
+    r.held = g_holdReadAhead.load(std::memory_order_relaxed);
+    uint8_t* const data = data_.data();
+    const size_t size = data_.size();
+    if (CheckingChangedFiles()) {
+        r.hash = std::make_unique<FileHash>();
+        r.hashApart = TryStartThread(r.hasher, [&r, data] { r.Hash(data); });
+    }
+    if (!TryStartThread(r.reader, [&r, data, size] { r.Read(data, size); }))
+        return false;  // the hasher, if any, ends with the reader object; the file stays the caller's
+    r.fp = fp;
+    r.linuxPath = linuxPath;
+    reader_ = std::move(reader);
+    reading_ = true;
+    return true;
+}
+
 DataFile* OpenDataFileForRead(const char* fileName)
 {
     std::string name = fileName && *fileName ? fileName : "err";
@@ -312,11 +474,20 @@ DataFile* OpenDataFileForRead(const char* fileName)
                                    static_cast<unsigned long long>(kMaxDataFileBytes));
         return nullptr;
     }
-    // The whole file at once; what it holds is parsed from memory.
+    // The whole file at once; what it holds is parsed from memory, a large file while the
+    // rest is read.
     DataFile* file = new DataFile;
     file->data_.swap(t_keptBuffer);
     file->data_.clear();
     file->data_.resize(static_cast<size_t>(st.st_size));
+    file->mode_ = DataFile::Mode::Read;
+    file->name_ = name;
+    if (file->data_.size() >= g_readApartBytes.load(std::memory_order_relaxed) && file->StartReading(fp, linuxPath)) {
+        int32_t version = 0;
+        if (file->ReadInt32(version))
+            nFileVersion = version;
+        return file;
+    }
     size_t got = 0;
     if (CheckingChangedFiles()) {
         FileHash hash;
@@ -327,8 +498,6 @@ DataFile* OpenDataFileForRead(const char* fileName)
         got = std::fread(file->data_.data(), 1, file->data_.size(), fp);
     }
     std::fclose(fp);
-    file->mode_ = DataFile::Mode::Read;
-    file->name_ = name;
     file->data_.resize(got);
     file->size_ = got;
     int32_t version = 0;
@@ -405,6 +574,7 @@ int CloseDataFile(DataFile* file)
         g_lastErrorWords = file->words_;
     }
     g_lastErrorFile = ok ? std::string() : file->name_;
+    file->FinishReading();
     if (file->data_.capacity() <= kKeptBufferBytes && file->data_.capacity() > t_keptBuffer.capacity())
         file->data_.swap(t_keptBuffer);
     delete file;

@@ -48,10 +48,8 @@ public:
     // The next `bytes` bytes read, or null (the file then failed).
     const uint8_t* Take(size_t bytes)
     {
-        if (failed_ || mode_ != Mode::Read || bytes > size_ - position_) {
-            ReadFailed(bytes);
-            return nullptr;
-        }
+        if (failed_ || mode_ != Mode::Read || bytes > size_ - position_) [[unlikely]]
+            return TakeSlowly(bytes);
         if (bytes == 0)
             return &none_;
         const uint8_t* at = data_.data() + position_;
@@ -143,9 +141,12 @@ public:
     Mode GetMode() const { return mode_; }
     uint64_t Remaining() const { return size_ - position_; }
     // For a record that reads itself straight from memory: the unread bytes of a file
-    // being read that has not failed (else null), and a step past bytes it has taken.
-    const uint8_t* Unread(size_t& bytes) const
+    // being read that has not failed (else null), and a step past bytes it has taken. While
+    // a large file is still being read, they are at least kReadWindow bytes, or the rest.
+    const uint8_t* Unread(size_t& bytes)
     {
+        if (reading_ && size_ - position_ < kReadWindow) [[unlikely]]
+            MoreRead(kReadWindow);
         if (failed_ || mode_ != Mode::Read || position_ >= size_)
             return nullptr;
         bytes = static_cast<size_t>(size_ - position_);
@@ -157,6 +158,11 @@ public:
             position_ += bytes;
     }
     uint64_t Position() const { return position_; }
+    // True when Unread gives every byte left: the file is no longer being read.
+    bool AllRead() const { return !reading_; }
+    // What Unread gives at least while the file is being read; a record that reads in place
+    // and is no larger than this sees all of its bytes.
+    static constexpr size_t kReadWindow = size_t{4} << 20;
     // The bytes of a write from `position` on while they are still held here, else null.
     const uint8_t* WrittenSince(uint64_t position) const
     {
@@ -178,6 +184,15 @@ private:
     friend int CloseDataFile(DataFile* file);
     DataFile() = default;
     void ReadFailed(size_t bytes);
+    const uint8_t* TakeSlowly(size_t bytes);
+    // Waits for the reader until `bytes` bytes past the position are in, or all of the file;
+    // true when they are.
+    bool MoreRead(uint64_t bytes);
+    // The file read to its end: the reader's thread joined, what it read noted.
+    void FinishReading();
+    // Starts reading the rest of `fp` into data_ on a thread of its own, which then owns
+    // `fp`; false, with `fp` still the caller's, where no thread starts.
+    bool StartReading(FILE* fp, const std::string& linuxPath);
     bool ReadStringChecked(std::string& text);
     bool NestedTooDeep();
     int32_t ReadCountOrFail(size_t minElementBytes);
@@ -196,8 +211,12 @@ private:
     std::string name_;        // the stored name, for messages
     cReplacingFile out_;      // where a write goes until it replaces the file
     std::unique_ptr<FileHash> hash_;  // a write's bytes as they go, while changed files are checked
-    uint64_t size_ = 0;
+    uint64_t size_ = 0;  // the bytes read so far
     uint64_t position_ = 0;
+    // A large file is read on a thread of its own while what is in is parsed.
+    struct Reader;
+    std::unique_ptr<Reader> reader_;
+    bool reading_ = false;  // the reader may still add bytes after size_
     int depth_ = 0;
     bool failed_ = false;
     std::string error_;
@@ -205,6 +224,15 @@ private:
     std::string words_;       // why, for a box, where the failure is the file's content
     uint8_t none_ = 0;  // what Take and Append give for no bytes
 };
+
+// A data file of this size or more is read on a thread of its own while it is parsed
+// (below it, the thread costs about what the overlap saves).
+constexpr size_t kReadApartBytes = size_t{32} << 20;
+
+// For tests: files opened from now on are read apart from `fromBytes` on (kReadApartBytes
+// for 0), and with `held` no further than their parse has asked for, a piece at a time, so
+// that every wait of the parse for bytes still to come is met.
+void ReadApartForTests(size_t fromBytes, bool held);
 
 // A data file larger than this is not read: far above the largest stage, a 512 x 512
 // stage with all its layers filled (about 150 MB).

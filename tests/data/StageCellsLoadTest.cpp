@@ -327,7 +327,8 @@ TEST_F(StageTest, ACellGivenTwiceTakesTheLaterEntryAndNoOtherCellChanges)
 }
 
 // A layer whose first 66,048 cells all differ, more than the table of cells read keeps,
-// then 87,552 cells of one floor: the floor still shares one record in both forms.
+// then 87,552 cells of one floor: the floor still shares one record in both forms, also
+// where the file is parsed while it is read.
 TEST_F(StageTest, CellsAfterManyDistinctOnesStillShareTheirRecords)
 {
     constexpr int32_t kColumns = 512, kRows = 300, kDistinct = 66048;
@@ -346,21 +347,32 @@ TEST_F(StageTest, CellsAfterManyDistinctOnesStillShareTheirRecords)
         block.m_nActionX = i;
     }
     ASSERT_EQ(stage.Save("many.vekm"), 1);
-
-    cStage loaded;
-    ASSERT_EQ(loaded.Load("many.vekm"), 1) << LastDataFileError();
-    size_t records = 0;
-    loaded.BlockCells().ForEachHeldRecord([&records](const cEdBlock&) { ++records; });
-    EXPECT_EQ(records, size_t{kDistinct + 1});
-    const auto last = static_cast<size_t>(CellIndex(kColumns - 1, kRows - 1, loaded.m_nPitchShift));
-    EXPECT_EQ(loaded.BlockCells()[last].m_strName, "floor");
-    const auto distinct = static_cast<size_t>(CellIndex((kDistinct - 1) % kColumns, (kDistinct - 1) / kColumns,
-                                                        loaded.m_nPitchShift));
-    EXPECT_EQ(loaded.BlockCells()[distinct].m_nActionX, kDistinct - 1);
-    cStage game(StageForm::Game);
-    ASSERT_EQ(game.Load("many.vekm"), 1) << LastDataFileError();
-    EXPECT_EQ(game.m_Blocks.RecordCount(), size_t{kDistinct + 1});
-    EXPECT_EQ(game.m_Blocks.At(kColumns * kRows - 1).m_strName, "floor");
+    // A file read on a thread while it is parsed; the same with the file read no further
+    // than the parse asks, so that cells lie across the end of what is in.
+    constexpr size_t kApart = size_t{8} << 20;
+    ASSERT_GE(ReadBytes("many.vekm").size(), kApart);
+    for (const bool held : {false, true}) {
+        ReadApartForTests(kApart, held);
+        cStage loaded;
+        ASSERT_EQ(loaded.Load("many.vekm"), 1) << LastDataFileError();
+        size_t records = 0;
+        loaded.BlockCells().ForEachHeldRecord([&records](const cEdBlock&) { ++records; });
+        EXPECT_EQ(records, size_t{kDistinct + 1}) << held;
+        const auto last = static_cast<size_t>(CellIndex(kColumns - 1, kRows - 1, loaded.m_nPitchShift));
+        EXPECT_EQ(loaded.BlockCells()[last].m_strName, "floor");
+        const auto distinct = static_cast<size_t>(CellIndex((kDistinct - 1) % kColumns, (kDistinct - 1) / kColumns,
+                                                            loaded.m_nPitchShift));
+        EXPECT_EQ(loaded.BlockCells()[distinct].m_nActionX, kDistinct - 1);
+        cStage game(StageForm::Game);
+        ASSERT_EQ(game.Load("many.vekm"), 1) << LastDataFileError();
+        ReadApartForTests(0, false);
+        EXPECT_EQ(game.m_Blocks.RecordCount(), size_t{kDistinct + 1}) << held;
+        EXPECT_EQ(game.m_Blocks.At(kColumns * kRows - 1).m_strName, "floor");
+        if (held) {
+            ASSERT_EQ(loaded.Save("again.vekm"), 1);
+            EXPECT_EQ(ReadBytes("again.vekm"), ReadBytes("many.vekm"));
+        }
+    }
 }
 
 // The same cells saved from records that many cells share (as a fill places them) and

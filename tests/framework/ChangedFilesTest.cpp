@@ -114,6 +114,72 @@ protected:
         }
     }
 
+    // What the file is like and how it is read: its pad words, the thread starts refused
+    // after those allowed (RefuseThreadStarts), only the case the hash alone tells.
+    struct Size {
+        size_t padWords;
+        int refused, after;
+        bool few;
+    };
+    // A save over the file after what another program did meanwhile, for each size.
+    void SaveOverChangedFile(std::initializer_list<Size> sizes)
+    {
+        struct Case {
+            Meanwhile meanwhile;
+            int answer;  // 0: no question expected
+            bool written;
+            bool large = false;  // also with a file of several pieces
+        };
+        const Case cases[] = {
+            {Meanwhile::Nothing, 0, true, true},      {Meanwhile::Removed, 0, true},
+            {Meanwhile::SavedHereAgain, 0, true},     {Meanwhile::ReplacedAlike, 0, true, true},
+            {Meanwhile::ReplacedWithMine, 0, true, true}, {Meanwhile::Replaced, IDYES, true},
+            {Meanwhile::Replaced, IDNO, false, true}, {Meanwhile::RewrittenInPlace, IDYES, true},
+            {Meanwhile::RewrittenInPlace, IDNO, false},
+            {Meanwhile::RewrittenAtSameSizeAndTime, IDYES, true},
+            {Meanwhile::RewrittenAtSameSizeAndTime, IDNO, false, true},
+        };
+        for (const auto& [padWords, refused, after, few] : sizes) {
+            for (const Case& c : cases) {
+                if ((padWords && !c.large) || (few && c.meanwhile != Meanwhile::ReplacedAlike))
+                    continue;
+                RefuseThreadStarts(refused, after);
+                g_padWords = padWords;
+                SetUp();
+                boxes.Clear();
+                Change(c.meanwhile);
+                const std::vector<unsigned char> before = ReadBytes("a.dat");
+                if (c.answer)
+                    boxes.Answer(c.answer);
+                const std::string label = std::to_string(static_cast<int>(c.meanwhile)) + "/" +
+                                          std::to_string(c.answer) + "/" + std::to_string(padWords) + "/refused " +
+                                          std::to_string(refused) + " after " + std::to_string(after);
+                EXPECT_EQ(mine.Save("a.dat"), c.written ? 1 : 0) << label;
+                EXPECT_EQ(ReadBytes("a.dat"), c.written ? SavedBytes(2) : before) << label;
+                ASSERT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u) << label;
+                if (c.answer) {
+                    EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
+                    EXPECT_EQ(boxes.Boxes()[0].text.rfind("a.dat ", 0), 0u) << SjisToUtf8(boxes.Boxes()[0].text);
+                }
+                if (!c.written) {
+                    EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ほかで変更されたディスク上のファイルを残しました");
+                    // The box after the answer tells what became of the save, not a failure.
+                    EXPECT_EQ(SjisToUtf8(WithDataFileReason(Utf8ToSjis("a.dat の保存に失敗しました！"))),
+                              "a.dat は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
+                    // The file on disk is still not what this program last saw: the next save asks again.
+                    boxes.Answer(IDYES);
+                    EXPECT_EQ(mine.Save("a.dat"), 1) << label;
+                    EXPECT_EQ(boxes.Boxes().size(), 2u) << label;
+                }
+                // What this program wrote is what it knows: a later save does not ask.
+                boxes.Clear();
+                EXPECT_EQ(mine.Save("a.dat"), 1) << label;
+                EXPECT_TRUE(boxes.Boxes().empty()) << label;
+            }
+        }
+        RefuseThreadStarts(0);
+    }
+
     TempDir dir;
     ScriptedMessageBoxes boxes;
     Value mine;
@@ -121,64 +187,24 @@ protected:
 
 TEST_F(ChangedFilesTest, ASaveOverAFileChangedOnDiskAsksAndDoesWhatTheAnswerSays)
 {
-    struct Case {
-        Meanwhile meanwhile;
-        int answer;  // 0: no question expected
-        bool written;
-        bool large = false;  // also with a file of several pieces
-    };
-    const Case cases[] = {
-        {Meanwhile::Nothing, 0, true, true},      {Meanwhile::Removed, 0, true},
-        {Meanwhile::SavedHereAgain, 0, true},     {Meanwhile::ReplacedAlike, 0, true, true},
-        {Meanwhile::ReplacedWithMine, 0, true, true}, {Meanwhile::Replaced, IDYES, true},
-        {Meanwhile::Replaced, IDNO, false, true}, {Meanwhile::RewrittenInPlace, IDYES, true},
-        {Meanwhile::RewrittenInPlace, IDNO, false},
-        {Meanwhile::RewrittenAtSameSizeAndTime, IDYES, true},
-        {Meanwhile::RewrittenAtSameSizeAndTime, IDNO, false, true},
-    };
     // Small files, files hashed in more than one piece, and files large enough to be
     // hashed on a thread of their own while they are read (and, for a file replaced by
     // one alike, which only the hash tells, with no thread to be had).
     const size_t severalPieces = size_t{3} << 17, ownThread = (size_t{1} << 20) + 256;
-    const std::pair<size_t, bool> sizes[] = {{0, false}, {severalPieces, false}, {ownThread, false}, {ownThread, true}};
-    for (const auto& [padWords, noThreads] : sizes) {
-        RefuseThreadStarts(noThreads ? 1 << 20 : 0);
-        for (const Case& c : cases) {
-            if ((padWords && !c.large) || (noThreads && c.meanwhile != Meanwhile::ReplacedAlike))
-                continue;
-            g_padWords = padWords;
-            SetUp();
-            boxes.Clear();
-            Change(c.meanwhile);
-            const std::vector<unsigned char> before = ReadBytes("a.dat");
-            if (c.answer)
-                boxes.Answer(c.answer);
-            const std::string label = std::to_string(static_cast<int>(c.meanwhile)) + "/" +
-                                      std::to_string(c.answer) + "/" + std::to_string(padWords) + (noThreads ? "/no threads" : "");
-            EXPECT_EQ(mine.Save("a.dat"), c.written ? 1 : 0) << label;
-            EXPECT_EQ(ReadBytes("a.dat"), c.written ? SavedBytes(2) : before) << label;
-            ASSERT_EQ(boxes.Boxes().size(), c.answer ? 1u : 0u) << label;
-            if (c.answer) {
-                EXPECT_EQ(boxes.Boxes()[0].type & MB_TYPEMASK, MB_YESNO);
-                EXPECT_EQ(boxes.Boxes()[0].text.rfind("a.dat ", 0), 0u) << SjisToUtf8(boxes.Boxes()[0].text);
-            }
-            if (!c.written) {
-                EXPECT_EQ(SjisToUtf8(LastDataFileReason()), "ほかで変更されたディスク上のファイルを残しました");
-                // The box after the answer tells what became of the save, not a failure.
-                EXPECT_EQ(SjisToUtf8(WithDataFileReason(Utf8ToSjis("a.dat の保存に失敗しました！"))),
-                          "a.dat は保存しませんでした。\nほかで変更されたディスク上のファイルを残しています。");
-                // The file on disk is still not what this program last saw: the next save asks again.
-                boxes.Answer(IDYES);
-                EXPECT_EQ(mine.Save("a.dat"), 1) << label;
-                EXPECT_EQ(boxes.Boxes().size(), 2u) << label;
-            }
-            // What this program wrote is what it knows: a later save does not ask.
-            boxes.Clear();
-            EXPECT_EQ(mine.Save("a.dat"), 1) << label;
-            EXPECT_TRUE(boxes.Boxes().empty()) << label;
-        }
-    }
-    RefuseThreadStarts(0);
+    SaveOverChangedFile(
+        {{0, 0, 0, false}, {severalPieces, 0, 0, false}, {ownThread, 0, 0, false}, {ownThread, 1 << 20, 0, true}});
+}
+
+// A file large enough to be read on a thread while it is parsed and replaced by one alike,
+// which only the hash tells: hashed on another thread, on the reading one where no other
+// starts, and read at once where the reading one does not start.
+TEST_F(ChangedFilesTest, AFileParsedWhileItIsReadIsKnownByItsHash)
+{
+    constexpr size_t kApart = size_t{8} << 20;
+    ReadApartForTests(kApart, false);
+    const size_t readApart = kApart / 4 + 256;
+    SaveOverChangedFile({{readApart, 0, 0, true}, {readApart, 1, 0, true}, {readApart, 1, 1, true}});
+    ReadApartForTests(0, false);
 }
 
 TEST_F(ChangedFilesTest, AReadAgainTakesTheNewFileAndWithoutAQuestionNothingIsChecked)

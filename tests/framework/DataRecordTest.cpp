@@ -1,6 +1,7 @@
 #include "framework/DataRecord.h"
 #include "framework/Path.h"
 #include "framework/ShiftJis.h"
+#include "framework/Thread.h"
 #include "support/SaveTargets.h"
 #include "support/TempDir.h"
 
@@ -707,6 +708,93 @@ TEST_F(DataRecordTest, ByteAndIntListsAndHugeCounts)
     WriteBytes("huge.dat", {0xA8, 2, 0, 0, 0xFF, 0xFF, 0xFF, 0x7F, 1});
     EXPECT_EQ(lists.Load("huge.dat"), 0);
     EXPECT_LE(lists.bytes.size(), 2u);
+}
+
+// A file large enough to be read on a thread while it is parsed: 10,000 records, a 6 MB
+// byte list, a 4 MB int list and a 2 MB string, each running across the pieces read. It
+// reads as a file read whole first (no thread to be had) does, and so does every cut of
+// it: the same error.
+TEST_F(DataRecordTest, ALargeFileParsedWhileItIsReadReadsAsAFileReadFirst)
+{
+    struct Large : DataRecord {
+        CheckedVector<Sample> records;
+        CheckedVector<uint8_t> bytes;
+        CheckedVector<int32_t> ints;
+        std::string text;
+        using DataRecord::Load;
+        using DataRecord::Save;
+        void Load(DataFile& f) override
+        {
+            ReadRecordVector(records, f, RecordListForm::Empty);
+            LoadByteList(bytes, f);
+            LoadIntList(ints, f);
+            f.ReadString(text);
+        }
+        void Save(DataFile& f) override
+        {
+            WriteRecordVector(records, f);
+            SaveByteList(bytes, f);
+            SaveIntList(ints, f);
+            f.WriteString(text);
+        }
+        bool operator==(const Large& other) const
+        {
+            if (records.size() != other.records.size() || bytes != other.bytes || text != other.text || ints != other.ints)
+                return false;
+            for (size_t i = 0; i < records.size(); ++i)
+                if (records[i].m_nValue != other.records[i].m_nValue || records[i].m_strA != other.records[i].m_strA)
+                    return false;
+            return true;
+        }
+    } large;
+    large.records.resize(10000);
+    for (size_t i = 0; i < large.records.size(); ++i) {
+        large.records[i].m_nValue = static_cast<int32_t>(i);
+        large.records[i].m_strA = "record " + std::to_string(i);
+    }
+    large.bytes.resize(size_t{6} << 20);
+    for (size_t i = 0; i < large.bytes.size(); ++i)
+        large.bytes[i] = static_cast<uint8_t>(i * 7);
+    large.ints.resize(size_t{1} << 20);
+    for (size_t i = 0; i < large.ints.size(); ++i)
+        large.ints[i] = static_cast<int32_t>(i) - 5;
+    large.text.assign(size_t{2} << 20, 'x');
+    large.text.back() = 'y';
+    ASSERT_EQ(large.Save("large.dat"), 1);
+    const std::vector<unsigned char> bytes = ReadBytes("large.dat");
+    // Files of 8 MB on are read apart here.
+    constexpr size_t kApart = size_t{8} << 20;
+    const size_t textAt = bytes.size() - 4 - large.text.size() - 1;
+    ASSERT_GE(textAt, kApart + (size_t{1} << 20));
+
+    // Loaded with no thread to be had, then with threads reading ahead freely and read no
+    // further than the parse asks; the same result and error each time.
+    auto loadAll = [](const char* name, Large (&loaded)[3]) {
+        ReadApartForTests(kApart, false);
+        RefuseThreadStarts(1 << 20);
+        const int result = loaded[0].Load(name);
+        RefuseThreadStarts(0);
+        const std::string error = LastDataFileError();
+        for (const bool held : {false, true}) {
+            ReadApartForTests(kApart, held);
+            EXPECT_EQ(loaded[held ? 2 : 1].Load(name), result) << name << (held ? " held" : "");
+            EXPECT_EQ(LastDataFileError(), error) << name << (held ? " held" : "");
+        }
+        ReadApartForTests(0, false);
+        return result;
+    };
+    Large loaded[3];
+    EXPECT_EQ(loadAll("large.dat", loaded), 1);
+    for (const Large& each : loaded)
+        EXPECT_TRUE(each == large);
+
+    // Cuts in the int list, in the string's length, in its text and before its zero.
+    for (const size_t length : {kApart + 3, textAt + 2, textAt + 4 + (size_t{1} << 20), bytes.size() - 1}) {
+        WriteBytes("cut.dat", std::vector<unsigned char>(bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(length)));
+        Large cut[3];
+        EXPECT_EQ(loadAll("cut.dat", cut), 0) << length;
+        EXPECT_NE(LastDataFileError().find("cut.dat"), std::string::npos) << length;
+    }
 }
 
 TEST_F(DataRecordTest, DeepNestingIsRefused)
