@@ -46,7 +46,8 @@ private:
 
     void Check()
     {
-        if (!m_window || !m_window->isVisible() || Mapped()) {
+        // A window minimised on purpose is unmapped too, and left so.
+        if (!m_window || !m_window->isVisible() || m_window->isMinimized() || Mapped()) {
             deleteLater();
             return;
         }
