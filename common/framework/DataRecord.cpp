@@ -442,10 +442,12 @@ bool DataFile::StartReading(FILE* fp, const std::string& linuxPath)
         r.hash = std::make_unique<FileHash>();
         r.hashApart = TryStartThread(r.hasher, [&r, data] { r.Hash(data); });
     }
-    if (!TryStartThread(r.reader, [&r, data, size] { r.Read(data, size); }))
-        return false;  // the hasher, if any, ends with the reader object; the file stays the caller's
     r.fp = fp;
     r.linuxPath = linuxPath;
+    if (!TryStartThread(r.reader, [&r, data, size] { r.Read(data, size); })) {
+        r.fp = nullptr;  // the caller's still; the hasher, if any, ends with the reader object
+        return false;
+    }
     reader_ = std::move(reader);
     reading_ = true;
     return true;

@@ -227,7 +227,7 @@ private:
 
 // A data file of this size or more is read on a thread of its own while it is parsed
 // (below it, the thread costs about what the overlap saves).
-constexpr size_t kReadApartBytes = size_t{32} << 20;
+constexpr size_t kReadApartBytes = size_t{16} << 20;
 
 // For tests: files opened from now on are read apart from `fromBytes` on (kReadApartBytes
 // for 0), and with `held` no further than their parse has asked for, a piece at a time, so
