@@ -107,7 +107,7 @@ struct DataFile::Reader {
     std::string linuxPath;
     std::unique_ptr<FileHash> hash;  // while changed files are checked
     bool hashApart = false;          // hashed on `hasher`, else on `reader`
-    bool held = false;               // reads only what the parse waits for (HoldReadAhead)
+    bool held = false;               // reads only what the parse waits for (ReadApartForTests)
     std::atomic<uint64_t> progress{0};
     std::atomic<uint64_t> wanted{0};  // while held: the bytes the parse waits for
     std::thread reader;
