@@ -96,19 +96,69 @@ void SetDataVersion(int32_t version, int32_t stripCR)
 
 // ---------------------------------------------------------------- DataFile
 
-// The reading of a large file on a thread of its own, while the thread that opened it
-// parses what is in: the bytes read so far (kEnd added once no more come), hashed as they
-// come on a second thread while changed files are checked.
-struct DataFile::Reader {
+namespace {
+
+// A file read a piece at a time while another thread follows it: the bytes read so far,
+// with kEnd added once no more come.
+struct PieceProgress {
     static constexpr uint64_t kEnd = uint64_t{1} << 63;
     static constexpr size_t kPiece = size_t{1} << 20;
 
+    std::atomic<uint64_t> bytes{0};
+
+    void Publish(uint64_t got)
+    {
+        bytes.store(got, std::memory_order_release);
+        bytes.notify_all();
+    }
+    void End(uint64_t got) { Publish(got | kEnd); }
+    // Reads up to `size` bytes of `fp` into `data`, each piece added to `hash` where one is
+    // given, then published; `beforePiece(got)` comes before each piece after the first.
+    // The bytes read, published as the end.
+    template <typename BeforePiece>
+    size_t Read(FILE* fp, uint8_t* data, size_t size, FileHash* hash, BeforePiece&& beforePiece)
+    {
+        size_t got = 0;
+        for (size_t n = kPiece; n == kPiece && got < size; got += n) {
+            if (got > 0)
+                beforePiece(got);
+            n = std::fread(data + got, 1, std::min(kPiece, size - got), fp);
+            if (hash)
+                hash->Add(data + got, n);
+            Publish(got + n);
+        }
+        End(got);
+        return got;
+    }
+    // Adds the bytes to `hash` as they are published, up to the end.
+    void Hash(const uint8_t* data, FileHash& hash)
+    {
+        uint64_t hashed = 0;
+        for (uint64_t seen = bytes.load(std::memory_order_acquire);; seen = bytes.load(std::memory_order_acquire)) {
+            const uint64_t read = seen & ~kEnd;
+            if (read > hashed) {
+                hash.Add(data + hashed, read - hashed);
+                hashed = read;
+            } else if (seen & kEnd) {
+                return;
+            } else {
+                bytes.wait(seen, std::memory_order_acquire);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+// The reading of a large file on a thread of its own, while the thread that opened it
+// parses what is in, hashed as it comes on a second thread while changed files are checked.
+struct DataFile::Reader {
     FILE* fp = nullptr;
     std::string linuxPath;
     std::unique_ptr<FileHash> hash;  // while changed files are checked
     bool hashApart = false;          // hashed on `hasher`, else on `reader`
     bool held = false;               // reads only what the parse waits for (ReadApartForTests)
-    std::atomic<uint64_t> progress{0};
+    PieceProgress progress;
     std::atomic<uint64_t> wanted{0};  // while held: the bytes the parse waits for
     std::thread reader;
     std::thread hasher;
@@ -116,7 +166,7 @@ struct DataFile::Reader {
     ~Reader()
     {
         Release();
-        End(0);
+        progress.End(0);
         if (reader.joinable())
             reader.join();
         if (hasher.joinable())
@@ -130,41 +180,14 @@ struct DataFile::Reader {
         wanted.store(UINT64_MAX, std::memory_order_release);
         wanted.notify_all();
     }
-    void End(uint64_t got)
-    {
-        progress.store(got | kEnd, std::memory_order_release);
-        progress.notify_all();
-    }
     void Read(uint8_t* data, size_t size)
     {
-        size_t got = 0;
-        for (size_t n = kPiece; n == kPiece && got < size; got += n) {
-            if (held && got > 0)
+        progress.Read(fp, data, size, hashApart ? nullptr : hash.get(), [this](size_t got) {
+            if (held)
                 for (uint64_t asked = wanted.load(std::memory_order_acquire); asked <= got;
                      asked = wanted.load(std::memory_order_acquire))
                     wanted.wait(asked, std::memory_order_acquire);
-            n = std::fread(data + got, 1, std::min(kPiece, size - got), fp);
-            if (hash && !hashApart)
-                hash->Add(data + got, n);
-            progress.store(got + n, std::memory_order_release);
-            progress.notify_all();
-        }
-        End(got);
-    }
-    void Hash(const uint8_t* data)
-    {
-        uint64_t hashed = 0;
-        for (uint64_t seen = progress.load(std::memory_order_acquire);; seen = progress.load(std::memory_order_acquire)) {
-            const uint64_t read = seen & ~kEnd;
-            if (read > hashed) {
-                hash->Add(data + hashed, read - hashed);
-                hashed = read;
-            } else if (seen & kEnd) {
-                return;
-            } else {
-                progress.wait(seen, std::memory_order_acquire);
-            }
-        }
+        });
     }
     // Waits until `want` bytes are in or no more come; the progress then.
     uint64_t Await(uint64_t want)
@@ -173,15 +196,15 @@ struct DataFile::Reader {
             wanted.store(want, std::memory_order_release);
             wanted.notify_all();
         }
-        uint64_t seen = progress.load(std::memory_order_acquire);
+        uint64_t seen = progress.bytes.load(std::memory_order_acquire);
         // The reader adds a piece in a fraction of a millisecond: a short wait mostly
         // ends before a sleep would.
-        for (int spin = 0; (seen & ~kEnd) < want && !(seen & kEnd); ++spin) {
+        for (int spin = 0; (seen & ~PieceProgress::kEnd) < want && !(seen & PieceProgress::kEnd); ++spin) {
             if (spin < 64)
                 std::this_thread::yield();
             else
-                progress.wait(seen, std::memory_order_acquire);
-            seen = progress.load(std::memory_order_acquire);
+                progress.bytes.wait(seen, std::memory_order_acquire);
+            seen = progress.bytes.load(std::memory_order_acquire);
         }
         return seen;
     }
@@ -195,10 +218,11 @@ DataFile::~DataFile()
 bool DataFile::MoreRead(uint64_t bytes)
 {
     if (reading_) {
-        const uint64_t want = bytes >= Reader::kEnd - position_ ? Reader::kEnd - 1 : position_ + bytes;
+        constexpr uint64_t kEnd = PieceProgress::kEnd;
+        const uint64_t want = bytes >= kEnd - position_ ? kEnd - 1 : position_ + bytes;
         const uint64_t seen = reader_->Await(want);
-        size_ = seen & ~Reader::kEnd;
-        reading_ = (seen & Reader::kEnd) == 0;
+        size_ = seen & ~kEnd;
+        reading_ = (seen & kEnd) == 0;
     }
     return size_ - position_ >= bytes;
 }
@@ -382,39 +406,13 @@ namespace {
 // its own while the next piece is read. The bytes read.
 size_t ReadHashing(FILE* fp, uint8_t* data, size_t size, FileHash& hash)
 {
-    constexpr size_t kPiece = size_t{1} << 20;
-    constexpr size_t kEnd = size_t{1} << (sizeof(size_t) * 8 - 1);  // with the bytes read: no more come
-    std::atomic<size_t> progress{0};
+    PieceProgress progress;
     std::thread hasher;
-    const bool apart = size >= 4 * kPiece && TryStartThread(hasher, [&] {
-        size_t hashed = 0;
-        for (size_t seen = progress.load(std::memory_order_acquire);; seen = progress.load(std::memory_order_acquire)) {
-            const size_t read = seen & ~kEnd;
-            if (read > hashed) {
-                hash.Add(data + hashed, read - hashed);
-                hashed = read;
-            } else if (seen & kEnd) {
-                return;
-            } else {
-                progress.wait(seen, std::memory_order_acquire);
-            }
-        }
-    });
-    size_t got = 0;
-    for (size_t n = kPiece; n == kPiece && got < size; got += n) {
-        n = std::fread(data + got, 1, std::min(kPiece, size - got), fp);
-        if (!apart) {
-            hash.Add(data + got, n);
-        } else {
-            progress.store(got + n, std::memory_order_release);
-            progress.notify_one();
-        }
-    }
-    if (apart) {
-        progress.store(got | kEnd, std::memory_order_release);
-        progress.notify_one();
+    const bool apart =
+        size >= 4 * PieceProgress::kPiece && TryStartThread(hasher, [&] { progress.Hash(data, hash); });
+    const size_t got = progress.Read(fp, data, size, apart ? nullptr : &hash, [](size_t) {});
+    if (apart)
         hasher.join();
-    }
     return got;
 }
 
@@ -440,7 +438,7 @@ bool DataFile::StartReading(FILE* fp, const std::string& linuxPath)
     const size_t size = data_.size();
     if (CheckingChangedFiles()) {
         r.hash = std::make_unique<FileHash>();
-        r.hashApart = TryStartThread(r.hasher, [&r, data] { r.Hash(data); });
+        r.hashApart = TryStartThread(r.hasher, [&r, data] { r.progress.Hash(data, *r.hash); });
     }
     r.fp = fp;
     r.linuxPath = linuxPath;
@@ -484,24 +482,22 @@ DataFile* OpenDataFileForRead(const char* fileName)
     file->data_.resize(static_cast<size_t>(st.st_size));
     file->mode_ = DataFile::Mode::Read;
     file->name_ = name;
-    if (file->data_.size() >= g_readApartBytes.load(std::memory_order_relaxed) && file->StartReading(fp, linuxPath)) {
-        int32_t version = 0;
-        if (file->ReadInt32(version))
-            nFileVersion = version;
-        return file;
+    const bool apart =
+        file->data_.size() >= g_readApartBytes.load(std::memory_order_relaxed) && file->StartReading(fp, linuxPath);
+    if (!apart) {
+        size_t got = 0;
+        if (CheckingChangedFiles()) {
+            FileHash hash;
+            got = ReadHashing(fp, file->data_.data(), file->data_.size(), hash);
+            if (const std::optional<uint64_t> bytes = hash.Finish(-1))
+                NoteFileRead(linuxPath, ::fileno(fp), *bytes);
+        } else if (!file->data_.empty()) {
+            got = std::fread(file->data_.data(), 1, file->data_.size(), fp);
+        }
+        std::fclose(fp);
+        file->data_.resize(got);
+        file->size_ = got;
     }
-    size_t got = 0;
-    if (CheckingChangedFiles()) {
-        FileHash hash;
-        got = ReadHashing(fp, file->data_.data(), file->data_.size(), hash);
-        if (const std::optional<uint64_t> bytes = hash.Finish(-1))
-            NoteFileRead(linuxPath, ::fileno(fp), *bytes);
-    } else if (!file->data_.empty()) {
-        got = std::fread(file->data_.data(), 1, file->data_.size(), fp);
-    }
-    std::fclose(fp);
-    file->data_.resize(got);
-    file->size_ = got;
     int32_t version = 0;
     if (file->ReadInt32(version))
         nFileVersion = version;
