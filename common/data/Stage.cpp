@@ -394,6 +394,45 @@ public:
         return taken;
     }
 
+    // The cell at the file's position (after its cell index), which TakeRepeats did not
+    // take, read into the record `make()` gives with its handle (a new record, as an empty
+    // cell is).
+    template <typename Make>
+    Cell ReadNew(DataFile& file, Make&& make)
+    {
+        size_t left = 0;
+        const uint8_t* at = file.Unread(left);
+        const bool looking = Looking();
+        if (m_missed > kMostMisses)
+            ++m_passed;
+        // The cell TakeRepeats last looked up and did not find is mostly this one.
+        const bool lookedUp = at && at == m_lookedUp.at;
+        const size_t key = !at || !looking ? 0 : lookedUp ? m_lookedUp.key : KeyBytes(at, left);
+        const size_t block = key ? m_probe.StoredBlockBytes(at, left) : 0;
+        const uint64_t hash = !block ? 0 : lookedUp ? m_lookedUp.hash : HashBytes(at, key);
+        if (block)
+            m_seen.Prefetch(hash);
+        const uint64_t start = file.Position();
+        const auto [handle, record] = make();
+        record->Load(file);
+        const bool failed = file.Failed();
+        Cell cell{handle, record->m_wCol, record->m_wRow};
+        if constexpr (CarriesItem<T>)
+            cell.carried = record->m_nCarriedItem;
+        const uint64_t bytes = file.Position() - start;
+        const size_t tail = block + kCellDerivedBytes<T>;
+        m_previous = ReadCell::kNone;
+        if (!failed && block && tail <= bytes && bytes <= UINT32_MAX)
+            m_previous = m_seen.Add(hash, ReadCell{at, static_cast<uint32_t>(block), static_cast<uint32_t>(tail),
+                                                   static_cast<uint32_t>(bytes), cell.handle});
+        return cell;
+    }
+
+private:
+    // Cells up to this size are always seen whole while the file is read: the reading of
+    // a stage whose file is still coming in shares the same records as any other.
+    static constexpr size_t kInView = DataFile::kReadWindow / 4;
+
     // TakeRepeats over the bytes from `at` to `end`, for the cells that start before
     // `stop`: `more` when it stopped there, `at` after the cells taken.
     template <typename Take>
@@ -441,45 +480,6 @@ public:
             at = cell + read.bytes;
         }
     }
-
-    // The cell at the file's position (after its cell index), which TakeRepeats did not
-    // take, read into the record `make()` gives with its handle (a new record, as an empty
-    // cell is).
-    template <typename Make>
-    Cell ReadNew(DataFile& file, Make&& make)
-    {
-        size_t left = 0;
-        const uint8_t* at = file.Unread(left);
-        const bool looking = Looking();
-        if (m_missed > kMostMisses)
-            ++m_passed;
-        // The cell TakeRepeats last looked up and did not find is mostly this one.
-        const bool lookedUp = at && at == m_lookedUp.at;
-        const size_t key = !at || !looking ? 0 : lookedUp ? m_lookedUp.key : KeyBytes(at, left);
-        const size_t block = key ? m_probe.StoredBlockBytes(at, left) : 0;
-        const uint64_t hash = !block ? 0 : lookedUp ? m_lookedUp.hash : HashBytes(at, key);
-        if (block)
-            m_seen.Prefetch(hash);
-        const uint64_t start = file.Position();
-        const auto [handle, record] = make();
-        record->Load(file);
-        const bool failed = file.Failed();
-        Cell cell{handle, record->m_wCol, record->m_wRow};
-        if constexpr (CarriesItem<T>)
-            cell.carried = record->m_nCarriedItem;
-        const uint64_t bytes = file.Position() - start;
-        const size_t tail = block + kCellDerivedBytes<T>;
-        m_previous = ReadCell::kNone;
-        if (!failed && block && tail <= bytes && bytes <= UINT32_MAX)
-            m_previous = m_seen.Add(hash, ReadCell{at, static_cast<uint32_t>(block), static_cast<uint32_t>(tail),
-                                                   static_cast<uint32_t>(bytes), cell.handle});
-        return cell;
-    }
-
-private:
-    // Cells up to this size are always seen whole while the file is read: the reading of
-    // a stage whose file is still coming in shares the same records as any other.
-    static constexpr size_t kInView = DataFile::kReadWindow / 4;
 
     // Once the table is full, a lookup that misses costs a cell read anew the time to look,
     // and a cell added replaces one that might have been found. Cells are looked up and
