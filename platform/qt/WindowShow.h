@@ -9,3 +9,6 @@ class QWidget;
 // shown within `boundMs` is passed to `neverShown` (from the event loop), once. No-op on
 // other platforms.
 void WatchWindowShows(int boundMs, std::function<void(QWidget*)> neverShown);
+
+// The bound the programs give their windows.
+constexpr int kWindowShowMs = 10000;

@@ -40,9 +40,6 @@
 
 namespace {
 
-// How long a window may stay unshown before that is told.
-constexpr int kWindowShowMs = 10000;
-
 struct EditorWindowObjects {
     cWindowRegistry registry;
     cFrameWindow frame;

@@ -34,9 +34,6 @@ char g_szName[] = "pellicor-game";
 char* g_pArgv[] = {g_szName, nullptr};
 QApplication* g_pApp = nullptr;
 
-// How long a dialog's window may stay unshown before it is closed unanswered.
-constexpr int kDialogShowMs = 10000;
-
 // A dialog closed as its own close box or Esc would: a box by its escape button, a dialog
 // by its cancel; one with no way out but OK (the name entry) is ended unanswered.
 void CloseDialog(QWidget* top)
@@ -72,7 +69,7 @@ void WatchForTheGamesClose()
 // A dialog that no window manager shows is told and closed unanswered, not waited on.
 void CloseDialogsNeverShown()
 {
-    WatchWindowShows(kDialogShowMs, [](QWidget* window) {
+    WatchWindowShows(kWindowShowMs, [](QWidget* window) {
         const char* const note = "the window manager did not show a dialog within 10 s; it is closed unanswered";
         WriteLog("dialogs: %s", note);
         std::fprintf(stderr, "pellicor-game: %s\n", note);
