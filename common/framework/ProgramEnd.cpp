@@ -290,7 +290,7 @@ void CatchDisplayLoss(const char* cause)
 
 // Takes the C library's place for every caller but the C library itself (main's return):
 // the programs export it, so that the libraries they load call it too.
-extern "C" [[noreturn]] void exit(int status) noexcept
+extern "C" void exit(int status) noexcept
 {
     if (const char* cause = g_foreignExitCause.load())
         EndNowAsFailure(cause);
