@@ -3,6 +3,7 @@
 
 #include "framework/MessageBox.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QPointer>
@@ -107,6 +108,10 @@ void cPropSheet::Create()
         page->m_hSheetWnd = window;
     // The editor's sheets and data windows stand for the others while they are up.
     ComeBackWhenMinimised(window);
+    // One without an owner stays above the window it was opened from, which the editor
+    // may activate again while the sheet is up.
+    if (!m_hParentWnd)
+        KeepAboveOwner(window, QApplication::activeWindow());
     window->show();
     FitOnScreen();
 }

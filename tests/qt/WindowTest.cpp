@@ -18,6 +18,7 @@
 #include <QStyleOption>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 #include <QKeyEvent>
 
 #include <gtest/gtest.h>
@@ -764,6 +765,28 @@ TEST_F(QtWindows, ASheetFitsTheScreenOverItsOwnerAndScrollsAPageTooLargeForIt)
             EXPECT_EQ(scroller->widget(), large.m_hWnd) << c.large;
         }
     }
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A sheet made without an owner (a data window opened from a palette or the stage) belongs
+// to the window it was opened from: the window manager keeps it above that window when the
+// editor activates it again, rather than burying the sheet that has all others disabled.
+TEST_F(QtWindows, ASheetWithoutAnOwnerBelongsToTheWindowItWasOpenedFrom)
+{
+    QWidget opener;
+    opener.show();
+    opener.activateWindow();
+    QApplication::setActiveWindow(&opener);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::activeWindow(), &opener);
+    cDialog page(kPlain, nullptr, 2, &registry);
+    cPropSheet sheet(1, nullptr, nullptr);
+    sheet.m_Pages.push_back(&page);
+    sheet.Create();
+    ASSERT_NE(sheet.m_hSheetWnd, nullptr);
+    ASSERT_NE(sheet.m_hSheetWnd->windowHandle(), nullptr);
+    EXPECT_EQ(sheet.m_hSheetWnd->windowHandle()->transientParent(), opener.windowHandle());
+    EXPECT_EQ(sheet.m_hSheetWnd->parentWidget(), nullptr);  // the opener does not delete it
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 

@@ -433,7 +433,8 @@ void cMainWindow::SetWaitCursor(bool wait)
 
 void cMainWindow::FocusView()
 {
-    if (m_hWnd) {
+    // Disabled, it leaves the focus with the window that disabled it (a data window).
+    if (m_hWnd && m_hWnd->isEnabled()) {
         m_hWnd->activateWindow();
         m_hWnd->setFocus();
     }

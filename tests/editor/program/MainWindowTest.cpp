@@ -225,6 +225,27 @@ TEST_F(MainWindowTest, MinimiseHidesTheEditorUntilActivationOrRestoreBringsItBac
     EXPECT_EQ(bAppActive, 1);
 }
 
+// A data window opened from the stage disables the main window; the stage click that opened
+// it does not take the focus back from it, so its keys (Escape) reach it.
+TEST_F(MainWindowTest, TheWindowThatDisabledTheMainWindowKeepsTheFocus)
+{
+    cMainWindow* main = lpMainWindow;
+    main->m_hWnd->show();
+    QWidget data;
+    data.show();
+    data.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&data));
+    globals.windows.registry.EnableAll(0);
+    ASSERT_FALSE(main->m_hWnd->isEnabled());
+    main->FocusView();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::activeWindow(), &data);
+
+    globals.windows.registry.EnableAll(1);
+    main->FocusView();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(main->m_hWnd));
+}
+
 TEST_F(MainWindowTest, TheWorldMapWindowTakesTheEditorOverUntilItCloses)
 {
     std::filesystem::create_directories("data");
