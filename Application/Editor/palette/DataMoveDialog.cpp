@@ -188,7 +188,8 @@ void cDlgGraphicCell::OnLButtonDown(WPARAM, LPARAM)
 
 LRESULT cDlgGraphicCell::DialogProc(HWND window, uint32_t message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CLOSE) {
+    // Escape (IDCANCEL, the picker having no buttons) closes it as the close box does.
+    if (message == WM_CLOSE || (message == WM_COMMAND && LoWord(wParam) == IDCANCEL)) {
         Close(0);
         return 1;
     }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QTimer>
@@ -185,6 +186,32 @@ TEST_F(PaletteWindowTest, PickerStoresTheCellUnderTheClickAndSpecialBitmapsOpenN
     });
     EXPECT_EQ(SelectGraphicCell(&cell, 0, nullptr, nullptr), IDOK);
     EXPECT_EQ(cell, 33);
+}
+
+// The picker has no buttons: Escape and the close box leave it without a pick.
+TEST_F(PaletteWindowTest, EscapeAndTheCloseBoxLeaveThePickerWithoutAPick)
+{
+    for (bool closeBox : {false, true}) {
+        int16_t cell = 7;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, [closeBox, &stayedOpen] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            ASSERT_NE(dialog, nullptr);
+            auto* object = static_cast<cDlgGraphicCell*>(GetProp(dialog, "DLG_CLASS"));
+            if (closeBox) {
+                dialog->close();
+            } else {
+                QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QApplication::sendEvent(dialog, &escape);
+            }
+            stayedOpen = object->m_hWnd && object->m_hWnd->isVisible();
+            if (stayedOpen)
+                object->Close(0);
+        });
+        EXPECT_EQ(SelectGraphicCell(&cell, 0, nullptr, nullptr), 0) << closeBox;
+        EXPECT_FALSE(stayedOpen) << closeBox;
+        EXPECT_EQ(cell, 7) << closeBox;
+    }
 }
 
 }  // namespace
