@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 
@@ -61,6 +62,9 @@ const struct {
     {1267, 11218, 11219, 1431, "縦スクロールの最小値（上端）を設定 →", 0, 497},
     {1268, 11220, 11221, 1432, "縦スクロールの最大値（下端）を設定 →", 14, 511},
 };
+// The stage's values of those rows, in their order.
+int32_t cStage::* const kLimitValues[4] = {&cStage::m_nScrollLeft, &cStage::m_nScrollRight, &cStage::m_nScrollTop,
+                                           &cStage::m_nScrollBottom};
 const struct {
     uint16_t value, spin;
     const char* label;
@@ -332,10 +336,10 @@ cPageStage1::cPageStage1(cWindowRegistry* registry, cSheetStage* sheet) : cPageS
     };
     std::vector<Value> values = {
         {11210, 11212, &m_nWorkWidth, 1, 512}, {11211, 11166, &m_nWorkHeight, 1, 512},
-        {kLimits[0].value, kLimits[0].spin, &stage.m_nScrollLeft, 0, 492},
-        {kLimits[1].value, kLimits[1].spin, &stage.m_nScrollRight, 19, 511},
-        {kLimits[2].value, kLimits[2].spin, &stage.m_nScrollTop, 0, 497},
-        {kLimits[3].value, kLimits[3].spin, &stage.m_nScrollBottom, 14, 511},
+        {kLimits[0].value, kLimits[0].spin, &(stage.*kLimitValues[0]), kLimits[0].minimum, kLimits[0].maximum},
+        {kLimits[1].value, kLimits[1].spin, &(stage.*kLimitValues[1]), kLimits[1].minimum, kLimits[1].maximum},
+        {kLimits[2].value, kLimits[2].spin, &(stage.*kLimitValues[2]), kLimits[2].minimum, kLimits[2].maximum},
+        {kLimits[3].value, kLimits[3].spin, &(stage.*kLimitValues[3]), kLimits[3].minimum, kLimits[3].maximum},
         {1256, 1257, &stage.m_nAutoScrollX, -480, 480}, {1259, 1260, &stage.m_nAutoScrollY, -480, 480},
         {1258, 1261, &stage.m_nTimeLimit, 1, 999}, {1262, 1270, &stage.m_nWarningTime, 0, 999},
         {1273, 1274, &stage.m_nHeroNoDamageAny, 0, 9999}, {1275, 1276, &stage.m_nHeroNoDamageSame, 1, 9999},
@@ -366,6 +370,16 @@ cPageStage1::cPageStage1(cWindowRegistry* registry, cSheetStage* sheet) : cPageS
     m_Combos[4].m_Bind.Set(11222, &stage.m_nBgm, &m_BgmNames, 0);
     SetListBinding<cStageBackground>(m_cgBackgrounds.m_Bind, *FindListInstance(IDD_STAGE1, 1222), nullptr,
                                      &stage.m_Backgrounds, nullptr, StageBackgroundRowText);
+    RememberLimits();
+}
+
+void cPageStage1::RememberLimits()
+{
+    const cStage& stage = m_pStageSheet->m_Project.stage;
+    for (size_t i = 0; i < std::size(kLimits); ++i) {
+        m_StoredLimits[i] = stage.*kLimitValues[i];
+        m_ShownLimits[i] = std::clamp(m_StoredLimits[i], kLimits[i].minimum, kLimits[i].maximum);
+    }
 }
 
 cPageStage1::~cPageStage1()
@@ -490,6 +504,10 @@ void cPageStage1::Apply()
     EditorProject& project = m_pStageSheet->m_Project;
     SaveEditConfig(project.config);
     ControlsToData();
+    // A limit not in force keeps the stage's value unless the user changed what its field showed.
+    for (size_t i = 0; i < std::size(kLimits); ++i)
+        if (!Checked(kLimits[i].check) && project.stage.*kLimitValues[i] == m_ShownLimits[i])
+            project.stage.*kLimitValues[i] = m_StoredLimits[i];
     if (project.stage.m_RankingFlags.size() < kRankingFlagCount)
         project.stage.m_RankingFlags.resize(kRankingFlagCount, 0);
     for (size_t i = 0; i < kRankingFlagCount; ++i)
@@ -499,6 +517,7 @@ void cPageStage1::Apply()
                 project.config.m_nAnchorY, free, m_pStageSheet->m_pProgress);
     m_nWorkWidth = project.stage.m_nWidth;
     m_nWorkHeight = project.stage.m_nHeight;
+    RememberLimits();
     DataToControls();
     UpdateHiddenWidths();
 }

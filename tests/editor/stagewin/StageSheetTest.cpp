@@ -91,6 +91,27 @@ TEST_F(StageSheet, ApplyWritesTheStageAndRaisesTheSize)
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
+// A scroll limit not in force shows the nearest value its box allows; an OK or apply
+// without an edit keeps the stage's own value, while one the user typed is kept too.
+TEST_F(StageSheet, ALimitNotInForceKeepsItsValueUnlessTheUserChangedIt)
+{
+    ASSERT_EQ(g.stage.m_nScrollRight, 0);
+    ASSERT_EQ(g.stage.m_nScrollBottom, 0);
+    EXPECT_EQ(qobject_cast<QLineEdit*>(Item(0, 11216))->text(), "19");
+    ASSERT_TRUE(lpSheetStage->Apply());
+    EXPECT_EQ(g.stage.m_nScrollRight, 0);
+    EXPECT_EQ(g.stage.m_nScrollBottom, 0);
+
+    Click(0, 1266);
+    Type(0, 11216, "30");
+    Click(0, 1266);
+    ASSERT_TRUE(lpSheetStage->Apply());
+    EXPECT_EQ(g.stage.m_bScrollLimitRight, 0);
+    EXPECT_EQ(g.stage.m_nScrollRight, 30);
+    EXPECT_EQ(g.stage.m_nScrollBottom, 0);
+    EXPECT_TRUE(boxes.Boxes().empty());
+}
+
 TEST_F(StageSheet, BothMemoryAmountsAreShownFromTheTopOfTheirLabel)
 {
     auto* label = qobject_cast<QLabel*>(Item(0, 1427));
