@@ -384,6 +384,21 @@ TEST_F(SaveDataTest, SavingASlotMarksItsLineOnlyWhenTheFileWasWritten)
     EXPECT_EQ(slots[3].m_bExists, 0);
 }
 
+TEST_F(SaveDataTest, AFailedSaveIsToldOnceUnlessThePlayerAskedForIt)
+{
+    const std::pair<bool, size_t> cases[] = {{false, 1}, {true, 3}};
+    std::filesystem::remove_all("user_data/story");
+    for (const auto& [asked, boxCount] : cases) {
+        ForgetToldFileProblems();
+        ScriptedMessageBoxes boxes;
+        CheckedVector<cSlotInfo> slots(kSlotCount);
+        cSaveData save;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(save.SaveSlot(1, slots, asked), 0);
+        EXPECT_EQ(boxes.Boxes().size(), boxCount) << asked;
+    }
+}
+
 TEST_F(SaveDataTest, LoadAllSlotsReadsEachFileFromAFreshRecord)
 {
     SaveFile good;

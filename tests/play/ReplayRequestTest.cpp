@@ -186,6 +186,10 @@ TEST_F(ReplayRequestTest, UnwritableReplayIsToldAndTheGameGoesOn)
     // "%s の保存に失敗しました！"
     EXPECT_EQ(boxes.Boxes()[0].text.rfind("user_data\\no folder\\x.vekr_680 \x82\xCC\x95\xDB\x91\xB6\x82\xC9", 0), 0u)
         << boxes.Boxes()[0].text;
+    // Asked again, it is told again.
+    dialogs.Answer("user_data\\no folder\\x.vekr_680");
+    EXPECT_EQ(Frame({VK_KEY_F1}), 1);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
     // Another place then takes the replay.
     dialogs.Answer("user_data\\vekr\\x.vekr_680");
     EXPECT_EQ(Frame({VK_KEY_F1}), 1);

@@ -367,13 +367,16 @@ void cSaveData::NormaliseLives(int32_t mode)
     }
 }
 
-int cSaveData::SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots)
+int cSaveData::SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots, bool asked)
 {
     m_SavedAt = GetLocalSystemTime();
     char path[kMaxPath];
     GetSlotPath(path, slot);
     if (!Save(path)) {
-        TellSaveFailed(path, LastDataFileError(), LastDataFileReason());
+        if (asked)
+            TellAskedSaveFailed(path, LastDataFileError(), LastDataFileReason());
+        else
+            TellSaveFailed(path, LastDataFileError(), LastDataFileReason());
         return 0;
     }
     slots.CheckedAt(slot).SetFrom(*this);

@@ -307,7 +307,7 @@ void cReplayRequests::OnSaveReplay(int32_t buffer)
                             *m_Objects.loadedStage, *m_Objects.startSaves[buffer]))
             m_bResult = 1;
         else
-            TellSaveFailed(name, LastDataFileError(), LastDataFileReason());
+            TellAskedSaveFailed(name, LastDataFileError(), LastDataFileReason());
     }
     m_bDone = 1;
 }
