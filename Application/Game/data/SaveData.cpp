@@ -393,6 +393,8 @@ int cSaveData::LoadStory(int32_t slot)
         return 0;
     }
     NormaliseLives(0);
+    // Auto-save and the save list go back to the slot played from, even for a copied file.
+    m_nSlot = slot;
     return 1;
 }
 
