@@ -27,9 +27,8 @@ Told& TellOnce()
     return told;
 }
 
-} // namespace
-
-void TellFileProblem(const std::string& cause, const std::string& line, const std::string& boxText)
+// The log line once; the box once per cause, or every time when `boxEveryTime`.
+void Tell(const std::string& cause, const std::string& line, const std::string& boxText, bool boxEveryTime)
 {
     bool newLine = false, newCause = false;
     {
@@ -40,14 +39,30 @@ void TellFileProblem(const std::string& cause, const std::string& line, const st
     }
     if (newLine)
         WriteLog("%s", line.c_str());
-    if (newCause)
+    if (newCause || boxEveryTime)
         ErrMesBox(boxText.c_str());
+}
+
+std::string SaveFailedText(const std::string& file, const std::string& line, const std::string& reason)
+{
+    return FormatString(kSaveFailedFormat, file.c_str(), (reason.empty() ? line : reason).c_str());
+}
+
+} // namespace
+
+void TellFileProblem(const std::string& cause, const std::string& line, const std::string& boxText)
+{
+    Tell(cause, line, boxText, false);
 }
 
 void TellSaveFailed(const std::string& file, const std::string& line, const std::string& reason)
 {
-    TellFileProblem("save " + file, line,
-                    FormatString(kSaveFailedFormat, file.c_str(), (reason.empty() ? line : reason).c_str()));
+    Tell("save " + file, line, SaveFailedText(file, line, reason), false);
+}
+
+void TellAskedSaveFailed(const std::string& file, const std::string& line, const std::string& reason)
+{
+    Tell("save " + file, line, SaveFailedText(file, line, reason), true);
 }
 
 void TellReadRefused(const std::string& cause, const std::string& file, const std::string& line)

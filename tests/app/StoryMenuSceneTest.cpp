@@ -2,6 +2,7 @@
 #include "MenuSceneTestSupport.h"
 
 #include "app/StoryMenuScene.h"
+#include "framework/FileProblem.h"
 
 #include <filesystem>
 
@@ -131,6 +132,38 @@ TEST_F(StoryMenuTest, AutoSaveNeedsASlotAndSavesAtOnce)
         Tap(scene, 0, kConfirm);
         EXPECT_EQ(SaveData.m_bAutoSave, 0);
     }));
+}
+
+TEST_F(StoryMenuTest, EachSaveThatFailsIsTold)
+{
+    ForgetToldFileProblems();
+    ASSERT_TRUE(RunGame([&] {
+        // A file where the slots' folder should be: no slot can be written.
+        std::filesystem::remove_all("user_data/story");
+        WriteBytes("user_data/story", {1});
+        SaveData.Reset();
+        StoryMenuScene scene;
+        OpenMenu(scene);
+        Choose(scene, 0);
+        for (size_t attempt = 1; attempt <= 2; ++attempt) {
+            Tap(scene, 0, kConfirm);
+            Tap(scene, kUp);
+            Tap(scene, 0, kConfirm);
+            EXPECT_EQ(boxes.Boxes().size(), attempt) << "the same slot again";
+            EXPECT_FALSE(SlotList[0].m_bExists);
+        }
+        Tap(scene, 0, kCancel);
+        // Turning auto-save on saves at once, and says so each time that fails.
+        for (size_t attempt = 3; attempt <= 4; ++attempt) {
+            SaveData.m_bAutoSave = 0;
+            Choose(scene, 1);
+            Tap(scene, kUp);
+            Tap(scene, 0, kConfirm);
+            EXPECT_EQ(boxes.Boxes().size(), attempt);
+        }
+    }));
+    for (const auto& box : boxes.Boxes())
+        EXPECT_NE(box.text.find("user_data\\story\\Story01.dat"), std::string::npos) << box.text;
 }
 
 TEST_F(StoryMenuTest, ReturningToTheTitleAsksWithTheRefusalSelected)

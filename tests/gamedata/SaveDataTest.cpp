@@ -384,6 +384,36 @@ TEST_F(SaveDataTest, SavingASlotMarksItsLineOnlyWhenTheFileWasWritten)
     EXPECT_EQ(slots[3].m_bExists, 0);
 }
 
+TEST_F(SaveDataTest, ALoadedSlotIsTheSlotSavedToNext)
+{
+    CheckedVector<cSlotInfo> slots(kSlotCount);
+    cSaveData save;
+    save.m_nSlot = 0;
+    ASSERT_EQ(save.SaveSlot(0, slots), 1);
+    // The player's copy of the first slot's file as the fifth.
+    std::filesystem::copy_file("user_data/story/Story01.dat", "user_data/story/Story05.dat");
+    for (int32_t slot : {4, 0}) {
+        cSaveData loaded;
+        ASSERT_EQ(loaded.LoadStory(slot), 1);
+        EXPECT_EQ(loaded.m_nSlot, slot);
+    }
+}
+
+TEST_F(SaveDataTest, AFailedSaveIsToldOnceUnlessThePlayerAskedForIt)
+{
+    const std::pair<bool, size_t> cases[] = {{false, 1}, {true, 3}};
+    std::filesystem::remove_all("user_data/story");
+    for (const auto& [asked, boxCount] : cases) {
+        ForgetToldFileProblems();
+        ScriptedMessageBoxes boxes;
+        CheckedVector<cSlotInfo> slots(kSlotCount);
+        cSaveData save;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(save.SaveSlot(1, slots, asked), 0);
+        EXPECT_EQ(boxes.Boxes().size(), boxCount) << asked;
+    }
+}
+
 TEST_F(SaveDataTest, LoadAllSlotsReadsEachFileFromAFreshRecord)
 {
     SaveFile good;

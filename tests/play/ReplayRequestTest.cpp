@@ -5,6 +5,7 @@
 #include "data/SaveData.h"
 #include "data/StageFixtures.h"
 #include "framework/FileDialog.h"
+#include "framework/FileProblem.h"
 #include "framework/MessageBox.h"
 #include "headless/input/HeadlessInput.h"
 
@@ -172,12 +173,29 @@ TEST_F(ReplayRequestTest, F1SavesTheCurrentTryAndF2ThePreviousOne)
     EXPECT_EQ(closeRequests, 0);
 }
 
-TEST_F(ReplayRequestTest, UnwritableReplayClosesTheProgram)
+TEST_F(ReplayRequestTest, UnwritableReplayIsToldAndTheGameGoesOn)
 {
     RecordSomething(buffers[0], kDirLeft);
+    ForgetToldFileProblems();
+    ScriptedMessageBoxes boxes;
     dialogs.Answer("user_data\\no folder\\x.vekr_680");
     EXPECT_EQ(Frame({VK_KEY_F1}), 1);
-    EXPECT_EQ(closeRequests, 1);
+    EXPECT_EQ(closeRequests, 0);
+    EXPECT_EQ(requests.m_bResult, 0);
+    ASSERT_EQ(boxes.Boxes().size(), 1u);
+    // "%s の保存に失敗しました！"
+    EXPECT_EQ(boxes.Boxes()[0].text.rfind("user_data\\no folder\\x.vekr_680 \x82\xCC\x95\xDB\x91\xB6\x82\xC9", 0), 0u)
+        << boxes.Boxes()[0].text;
+    // Asked again, it is told again.
+    dialogs.Answer("user_data\\no folder\\x.vekr_680");
+    EXPECT_EQ(Frame({VK_KEY_F1}), 1);
+    EXPECT_EQ(boxes.Boxes().size(), 2u);
+    // Another place then takes the replay.
+    dialogs.Answer("user_data\\vekr\\x.vekr_680");
+    EXPECT_EQ(Frame({VK_KEY_F1}), 1);
+    EXPECT_EQ(requests.m_bResult, 1);
+    struct stat st;
+    EXPECT_EQ(::stat("user_data/vekr/x.vekr_680", &st), 0);
 }
 
 TEST_F(ReplayRequestTest, OpeningLoadsTheCurrentBufferAndTheProgress)

@@ -165,7 +165,7 @@ void StoryMenuScene::StateSave()
             RequestSound(5);
             const int32_t slot = MenuCursor.Previous() ? MenuCursor.Previous()->v[1] : 0;
             SaveData.m_nSlot = slot;
-            SaveData.SaveSlot(slot, SlotList);
+            SaveData.SaveSlot(slot, SlotList, true);
         } else {
             RequestSound(confirm ? 1 : 2);
         }
@@ -209,7 +209,7 @@ void StoryMenuScene::StateAutoSave()
         if (MenuCursor.Current().v[1] == 0) {
             SaveData.m_bAutoSave = 1;
             if (SaveData.m_nSlot >= 0 && SaveData.m_nSlot < static_cast<int32_t>(SlotList.size()))
-                SaveData.SaveSlot(SaveData.m_nSlot, SlotList);
+                SaveData.SaveSlot(SaveData.m_nSlot, SlotList, true);
         } else {
             SaveData.m_bAutoSave = 0;
         }

@@ -367,13 +367,16 @@ void cSaveData::NormaliseLives(int32_t mode)
     }
 }
 
-int cSaveData::SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots)
+int cSaveData::SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots, bool asked)
 {
     m_SavedAt = GetLocalSystemTime();
     char path[kMaxPath];
     GetSlotPath(path, slot);
     if (!Save(path)) {
-        TellSaveFailed(path, LastDataFileError(), LastDataFileReason());
+        if (asked)
+            TellAskedSaveFailed(path, LastDataFileError(), LastDataFileReason());
+        else
+            TellSaveFailed(path, LastDataFileError(), LastDataFileReason());
         return 0;
     }
     slots.CheckedAt(slot).SetFrom(*this);
@@ -390,6 +393,8 @@ int cSaveData::LoadStory(int32_t slot)
         return 0;
     }
     NormaliseLives(0);
+    // Auto-save and the save list go back to the slot played from, even for a copied file.
+    m_nSlot = slot;
     return 1;
 }
 

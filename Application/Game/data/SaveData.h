@@ -117,7 +117,8 @@ public:
     // Story slots (0-based) and the challenge file. The loads read the whole file into
     // a copy first: a missing or damaged file leaves this record as it was and gives 0;
     // a damaged one is told (once), as is one whose lists are shorter than play uses.
-    int SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots);
+    // A failed save is told once per file, or each time when the player `asked` for it.
+    int SaveSlot(int32_t slot, CheckedVector<cSlotInfo>& slots, bool asked = false);
     int LoadStory(int32_t slot);
     int LoadChallenge();
 

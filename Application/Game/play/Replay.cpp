@@ -4,6 +4,7 @@
 #include "data/SaveData.h"
 #include "data/Stage.h"
 #include "framework/FileDialog.h"
+#include "framework/FileProblem.h"
 #include "framework/FormatString.h"
 #include "framework/Log.h"
 #include "framework/MessageBox.h"
@@ -301,12 +302,12 @@ void cReplayRequests::OnSaveReplay(int32_t buffer)
     std::string name;
     m_bResult = 0;
     if (SaveReplayFile(name, m_Objects.progress->m_strStage, m_bEnglish)) {
-        if (!WriteReplayFile(*m_Objects.buffers[buffer], name.c_str(), *m_Objects.runningStage,
-                             *m_Objects.loadedStage, *m_Objects.startSaves[buffer])) {
-            WriteLog("%s", LastDataFileError().c_str());
-            RequestFatalClose();
-        }
-        m_bResult = 1;
+        // A place that takes no file is told; the game goes on.
+        if (WriteReplayFile(*m_Objects.buffers[buffer], name.c_str(), *m_Objects.runningStage,
+                            *m_Objects.loadedStage, *m_Objects.startSaves[buffer]))
+            m_bResult = 1;
+        else
+            TellAskedSaveFailed(name, LastDataFileError(), LastDataFileReason());
     }
     m_bDone = 1;
 }
