@@ -4,6 +4,8 @@
 #include "framework/Path.h"
 #include "framework/TempFile.h"
 
+#include <cerrno>
+#include <cstring>
 #include <iterator>
 #include <string>
 
@@ -19,8 +21,14 @@ void MakeProjectFolders(size_t first)
 {
     for (size_t i = first; i < std::size(kProjectFolders); ++i) {
         std::string refused;
-        if (!MakeOwnFolder(ResolvePath(kProjectFolders[i]), &refused) && !refused.empty())
+        errno = 0;
+        if (MakeOwnFolder(ResolvePath(kProjectFolders[i]), &refused))
+            continue;
+        const int error = errno;
+        if (!refused.empty())
             WriteLog("%s: not made, %s", kProjectFolders[i], refused.c_str());
+        else if (error != ENOENT && error != ENOTDIR)  // its parent, not made, was told
+            WriteLog("%s: not made, %s", kProjectFolders[i], std::strerror(error));
     }
 }
 
