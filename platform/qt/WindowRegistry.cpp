@@ -163,7 +163,8 @@ int cWindowRegistry::PreTranslate(const MSG& message)
     HWND focus = GetFocus();
     for (cWindow* window : windows_) {
         for (const cWindow::AccelEntry& entry : window->Accelerators()) {
-            if (!entry.table || !window->m_hWnd)
+            // A window disabled while another has the user (a data window open) takes no keys.
+            if (!entry.table || !window->m_hWnd || !window->m_hWnd->isEnabled())
                 continue;
             bool concerned = window->m_hWnd == active ||
                              (window->m_nKind == 2 && window->m_hSheetWnd && window->m_hSheetWnd == active &&

@@ -475,6 +475,14 @@ TEST_F(QtWindows, AcceleratorsApplyToTheActiveWindowOnly)
     EXPECT_EQ(second.saves, 1);
     key.modifiers = Qt::NoModifier;
     EXPECT_EQ(registry.PreTranslate(key), 0);
+    // Disabled while another window has the user, the active window takes no accelerator.
+    registry.EnableAll(0);
+    key.modifiers = Qt::ControlModifier;
+    EXPECT_EQ(registry.PreTranslate(key), 0);
+    EXPECT_EQ(second.saves, 1);
+    registry.EnableAll(1);
+    EXPECT_EQ(registry.PreTranslate(key), 1);
+    EXPECT_EQ(second.saves, 2);
 }
 
 TEST_F(QtWindows, SheetShowsItsPagesAndIsDeletedAfterTheUserClosesIt)

@@ -53,6 +53,16 @@ int32_t Count(const CheckedVector<T>& list)
     return static_cast<int32_t>(list.size());
 }
 
+// Objects inheriting from the palette take their values from the entries now at their numbers.
+template <typename T>
+void ReapplyInheritOf(PaletteProject& p, int32_t palette)
+{
+    if (palette == kStagePalette)
+        RefreshStageInheritFor<T>(p.stage);
+    else
+        ApplyStageInheritFor<T>(p.stage);
+}
+
 template <typename T>
 void TakeSelectionOf(PaletteProject& p, int32_t palette)
 {
@@ -97,6 +107,7 @@ void PasteEntryOf(PaletteProject& p, int32_t palette, int32_t index)
     entry = *copy;
     if (palette == kCommonPalette || entry.m_cInheritKind == kInheritStage)
         entry.m_cInheritKind = kInheritNone;
+    ReapplyInheritOf<T>(p, palette);
 }
 
 template <typename T>
@@ -118,6 +129,7 @@ bool InsertNewEntryOf(PaletteProject& p, int32_t palette, int32_t index)
         SetInherit(&list[static_cast<size_t>(at)], type, p.options.m_nSource[cPrjOption::kSituationStage][type], at,
                    p.options.Ticks(cPrjOption::kSituationStage, type));
     }
+    ReapplyInheritOf<T>(p, palette);
     cStageEditState& s = p.state;
     if (s.m_bCopyHeld && s.m_nCopySourcePalette == palette && s.m_nCopySourceIndex >= index)
         ++s.m_nCopySourceIndex;
@@ -131,6 +143,7 @@ void DeleteEntryOf(PaletteProject& p, int32_t palette, int32_t index)
     if (index < 0 || index >= Count(list))
         return;
     list.erase(list.begin() + index);
+    ReapplyInheritOf<T>(p, palette);
     cStageEditState& s = p.state;
     if (s.m_bCopyHeld && s.m_nCopySourcePalette == palette) {
         if (index == s.m_nCopySourceIndex) {

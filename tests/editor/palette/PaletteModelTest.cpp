@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using NameList = std::vector<std::string>;
@@ -221,6 +223,45 @@ TEST_F(PaletteModelTest, DataMoveKeepsSelectionInsideAndSourcesUnrenumbered)
     EXPECT_EQ(state.m_nSelIndex, 2);
     RunDataMove(commonBlocks, 6, 5, 1, kDataMove);
     EXPECT_EQ(state.bCommonPaletteModified, 1) << "an empty range still counts as a change";
+}
+
+TEST_F(PaletteModelTest, PlacedObjectsFollowTheEntriesAtTheirNumbersAfterInsertDeleteAndPaste)
+{
+    // Placed blocks inheriting the name of entry 5 of the stage palette (cell 0) and of
+    // the common palette (cell 1).
+    const int32_t kinds[2] = {kInheritStage, kInheritCommon};
+    for (size_t cell = 0; cell < 2; ++cell) {
+        stage.BlockCells().Set(cell, cell == 0 ? stage.m_PaletteBlocks[5] : common.m_Blocks[5]);
+        cEdBlock& placed = stage.BlockCells().Edit(cell);
+        placed.m_cInheritKind = static_cast<int8_t>(kinds[cell]);
+        placed.m_wInheritIndex = 5;
+        placed.m_bbInherit.assign(11, 0);
+        placed.m_bbInherit[0] = 1;
+    }
+    struct Case {
+        cPaletteModel* model;
+        std::function<void(cPaletteModel&)> op;
+        const char* stageName;
+        const char* commonName;
+    };
+    const Case cases[] = {
+        {&stageBlocks, [](cPaletteModel& m) { m.DeleteEntry(2); }, "s6", "c5"},
+        {&commonBlocks, [](cPaletteModel& m) { m.InsertNewEntry(3); }, "s6", "c4"},
+        {&stageBlocks,
+         [](cPaletteModel& m) {
+             m.CopyCommand(1, 0);
+             m.PasteEntry(5);
+         },
+         "s1", "c4"},
+        {&commonBlocks, [](cPaletteModel& m) { m.DeleteEntry(1); }, "s1", "c5"},
+    };
+    int step = 0;
+    for (const Case& c : cases) {
+        c.op(*c.model);
+        EXPECT_EQ(stage.BlockCells()[0].m_strName, c.stageName) << "step " << step;
+        EXPECT_EQ(stage.BlockCells()[1].m_strName, c.commonName) << "step " << step;
+        ++step;
+    }
 }
 
 }  // namespace
