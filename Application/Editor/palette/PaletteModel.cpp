@@ -196,10 +196,7 @@ void RunDataMoveOf(cPaletteModel& model, int32_t first, int32_t last, int32_t de
     MoveEntries(list, first, last, destination, op);
     if (p.state.m_nSelIndex >= Count(list))
         p.state.m_nSelIndex = Count(list) - 1;
-    if (model.Palette() == kStagePalette)
-        RefreshStageInheritFor<T>(p.stage);
-    else
-        ApplyStageInheritFor<T>(p.stage);
+    ReapplyInheritOf<T>(p, model.Palette());
     p.state.ClearPaletteCopy();
     model.SetModified();
 }
