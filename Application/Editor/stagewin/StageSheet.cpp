@@ -376,10 +376,8 @@ cPageStage1::cPageStage1(cWindowRegistry* registry, cSheetStage* sheet) : cPageS
 void cPageStage1::RememberLimits()
 {
     const cStage& stage = m_pStageSheet->m_Project.stage;
-    for (size_t i = 0; i < std::size(kLimits); ++i) {
+    for (size_t i = 0; i < std::size(kLimits); ++i)
         m_StoredLimits[i] = stage.*kLimitValues[i];
-        m_ShownLimits[i] = std::clamp(m_StoredLimits[i], kLimits[i].minimum, kLimits[i].maximum);
-    }
 }
 
 cPageStage1::~cPageStage1()
@@ -504,9 +502,11 @@ void cPageStage1::Apply()
     EditorProject& project = m_pStageSheet->m_Project;
     SaveEditConfig(project.config);
     ControlsToData();
-    // A limit not in force keeps the stage's value unless the user changed what its field showed.
+    // A limit not in force keeps the stage's value unless the user changed what its field
+    // showed: that value within the field's bounds.
     for (size_t i = 0; i < std::size(kLimits); ++i)
-        if (!Checked(kLimits[i].check) && project.stage.*kLimitValues[i] == m_ShownLimits[i])
+        if (!Checked(kLimits[i].check) &&
+            project.stage.*kLimitValues[i] == std::clamp(m_StoredLimits[i], kLimits[i].minimum, kLimits[i].maximum))
             project.stage.*kLimitValues[i] = m_StoredLimits[i];
     if (project.stage.m_RankingFlags.size() < kRankingFlagCount)
         project.stage.m_RankingFlags.resize(kRankingFlagCount, 0);

@@ -69,9 +69,8 @@ private:
     void RememberLimits();
     std::vector<std::string> m_BgmNames;
     int32_t m_Ranking[kRankingFlagCount] = {};  // written into the stage's list on apply
-    // Each scroll limit as the stage holds it and as its field shows it (within its bounds).
+    // Each scroll limit as the stage held it when its field was last filled.
     int32_t m_StoredLimits[4] = {};
-    int32_t m_ShownLimits[4] = {};
     StTextEntry m_cgName;
     cCtrlEntryVector<cCtrlEditVal<int32_t>, EditValBind<int32_t>> m_Values;
     cCtrlEntryVector<cCtrlCheck<int32_t>, CheckBind<int32_t>> m_Checks;
