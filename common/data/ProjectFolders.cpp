@@ -21,7 +21,6 @@ void MakeProjectFolders(size_t first)
 {
     for (size_t i = first; i < std::size(kProjectFolders); ++i) {
         std::string refused;
-        errno = 0;
         if (MakeOwnFolder(ResolvePath(kProjectFolders[i]), &refused))
             continue;
         const int error = errno;

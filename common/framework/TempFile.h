@@ -93,7 +93,8 @@ private:
 };
 
 // Makes the folder at `linuxPath` where it is missing, through the gate (RefusedOwnWrite): false
-// when not made, with the gate's reason in `refused` when it refused ("" otherwise).
+// when not made, with the gate's reason in `refused` when it refused ("" otherwise, and errno
+// then says why the folder could not be made).
 bool MakeOwnFolder(const std::string& linuxPath, std::string* refused = nullptr);
 // Moves the file `from` to `to` (Linux paths) through the gate, never over a file that is
 // there, copying where a rename cannot: false when not moved, with the gate's reason in
